@@ -1,8 +1,8 @@
-#include "Exceptions.h"
-#include "ProgramFolders.h"
-#include "SICardData.h"
-#include "Variant.h"
-#include "biLogger.h"
+#include "core/Exceptions.h"
+#include "core/ProgramFolders.h"
+#include "core/SICardData.h"
+#include "core/Variant.h"
+#include "core/biLogger.h"
 
 #include <gtest/gtest.h>
 
