@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/SICardData.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+// The receive side of the SportIdent master-station protocol, without a port: bytes go in one at a
+// time and whole messages come out. A message is looked for only in the first 20 positions of the
+// buffer; bytes that match nothing stay until a later message, the size limit or Clear() drops them.
+//
+// Two guards keep card memory that arrives in pieces from being taken for a new message: a byte
+// escaped by a DLE (10) never starts a message, and while card data that started earlier in the
+// buffer is still incomplete, no insertion message is looked for inside it.
+
+enum class TSIMessageKind {
+    None,          // nothing complete yet
+    ProbeAnswer,   // the station answered the probe
+    Card5Inserted, // an SI-Card 5 was inserted: ask for its memory
+    Card6Inserted, // an SI-Card 6 was inserted: ask for its memory
+    CardRead,      // a card's memory arrived and checked: Card holds it
+    CardRejected,  // an SI-Card 6 reporting more punches than a card holds
+};
+
+struct TSIMessage {
+    TSIMessageKind Kind = TSIMessageKind::None;
+    std::unique_ptr<TSICardData> Card; // only with CardRead
+};
+
+class TSIByteDecoder {
+public:
+    static constexpr int MaxBufferedBytes = 999;
+    static constexpr int ScanPositions = 20;
+
+    // Appends one byte and scans the buffer. When a message completes, the buffer is emptied and
+    // the message returned; otherwise Kind is None. A byte arriving while 999 are held empties the
+    // buffer and is dropped with it.
+    TSIMessage Feed(std::uint8_t aByte);
+
+    void Clear() { fSize = 0; }
+    int BufferSize() const { return fSize; }
+
+private:
+    TSIMessage Scan();
+
+    std::array<std::uint8_t, MaxBufferedBytes> fBuffer {};
+    int fSize = 0;
+};
+
+// The 128-byte SI-Card 5 block b0..b127 as a card. Punch counts beyond the 36 slots of the card
+// are cut to 36.
+std::unique_ptr<TSICard5Data> DecodeCard5Block(std::span<const std::uint8_t, 128> aBlock);
+
+// The three 128-byte SI-Card 6 blocks as a card, or null when the card reports more than 68
+// punches. The blocks carry 64 punch records; a count of 65 to 68 is cut to 64.
+std::unique_ptr<TSICard6Data> DecodeCard6Blocks(std::span<const std::uint8_t, 128> aD0,
+    std::span<const std::uint8_t, 128> aD1, std::span<const std::uint8_t, 128> aD2);
+
+// Protocol constants shared by the reader, its tests and the simulated station.
+namespace SIProtocol {
+constexpr std::uint8_t STX = 0x02;
+constexpr std::uint8_t ETX = 0x03;
+constexpr std::uint8_t ACK = 0x06;
+constexpr std::uint8_t DLE = 0x10;
+constexpr std::uint8_t Card5Data = 0x31;
+constexpr std::uint8_t Card6Data = 0x61;
+constexpr std::uint8_t Card6Inserted = 0x66;
+constexpr std::uint8_t ProbeCommand = 0x70;
+constexpr int Card5Punches = 36;
+constexpr int Card6Punches = 64;
+constexpr int Card6MaxReportedPunches = 68;
+inline constexpr std::array<std::uint8_t, 4> Probe {0x02, 0x70, 0x4D, 0x03};
+inline constexpr std::array<std::uint8_t, 4> Card5InsertedFrame {0x02, 0x46, 0x49, 0x03};
+inline constexpr std::array<std::uint8_t, 5> ReadCard5 {0xFF, 0x02, 0x02, 0x31, 0x03};
+inline constexpr std::array<std::uint8_t, 7> ReadCard6 {0xFF, 0x02, 0x02, 0x61, 0x10, 0x08, 0x03};
+}

@@ -1,0 +1,200 @@
+#include "SIStationReader.h"
+
+#include "core/biLogger.h"
+
+#include <QPointer>
+
+using namespace SIProtocol;
+
+TSIStationReader::TSIStationReader(QObject* aParent)
+    : QObject(aParent)
+{
+    fPort.setBaudRate(QSerialPort::Baud4800);
+    fPort.setDataBits(QSerialPort::Data8);
+    fPort.setParity(QSerialPort::NoParity);
+    fPort.setStopBits(QSerialPort::OneStop);
+    fPort.setFlowControl(QSerialPort::NoFlowControl);
+    connect(&fPort, &QSerialPort::readyRead, this, &TSIStationReader::ReceiveData);
+    connect(&fPort, &QSerialPort::errorOccurred, this, &TSIStationReader::PortError);
+
+    fLastReceiveData.start();
+    ResetBufferTimer.setInterval(StaleBufferMs);
+    connect(&ResetBufferTimer, &QTimer::timeout, this, &TSIStationReader::ResetBufferTimerTick);
+    ResetBufferTimer.start();
+    PortOpenTimer.setInterval(ProbeStepMs);
+    PortOpenTimer.setSingleShot(true);
+    connect(&PortOpenTimer, &QTimer::timeout, this, &TSIStationReader::PortOpenTimerTick);
+}
+
+TSIStationReader::~TSIStationReader() = default;
+
+void TSIStationReader::OpenReader()
+{
+    mStationConnectionOK = false;
+    PortOpenMode = 0;
+    PortOpenTimer.start();
+}
+
+void TSIStationReader::Close()
+{
+    PortOpenTimer.stop();
+    fPort.close();
+}
+
+void TSIStationReader::SendACK()
+{
+    SendData(&ACK, 1);
+}
+
+void TSIStationReader::SendData(const std::uint8_t* aData, int aCount)
+{
+    if (fPort.isOpen())
+        fPort.write(reinterpret_cast<const char*>(aData), aCount);
+}
+
+// The speed is set on an open port too: the second probe must really go out at 4800 baud.
+bool TSIStationReader::SetSpeedAndOpen(qint32 aBaudRate)
+{
+    fPort.setBaudRate(aBaudRate);
+    if (fPort.isOpen())
+        return true;
+    if (!fPort.open(QIODevice::ReadWrite)) {
+        fLastErrorText = fPort.errorString();
+        return false;
+    }
+    // A pseudo-terminal has no modem lines; a failure here does not matter.
+    fPort.setDataTerminalReady(false);
+    fPort.setRequestToSend(false);
+    fPort.clearError();
+    return true;
+}
+
+void TSIStationReader::FailOpen()
+{
+    if (ProgramLogger)
+        ProgramLogger->Error(QStringLiteral("SportIdent station on %1 not opened: %2").arg(PortName(), fLastErrorText));
+    emit OnReadedFailOpen();
+}
+
+void TSIStationReader::PortOpenTimerTick()
+{
+    PortOpenTimer.stop();
+    switch (PortOpenMode) {
+    case 0:
+        fDecoder.Clear();
+        if (!SetSpeedAndOpen(QSerialPort::Baud38400))
+            return FailOpen();
+        SendData(Probe.data(), int(Probe.size()));
+        PortOpenMode = 1;
+        PortOpenTimer.start();
+        break;
+    case 1:
+        if (mStationConnectionOK)
+            return;
+        if (!SetSpeedAndOpen(QSerialPort::Baud4800))
+            return FailOpen();
+        SendData(Probe.data(), int(Probe.size()));
+        PortOpenMode = 2;
+        PortOpenTimer.start();
+        break;
+    default:
+        if (mStationConnectionOK)
+            return;
+        fLastErrorText = tr("The station does not answer.");
+        FailOpen();
+        break;
+    }
+}
+
+void TSIStationReader::ResetBufferTimerTick()
+{
+    if (fLastReceiveData.elapsed() > StaleBufferMs) {
+        fDecoder.Clear();
+        fLastReceiveData.restart();
+    }
+}
+
+void TSIStationReader::ReceiveData()
+{
+    fLastReceiveData.restart();
+    // readyRead is not raised again for bytes that are already waiting: take them all now.
+    while (fPort.isOpen() && fPort.bytesAvailable() > 0) {
+        const QByteArray bytes = fPort.read(10000);
+        for (const char byte : bytes) {
+            TSIMessage message = fDecoder.Feed(std::uint8_t(byte));
+            if (message.Kind != TSIMessageKind::None)
+                HandleMessage(std::move(message));
+        }
+    }
+}
+
+void TSIStationReader::HandleMessage(TSIMessage aMessage)
+{
+    switch (aMessage.Kind) {
+    case TSIMessageKind::ProbeAnswer:
+        mStationConnectionOK = true;
+        PortOpenTimer.stop();
+        emit OnReaderOpened();
+        break;
+    case TSIMessageKind::Card5Inserted:
+        SendData(ReadCard5.data(), int(ReadCard5.size()));
+        break;
+    case TSIMessageKind::Card6Inserted:
+        SendData(ReadCard6.data(), int(ReadCard6.size()));
+        break;
+    case TSIMessageKind::CardRead:
+        fPendingCards.push_back(std::move(aMessage.Card));
+        QMetaObject::invokeMethod(this, &TSIStationReader::DeliverCards, Qt::QueuedConnection);
+        break;
+    case TSIMessageKind::CardRejected:
+        if (ProgramLogger)
+            ProgramLogger->Warning(QStringLiteral("SI-Card 6 reporting more than %1 punches ignored").arg(Card6MaxReportedPunches));
+        break;
+    case TSIMessageKind::None:
+        break;
+    }
+}
+
+void TSIStationReader::DeliverCards()
+{
+    // A handler running a nested event loop gets no second card; the outer loop below takes it.
+    if (fDelivering)
+        return;
+    const QPointer<TSIStationReader> self(this);
+    fDelivering = true;
+    while (!fPendingCards.empty()) {
+        const std::unique_ptr<TSICardData> card = std::move(fPendingCards.front());
+        fPendingCards.pop_front();
+        QString failure;
+        try {
+            emit OnCardRead(*card);
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        } catch (...) {
+            failure = tr("Unknown error");
+        }
+        if (!self)
+            return;
+        if (!failure.isNull()) {
+            if (ProgramLogger)
+                ProgramLogger->Error(QStringLiteral("Card %1 read but not processed: %2").arg(card->CardNumber, failure));
+            emit OnCardFailed(card->CardNumber, failure);
+            if (!self)
+                return;
+        }
+    }
+    fDelivering = false;
+}
+
+void TSIStationReader::PortError(QSerialPort::SerialPortError aError)
+{
+    if (aError != QSerialPort::ResourceError || !fPort.isOpen())
+        return;
+    fLastErrorText = fPort.errorString();
+    if (ProgramLogger)
+        ProgramLogger->Error(QStringLiteral("SportIdent station on %1 lost: %2").arg(PortName(), fLastErrorText));
+    PortOpenTimer.stop();
+    fPort.close();
+    fDecoder.Clear();
+    emit OnConnectionLost();
+}

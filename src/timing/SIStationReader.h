@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/SICardData.h"
+#include "timing/SIByteDecoder.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QSerialPort>
+#include <QTimer>
+
+#include <deque>
+#include <memory>
+
+// Talks to a SportIdent master station on a serial port: finds it by probing at 38400 and then
+// 4800 baud, asks for the memory of every SI-Card 5 and SI-Card 6 put into it, checks and decodes
+// the answer and hands the card on through OnCardRead. It does not acknowledge cards: the handler
+// of OnCardRead sends SendACK().
+//
+// Everything runs on the thread that owns the reader. Cards are handed on with a queued call, one
+// at a time and in the order read: a handler that opens a modal dialog keeps the port read (its
+// event loop delivers the bytes), and a card read meanwhile is handed on after the handler returns.
+// The card passed to OnCardRead lives only while the handler runs; a handler that needs it later
+// copies it.
+class TSIStationReader : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int ProbeStepMs = 300;
+    static constexpr int StaleBufferMs = 1000;
+
+    explicit TSIStationReader(QObject* aParent = nullptr);
+    ~TSIStationReader() override;
+
+    // The device: a name such as "ttyUSB0" or a path such as "/dev/pts/3".
+    void SetPortName(const QString& aPortName) { fPort.setPortName(aPortName); }
+    QString PortName() const { return fPort.portName(); }
+
+    // Starts (or restarts) the probe: ends with OnReaderOpened, or with OnReadedFailOpen when the
+    // port cannot be opened or the station answers at neither speed.
+    void OpenReader();
+    void Close();
+    bool IsOpen() const { return fPort.isOpen(); }
+    bool StationConnectionOK() const { return mStationConnectionOK; }
+    qint32 BaudRate() const { return fPort.baudRate(); }
+    // The port's error text after OnReadedFailOpen or OnConnectionLost.
+    QString LastErrorText() const { return fLastErrorText; }
+    // Bytes held that form no message yet.
+    int BufferSize() const { return fDecoder.BufferSize(); }
+
+    void SendACK();
+    void SendData(const std::uint8_t* aData, int aCount);
+
+signals:
+    void OnCardRead(const TSICardData& Card5Data);
+    void OnReaderOpened();
+    void OnReadedFailOpen();
+    // The handler of OnCardRead failed: the station may have been acknowledged already, so the
+    // organiser must learn that this card was not processed.
+    void OnCardFailed(const QString& aCardNumber, const QString& aMessage);
+    // The open port went away (a station unplugged): the port is closed.
+    void OnConnectionLost();
+
+private:
+    void PortOpenTimerTick();
+    void ResetBufferTimerTick();
+    void ReceiveData();
+    void HandleMessage(TSIMessage aMessage);
+    void DeliverCards();
+    bool SetSpeedAndOpen(qint32 aBaudRate);
+    void FailOpen();
+    void PortError(QSerialPort::SerialPortError aError);
+
+    QSerialPort fPort;
+    TSIByteDecoder fDecoder;
+    QTimer ResetBufferTimer;
+    QTimer PortOpenTimer;
+    QElapsedTimer fLastReceiveData;
+    int PortOpenMode = 0;
+    bool mStationConnectionOK = false;
+    QString fLastErrorText;
+
+    std::deque<std::unique_ptr<TSICardData>> fPendingCards;
+    bool fDelivering = false;
+};

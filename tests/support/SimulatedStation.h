@@ -1,0 +1,97 @@
+#pragma once
+
+#include "core/SICardData.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QSocketNotifier>
+#include <QString>
+#include <QTimer>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+// A SportIdent master station on a pseudo-terminal, for the tests of the station reader. The
+// program opens PortPath(); the station answers the probe only while the line runs at the speed it
+// is set to, sends the insertion frame of a card, answers the read command with the card's memory
+// and records everything the program sends. It runs on the thread's event loop.
+class TSimulatedStation : public QObject {
+    Q_OBJECT
+public:
+    struct TReceived {
+        std::int64_t AtNs; // steady clock
+        QByteArray Bytes;
+    };
+
+    explicit TSimulatedStation(QObject* aParent = nullptr); // throws std::runtime_error without a pty
+    ~TSimulatedStation() override;
+
+    QString PortPath() const { return fPortPath; }
+    // The line speed the program has set, in baud (0 when unknown).
+    int LineSpeed() const;
+
+    // The speed at which the station answers the probe; 0: it never answers.
+    void SetStationSpeed(int aBaud) { fStationSpeed = aBaud; }
+    // Answers the probe with the six-byte form 02 70 x y 4D 03.
+    void SetLongProbeAnswer(bool aLong) { fLongProbeAnswer = aLong; }
+    // Outgoing bytes are written in pieces of aChunk bytes (0: at once), aPauseMs apart.
+    void SetChunking(int aChunk, int aPauseMs) { fChunk = aChunk; fPauseMs = aPauseMs; }
+    // The next card memory sent has a wrong checksum.
+    void CorruptNextMemory() { fCorruptNext = true; }
+    // Only the first aBytes of the next card memory are sent.
+    void TruncateNextMemory(int aBytes) { fTruncateNext = aBytes; }
+
+    // Puts a card into the station: the insertion frame goes out now, the memory on the program's
+    // read command.
+    void InsertCard(const TSICardData& aCard);
+    // Writes raw bytes to the program (respecting the chunking).
+    void Send(const QByteArray& aBytes);
+
+    const std::vector<TReceived>& Received() const { return fReceived; }
+    QByteArray ReceivedBytes() const;
+    int ProbesReceived() const { return fProbes; }
+    int AcksReceived() const { return fAcks; }
+    int ReadCommandsReceived() const { return fReadCommands; }
+    // Steady-clock time at which the last byte of the last card memory was written.
+    std::int64_t MemoryWrittenNs() const { return fMemoryWrittenNs; }
+
+    static std::int64_t NowNs();
+
+signals:
+    void ProbeReceived();
+    void AckReceived();
+    void MemorySent();
+
+private:
+    void ReadProgramBytes();
+    void ParseCommands();
+    void WriteNow(const QByteArray& aBytes);
+    void WritePending();
+    void SendMemory();
+
+    int fMaster = -1;
+    int fSlave = -1;
+    QString fPortPath;
+    std::unique_ptr<QSocketNotifier> fNotifier;
+    QTimer fWriteTimer;
+
+    int fStationSpeed = 38400;
+    bool fLongProbeAnswer = false;
+    int fChunk = 0;
+    int fPauseMs = 0;
+    bool fCorruptNext = false;
+    int fTruncateNext = -1;
+
+    std::unique_ptr<TSICardData> fInsertedCard;
+    std::deque<QByteArray> fPendingWrites;
+    bool fMemoryPending = false;
+    std::int64_t fMemoryWrittenNs = 0;
+
+    QByteArray fCommandBuffer;
+    std::vector<TReceived> fReceived;
+    int fProbes = 0;
+    int fAcks = 0;
+    int fReadCommands = 0;
+};

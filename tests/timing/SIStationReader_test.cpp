@@ -1,0 +1,265 @@
+#include "timing/SIStationReader.h"
+
+#include "SICardImage.h"
+#include "SICardSamples.h"
+#include "SimulatedStation.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr int Generous = 5000; // ms; a result is judged when it happens, this only bounds a failure
+
+// The cards handed on by a reader, copied in the handler.
+struct TCardLog {
+    std::vector<std::unique_ptr<TSICardData>> Cards;
+
+    void Take(const TSICardData& aCard)
+    {
+        if (auto card5 = dynamic_cast<const TSICard5Data*>(&aCard))
+            Cards.push_back(std::make_unique<TSICard5Data>(*card5));
+        else
+            Cards.push_back(std::make_unique<TSICard6Data>(static_cast<const TSICard6Data&>(aCard)));
+    }
+};
+
+class SIStationReaderTest : public ::testing::Test {
+protected:
+    TSimulatedStation Station;
+    TSIStationReader Reader;
+    TCardLog Log;
+
+    void SetUp() override
+    {
+        Reader.SetPortName(Station.PortPath());
+        QObject::connect(&Reader, &TSIStationReader::OnCardRead, [this](const TSICardData& aCard) {
+            Reader.SendACK();
+            Log.Take(aCard);
+        });
+    }
+
+    void OpenAndWait()
+    {
+        QSignalSpy opened(&Reader, &TSIStationReader::OnReaderOpened);
+        Reader.OpenReader();
+        ASSERT_TRUE(opened.wait(Generous));
+    }
+
+    bool WaitForCards(std::size_t aCount)
+    {
+        return QTest::qWaitFor([&] { return Log.Cards.size() >= aCount; }, Generous);
+    }
+};
+
+} // namespace
+
+TEST_F(SIStationReaderTest, StationAnsweringAt38400)
+{
+    QSignalSpy opened(&Reader, &TSIStationReader::OnReaderOpened);
+    QSignalSpy failed(&Reader, &TSIStationReader::OnReadedFailOpen);
+    Reader.OpenReader();
+    ASSERT_TRUE(opened.wait(Generous));
+    EXPECT_TRUE(Reader.StationConnectionOK());
+    EXPECT_EQ(Station.LineSpeed(), 38400);
+    // The sequence has ended: no second probe and no failure follow.
+    QTest::qWait(3 * TSIStationReader::ProbeStepMs);
+    EXPECT_EQ(opened.count(), 1);
+    EXPECT_EQ(failed.count(), 0);
+    EXPECT_EQ(Station.ProbesReceived(), 1);
+    EXPECT_EQ(Station.ReceivedBytes(), QByteArray("\x02\x70\x4D\x03", 4));
+}
+
+TEST_F(SIStationReaderTest, SecondProbeSwitchesTheOpenPortTo4800)
+{
+    Station.SetStationSpeed(4800);
+    Station.SetLongProbeAnswer(true);
+    std::vector<int> speedAtProbe;
+    QObject::connect(&Station, &TSimulatedStation::ProbeReceived, [&] { speedAtProbe.push_back(Station.LineSpeed()); });
+    OpenAndWait();
+    EXPECT_EQ(speedAtProbe, (std::vector<int> {38400, 4800}));
+    EXPECT_EQ(Reader.BaudRate(), 4800);
+
+    // The station keeps working at that speed.
+    Station.InsertCard(SICardSamples::Card5("00815", 3));
+    ASSERT_TRUE(WaitForCards(1));
+    EXPECT_EQ(Log.Cards[0]->CardNumber, "00815");
+}
+
+TEST_F(SIStationReaderTest, NoAnswerAtEitherSpeed)
+{
+    Station.SetStationSpeed(0);
+    QSignalSpy failed(&Reader, &TSIStationReader::OnReadedFailOpen);
+    QSignalSpy opened(&Reader, &TSIStationReader::OnReaderOpened);
+    QElapsedTimer sinceFirstProbe;
+    QObject::connect(&Station, &TSimulatedStation::ProbeReceived, [&] {
+        if (!sinceFirstProbe.isValid())
+            sinceFirstProbe.start();
+    });
+    Reader.OpenReader();
+    ASSERT_TRUE(failed.wait(Generous));
+    EXPECT_GE(sinceFirstProbe.elapsed(), 2 * TSIStationReader::ProbeStepMs - 50);
+    EXPECT_EQ(Station.ProbesReceived(), 2);
+    EXPECT_EQ(opened.count(), 0);
+    EXPECT_FALSE(Reader.StationConnectionOK());
+    EXPECT_FALSE(Reader.LastErrorText().isEmpty());
+    // The port stays open: cards are still read.
+    Station.InsertCard(SICardSamples::Card5("00816", 1));
+    EXPECT_TRUE(WaitForCards(1));
+}
+
+TEST(SIStationReader, NonexistentDevice)
+{
+    TSIStationReader reader;
+    reader.SetPortName(QStringLiteral("/dev/quorva-no-such-station"));
+    QSignalSpy failed(&reader, &TSIStationReader::OnReadedFailOpen);
+    reader.OpenReader();
+    ASSERT_TRUE(failed.wait(Generous));
+    EXPECT_FALSE(reader.IsOpen());
+    EXPECT_FALSE(reader.LastErrorText().isEmpty());
+}
+
+TEST_F(SIStationReaderTest, Card5ReadAndAcknowledged)
+{
+    OpenAndWait();
+    const TSICard5Data card = SICardSamples::Card5("201234", 30);
+    Station.InsertCard(card);
+    ASSERT_TRUE(WaitForCards(1));
+    const TSICardData& read = *Log.Cards[0];
+    EXPECT_EQ(read.CardType(), 1);
+    EXPECT_EQ(read.CardNumber, "201234");
+    EXPECT_EQ(read.NumberOfPunchedControls, 30);
+    EXPECT_EQ(read.PunchedControl[30], 60);
+    EXPECT_EQ(read.PunchedSeconds[30], 36120 + 1800);
+    EXPECT_EQ(read.FinishTimeSeconds, 39999);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Station.AcksReceived() == 1; }, Generous));
+    EXPECT_TRUE(Station.ReceivedBytes().endsWith(QByteArray("\xFF\x02\x02\x31\x03\x06", 6)));
+}
+
+TEST_F(SIStationReaderTest, Card6ReadInPiecesWithPauses)
+{
+    OpenAndWait();
+    Station.SetChunking(37, 15);
+    const TSICard6Data card = SICardSamples::Card6("524902", 64);
+    Station.InsertCard(card);
+    ASSERT_TRUE(WaitForCards(1));
+    const auto& read = dynamic_cast<const TSICard6Data&>(*Log.Cards[0]);
+    EXPECT_EQ(read.CardNumber, "524902");
+    EXPECT_EQ(read.NumberOfPunchedControls, 64);
+    EXPECT_EQ(read.PunchedSeconds[64], 45600 + 30 * 64);
+    EXPECT_EQ(read.LastName, QStringLiteral("Nordström"));
+    EXPECT_EQ(Station.ReadCommandsReceived(), 1);
+    EXPECT_TRUE(Station.ReceivedBytes().contains(QByteArray("\xFF\x02\x02\x61\x10\x08\x03", 7)));
+}
+
+TEST_F(SIStationReaderTest, BadChecksumThenStaleBufferThenReadAgain)
+{
+    OpenAndWait();
+    Station.CorruptNextMemory();
+    Station.InsertCard(SICardSamples::Card5("04711", 8));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Reader.BufferSize() > 100; }, Generous));
+    QElapsedTimer sinceData;
+    sinceData.start();
+    // The stale buffer goes once nothing has come for a second.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Reader.BufferSize() == 0; }, Generous));
+    EXPECT_GE(sinceData.elapsed(), TSIStationReader::StaleBufferMs - 100);
+    EXPECT_TRUE(Log.Cards.empty());
+    EXPECT_EQ(Station.AcksReceived(), 0);
+
+    Station.InsertCard(SICardSamples::Card5("04711", 8));
+    ASSERT_TRUE(WaitForCards(1));
+    EXPECT_EQ(Log.Cards[0]->CardNumber, "04711");
+}
+
+TEST_F(SIStationReaderTest, PartialFrameIsDroppedAndTheCardReadOnReinsertion)
+{
+    OpenAndWait();
+    Station.TruncateNextMemory(60);
+    Station.InsertCard(SICardSamples::Card6("700001", 12));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Reader.BufferSize() > 0; }, Generous));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Reader.BufferSize() == 0; }, Generous));
+    EXPECT_TRUE(Log.Cards.empty());
+    Station.InsertCard(SICardSamples::Card6("700001", 12));
+    ASSERT_TRUE(WaitForCards(1));
+    EXPECT_EQ(Log.Cards[0]->NumberOfPunchedControls, 12);
+}
+
+TEST_F(SIStationReaderTest, CardInsertedWhileTheHandlerRunsANestedEventLoop)
+{
+    TSIStationReader reader;
+    reader.SetPortName(Station.PortPath());
+    TCardLog log;
+    int depth = 0, deepest = 0;
+    QObject::connect(&reader, &TSIStationReader::OnCardRead, [&](const TSICardData& aCard) {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        reader.SendACK();
+        log.Take(aCard);
+        if (log.Cards.size() == 1) {
+            // As a modal dialog would: the second runner reads while this one is still handled.
+            Station.InsertCard(SICardSamples::Card6("600100", 5));
+            QEventLoop loop;
+            QObject::connect(&Station, &TSimulatedStation::MemorySent, &loop, &QEventLoop::quit);
+            QTimer::singleShot(Generous, &loop, &QEventLoop::quit);
+            loop.exec();
+            QTest::qWait(100); // let the memory arrive while still inside
+        }
+        --depth;
+    });
+    QSignalSpy opened(&reader, &TSIStationReader::OnReaderOpened);
+    reader.OpenReader();
+    ASSERT_TRUE(opened.wait(Generous));
+    Station.InsertCard(SICardSamples::Card5("00001", 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.Cards.size() == 2; }, Generous));
+    EXPECT_EQ(log.Cards[0]->CardNumber, "00001");
+    EXPECT_EQ(log.Cards[1]->CardNumber, "600100");
+    EXPECT_EQ(deepest, 1); // handed on after the first handler returned, not inside it
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Station.AcksReceived() == 2; }, Generous));
+}
+
+TEST_F(SIStationReaderTest, FailingHandlerIsReportedAndTheNextCardStillRead)
+{
+    TSIStationReader reader;
+    reader.SetPortName(Station.PortPath());
+    int handled = 0;
+    QObject::connect(&reader, &TSIStationReader::OnCardRead, [&](const TSICardData& aCard) {
+        reader.SendACK();
+        ++handled;
+        if (aCard.CardNumber == "00666")
+            throw std::runtime_error("database unavailable");
+    });
+    QSignalSpy failedCards(&reader, &TSIStationReader::OnCardFailed);
+    QSignalSpy opened(&reader, &TSIStationReader::OnReaderOpened);
+    reader.OpenReader();
+    ASSERT_TRUE(opened.wait(Generous));
+
+    Station.InsertCard(SICardSamples::Card5("00666", 2));
+    ASSERT_TRUE(failedCards.wait(Generous));
+    EXPECT_EQ(failedCards[0][0].toString(), "00666");
+    EXPECT_EQ(failedCards[0][1].toString(), "database unavailable");
+
+    Station.InsertCard(SICardSamples::Card5("00667", 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handled == 2; }, Generous));
+    EXPECT_EQ(failedCards.count(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Station.AcksReceived() == 2; }, Generous));
+}
+
+TEST(SIStationReader, StationGoingAwayIsReported)
+{
+    auto station = std::make_unique<TSimulatedStation>();
+    TSIStationReader reader;
+    reader.SetPortName(station->PortPath());
+    QSignalSpy opened(&reader, &TSIStationReader::OnReaderOpened);
+    QSignalSpy lost(&reader, &TSIStationReader::OnConnectionLost);
+    reader.OpenReader();
+    ASSERT_TRUE(opened.wait(Generous));
+    station.reset();
+    ASSERT_TRUE(lost.wait(Generous));
+    EXPECT_FALSE(reader.IsOpen());
+}
