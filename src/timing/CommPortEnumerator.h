@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+// A serial port present on this machine, as offered to the organiser for the station.
+struct TEnumeratedCommPort {
+    QString Port;        // the name the reader opens, e.g. ttyUSB0
+    QString Description; // the device's own description, e.g. the station's USB bridge
+};
+
+// Appends one entry per serial port present. Pseudo-terminals are never listed.
+void EnumerateCommPorts(std::vector<TEnumeratedCommPort>& aList);
