@@ -37,7 +37,8 @@ TCandidate Card5DataAt(const std::uint8_t* aBuffer, int aSize, int aStart, std::
     int lengthPos = aStart + 2;
     if (lengthPos < aSize && aBuffer[lengthPos] == DLE)
         ++lengthPos;
-    if (aSize < 5 || lengthPos >= aSize)
+    // Unstuffing never yields more bytes than it reads.
+    if (aSize < 5 || aSize - (lengthPos + 1) < Card5Unstuffed)
         return TCandidate::Incomplete;
     std::array<std::uint8_t, Card5Unstuffed> message;
     if (!Unstuff(aBuffer, aSize, lengthPos + 1, message.data(), Card5Unstuffed))
@@ -125,16 +126,28 @@ TSIMessage TSIByteDecoder::Scan()
     }
 
     std::array<std::uint8_t, 128> block5;
-    std::array<std::uint8_t, Card6Unstuffed> message6;
+    std::array<std::uint8_t, Card6Unstuffed> message6, scratch6;
 
-    // Card data still arriving: an insertion message is not looked for inside it.
+    // Card data is looked for once per position; a position settled earlier is skipped. Card data
+    // still arriving hides insertion messages after it. A valid card 5 ends the search: it is
+    // found before anything that a later position could hold.
     int openFrame = limit;
-    for (int s = 0; s < limit && openFrame == limit; ++s) {
-        if (escaped[s])
+    int card5At = -1, card6At = -1;
+    for (int s = 0; s < limit && card5At < 0; ++s) {
+        if (escaped[s] || fSettled[s])
             continue;
-        if (Card5DataAt(b, fSize, s, block5) == TCandidate::Incomplete
-            || Card6DataAt(b, fSize, s, message6) == TCandidate::Incomplete)
-            openFrame = s;
+        const TCandidate card5 = Card5DataAt(b, fSize, s, block5);
+        const TCandidate card6 = card5 != TCandidate::NotThere ? TCandidate::NotThere
+            : Card6DataAt(b, fSize, s, card6At < 0 ? message6 : scratch6);
+        if (card5 == TCandidate::Valid)
+            card5At = s;
+        if (card6 == TCandidate::Valid && card6At < 0)
+            card6At = s;
+        if (card5 == TCandidate::Incomplete || card6 == TCandidate::Incomplete) {
+            openFrame = std::min(openFrame, s); // insertion messages only before it
+        } else if (card5 != TCandidate::Valid && card6 != TCandidate::Valid && s + 1 < fSize) {
+            fSettled[s] = 1;
+        }
     }
 
     for (int s = 0; s < limit; ++s) {
@@ -144,7 +157,7 @@ TSIMessage TSIByteDecoder::Scan()
             Clear();
             return {TSIMessageKind::Card5Inserted, nullptr};
         }
-        if (Card5DataAt(b, fSize, s, block5) == TCandidate::Valid) {
+        if (s == card5At) {
             Clear();
             return {TSIMessageKind::CardRead, DecodeCard5Block(block5)};
         }
@@ -156,7 +169,7 @@ TSIMessage TSIByteDecoder::Scan()
             Clear();
             return {TSIMessageKind::Card6Inserted, nullptr};
         }
-        if (Card6DataAt(b, fSize, s, message6) == TCandidate::Valid) {
+        if (s == card6At) {
             Clear();
             const std::span<const std::uint8_t, Card6Unstuffed> m(message6);
             auto card = DecodeCard6Blocks(m.subspan<4, 128>(), m.subspan<138, 128>(), m.subspan<272, 128>());

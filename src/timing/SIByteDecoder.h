@@ -40,7 +40,11 @@ public:
     // buffer and is dropped with it.
     TSIMessage Feed(std::uint8_t aByte);
 
-    void Clear() { fSize = 0; }
+    void Clear()
+    {
+        fSize = 0;
+        fSettled.fill(0);
+    }
     int BufferSize() const { return fSize; }
 
 private:
@@ -48,6 +52,9 @@ private:
 
     std::array<std::uint8_t, MaxBufferedBytes> fBuffer {};
     int fSize = 0;
+    // Per scan position: 1 once it is known that no card data can start there (none starts
+    // there, or it is complete and fails its check); more bytes never change that.
+    std::array<std::uint8_t, ScanPositions> fSettled {};
 };
 
 // The 128-byte SI-Card 5 block b0..b127 as a card. Punch counts beyond the 36 slots of the card
