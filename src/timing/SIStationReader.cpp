@@ -91,6 +91,8 @@ void TSIStationReader::PortOpenTimerTick()
     case 1:
         if (mStationConnectionOK)
             return;
+        // Whatever came back at the wrong speed would keep the answer from the start of the buffer.
+        fDecoder.Clear();
         if (!SetSpeedAndOpen(QSerialPort::Baud4800))
             return FailOpen();
         SendData(Probe.data(), int(Probe.size()));

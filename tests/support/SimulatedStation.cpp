@@ -178,6 +178,8 @@ void TSimulatedStation::ParseCommands()
             ++fProbes;
             if (fStationSpeed != 0 && LineSpeed() == fStationSpeed)
                 Send(fLongProbeAnswer ? QByteArray("\x02\x70\x01\x02\x4D\x03", 6) : QByteArray("\x02\x70\x01\x4D\x03", 5));
+            else if (!fWrongSpeedReply.isEmpty())
+                Send(fWrongSpeedReply);
             emit ProbeReceived();
             continue;
         }

@@ -34,6 +34,8 @@ public:
 
     // The speed at which the station answers the probe; 0: it never answers.
     void SetStationSpeed(int aBaud) { fStationSpeed = aBaud; }
+    // What the station sends back to a probe at the wrong speed (nothing unless set).
+    void SetWrongSpeedReply(const QByteArray& aBytes) { fWrongSpeedReply = aBytes; }
     // Answers the probe with the six-byte form 02 70 x y 4D 03.
     void SetLongProbeAnswer(bool aLong) { fLongProbeAnswer = aLong; }
     // Outgoing bytes are written in pieces of aChunk bytes (0: at once), aPauseMs apart.
@@ -79,6 +81,7 @@ private:
 
     int fStationSpeed = 38400;
     bool fLongProbeAnswer = false;
+    QByteArray fWrongSpeedReply;
     int fChunk = 0;
     int fPauseMs = 0;
     bool fCorruptNext = false;

@@ -80,6 +80,7 @@ TEST_F(SIStationReaderTest, SecondProbeSwitchesTheOpenPortTo4800)
 {
     Station.SetStationSpeed(4800);
     Station.SetLongProbeAnswer(true);
+    Station.SetWrongSpeedReply(QByteArray("\x15\xF0", 2)); // line noise from the speed mismatch
     std::vector<int> speedAtProbe;
     QObject::connect(&Station, &TSimulatedStation::ProbeReceived, [&] { speedAtProbe.push_back(Station.LineSpeed()); });
     OpenAndWait();
