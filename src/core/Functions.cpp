@@ -191,7 +191,9 @@ QString GetCurrencyDisplayFormat()
 
 QString FormatMoney(double aValue)
 {
-    const QLocale locale;
+    // The format groups thousands whatever the locale's own habit.
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     QString amount = locale.toString(std::fabs(aValue), 'f', 2);
     // An amount that shows as zero takes the positive section.
     const bool negative = aValue < 0 && amount != locale.toString(0.0, 'f', 2);

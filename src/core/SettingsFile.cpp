@@ -156,7 +156,9 @@ bool TSettingsFile::Save(const TSettings& aSettings) const
             writer.WriteString(SettingsFileHeaders.last());
             for (const TStoredValue& value : StoredValues())
                 std::visit(TWriteValue { aSettings, writer }, value.Field);
-            if (!file.commit())
+            // QSaveFile::commit() does not notice a failing last flush (a full disk, a size limit)
+            // and would put a cut-off file in place: flush first and check.
+            if (!file.flush() || file.error() != QFileDevice::NoError || !file.commit())
                 throw ETaggedValueError(file.errorString().toStdString());
             saved = true;
         } catch (const std::exception& e) {
@@ -165,8 +167,9 @@ bool TSettingsFile::Save(const TSettings& aSettings) const
                 + QString::fromUtf8(e.what()));
         }
     }
-    // Where no store is available the password is not kept and is asked for again.
-    if (fSecretStore) {
+    // Where no store is available the password is not kept and is asked for again. After a failed
+    // save the store keeps what goes with the previous file.
+    if (saved && fSecretStore) {
         if (aSettings.VeskoPassword.isEmpty()) {
             if (!aSettings.VeskoPasswordUnknown)
                 fSecretStore->DeleteSecret(VeskoPasswordKey);

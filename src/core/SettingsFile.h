@@ -28,7 +28,8 @@ public:
 
     // Writes the file atomically, readable by its owner only: a failed save leaves the previous
     // file as it was. A file that cannot be created is skipped without a message; a failure while
-    // writing shows STR_ERROR_SAVING_SETTINGS with the cause. True when the file was written.
+    // writing shows STR_ERROR_SAVING_SETTINGS with the cause. True when the file was written; only
+    // then does the password go to (or, when empty, leave) the secret store.
     bool Save(const TSettings& aSettings) const;
 
     // Reads the file over aSettings; true when a file was read completely.
