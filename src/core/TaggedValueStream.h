@@ -69,6 +69,8 @@ private:
 
 // Reads values from an open device. A missing byte, a wrong tag or a length beyond the end of the
 // stream raises ETaggedValueError; the device position is then somewhere inside the bad value.
+// The reader reads nothing ahead: after each value the device stands right behind it, so a caller
+// may copy raw data (an image) straight from the device and go on reading values after it.
 class TTaggedValueReader {
 public:
     explicit TTaggedValueReader(QIODevice& aDevice) : fDevice(aDevice) { }

@@ -1,5 +1,6 @@
 #include "core/Globals.h"
 #include "core/SettingsFile.h"
+#include "core/SecretStore.h"
 #include "core/TaggedValueStream.h"
 
 #include "MemorySecretStore.h"
@@ -503,4 +504,14 @@ TEST(SettingsFileName, IsTheExecutableNameWithOptInTheUserDataFolder)
     const QString name = SettingsFileName();
     qputenv("XDG_DATA_HOME", previous);
     EXPECT_EQ(name, home.path() + "/Quorva/core_settings.opt");
+}
+
+TEST(KeychainSecretStore, ADesktopWithoutASecretServiceKeepsNothingAndDoesNotHang)
+{
+    TKeychainSecretStore store(QStringLiteral("QuorvaTest"), 500);
+    const std::optional<QString> before = store.ReadSecret(QStringLiteral("probe"));
+    if (before.has_value())
+        GTEST_SKIP() << "a secret service answers on this machine";
+    EXPECT_FALSE(store.WriteSecret(QStringLiteral("probe"), QStringLiteral("x")));
+    EXPECT_FALSE(store.ReadSecret(QStringLiteral("probe")).has_value());
 }
