@@ -160,7 +160,12 @@ int TimeTextToSeconds(const QString& aText, TStartTimeDisplayFormat aFormat, int
     // Without an open competition there is no stage to relate the clock time to.
     if (!aCompetition || aStage < 1 || aStage > aCompetition->NumberOfStages())
         return TimeTextBadStage;
-    const std::int64_t base = std::int64_t(aCompetition->GetFirstStart(aStage)) + aOffsetSeconds;
+    std::int64_t base = 0;
+    try {
+        base = aCompetition->GetFirstStart(aStage).toInt64() + aOffsetSeconds;
+    } catch (const EVariantError&) {
+        return TimeTextBad; // a stage without a first start: nothing to relate the time to
+    }
     if (clock < base)
         return TimeTextBeforeFirstStart;
     return ToResult(clock - base);

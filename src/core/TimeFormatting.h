@@ -10,18 +10,20 @@
 // time is never truncated. Parts shorter than two digits get one leading zero; they are joined by
 // the settings' TimeSeparator.
 
-// The stages of the open competition as the typed-time parser needs them. The competition record
-// provides this; tests give their own.
+// The stages of the open competition as the typed-time parser needs them: an adapter over the
+// competition record (its number of stages and GetFirstStart); tests give their own.
 class TCompetitionStages {
 public:
     virtual ~TCompetitionStages() = default;
+    // 0 when no competition is open.
     virtual int NumberOfStages() const = 0;
-    // The stage's first start, seconds after midnight (aStage 1..NumberOfStages()).
-    virtual int GetFirstStart(int aStage) const = 0;
+    // The stage's first start in seconds after midnight (aStage 1..NumberOfStages()); Null or
+    // unassigned when the stage has none.
+    virtual Variant GetFirstStart(int aStage) const = 0;
 };
 
-// The open competition's stages; null while no competition is open. Set by whoever opens and
-// closes the competition.
+// What the parser consults when no stages are passed: set once by the program to an adapter over
+// the open competition's record; null means no competition open.
 extern const TCompetitionStages* OpenCompetitionStages;
 
 // Empty for Null, unassigned, a value that is no number and a negative value. aOffsetSeconds is
@@ -44,8 +46,8 @@ constexpr int TimeTextBeforeFirstStart = -3;
 // -1 for anything else. Never raises.
 int ClockTextToSeconds(const QString& aText);
 
-// A typed time in aFormat, in seconds; -1 bad text, -2 bad stage or no competition open, -3 a
-// clock time before the stage's first start plus aOffsetSeconds. With the absolute format the
+// A typed time in aFormat, in seconds; -1 bad text (or a stage without a first start), -2 bad
+// stage or no competition open, -3 a clock time before the stage's first start plus aOffsetSeconds. With the absolute format the
 // result is seconds after that point, or the clock seconds themselves with aNoStageCheck. Never
 // raises.
 //   shape    stdfRelativeHHMMSS        stdfRelativeMMMSS        stdfAbsoluteHHMMSS

@@ -11,7 +11,11 @@ class TFixedStages final : public TCompetitionStages {
 public:
     explicit TFixedStages(std::map<int, int> aFirstStarts) : fFirstStarts(std::move(aFirstStarts)) { }
     int NumberOfStages() const override { return int(fFirstStarts.size()); }
-    int GetFirstStart(int aStage) const override { return fFirstStarts.at(aStage); }
+    Variant GetFirstStart(int aStage) const override
+    {
+        const int firstStart = fFirstStarts.at(aStage);
+        return firstStart < 0 ? Variant::Null() : Variant(firstStart);
+    }
 
 private:
     std::map<int, int> fFirstStarts;
@@ -172,7 +176,7 @@ TEST(TimeTextToSeconds, RelativeFormats)
 
 TEST(TimeTextToSeconds, ClockTimesRelateToTheStagesFirstStart)
 {
-    const TFixedStages stages({ { 1, 9 * 3600 }, { 2, 10 * 3600 + 30 * 60 } });
+    const TFixedStages stages({ { 1, 9 * 3600 }, { 2, 10 * 3600 + 30 * 60 }, { 3, -1 } });
     const struct {
         const char* Text;
         int Stage;
@@ -184,7 +188,8 @@ TEST(TimeTextToSeconds, ClockTimesRelateToTheStagesFirstStart)
         { "10:00:00", 2, 0, false, -3 },
         { "10:30:00", 2, 0, false, 0 },
         { "10:00:00", 0, 0, false, -2 },
-        { "10:00:00", 3, 0, false, -2 },
+        { "10:00:00", 4, 0, false, -2 },
+        { "10:00:00", 3, 0, false, -1 }, // a stage without a first start
         { "10:00:00", -1, 0, false, -2 },
         { "10:00:00", 1, 1800, false, 1800 },
         { "09:10:00", 1, 1800, false, -3 },
