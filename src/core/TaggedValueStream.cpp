@@ -3,6 +3,7 @@
 #include <QIODevice>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <limits>
 
 using namespace TaggedValue;
@@ -139,9 +140,14 @@ QByteArray TTaggedValueReader::ReadExactly(std::int64_t aCount)
         throw ETaggedValueError("Stream read error");
     if (aCount > std::numeric_limits<qsizetype>::max() / 2)
         throw ETaggedValueError("Invalid length in stream");
-    QByteArray bytes = fDevice.read(aCount);
-    if (bytes.size() != aCount)
-        throw ETaggedValueError("Stream read error");
+    // In pieces, so a stream of unknown size is never asked for the whole length at once.
+    QByteArray bytes;
+    while (bytes.size() < aCount) {
+        const QByteArray piece = fDevice.read(std::min<std::int64_t>(aCount - bytes.size(), 65536));
+        if (piece.isEmpty())
+            throw ETaggedValueError("Stream read error");
+        bytes.append(piece);
+    }
     return bytes;
 }
 

@@ -88,7 +88,8 @@ QString FormatTimeHundredths(const Variant& aValue, TStartTimeDisplayFormat aFor
     } catch (const EVariantError&) {
         return QString();
     }
-    if (!(hundredths >= 0))
+    // Negative, not a number, or too large to be any time (and to round to an integer).
+    if (!(hundredths >= 0) || hundredths > 1e17)
         return QString();
     const std::int64_t s = RoundHalfEven(hundredths / 100.0);
     switch (aFormat) {

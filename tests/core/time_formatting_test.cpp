@@ -63,6 +63,7 @@ TEST(FormatTimeHundredths, TableOfCases)
         { -1, stdfRelativeMMMSS, 0, "" },
         { -1, stdfAbsoluteHHMMSS, 3600, "" },
         { "abc", stdfRelativeMMMSS, 0, "" },
+        { 1e300, stdfRelativeMMMSS, 0, "" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Value.toString().toStdString() + " format " + std::to_string(c.Format));
