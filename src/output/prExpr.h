@@ -10,6 +10,9 @@
 // or float literal out of range raises EConvertError; whatever the identifier callback raises
 // passes through unchanged. A failed parse leaves nothing behind; a failed evaluation changes
 // nothing in the tree, which can be evaluated again.
+//
+// Threads: the parser has no shared state; a tree is read by one thread at a time (an IF node
+// remembers its chosen branch).
 
 #include <QString>
 
