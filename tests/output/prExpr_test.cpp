@@ -363,6 +363,10 @@ TEST(ExpressionNames, CallbackWithAndWithoutArguments)
         &TTestContext::Resolve, &context);
     EXPECT_EQ(tree->AsString(), "");
 
+    // An argument list of one integer literal; PI alone is the function without a list.
+    tree = CreateExpression(QStringLiteral("COMPETITOR_COMPETITION_TIME(3) + PI"), &TTestContext::Resolve, &context);
+    EXPECT_EQ(tree->AsString(), "3003.14159265359");
+
     // A plain function object serves as well.
     tree = CreateExpression(QStringLiteral("X + 1"), [](const QString& name, const TParameterList*) -> TExpressionPtr {
         return name == "X" ? std::make_unique<TIntegerLiteral>(41) : nullptr;
@@ -771,6 +775,14 @@ TEST(ExpressionFaults, DeepInputFailsCleanly)
     EXPECT_EQ(ParseErrorOf("'a'" + QString("+'a'").repeated(n)), message);
     EXPECT_EQ(ParseErrorOf("1" + QString("=1").repeated(n)), message);
     EXPECT_EQ(ParseErrorOf("2" + QString("^2").repeated(n)), message);
+
+    // The limit itself: the deepest accepted trees evaluate and free cleanly.
+    const int limit = MaxExpressionDepth;
+    EXPECT_EQ(Evaluate(QString(limit - 1, QLatin1Char('-')) + "1").text, "-1");
+    EXPECT_EQ(ParseErrorOf(QString(limit, QLatin1Char('-')) + "1"), message);
+    EXPECT_EQ(Evaluate("1" + QString("+1").repeated(limit - 1)).text, QString::number(limit));
+    EXPECT_EQ(ParseErrorOf("1" + QString("+1").repeated(limit)), message);
+    EXPECT_EQ(Evaluate(QString("UPPER(").repeated(limit - 2) + "'a'" + QString(limit - 2, QLatin1Char(')'))).text, "A");
 
     // Depths a person writes stay well inside the limit.
     EXPECT_EQ(Evaluate(QString(100, QLatin1Char('(')) + "1" + QString(100, QLatin1Char(')'))).text, "1");
