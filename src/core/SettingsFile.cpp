@@ -173,8 +173,9 @@ bool TSettingsFile::Save(const TSettings& aSettings) const
         if (aSettings.VeskoPassword.isEmpty()) {
             if (!aSettings.VeskoPasswordUnknown)
                 fSecretStore->DeleteSecret(VeskoPasswordKey);
-        } else
+        } else {
             fSecretStore->WriteSecret(VeskoPasswordKey, aSettings.VeskoPassword);
+        }
     }
     return saved;
 }
