@@ -1,4 +1,5 @@
 #include "TempDatabase.h"
+#include "TestPrinters.h"
 
 #include "core/fb/FbConnection.h"
 #include "core/fb/FbError.h"
