@@ -11,6 +11,8 @@ struct ParamCase {
     std::vector<int> Positions;
 };
 
+void PrintTo(const ParamCase& aCase, std::ostream* aStream) { *aStream << aCase.Sql; }
+
 class NamedParameters : public testing::TestWithParam<ParamCase> { };
 
 TEST_P(NamedParameters, AreRewrittenOnlyOutsideLiteralsIdentifiersAndComments)
