@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 namespace {
 
 struct ParamCase {
@@ -11,7 +14,15 @@ struct ParamCase {
     std::vector<int> Positions;
 };
 
-void PrintTo(const ParamCase& aCase, std::ostream* aStream) { *aStream << aCase.Sql; }
+// Test names: the statement's first characters, letters and digits only.
+void PrintTo(const ParamCase& aCase, std::ostream* aStream)
+{
+    std::string label(aCase.Sql);
+    for (char& c : label)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    *aStream << label.substr(0, 48);
+}
 
 class NamedParameters : public testing::TestWithParam<ParamCase> { };
 
