@@ -45,8 +45,9 @@ public:
     void SetAutoCommit(bool aAutoCommit) { fAutoCommit = aAutoCommit; }
     bool AutoCommit() const { return fAutoCommit; }
 
-    // Not owned; used by queries that are given no transaction of their own.
-    void SetDefaultTransaction(TFbTransaction* aTransaction) { fDefaultTransaction = aTransaction; }
+    // Not owned; used by queries that are given no transaction of their own. A transaction that has
+    // no connection yet gets this one.
+    void SetDefaultTransaction(TFbTransaction* aTransaction);
     TFbTransaction* DefaultTransaction() const { return fDefaultTransaction; }
 
     // Attaches to Database(); nothing when already connected.

@@ -147,10 +147,12 @@ private:
     void EnsureReady();
     void BuildInput();
     void Fetch();
-    void ReleaseStatement();
+    void ReleaseStatement(bool aKeepForReuse);
     void ReleaseCursor();
     void ConnectionGone();
-    void TransactionGone();
+    void TransactionGone(TFbTransaction* aTransaction);
+    void Unlink(TFbTransaction* aTransaction);
+    void Execute(bool aOpen);
     void DescribeColumns();
     Variant ColumnValue(int aIndex) const;
     bool ColumnIsNull(int aIndex) const;
@@ -169,8 +171,12 @@ private:
 
     Firebird::IStatement* fStatement = nullptr;
     Firebird::IResultSet* fCursor = nullptr;
+    TFbTransaction* fCursorTransaction = nullptr;
     bool fHasCursor = false;
+    Firebird::IMessageMetadata* fDescribedIn = nullptr;
     Firebird::IMessageMetadata* fInMeta = nullptr;
+    std::vector<unsigned> fInOffsets;
+    std::vector<unsigned> fInNullOffsets;
     Firebird::IMessageMetadata* fOutMeta = nullptr;
     std::vector<unsigned char> fInBuffer;
     std::vector<unsigned char> fOutBuffer;
