@@ -93,7 +93,7 @@ TEST(Entities, StartOrganisationTimesInSecondsRoundHalvesToEven)
         { 6000, std::int64_t(60) }, { 49, std::int64_t(0) }, { Variant::Null(), Variant::Null() },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.Hundredths.toString());
+        SCOPED_TRACE(c.Hundredths.toString().toStdString());
         qrvCategory category;
         category.SetFirstStart(3, c.Hundredths);
         category.SetStartInterval(3, c.Hundredths);

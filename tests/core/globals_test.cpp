@@ -1,3 +1,7 @@
+#include "TempCompetitionDatabase.h"
+
+#include "core/CompetitionData.h"
+#include "core/FirebirdDBHelper.h"
 #include "core/FormatManager.h"
 #include "core/UserInterfaceTemplates.h"
 
@@ -43,4 +47,54 @@ TEST(FormatManager, StartsEmptyAndInitializeAddsTheFourFloatFormats)
     }
     manager.AddFormatItem("%d", "whole", TFormatDataType::ftInteger);
     EXPECT_EQ(manager.ListOfFormats.back()->Description, "whole");
+}
+
+TEST(CompetitionData, NullWithoutACompetitionRowAndReadersCope)
+{
+    TempCompetitionDatabase db;
+    CompetitionData = std::make_unique<TCompetitionData>();
+    TCompetitionData::ReloadCompetitionData();
+    EXPECT_EQ(CompetitionData, nullptr);
+    EXPECT_FALSE(IsCompetitionOpen());
+    EXPECT_EQ(GetNumberOfStages(), 0);
+    EXPECT_EQ(GetCompetitionName(), "");
+    EXPECT_TRUE(GetCompetitionFirstStart(1).isUnassigned());
+}
+
+TEST(CompetitionData, ReloadSeesTheRowAndTheGivenQuerysTransaction)
+{
+    TempCompetitionDatabase db;
+    db.Exec("insert into qrvCompetition (CompetitionName, NumberOfStages, FirstStart2, Set_AutoCreateDataOrder1, "
+            "Set_AutoCreateDataOrder2, DBVersion) values ('Spring Cup', 3, 36000, 1, 0, 406)");
+    TCompetitionData::ReloadCompetitionData();
+    ASSERT_NE(CompetitionData, nullptr);
+    EXPECT_EQ(GetCompetitionName(), "Spring Cup");
+    EXPECT_EQ(GetNumberOfStages(), 3);
+    EXPECT_EQ(GetCompetitionFirstStart(2), Variant(36000));
+    EXPECT_TRUE(CompetitionData->GetFirstStart(1).isNull());
+    EXPECT_EQ(CompetitionData->Set_AutoCreateDataOrder1, 1); // loaded values replace the defaults
+    EXPECT_TRUE(CompetitionData->IsLoaded);
+
+    // Uncommitted work of a query of its own is seen through that query only.
+    auto query = CompetitionDatabase->GetFirebirdQueryObject(nullptr, false, true);
+    query->SetSQL("update qrvCompetition set NumberOfStages = 5");
+    query->ExecSQL();
+    TCompetitionData::ReloadCompetitionData(query.get());
+    EXPECT_EQ(GetNumberOfStages(), 5);
+    query->Transaction()->Rollback();
+
+    // The live copy saves to the competition row.
+    TCompetitionData::ReloadCompetitionData();
+    EXPECT_EQ(GetNumberOfStages(), 3);
+    CompetitionData->CompetitionName = "Summer Cup";
+    CompetitionData->Save();
+    EXPECT_EQ(db.Scalar("select CompetitionName from qrvCompetition"), Variant("Summer Cup"));
+    CompetitionData.reset();
+}
+
+TEST(CompetitionData, ReloadWithNoDatabaseOpenRaisesAndLeavesNoCompetition)
+{
+    CompetitionData = std::make_unique<TCompetitionData>();
+    EXPECT_THROW(TCompetitionData::ReloadCompetitionData(), EFirebirdError);
+    EXPECT_FALSE(IsCompetitionOpen());
 }

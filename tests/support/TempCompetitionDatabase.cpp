@@ -3,6 +3,7 @@
 #include "core/DatabaseSchema.h"
 #include "core/FirebirdDBHelper.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <mutex>
@@ -10,13 +11,21 @@
 
 namespace {
 
-// The schema built once per process, copied for each fixture.
+// The template the build puts beside the program (build/<dir>/bin), made by the same schema code;
+// test and benchmark executables live in sibling folders. Without it the schema is built once per
+// process.
 QString SchemaMaster()
 {
     static QTemporaryDir dir;
     static QString fileName;
     static std::once_flag once;
     std::call_once(once, [] {
+        const QString built = QCoreApplication::applicationDirPath()
+            + QStringLiteral("/../bin/DefaultDatabase/DEFAULTDATABASE.GDB");
+        if (QFile::exists(built)) {
+            fileName = built;
+            return;
+        }
         if (!dir.isValid())
             throw std::runtime_error("no temporary folder for the test database");
         fileName = dir.path() + QStringLiteral("/master.fdb");
