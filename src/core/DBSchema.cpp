@@ -20,6 +20,20 @@ void SetStageValue(TStageValues& aFamily, int aStage, const Variant& aValue)
 namespace {
 
 const Variant One(1);
+const Variant Unassigned;
+
+// A stage's value without a copy (ranking walks the whole list for every competitor).
+const Variant& StageRef(const TStageValues& aFamily, int aStage)
+{
+    return aStage >= 1 && aStage <= MaxStages ? aFamily[aStage - 1] : Unassigned;
+}
+
+bool IsOne(const Variant& aValue)
+{
+    if (aValue.type() == Variant::Type::Integer)
+        return aValue.toInt64() == 1;
+    return aValue == One;
+}
 
 // Stored hundredths to whole seconds, halves to the even neighbour.
 Variant HundredthsToSeconds(const Variant& aValue)
@@ -116,12 +130,13 @@ void TBaseCompetitor::DestroyPunches(int aStage)
 
 bool TBaseCompetitor::HasFinishTypeOK(int aStage) const
 {
-    return GetFinishType(aStage) == One;
+    return IsOne(StageRef(FinishType, aStage));
 }
 
 bool TBaseCompetitor::IsCompetitionTimeOK(int aStage) const
 {
-    return HasFinishTypeOK(aStage) && !GetCompetitionTime(aStage).isEmpty() && GetNotClassified(aStage) != One;
+    return HasFinishTypeOK(aStage) && !StageRef(CompetitionTime, aStage).isEmpty()
+        && !IsOne(StageRef(NotClassified, aStage));
 }
 
 bool TBaseCompetitor::IsCompetitionTimeOKOverall(int aStage) const
@@ -137,8 +152,8 @@ int TBaseCompetitor::GetTimeOverall(int aStage) const
 {
     std::int64_t total = 0;
     for (int stage = 1; stage <= aStage; ++stage) {
-        const Variant time = GetCompetitionTime(stage);
-        if (GetFinishType(stage) != One || time.isEmpty())
+        const Variant& time = StageRef(CompetitionTime, stage);
+        if (!IsOne(StageRef(FinishType, stage)) || time.isEmpty())
             break;
         total += time.toInt64();
     }
@@ -149,12 +164,12 @@ int TBaseCompetitor::GetTimeOverall(int aStage) const
 // finish type 1 without a time is no result yet (a readout being corrected), so it is never ahead.
 bool TBaseCompetitor::IsBehind(const TBaseCompetitor& aOther, int aStage) const
 {
-    if (!aOther.HasFinishTypeOK(aStage) || aOther.GetNotClassified(aStage) == One)
+    if (!aOther.HasFinishTypeOK(aStage) || IsOne(StageRef(aOther.NotClassified, aStage)))
         return false;
-    const Variant otherTime = aOther.GetCompetitionTime(aStage);
+    const Variant& otherTime = StageRef(aOther.CompetitionTime, aStage);
     if (otherTime.isEmpty())
         return false;
-    return Variant::Compare(GetCompetitionTime(aStage), otherTime) > 0;
+    return Variant::Compare(StageRef(CompetitionTime, aStage), otherTime) > 0;
 }
 
 bool TBaseCompetitor::CategoryHasID(const qrvCategory& aCategory, int aID)
