@@ -93,3 +93,10 @@ bool CreateArchiveDatabaseIfMissing(const QString& aFileName)
     CreateArchiveDatabase(aFileName);
     return true;
 }
+
+void OpenUserArchiveDatabase()
+{
+    const QString fileName = ArchiveDatabaseFileName();
+    CreateArchiveDatabaseIfMissing(fileName);
+    OpenArchiveDatabase(fileName);
+}

@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include <optional>
+
 class QMainWindow;
 class QMdiArea;
 class QMdiSubWindow;
@@ -30,7 +32,8 @@ TMainWindowMetrics MainWindowMetrics(const QMainWindow& aMainWindow);
 // Base of the list windows. Maximising one (the title-bar button, the system menu, a double click
 // on the caption) does not maximise it: it is placed and sized by FakeMaximizeGeometry and stays in
 // the normal state. Inside a QMdiArea the rule applies to the sub-window frame; the metrics come
-// from the QMainWindow around the area, or from the area itself when there is none.
+// from the QMainWindow around the area, or from the area itself when there is none. A window that
+// lives in neither maximises as usual.
 class TMyForm : public QWidget {
     Q_OBJECT
 public:
@@ -44,7 +47,7 @@ protected:
 
 private:
     QWidget* Frame();
-    TMainWindowMetrics CurrentMetrics();
+    std::optional<TMainWindowMetrics> CurrentMetrics();
     void WatchSubWindow();
     void UndoMaximize();
 

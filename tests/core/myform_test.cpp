@@ -89,3 +89,23 @@ TEST_F(MdiForm, MaximiseRequestsAreTurnedIntoFakeMaximize)
     EXPECT_EQ(sub->geometry(), Expected());
     EXPECT_TRUE(main.menuBar()->isVisible());
 }
+
+TEST(MyForm, ATopLevelWindowMaximisesAsUsual)
+{
+    TMyForm form;
+    form.setGeometry(50, 60, 300, 200);
+    form.FakeMaximize();
+    EXPECT_EQ(form.geometry(), QRect(50, 60, 300, 200));
+}
+
+TEST_F(MdiForm, AnAreaWithoutMainWindowGivesItsViewport)
+{
+    QMdiArea bare;
+    bare.resize(500, 400);
+    auto* own = new TMyForm;
+    QMdiSubWindow* frame = bare.addSubWindow(own);
+    bare.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bare));
+    own->FakeMaximize();
+    EXPECT_EQ(frame->geometry(), QRect(0, 0, bare.viewport()->width() - 4, bare.viewport()->height() - 4));
+}
