@@ -102,6 +102,7 @@ std::unique_ptr<TIBCQueryWithTransaction> TIBCQueryWithTransaction::CreateWithTr
     query->fOwnConnection->SetDatabase(aDBName);
     query->SetConnection(query->fOwnConnection.get());
     query->SetTransaction(query->fOwnTransaction.get());
+    query->SetAutoCommit(aAutoCommit);
     query->fOwnConnection->Connect();
     query->fOwnTransaction->StartTransaction();
     return query;
