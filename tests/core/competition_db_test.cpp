@@ -203,8 +203,8 @@ TEST_F(CompetitionDb, NewCompetitorStoresItsInitialValues)
     AddBasics();
     qrvCompetitor competitor;
     competitor.CategoryID = 1;
-    competitor.FirstName = "Jan";
-    competitor.LastName = "Novak";
+    competitor.FirstName = QString::fromUtf8("Ján Š");
+    competitor.LastName = QString(55, QChar(0x010D)); // "č": the column counts characters
     competitor.WREID = QString(30, 'W'); // longer than the column: cut, not refused
     competitor.Save();
 
@@ -225,12 +225,14 @@ TEST_F(CompetitionDb, NewCompetitorStoresItsInitialValues)
         EXPECT_TRUE(query->Field(6).IsNull());
     }
     EXPECT_EQ(db.Scalar("select WREID" + where), Variant(QString(20, 'W')));
+    EXPECT_EQ(db.Scalar("select FirstName" + where), Variant(QString::fromUtf8("Ján Š")));
+    EXPECT_EQ(db.Scalar("select LastName" + where), Variant(QString(50, QChar(0x010D))));
 
     const TPersistentObjectLoader loader(nullptr, CompetitionDatabase);
     const auto loaded = loader.LoadByID<qrvCompetitor>(competitor.ID);
     ASSERT_TRUE(loaded);
     EXPECT_TRUE(loaded->IsLoaded);
-    EXPECT_EQ(loaded->LastName, "Novak");
+    EXPECT_EQ(loaded->FirstName, QString::fromUtf8("Ján Š"));
     EXPECT_EQ(loaded->GetFinishType(10), Variant(0));
     EXPECT_TRUE(loaded->ClubID.isNull());
     EXPECT_TRUE(loaded->GetCompetitionTime(3).isNull());
@@ -371,23 +373,61 @@ TEST_F(CompetitionDb, BulkInsertReplacesAnotherStatementAndKeepsTheIDOnFailure)
 
 // --- upgrade scripts and the archive
 
-TEST(DatabaseFiles, UpgradeFrom404AddsRunningFlagsForExistingCompetitors)
+namespace {
+
+// Tables, columns (type, length, NOT NULL, default), generators, triggers and view columns.
+QStringList Metadata(const TempCompetitionDatabase& aDb)
 {
+    TFirebirdManager manager(aDb.FileName());
+    auto query = manager.GetFirebirdQueryObject(nullptr, false, true);
+    QStringList result;
+    const char* statements[] = {
+        "select trim(rf.rdb$relation_name) || '.' || trim(rf.rdb$field_name) || ' ' || f.rdb$field_type || ' '"
+        " || coalesce(f.rdb$character_length, 0) || ' ' || coalesce(rf.rdb$null_flag, 0) || ' '"
+        " || iif(rf.rdb$default_source is null, '', 'default')"
+        " from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source"
+        " where coalesce(rf.rdb$system_flag, 0) = 0 order by 1",
+        "select trim(rdb$generator_name) from rdb$generators where coalesce(rdb$system_flag, 0) = 0 order by 1",
+        "select trim(rdb$trigger_name) || ' ' || trim(rdb$relation_name) || ' ' || rdb$trigger_type"
+        " from rdb$triggers where coalesce(rdb$system_flag, 0) = 0 order by 1",
+        "select trim(rdb$field_name) || ' ' || rdb$field_position from rdb$relation_fields"
+        " where rdb$relation_name in ('QRVSICARDREADOUT', 'QRVLISTSVIEW') order by rdb$relation_name, rdb$field_position",
+    };
+    for (const char* sql : statements) {
+        query->SetSQL(sql);
+        for (query->Open(); !query->Eof(); query->Next())
+            result << query->Field(0).AsString();
+    }
+    return result;
+}
+
+} // namespace
+
+TEST(DatabaseFiles, UpgradeScriptsTakeA401DatabaseToTheCurrentSchema)
+{
+    const TempCompetitionDatabase fresh(false);
     TempCompetitionDatabase db(false);
     {
-        // Take the current schema back to version 404.
         TFirebirdManager manager(db.FileName());
         auto connection = manager.GetFirebirdConnection(false);
         auto transaction = manager.GetFirebirdTransaction();
         connection->SetDefaultTransaction(transaction.get());
         manager.OpenConnection(*connection, *transaction);
-        QString downgrade = "drop view qrvListsView;\n";
+        // Take the current schema back to version 401, with a competitor entered then.
+        QString downgrade = "drop view qrvListsView;\n"
+                            "drop table qrvUnsyncControl;\ndrop generator QRVUNSYNCCONTROL_ID_GEN;\n"
+                            "drop table qrvVoidedLegs;\ndrop generator QRVVOIDEDLEGS_ID_GEN;\n"
+                            "alter table qrvSICardReadout drop OriginalReadoutID;\n"
+                            "alter table qrvCompetitor drop WREID;\n";
         for (int stage = 1; stage <= MaxStages; ++stage)
             downgrade += QString("alter table qrvCompetitor drop IsRunning%1, drop ResultIsRemote%1;\n").arg(stage);
         downgrade += "create view qrvListsView (CompetitorID) as select ID from qrvCompetitor;\n"
                      "insert into qrvCategory (CategoryName) values ('M21');\n"
                      "insert into qrvCompetitor (LastName, CategoryID) values ('Before', 1);\n";
-        for (const QString& script : { downgrade, CompetitionUpgradeScript(405), CompetitionUpgradeScript(406) }) {
+        QStringList scripts { downgrade };
+        for (int version = 402; version <= CurrentDBVersion; ++version)
+            scripts << CompetitionUpgradeScript(version);
+        for (const QString& script : scripts) {
             TFbScript run(*connection, transaction.get());
             run.SetSQL(script);
             run.Execute();
@@ -395,11 +435,29 @@ TEST(DatabaseFiles, UpgradeFrom404AddsRunningFlagsForExistingCompetitors)
         transaction->Commit();
         connection->Disconnect();
     }
+    // The same tables, columns, generators, triggers and view as a new database; column order
+    // differs only where the scripts add columns at the end.
+    const QStringList upgraded = Metadata(db);
+    const QStringList expected = Metadata(fresh);
+    QStringList missing, extra;
+    for (const QString& item : expected)
+        if (!upgraded.contains(item))
+            missing << item;
+    for (const QString& item : upgraded)
+        if (!expected.contains(item))
+            extra << item;
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
+    EXPECT_TRUE(extra.isEmpty()) << extra.join(", ").toStdString();
+    EXPECT_EQ(upgraded.size(), expected.size());
+
+    // Everyone entered before runs every stage.
     EXPECT_EQ(db.Scalar("select IsRunning1 + IsRunning10 from qrvCompetitor"), Variant(2));
     EXPECT_TRUE(db.Scalar("select ResultIsRemote10 from qrvListsView").isNull());
     EXPECT_EQ(GdsCodeOf([&] { db.Exec("update qrvCompetitor set IsRunning3 = null"); }), 335544347);
+    db.Exec("insert into qrvUnsyncControl (Stage, ControlCode) values (1, 31)");
+    EXPECT_EQ(db.Scalar("select ID from qrvUnsyncControl"), Variant(1));
     EXPECT_TRUE(CompetitionUpgradeScript(401).isEmpty());
-    EXPECT_FALSE(CompetitionUpgradeScript(402).isEmpty());
+    EXPECT_TRUE(CompetitionUpgradeScript(407).isEmpty());
 }
 
 TEST(DatabaseFiles, ArchiveIsCreatedWhenMissing)
