@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -26,6 +27,20 @@ TEST(FakeMaximizeGeometry, FillsTheClientAreaBelowBothBars)
     };
     for (const Case& c : cases)
         EXPECT_EQ(FakeMaximizeGeometry(c.Metrics), c.Expected);
+}
+
+// Runs the event loop until aCondition holds (true) or a second has passed (false).
+template <class Condition>
+bool WaitFor(Condition aCondition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!aCondition()) {
+        if (timer.elapsed() > 1000)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
 }
 
 class MdiForm : public ::testing::Test {
@@ -80,14 +95,24 @@ TEST_F(MdiForm, StatusBarHeightIsLeftFree)
 TEST_F(MdiForm, MaximiseRequestsAreTurnedIntoFakeMaximize)
 {
     sub->showMaximized();
-    QTRY_VERIFY(!sub->isMaximized());
+    EXPECT_TRUE(WaitFor([&] { return !sub->isMaximized(); }));
     EXPECT_EQ(sub->geometry(), Expected());
 
-    // A second request (a second double click on the caption) leaves the same geometry.
+    // A second request leaves the same geometry.
     sub->showMaximized();
-    QTRY_VERIFY(!sub->isMaximized());
+    EXPECT_TRUE(WaitFor([&] { return !sub->isMaximized(); }));
     EXPECT_EQ(sub->geometry(), Expected());
     EXPECT_TRUE(main.menuBar()->isVisible());
+}
+
+TEST_F(MdiForm, DoubleClicksOnTheCaptionFakeMaximize)
+{
+    for (int click = 0; click < 2; ++click) {
+        const QPoint caption(sub->width() / 2, 8);
+        QTest::mouseMove(sub, caption);
+        QTest::mouseDClick(sub, Qt::LeftButton, Qt::NoModifier, caption);
+        EXPECT_TRUE(WaitFor([&] { return sub->geometry() == Expected() && !sub->isMaximized(); })) << click;
+    }
 }
 
 TEST(MyForm, ATopLevelWindowMaximisesAsUsual)
