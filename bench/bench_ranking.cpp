@@ -4,7 +4,6 @@
 #include "core/DBSchema.h"
 
 #include <benchmark/benchmark.h>
-
 #include <memory>
 #include <random>
 #include <vector>
@@ -59,7 +58,8 @@ void BM_OverallPlacesAfterFiveStages(benchmark::State& state)
         long sum = 0;
         for (const auto& c : list) {
             if (c->IsCompetitionTimeOKOverall(Stages))
-                sum += c->GetNumberOfCompetitorsInFrontOverallInClass(list, Stages) + 1 + c->GetTimeOverall(Stages);
+                sum += c->GetNumberOfCompetitorsInFrontOverallInClass(list, Stages) + 1
+                    + c->GetTimeOverall(Stages);
         }
         benchmark::DoNotOptimize(sum);
     }

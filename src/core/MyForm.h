@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
-
 #include <optional>
 
 class QMainWindow;
@@ -15,7 +14,7 @@ struct TMainWindowMetrics
 {
     int ClientWidth = 0;
     int ClientHeight = 0;
-    int FirstBarHeight = 0;  // the menu row
+    int FirstBarHeight = 0; // the menu row
     int SecondBarHeight = 0; // the row of large command buttons
     bool StatusBarVisible = false;
     int StatusBarHeight = 0;
@@ -34,7 +33,8 @@ TMainWindowMetrics MainWindowMetrics(const QMainWindow& aMainWindow);
 // the normal state. Inside a QMdiArea the rule applies to the sub-window frame; the metrics come
 // from the QMainWindow around the area, or from the area itself when there is none. A window that
 // lives in neither maximises as usual.
-class TMyForm : public QWidget {
+class TMyForm : public QWidget
+{
     Q_OBJECT
 public:
     explicit TMyForm(QWidget* aParent = nullptr);

@@ -1,17 +1,14 @@
 // The competition database schema and the entity classes on a real embedded database.
 
 #include "TempCompetitionDatabase.h"
-
 #include "core/DBSchema.h"
 #include "core/DatabaseSchema.h"
 #include "core/FirebirdDBHelper.h"
 #include "core/fb/FbScript.h"
 
-#include <gtest/gtest.h>
-
 #include <QFile>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -26,13 +23,15 @@ std::intptr_t GdsCodeOf(const std::function<void()>& aAction)
     return 0;
 }
 
-class CompetitionDb : public ::testing::Test {
+class CompetitionDb : public ::testing::Test
+{
 protected:
     // A country, a club, a course and a class using that course in stage 2.
     void AddBasics()
     {
         db.Exec("insert into qrvCountry (LongName, ShortName) values ('Slovakia', 'SVK')");
-        db.Exec("insert into qrvClub (LongName, ShortName, CountryID, StartFeeType) values ('Club A', 'CA', 1, 0)");
+        db.Exec("insert into qrvClub (LongName, ShortName, CountryID, StartFeeType) values ('Club A', 'CA', "
+                "1, 0)");
         db.Exec("insert into qrvCourse (CourseName, Stage) values ('Long', 2)");
         db.Exec("insert into qrvCategory (CategoryName, CourseID2) values ('M21', 1)");
     }
@@ -46,10 +45,11 @@ protected:
 
 TEST_F(CompetitionDb, TemplateHasEveryTableEmpty)
 {
-    for (const char* table : { "qrvCompetition", "qrvCompetitor", "qrvCategory", "qrvClub", "qrvCountry", "qrvPayment",
-             "qrvCourse", "qrvCourseGroup", "qrvFirstControl", "qrvCustomField", "qrvCustomFieldItem_Combo",
-             "qrvCustomFieldValue_Text", "qrvCustomFieldValue_Check", "qrvCustomFieldValue_Combo", "qrvSICardReadout",
-             "qrvSIPunches", "qrvSIReadoutBuffer", "qrvUnsyncControl", "qrvVoidedLegs", "qrvListsView" }) {
+    for (const char* table : { "qrvCompetition", "qrvCompetitor", "qrvCategory", "qrvClub", "qrvCountry",
+             "qrvPayment", "qrvCourse", "qrvCourseGroup", "qrvFirstControl", "qrvCustomField",
+             "qrvCustomFieldItem_Combo", "qrvCustomFieldValue_Text", "qrvCustomFieldValue_Check",
+             "qrvCustomFieldValue_Combo", "qrvSICardReadout", "qrvSIPunches", "qrvSIReadoutBuffer",
+             "qrvUnsyncControl", "qrvVoidedLegs", "qrvListsView" }) {
         EXPECT_EQ(Count(table), 0) << table;
     }
     EXPECT_EQ(Count("qrvClubsIncludingNoClub"), 1);
@@ -110,7 +110,8 @@ TEST_F(CompetitionDb, StartNumbersAreUniqueButMayBeMissing)
     a.Save();
     c.StartNumber = 10;
     EXPECT_EQ(GdsCodeOf([&] { c.Save(); }), fbErrUniqueKey);
-    EXPECT_EQ(db.Scalar(QString("select StartNumber from qrvCompetitor where ID = %1").arg(a.ID)), Variant(10));
+    EXPECT_EQ(
+        db.Scalar(QString("select StartNumber from qrvCompetitor where ID = %1").arg(a.ID)), Variant(10));
     EXPECT_TRUE(db.Scalar(QString("select StartNumber from qrvCompetitor where ID = %1").arg(c.ID)).isNull());
     EXPECT_EQ(db.Scalar("select count(*) from qrvCompetitor where StartNumber is null").toInt(), 2);
 }
@@ -155,8 +156,10 @@ TEST_F(CompetitionDb, RowsInUseCannotBeDeleted)
 TEST_F(CompetitionDb, ListsViewTakesTheClassCourseAndOuterJoinsTheClub)
 {
     AddBasics();
-    db.Exec("insert into qrvCompetitor (LastName, FirstName, CategoryID, ClubID, StartNumber) values ('Novak', 'Jan', 1, 1, 7)");
-    db.Exec("insert into qrvCompetitor (LastName, FirstName, CategoryID, CourseID1) values ('Kral', 'Eva', 1, 1)");
+    db.Exec("insert into qrvCompetitor (LastName, FirstName, CategoryID, ClubID, StartNumber) values "
+            "('Novak', 'Jan', 1, 1, 7)");
+    db.Exec("insert into qrvCompetitor (LastName, FirstName, CategoryID, CourseID1) values ('Kral', 'Eva', "
+            "1, 1)");
 
     const TPersistentObjectLoader loader(nullptr, CompetitionDatabase);
     const auto rows = loader.LoadCollection<qrvListsView>("select * from qrvListsView order by CompetitorID");
@@ -329,7 +332,8 @@ TEST_F(CompetitionDb, BulkInsertPreparedOnceGivesIncreasingIDs)
     EXPECT_TRUE(db.Scalar("select ResultIsRemote1" + where).isNull());
     EXPECT_TRUE(db.Scalar("select WREID" + where).isNull());
     EXPECT_TRUE(db.Scalar("select VeskoEntryID" + where).isNull());
-    EXPECT_EQ(db.Scalar("select StartTimeType7 || FinishType7 || NotClassified7 || IsRunning7" + where), Variant("1001"));
+    EXPECT_EQ(db.Scalar("select StartTimeType7 || FinishType7 || NotClassified7 || IsRunning7" + where),
+        Variant("1001"));
 
     const QString whereSecond = QString(" from qrvCompetitor where ID = %1").arg(second.ID);
     EXPECT_TRUE(db.Scalar("select ClubID" + whereSecond).isNull());
@@ -337,8 +341,9 @@ TEST_F(CompetitionDb, BulkInsertPreparedOnceGivesIncreasingIDs)
     EXPECT_EQ(db.Scalar("select LastName" + whereSecond), Variant("Second"));
 
     const QString text = qrvCompetitor::GetInsertQuery();
-    EXPECT_TRUE(text.startsWith("insert into qrvCompetitor (FirstName, LastName, ClubID, CategoryID, IsVacant, "
-                                "YearOfBirth, StartNumber, FinishType1, "));
+    EXPECT_TRUE(
+        text.startsWith("insert into qrvCompetitor (FirstName, LastName, ClubID, CategoryID, IsVacant, "
+                        "YearOfBirth, StartNumber, FinishType1, "));
     EXPECT_TRUE(text.endsWith("returning ID"));
     EXPECT_TRUE(text.contains("ChipNumber10, NotClassified1"));
     EXPECT_TRUE(text.contains(":Chip10, :NotClassified1"));
@@ -382,16 +387,19 @@ QStringList Metadata(const TempCompetitionDatabase& aDb)
     auto query = manager.GetFirebirdQueryObject(nullptr, false, true);
     QStringList result;
     const char* statements[] = {
-        "select trim(rf.rdb$relation_name) || '.' || trim(rf.rdb$field_name) || ' ' || f.rdb$field_type || ' '"
+        "select trim(rf.rdb$relation_name) || '.' || trim(rf.rdb$field_name) || ' ' || f.rdb$field_type || ' "
+        "'"
         " || coalesce(f.rdb$character_length, 0) || ' ' || coalesce(rf.rdb$null_flag, 0) || ' '"
         " || iif(rf.rdb$default_source is null, '', 'default')"
         " from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source"
         " where coalesce(rf.rdb$system_flag, 0) = 0 order by 1",
-        "select trim(rdb$generator_name) from rdb$generators where coalesce(rdb$system_flag, 0) = 0 order by 1",
+        "select trim(rdb$generator_name) from rdb$generators where coalesce(rdb$system_flag, 0) = 0 order by "
+        "1",
         "select trim(rdb$trigger_name) || ' ' || trim(rdb$relation_name) || ' ' || rdb$trigger_type"
         " from rdb$triggers where coalesce(rdb$system_flag, 0) = 0 order by 1",
         "select trim(rdb$field_name) || ' ' || rdb$field_position from rdb$relation_fields"
-        " where rdb$relation_name in ('QRVSICARDREADOUT', 'QRVLISTSVIEW') order by rdb$relation_name, rdb$field_position",
+        " where rdb$relation_name in ('QRVSICARDREADOUT', 'QRVLISTSVIEW') order by rdb$relation_name, "
+        "rdb$field_position",
     };
     for (const char* sql : statements) {
         query->SetSQL(sql);
@@ -420,7 +428,8 @@ TEST(DatabaseFiles, UpgradeScriptsTakeA401DatabaseToTheCurrentSchema)
                             "alter table qrvSICardReadout drop OriginalReadoutID;\n"
                             "alter table qrvCompetitor drop WREID;\n";
         for (int stage = 1; stage <= MaxStages; ++stage)
-            downgrade += QString("alter table qrvCompetitor drop IsRunning%1, drop ResultIsRemote%1;\n").arg(stage);
+            downgrade
+                += QString("alter table qrvCompetitor drop IsRunning%1, drop ResultIsRemote%1;\n").arg(stage);
         downgrade += "create view qrvListsView (CompetitorID) as select ID from qrvCompetitor;\n"
                      "insert into qrvCategory (CategoryName) values ('M21');\n"
                      "insert into qrvCompetitor (LastName, CategoryID) values ('Before', 1);\n";
@@ -469,10 +478,11 @@ TEST(DatabaseFiles, ArchiveIsCreatedWhenMissing)
 
     OpenArchiveDatabase(fileName);
     auto query = ArchiveDatabase->GetFirebirdQueryObject(ArchiveConnection, false, false);
-    query->SetSQL("insert into competitor (FirstName, LastName, ClubLongName, ClubShortName, CountryLongName, "
-                  "CountryShortcut, SINumber, EMITNumber, IsIndividuals) values (:FirstName, :LastName, "
-                  ":ClubLongName, :ClubShortName, :CountryLongName, :CountryShortcut, :SINumber, :EMITNumber, "
-                  ":IsIndividuals)");
+    query->SetSQL(
+        "insert into competitor (FirstName, LastName, ClubLongName, ClubShortName, CountryLongName, "
+        "CountryShortcut, SINumber, EMITNumber, IsIndividuals) values (:FirstName, :LastName, "
+        ":ClubLongName, :ClubShortName, :CountryLongName, :CountryShortcut, :SINumber, :EMITNumber, "
+        ":IsIndividuals)");
     query->ParamByName("FirstName").SetValue("Jan");
     query->ParamByName("LastName").SetValue("Novak");
     query->ParamByName("SINumber").SetValue(2001);
@@ -491,7 +501,8 @@ TEST(DatabaseFiles, AFailedCreationLeavesNoFile)
 {
     QTemporaryDir dir;
     const QString fileName = dir.filePath("broken.fdb");
-    EXPECT_THROW(CreateDatabaseFromScript(fileName, "create table T (A integer);\ncreate table T (B integer);"),
-                 EFirebirdError);
+    EXPECT_THROW(
+        CreateDatabaseFromScript(fileName, "create table T (A integer);\ncreate table T (B integer);"),
+        EFirebirdError);
     EXPECT_FALSE(QFile::exists(fileName));
 }

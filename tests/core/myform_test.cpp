@@ -1,7 +1,5 @@
 #include "core/MyForm.h"
 
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -12,6 +10,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <gtest/gtest.h>
 
 TEST(FakeMaximizeGeometry, FillsTheClientAreaBelowBothBars)
 {
@@ -30,8 +29,7 @@ TEST(FakeMaximizeGeometry, FillsTheClientAreaBelowBothBars)
 }
 
 // Runs the event loop until aCondition holds (true) or a second has passed (false).
-template <class Condition>
-bool WaitFor(Condition aCondition)
+template <class Condition> bool WaitFor(Condition aCondition)
 {
     QElapsedTimer timer;
     timer.start();
@@ -43,7 +41,8 @@ bool WaitFor(Condition aCondition)
     return true;
 }
 
-class MdiForm : public ::testing::Test {
+class MdiForm : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -76,8 +75,8 @@ TEST_F(MdiForm, FakeMaximizePlacesTheSubWindowAtTheAreaOrigin)
     EXPECT_FALSE(metrics.StatusBarVisible);
 
     form->FakeMaximize();
-    EXPECT_EQ(sub->geometry(), QRect(0, 0, main.width() - 4,
-                                   main.height() - metrics.FirstBarHeight - metrics.SecondBarHeight - 4));
+    EXPECT_EQ(sub->geometry(),
+        QRect(0, 0, main.width() - 4, main.height() - metrics.FirstBarHeight - metrics.SecondBarHeight - 4));
     EXPECT_FALSE(sub->isMaximized());
 }
 
