@@ -506,3 +506,114 @@ TEST(DatabaseFiles, AFailedCreationLeavesNoFile)
         EFirebirdError);
     EXPECT_FALSE(QFile::exists(fileName));
 }
+
+// --- every entity's field table against its table
+
+namespace {
+
+// Fills every persistent field with a value of its kind that differs from field to field; the
+// references to other rows come from aReferences by field name (families by their base name).
+void FillFields(TLitePersistentObject& aObject, const QHash<QString, Variant>& aReferences)
+{
+    int i = 0;
+    for (const TPersistentField& field : aObject.PersistentClass().Fields()) {
+        ++i;
+        if (field.IsAutoGenerate)
+            continue;
+        QString base = field.Name;
+        while (!base.isEmpty() && base.back().isDigit())
+            base.chop(1);
+        if (aReferences.contains(field.Name) || aReferences.contains(base)) {
+            field.Set(aObject, aReferences.value(field.Name, aReferences.value(base)));
+            continue;
+        }
+        const QString text = QStringLiteral("v%1").arg(i).left(field.MaxChars > 0 ? field.MaxChars : 100);
+        const QDateTime date(QDate(2026, 5, 1), QTime(10, i % 60));
+        switch (field.Kind) {
+        case TPersistentFieldKind::Text:
+            field.Set(aObject, text);
+            break;
+        case TPersistentFieldKind::Integer:
+            field.Set(aObject, 100 + i);
+            break;
+        case TPersistentFieldKind::Float:
+            field.Set(aObject, i + 0.25);
+            break;
+        case TPersistentFieldKind::DateTime:
+            field.Set(aObject, date);
+            break;
+        case TPersistentFieldKind::Variant:
+            switch (field.DataType) {
+            case vdtInteger:
+                field.Set(aObject, 100 + i);
+                break;
+            case vdtString:
+                field.Set(aObject, text);
+                break;
+            case vdtFloat:
+                field.Set(aObject, i + 0.5);
+                break;
+            case vdtDateTime:
+                field.Set(aObject, date);
+                break;
+            case vdtNone:
+                break;
+            }
+            break;
+        }
+    }
+}
+
+// Saves a filled object, loads it back by ID and compares every field; returns the new ID.
+template <class T> int RoundTrip(const QHash<QString, Variant>& aReferences = {})
+{
+    T object;
+    FillFields(object, aReferences);
+    object.Save();
+    const int id = object.FieldValue("ID").toInt();
+    const TPersistentObjectLoader loader(nullptr, CompetitionDatabase);
+    const std::unique_ptr<T> loaded = loader.template LoadByID<T>(id);
+    EXPECT_TRUE(loaded) << T::StaticClass().ClassName().toStdString();
+    if (!loaded)
+        return id;
+    for (const TPersistentField& field : T::StaticClass().Fields()) {
+        EXPECT_EQ(field.Get(*loaded), field.Get(object))
+            << T::StaticClass().ClassName().toStdString() << "." << field.Name.toStdString() << " "
+            << field.Get(*loaded).toString().toStdString() << " <> "
+            << field.Get(object).toString().toStdString();
+    }
+    return id;
+}
+
+} // namespace
+
+TEST_F(CompetitionDb, EveryEntityRoundTripsEveryField)
+{
+    const int country = RoundTrip<qrvCountry>();
+    const int club = RoundTrip<qrvClub>({ { "CountryID", country } });
+    RoundTrip<qrvPayment>({ { "ClubID", club } });
+    const int group = RoundTrip<qrvCourseGroup>();
+    const int course = RoundTrip<qrvCourse>();
+    const int category = RoundTrip<qrvCategory>({ { "CourseID", course }, { "GroupID", group } });
+    RoundTrip<qrvCompetitor>({ { "ClubID", club }, { "CategoryID", category }, { "CourseID", course } });
+    RoundTrip<qrvFirstControl>();
+    RoundTrip<qrvCompetition>();
+    RoundTrip<qrvCustomField>();
+    const int readout = RoundTrip<qrvSICardReadout>();
+    RoundTrip<qrvSIPunches>({ { "ReadoutID", readout } });
+    RoundTrip<qrvUnsyncControl>();
+    RoundTrip<qrvVoidedLegs>();
+
+    // The start organisation's variants: loaded with a runner count, deleted from the real table.
+    const TPersistentObjectLoader loader(nullptr, CompetitionDatabase);
+    const auto categories = loader.LoadCollection<TCategoryForStartTimes>(
+        "select c.*, (select count(*) from qrvCompetitor p where p.CategoryID = c.ID) as NumRunners from "
+        "qrvCategory c");
+    ASSERT_EQ(categories.size(), 1u);
+    EXPECT_EQ(categories[0]->NumRunners, 1);
+    const auto firstControls = loader.LoadCollection<TFirstControlForStartTimes>(
+        "select f.*, 0 as NumRunners from qrvFirstControl f");
+    ASSERT_EQ(firstControls.size(), 1u);
+    firstControls[0]->Delete();
+    EXPECT_EQ(Count("qrvFirstControl"), 0);
+}
