@@ -1,11 +1,13 @@
 // SportIdent station: how fast the byte decoder takes card memory, and how long a card takes from
-// the last byte written on the line to the program's card event.
+// the last byte written on the line to the program's card event and to its stored readout.
 #include "timing/SIByteDecoder.h"
 #include "timing/SIStationReader.h"
+#include "timing/StoredReadouts.h"
 
 #include "SICardImage.h"
 #include "SICardSamples.h"
 #include "SimulatedStation.h"
+#include "TempCompetitionDatabase.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,18 +71,22 @@ void BM_DecodeLineNoise(benchmark::State& aState)
 }
 BENCHMARK(BM_DecodeLineNoise);
 
-// One station and reader for the latency runs: opening takes the probe's 300 ms.
+// One station and reader for the latency runs: opening takes the probe's 300 ms. With aStore the
+// handler acknowledges and stores the card, as the finish does, and the time is taken after the
+// readout is committed.
 struct TLine {
     TSimulatedStation Station;
     TSIStationReader Reader;
     std::int64_t CardEventNs = 0;
 
-    TLine()
+    explicit TLine(bool aStore = false)
     {
         Reader.SetPortName(Station.PortPath());
-        QObject::connect(&Reader, &TSIStationReader::OnCardRead, [this](const TSICardData&) {
-            CardEventNs = TSimulatedStation::NowNs();
+        QObject::connect(&Reader, &TSIStationReader::OnCardRead, [this, aStore](const TSICardData& aCard) {
             Reader.SendACK();
+            if (aStore)
+                SaveCardData(aCard);
+            CardEventNs = TSimulatedStation::NowNs();
         });
         QEventLoop loop;
         QObject::connect(&Reader, &TSIStationReader::OnReaderOpened, &loop, &QEventLoop::quit);
@@ -103,9 +109,9 @@ struct TLine {
     }
 };
 
-void ReadLatency(benchmark::State& aState, const TSICardData& aCard)
+void ReadLatency(benchmark::State& aState, const TSICardData& aCard, bool aStore = false)
 {
-    TLine line;
+    TLine line(aStore);
     if (!line.Reader.StationConnectionOK()) {
         aState.SkipWithError("station not opened");
         return;
@@ -137,6 +143,20 @@ void BM_Card6ReadLatency(benchmark::State& aState)
     ReadLatency(aState, SICardSamples::Card6("524902", 64));
 }
 BENCHMARK(BM_Card6ReadLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(500);
+
+void BM_Card5StoredLatency(benchmark::State& aState)
+{
+    TempCompetitionDatabase database;
+    ReadLatency(aState, SICardSamples::Card5("201234", 30), true);
+}
+BENCHMARK(BM_Card5StoredLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(500);
+
+void BM_Card6StoredLatency(benchmark::State& aState)
+{
+    TempCompetitionDatabase database;
+    ReadLatency(aState, SICardSamples::Card6("524902", 64), true);
+}
+BENCHMARK(BM_Card6StoredLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(500);
 
 } // namespace
 
