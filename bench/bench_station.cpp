@@ -1,21 +1,18 @@
 // SportIdent station: how fast the byte decoder takes card memory, and how long a card takes from
 // the last byte written on the line to the program's card event and to its stored readout.
-#include "timing/SIByteDecoder.h"
-#include "timing/SIStationReader.h"
-#include "timing/StoredReadouts.h"
-
 #include "SICardImage.h"
 #include "SICardSamples.h"
 #include "SimulatedStation.h"
 #include "TempCompetitionDatabase.h"
-
-#include <benchmark/benchmark.h>
+#include "timing/SIByteDecoder.h"
+#include "timing/SIStationReader.h"
+#include "timing/StoredReadouts.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <random>
 #include <vector>
 
@@ -74,7 +71,8 @@ BENCHMARK(BM_DecodeLineNoise);
 // One station and reader for the latency runs: opening takes the probe's 300 ms. With aStore the
 // handler acknowledges and stores the card, as the finish does, and the time is taken after the
 // readout is committed.
-struct TLine {
+struct TLine
+{
     TSimulatedStation Station;
     TSIStationReader Reader;
     std::int64_t CardEventNs = 0;
@@ -100,7 +98,8 @@ struct TLine {
     {
         CardEventNs = 0;
         QEventLoop loop;
-        const auto done = QObject::connect(&Reader, &TSIStationReader::OnCardRead, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        const auto done = QObject::connect(
+            &Reader, &TSIStationReader::OnCardRead, &loop, &QEventLoop::quit, Qt::QueuedConnection);
         QTimer::singleShot(5000, &loop, &QEventLoop::quit);
         Station.InsertCard(aCard);
         loop.exec();

@@ -72,7 +72,8 @@ QString TChooseCommPortForm::ChosenPort() const
             return text;
     }
     // A typed device: a path, or a name under /dev, that exists.
-    if (text.startsWith(QLatin1Char('/')) ? QFileInfo::exists(text) : QFileInfo::exists(QStringLiteral("/dev/") + text))
+    if (text.startsWith(QLatin1Char('/')) ? QFileInfo::exists(text)
+                                          : QFileInfo::exists(QStringLiteral("/dev/") + text))
         return text;
     return {};
 }

@@ -3,7 +3,6 @@
 #include "timing/CommPortEnumerator.h"
 
 #include <QDialog>
-
 #include <functional>
 #include <vector>
 
@@ -14,7 +13,8 @@ class QPushButton;
 // types the device path of one that is not listed (a pseudo-terminal, a port that appeared later).
 // The caller passes the stored port in with SetSIPort and, after OK, stores SIPort() and compares
 // it with the old value to decide whether to reconnect.
-class TChooseCommPortForm : public QDialog {
+class TChooseCommPortForm : public QDialog
+{
     Q_OBJECT
 public:
     using TEnumerator = std::function<std::vector<TEnumeratedCommPort>()>;

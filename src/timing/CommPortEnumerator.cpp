@@ -10,6 +10,6 @@ void EnumerateCommPorts(std::vector<TEnumeratedCommPort>& aList)
             description = info.manufacturer();
         if (description.isEmpty())
             description = info.systemLocation();
-        aList.push_back({info.portName(), description});
+        aList.push_back({ info.portName(), description });
     }
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QString>
-
 #include <vector>
 
 // A serial port present on this machine, as offered to the organiser for the station.
-struct TEnumeratedCommPort {
-    QString Port;        // the name the reader opens, e.g. ttyUSB0
+struct TEnumeratedCommPort
+{
+    QString Port; // the name the reader opens, e.g. ttyUSB0
     QString Description; // the device's own description, e.g. the station's USB bridge
 };
 

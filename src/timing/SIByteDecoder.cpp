@@ -30,7 +30,8 @@ bool Unstuff(const std::uint8_t* aBuffer, int aSize, int aFrom, std::uint8_t* aO
 }
 
 // SI-Card 5 data starting at aStart (02 31 there); on Valid, aBlock holds the 128 data bytes.
-TCandidate Card5DataAt(const std::uint8_t* aBuffer, int aSize, int aStart, std::array<std::uint8_t, 128>& aBlock)
+TCandidate Card5DataAt(
+    const std::uint8_t* aBuffer, int aSize, int aStart, std::array<std::uint8_t, 128>& aBlock)
 {
     if (aStart + 1 >= aSize || aBuffer[aStart] != STX || aBuffer[aStart + 1] != Card5Data)
         return TCandidate::NotThere;
@@ -53,7 +54,8 @@ TCandidate Card5DataAt(const std::uint8_t* aBuffer, int aSize, int aStart, std::
 }
 
 // SI-Card 6 data (three sections) starting at aStart; on Valid, aMessage holds the 402 bytes.
-TCandidate Card6DataAt(const std::uint8_t* aBuffer, int aSize, int aStart, std::array<std::uint8_t, Card6Unstuffed>& aMessage)
+TCandidate Card6DataAt(
+    const std::uint8_t* aBuffer, int aSize, int aStart, std::array<std::uint8_t, Card6Unstuffed>& aMessage)
 {
     if (aStart + 1 >= aSize || aBuffer[aStart] != STX || aBuffer[aStart + 1] != Card6Data)
         return TCandidate::NotThere;
@@ -73,7 +75,10 @@ TCandidate Card6DataAt(const std::uint8_t* aBuffer, int aSize, int aStart, std::
     return TCandidate::Valid;
 }
 
-int Word(std::uint8_t aHigh, std::uint8_t aLow) { return aHigh * 256 + aLow; }
+int Word(std::uint8_t aHigh, std::uint8_t aLow)
+{
+    return aHigh * 256 + aLow;
+}
 
 // A card 6 time: the 16-bit value, moved to the afternoon when bit 0 of its day byte is set.
 int Card6Time(std::uint8_t aDay, std::uint8_t aHigh, std::uint8_t aLow)
@@ -116,7 +121,7 @@ TSIMessage TSIByteDecoder::Scan()
     if (fSize >= 5 && b[0] == STX && b[1] == ProbeCommand
         && ((b[3] == 0x4D && b[4] == ETX) || (fSize >= 6 && b[4] == 0x4D && b[5] == ETX))) {
         Clear();
-        return {TSIMessageKind::ProbeAnswer, nullptr};
+        return { TSIMessageKind::ProbeAnswer, nullptr };
     }
 
     std::array<bool, ScanPositions> escaped {};
@@ -137,7 +142,8 @@ TSIMessage TSIByteDecoder::Scan()
         if (escaped[s] || fSettled[s])
             continue;
         const TCandidate card5 = Card5DataAt(b, fSize, s, block5);
-        const TCandidate card6 = card5 != TCandidate::NotThere ? TCandidate::NotThere
+        const TCandidate card6 = card5 != TCandidate::NotThere
+            ? TCandidate::NotThere
             : Card6DataAt(b, fSize, s, card6At < 0 ? message6 : scratch6);
         if (card5 == TCandidate::Valid)
             card5At = s;
@@ -153,13 +159,14 @@ TSIMessage TSIByteDecoder::Scan()
     for (int s = 0; s < limit; ++s) {
         if (escaped[s])
             continue;
-        if (s < openFrame && s + 4 <= fSize && std::equal(Card5InsertedFrame.begin(), Card5InsertedFrame.end(), b + s)) {
+        if (s < openFrame && s + 4 <= fSize
+            && std::equal(Card5InsertedFrame.begin(), Card5InsertedFrame.end(), b + s)) {
             Clear();
-            return {TSIMessageKind::Card5Inserted, nullptr};
+            return { TSIMessageKind::Card5Inserted, nullptr };
         }
         if (s == card5At) {
             Clear();
-            return {TSIMessageKind::CardRead, DecodeCard5Block(block5)};
+            return { TSIMessageKind::CardRead, DecodeCard5Block(block5) };
         }
     }
     for (int s = 0; s < limit; ++s) {
@@ -167,15 +174,15 @@ TSIMessage TSIByteDecoder::Scan()
             continue;
         if (s < openFrame && s + 10 <= fSize && b[s] == STX && b[s + 1] == Card6Inserted) {
             Clear();
-            return {TSIMessageKind::Card6Inserted, nullptr};
+            return { TSIMessageKind::Card6Inserted, nullptr };
         }
         if (s == card6At) {
             Clear();
             const std::span<const std::uint8_t, Card6Unstuffed> m(message6);
             auto card = DecodeCard6Blocks(m.subspan<4, 128>(), m.subspan<138, 128>(), m.subspan<272, 128>());
             if (!card)
-                return {TSIMessageKind::CardRejected, nullptr};
-            return {TSIMessageKind::CardRead, std::move(card)};
+                return { TSIMessageKind::CardRejected, nullptr };
+            return { TSIMessageKind::CardRead, std::move(card) };
         }
     }
     return {};

@@ -17,20 +17,22 @@
 // buffer is still incomplete, no insertion message is looked for inside it.
 
 enum class TSIMessageKind {
-    None,          // nothing complete yet
-    ProbeAnswer,   // the station answered the probe
+    None, // nothing complete yet
+    ProbeAnswer, // the station answered the probe
     Card5Inserted, // an SI-Card 5 was inserted: ask for its memory
     Card6Inserted, // an SI-Card 6 was inserted: ask for its memory
-    CardRead,      // a card's memory arrived and checked: Card holds it
-    CardRejected,  // an SI-Card 6 reporting more punches than a card holds
+    CardRead, // a card's memory arrived and checked: Card holds it
+    CardRejected, // an SI-Card 6 reporting more punches than a card holds
 };
 
-struct TSIMessage {
+struct TSIMessage
+{
     TSIMessageKind Kind = TSIMessageKind::None;
     std::unique_ptr<TSICardData> Card; // only with CardRead
 };
 
-class TSIByteDecoder {
+class TSIByteDecoder
+{
 public:
     static constexpr int MaxBufferedBytes = 999;
     static constexpr int ScanPositions = 20;
@@ -79,8 +81,8 @@ constexpr std::uint8_t ProbeCommand = 0x70;
 constexpr int Card5Punches = 36;
 constexpr int Card6Punches = 64;
 constexpr int Card6MaxReportedPunches = 68;
-inline constexpr std::array<std::uint8_t, 4> Probe {0x02, 0x70, 0x4D, 0x03};
-inline constexpr std::array<std::uint8_t, 4> Card5InsertedFrame {0x02, 0x46, 0x49, 0x03};
-inline constexpr std::array<std::uint8_t, 5> ReadCard5 {0xFF, 0x02, 0x02, 0x31, 0x03};
-inline constexpr std::array<std::uint8_t, 7> ReadCard6 {0xFF, 0x02, 0x02, 0x61, 0x10, 0x08, 0x03};
+inline constexpr std::array<std::uint8_t, 4> Probe { 0x02, 0x70, 0x4D, 0x03 };
+inline constexpr std::array<std::uint8_t, 4> Card5InsertedFrame { 0x02, 0x46, 0x49, 0x03 };
+inline constexpr std::array<std::uint8_t, 5> ReadCard5 { 0xFF, 0x02, 0x02, 0x31, 0x03 };
+inline constexpr std::array<std::uint8_t, 7> ReadCard6 { 0xFF, 0x02, 0x02, 0x61, 0x10, 0x08, 0x03 };
 }

@@ -72,7 +72,8 @@ bool TSIStationReader::SetSpeedAndOpen(qint32 aBaudRate)
 void TSIStationReader::FailOpen()
 {
     if (ProgramLogger)
-        ProgramLogger->Error(QStringLiteral("SportIdent station on %1 not opened: %2").arg(PortName(), fLastErrorText));
+        ProgramLogger->Error(
+            QStringLiteral("SportIdent station on %1 not opened: %2").arg(PortName(), fLastErrorText));
     emit OnReadedFailOpen();
 }
 
@@ -150,7 +151,8 @@ void TSIStationReader::HandleMessage(TSIMessage aMessage)
         break;
     case TSIMessageKind::CardRejected:
         if (ProgramLogger)
-            ProgramLogger->Warning(QStringLiteral("SI-Card 6 reporting more than %1 punches ignored").arg(Card6MaxReportedPunches));
+            ProgramLogger->Warning(QStringLiteral("SI-Card 6 reporting more than %1 punches ignored")
+                                       .arg(Card6MaxReportedPunches));
         break;
     case TSIMessageKind::None:
         break;
@@ -179,7 +181,8 @@ void TSIStationReader::DeliverCards()
             return;
         if (!failure.isNull()) {
             if (ProgramLogger)
-                ProgramLogger->Error(QStringLiteral("Card %1 read but not processed: %2").arg(card->CardNumber, failure));
+                ProgramLogger->Error(
+                    QStringLiteral("Card %1 read but not processed: %2").arg(card->CardNumber, failure));
             emit OnCardFailed(card->CardNumber, failure);
             if (!self)
                 return;
@@ -194,7 +197,8 @@ void TSIStationReader::PortError(QSerialPort::SerialPortError aError)
         return;
     fLastErrorText = fPort.errorString();
     if (ProgramLogger)
-        ProgramLogger->Error(QStringLiteral("SportIdent station on %1 lost: %2").arg(PortName(), fLastErrorText));
+        ProgramLogger->Error(
+            QStringLiteral("SportIdent station on %1 lost: %2").arg(PortName(), fLastErrorText));
     PortOpenTimer.stop();
     fPort.close();
     fDecoder.Clear();

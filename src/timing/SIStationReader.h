@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QTimer>
-
 #include <deque>
 #include <memory>
 
@@ -21,7 +20,8 @@
 // event loop delivers the bytes), and a card read meanwhile is handed on after the handler returns.
 // The card passed to OnCardRead lives only while the handler runs; a handler that needs it later
 // copies it.
-class TSIStationReader : public QObject {
+class TSIStationReader : public QObject
+{
     Q_OBJECT
 public:
     static constexpr int ProbeStepMs = 300;

@@ -6,7 +6,6 @@
 #include "core/biLogger.h"
 
 #include <QDateTime>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -27,13 +26,16 @@ int SaveCardData(const TSICardData& aCard)
 {
     TPooledQuery query(*CompetitionDatabase, false);
     try {
-        query->SetSQL(QStringLiteral("insert into qrvSICardReadout (CardNumber, ReadoutTime, StartTime, FinishTime, "
-                                     "CheckTime, ClearTime, CardType) values (:pCardNumber, :pReadoutTime, :pStartTime, "
-                                     ":pFinishTime, :pCheckTime, :pClearTime, :pCardType) returning ID"));
+        query->SetSQL(QStringLiteral(
+            "insert into qrvSICardReadout (CardNumber, ReadoutTime, StartTime, FinishTime, "
+            "CheckTime, ClearTime, CardType) values (:pCardNumber, :pReadoutTime, :pStartTime, "
+            ":pFinishTime, :pCheckTime, :pClearTime, :pCardType) returning ID"));
         int clearTime = SINoTime;
-        if (auto card6 = dynamic_cast<const TSICard6Data*>(&aCard); card6 && card6->ClearTimeSeconds != SINoTime)
+        if (auto card6 = dynamic_cast<const TSICard6Data*>(&aCard);
+            card6 && card6->ClearTimeSeconds != SINoTime)
             clearTime = card6->ClearTimeSeconds;
-        query->ParamByName(QStringLiteral("pCardNumber")).SetValue(Variant(CardNumberAsInteger(aCard.CardNumber)));
+        query->ParamByName(QStringLiteral("pCardNumber"))
+            .SetValue(Variant(CardNumberAsInteger(aCard.CardNumber)));
         query->ParamByName(QStringLiteral("pReadoutTime")).SetValue(Variant(QDateTime::currentDateTime()));
         query->ParamByName(QStringLiteral("pStartTime")).SetValue(Variant(aCard.StartTimeSeconds));
         query->ParamByName(QStringLiteral("pFinishTime")).SetValue(Variant(aCard.FinishTimeSeconds));
@@ -44,7 +46,8 @@ int SaveCardData(const TSICardData& aCard)
         const int readoutID = query->ParamByName(QStringLiteral("RET_ID")).AsInteger();
 
         query->Clear();
-        query->SetSQL(QStringLiteral("insert into qrvSIPunches (ReadoutID, Code, PunchTime) values (:pReadoutTime, :pCode, :pPunchTime)"));
+        query->SetSQL(QStringLiteral("insert into qrvSIPunches (ReadoutID, Code, PunchTime) values "
+                                     "(:pReadoutTime, :pCode, :pPunchTime)"));
         query->Prepare();
         // Slots beyond the card data's capacity do not exist, whatever the count says.
         const int punches = std::min(aCard.NumberOfPunchedControls, SIMaxPunches);
@@ -69,7 +72,8 @@ int CopyCardReadout(int aID, TFbQuery& aQuery, int aPunchID, int& aNewPunchID)
 {
     aNewPunchID = -1;
     // Read in the caller's transaction, so that a copy made earlier in it can be copied again.
-    const std::unique_ptr<TFbQuery> reader = CompetitionDatabase->GetFirebirdQueryObject(*aQuery.Transaction());
+    const std::unique_ptr<TFbQuery> reader
+        = CompetitionDatabase->GetFirebirdQueryObject(*aQuery.Transaction());
     const TPersistentObjectLoader loader(aQuery.Connection(), CompetitionDatabase);
     const std::unique_ptr<qrvSICardReadout> source = loader.LoadByID<qrvSICardReadout>(aID, {}, reader.get());
     if (!source)
@@ -79,9 +83,10 @@ int CopyCardReadout(int aID, TFbQuery& aQuery, int aPunchID, int& aNewPunchID)
     copy.OriginalReadoutID = Variant(source->ID);
     copy.Save();
 
-    const auto punches = loader.LoadCollection<qrvSIPunches>(
-        QStringLiteral("select * from qrvSIPunches where ReadoutID=") + QString::number(source->ID) + QStringLiteral(" order by ID"),
-        reader.get());
+    const auto punches
+        = loader.LoadCollection<qrvSIPunches>(QStringLiteral("select * from qrvSIPunches where ReadoutID=")
+                + QString::number(source->ID) + QStringLiteral(" order by ID"),
+            reader.get());
     for (const auto& punch : punches) {
         qrvSIPunches punchCopy(CompetitionDatabase, &aQuery);
         punchCopy.Assign(*punch);

@@ -114,10 +114,10 @@ QByteArray Card5Frame(const TSICard5Data& aCard, bool aCorruptChecksum)
 QByteArray Card6Frames(const TSICard6Data& aCard, bool aCorruptChecksum)
 {
     const auto blocks = Card6Blocks(aCard);
-    static constexpr std::uint8_t blockNumbers[3] {0, 6, 7};
+    static constexpr std::uint8_t blockNumbers[3] { 0, 6, 7 };
     QByteArray frames;
     for (int k = 0; k < 3; ++k) {
-        const std::uint8_t header[2] {0x83, blockNumbers[k]};
+        const std::uint8_t header[2] { 0x83, blockNumbers[k] };
         unsigned sum = header[0] + header[1];
         for (const std::uint8_t byte : blocks[k])
             sum += byte;

@@ -3,7 +3,6 @@
 #include "core/SICardData.h"
 
 #include <QByteArray>
-
 #include <array>
 #include <cstdint>
 

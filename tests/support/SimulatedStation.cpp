@@ -2,11 +2,10 @@
 
 #include "SICardImage.h"
 
-#include <chrono>
-#include <stdexcept>
-
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
+#include <stdexcept>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,15 +18,24 @@ const QByteArray ReadCard6("\x02\x02\x61\x10\x08\x03", 6);
 int BaudOf(speed_t aSpeed)
 {
     switch (aSpeed) {
-    case B1200: return 1200;
-    case B2400: return 2400;
-    case B4800: return 4800;
-    case B9600: return 9600;
-    case B19200: return 19200;
-    case B38400: return 38400;
-    case B57600: return 57600;
-    case B115200: return 115200;
-    default: return 0;
+    case B1200:
+        return 1200;
+    case B2400:
+        return 2400;
+    case B4800:
+        return 4800;
+    case B9600:
+        return 9600;
+    case B19200:
+        return 19200;
+    case B38400:
+        return 38400;
+    case B57600:
+        return 57600;
+    case B115200:
+        return 115200;
+    default:
+        return 0;
     }
 }
 
@@ -42,7 +50,9 @@ std::unique_ptr<TSICardData> CopyCard(const TSICardData& aCard)
 
 std::int64_t TSimulatedStation::NowNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 TSimulatedStation::TSimulatedStation(QObject* aParent)
@@ -152,7 +162,7 @@ void TSimulatedStation::ReadProgramBytes()
         const ssize_t count = ::read(fMaster, bytes, sizeof bytes);
         if (count <= 0)
             break;
-        fReceived.push_back({NowNs(), QByteArray(bytes, count)});
+        fReceived.push_back({ NowNs(), QByteArray(bytes, count) });
         fCommandBuffer += QByteArray(bytes, count);
     }
     ParseCommands();
@@ -160,7 +170,7 @@ void TSimulatedStation::ReadProgramBytes()
 
 void TSimulatedStation::ParseCommands()
 {
-    static const QByteArray commands[] = {ProbeCommand, ReadCard5, ReadCard6};
+    static const QByteArray commands[] = { ProbeCommand, ReadCard5, ReadCard6 };
     while (!fCommandBuffer.isEmpty()) {
         const std::uint8_t first = std::uint8_t(fCommandBuffer[0]);
         if (first == 0xFF) { // wake-up byte in front of a command
@@ -177,14 +187,16 @@ void TSimulatedStation::ParseCommands()
             fCommandBuffer.remove(0, ProbeCommand.size());
             ++fProbes;
             if (fStationSpeed != 0 && LineSpeed() == fStationSpeed)
-                Send(fLongProbeAnswer ? QByteArray("\x02\x70\x01\x02\x4D\x03", 6) : QByteArray("\x02\x70\x01\x4D\x03", 5));
+                Send(fLongProbeAnswer ? QByteArray("\x02\x70\x01\x02\x4D\x03", 6)
+                                      : QByteArray("\x02\x70\x01\x4D\x03", 5));
             else if (!fWrongSpeedReply.isEmpty())
                 Send(fWrongSpeedReply);
             emit ProbeReceived();
             continue;
         }
         if (fCommandBuffer.startsWith(ReadCard5) || fCommandBuffer.startsWith(ReadCard6)) {
-            fCommandBuffer.remove(0, fCommandBuffer.startsWith(ReadCard5) ? ReadCard5.size() : ReadCard6.size());
+            fCommandBuffer.remove(
+                0, fCommandBuffer.startsWith(ReadCard5) ? ReadCard5.size() : ReadCard6.size());
             ++fReadCommands;
             SendMemory();
             continue;

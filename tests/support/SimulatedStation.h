@@ -7,7 +7,6 @@
 #include <QSocketNotifier>
 #include <QString>
 #include <QTimer>
-
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -17,10 +16,12 @@
 // program opens PortPath(); the station answers the probe only while the line runs at the speed it
 // is set to, sends the insertion frame of a card, answers the read command with the card's memory
 // and records everything the program sends. It runs on the thread's event loop.
-class TSimulatedStation : public QObject {
+class TSimulatedStation : public QObject
+{
     Q_OBJECT
 public:
-    struct TReceived {
+    struct TReceived
+    {
         std::int64_t AtNs; // steady clock
         QByteArray Bytes;
     };
@@ -39,7 +40,11 @@ public:
     // Answers the probe with the six-byte form 02 70 x y 4D 03.
     void SetLongProbeAnswer(bool aLong) { fLongProbeAnswer = aLong; }
     // Outgoing bytes are written in pieces of aChunk bytes (0: at once), aPauseMs apart.
-    void SetChunking(int aChunk, int aPauseMs) { fChunk = aChunk; fPauseMs = aPauseMs; }
+    void SetChunking(int aChunk, int aPauseMs)
+    {
+        fChunk = aChunk;
+        fPauseMs = aPauseMs;
+    }
     // The next card memory sent has a wrong checksum.
     void CorruptNextMemory() { fCorruptNext = true; }
     // Only the first aBytes of the next card memory are sent.

@@ -1,15 +1,14 @@
-#include "timing/ChooseComPort.h"
-
 #include "SimulatedStation.h"
-
-#include <gtest/gtest.h>
+#include "timing/ChooseComPort.h"
 
 #include <QComboBox>
 #include <QPushButton>
+#include <gtest/gtest.h>
 
 namespace {
 
-class TTestForm : public TChooseCommPortForm {
+class TTestForm : public TChooseCommPortForm
+{
 public:
     int Errors = 0;
 
@@ -23,10 +22,10 @@ protected:
 };
 
 const std::vector<TEnumeratedCommPort> Ports {
-    {"ttyS0", "16550A serial port"},
-    {"ttyUSB0", "SPORTident USB to UART Bridge Controller"},
-    {"ttyUSB1", "FT232R USB UART"},
-    {"ttyUSB0", "SPORTident USB to UART Bridge Controller (second)"},
+    { "ttyS0", "16550A serial port" },
+    { "ttyUSB0", "SPORTident USB to UART Bridge Controller" },
+    { "ttyUSB1", "FT232R USB UART" },
+    { "ttyUSB0", "SPORTident USB to UART Bridge Controller (second)" },
 };
 
 } // namespace

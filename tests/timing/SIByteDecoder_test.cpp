@@ -1,15 +1,14 @@
-#include "timing/SIByteDecoder.h"
-
 #include "SICardImage.h"
 #include "SICardSamples.h"
+#include "timing/SIByteDecoder.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace {
 
-struct TFed {
+struct TFed
+{
     std::vector<TSIMessageKind> Kinds;
     std::vector<std::unique_ptr<TSICardData>> Cards;
     std::vector<int> At; // index of the byte that completed each message
@@ -56,19 +55,19 @@ void ExpectSameCard(const TSICardData& aExpected, const TSICardData& aActual)
 
 TEST(SIByteDecoder, Card5NumbersAndPunchCounts)
 {
-    struct TCase {
+    struct TCase
+    {
         QString Written;
         int Punches;
         QString Read;
         int ReadPunches;
     };
     const TCase cases[] = {
-        {"00007", 5, "00007", 5},    // series 1
-        {"01234", 0, "01234", 0},    // series written as 1
-        {"465535", 30, "465535", 30},
-        {"201234", 36, "201234", 36},
-        {"12345", -1, "12345", -1},  // punch pointer 0
-        {"12345", 200, "12345", 36}, // a damaged pointer stays inside the card
+        { "00007", 5, "00007", 5 }, // series 1
+        { "01234", 0, "01234", 0 }, // series written as 1
+        { "465535", 30, "465535", 30 }, { "201234", 36, "201234", 36 },
+        { "12345", -1, "12345", -1 }, // punch pointer 0
+        { "12345", 200, "12345", 36 }, // a damaged pointer stays inside the card
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Written.toStdString() + " " + std::to_string(c.Punches));
@@ -109,13 +108,13 @@ TEST(SIByteDecoder, Card5LengthAndDataBytesEscapedByDle)
     unsigned sum = 0x10;
     for (auto b : block)
         sum += b;
-    QByteArray frame = Raw({0x02, 0x31, 0x10, 0x10});
+    QByteArray frame = Raw({ 0x02, 0x31, 0x10, 0x10 });
     for (auto b : block) {
         if (b == 0x10)
             frame.append(char(0x10));
         frame.append(char(b));
     }
-    frame += Raw({int(sum & 0xFF), 0x03});
+    frame += Raw({ int(sum & 0xFF), 0x03 });
     TSIByteDecoder decoder;
     TFed fed = FeedAll(decoder, frame);
     ASSERT_EQ(fed.Cards.size(), 1u);
@@ -143,12 +142,12 @@ TEST(SIByteDecoder, BadChecksumOrEndByteGivesNoCard)
 
 TEST(SIByteDecoder, Card6FieldsAndPunchCounts)
 {
-    for (const int punches : {0, 1, 32, 33, 64}) {
+    for (const int punches : { 0, 1, 32, 33, 64 }) {
         SCOPED_TRACE(punches);
         TSIByteDecoder decoder;
         const TSICard6Data card = SICardSamples::Card6("524902", punches); // 08 02 66: holds 02 66
         TFed fed = FeedAll(decoder, SICardImage::Card6Frames(card));
-        ASSERT_EQ(fed.Kinds, std::vector<TSIMessageKind> {TSIMessageKind::CardRead});
+        ASSERT_EQ(fed.Kinds, std::vector<TSIMessageKind> { TSIMessageKind::CardRead });
         ExpectSameCard(card, *fed.Cards[0]);
         const auto& read = static_cast<const TSICard6Data&>(*fed.Cards[0]);
         EXPECT_EQ(read.ClearTimeSeconds, 45000);
@@ -161,13 +160,13 @@ TEST(SIByteDecoder, Card6FieldsAndPunchCounts)
 
 TEST(SIByteDecoder, Card6ReportedCountsAboveTheBlocks)
 {
-    const std::vector<std::pair<int, int>> cases {{65, 64}, {68, 64}, {69, -1}, {255, -1}};
+    const std::vector<std::pair<int, int>> cases { { 65, 64 }, { 68, 64 }, { 69, -1 }, { 255, -1 } };
     for (const auto& [reported, read] : cases) {
         SCOPED_TRACE(reported);
         TSIByteDecoder decoder;
         TFed fed = FeedAll(decoder, SICardImage::Card6Frames(SICardSamples::Card6("600001", reported)));
         if (read < 0) {
-            EXPECT_EQ(fed.Kinds, std::vector<TSIMessageKind> {TSIMessageKind::CardRejected});
+            EXPECT_EQ(fed.Kinds, std::vector<TSIMessageKind> { TSIMessageKind::CardRejected });
         } else {
             ASSERT_EQ(fed.Cards.size(), 1u);
             EXPECT_EQ(fed.Cards[0]->NumberOfPunchedControls, read);
@@ -180,9 +179,9 @@ TEST(SIByteDecoder, Card6HalfDayBit)
 {
     std::array<SICardImage::TBlock, 3> blocks = SICardImage::Card6Blocks(SICardSamples::Card6("600002", 1));
     auto& d0 = blocks[0];
-    d0[20] = 0x01, d0[22] = 0x00, d0[23] = 0x10;     // finish 16 s in the afternoon
-    d0[24] = 0x00, d0[26] = 0x00, d0[27] = 0x10;     // start 16 s in the morning
-    d0[28] = 0xEE, d0[30] = 0xEE, d0[31] = 0xEE;     // no check
+    d0[20] = 0x01, d0[22] = 0x00, d0[23] = 0x10; // finish 16 s in the afternoon
+    d0[24] = 0x00, d0[26] = 0x00, d0[27] = 0x10; // start 16 s in the morning
+    d0[28] = 0xEE, d0[30] = 0xEE, d0[31] = 0xEE; // no check
     blocks[1][0] = 0x03, blocks[1][2] = 0x01, blocks[1][3] = 0x00; // bit 0 set: afternoon
     const auto card = DecodeCard6Blocks(blocks[0], blocks[1], blocks[2]);
     ASSERT_TRUE(card);
@@ -194,36 +193,37 @@ TEST(SIByteDecoder, Card6HalfDayBit)
 
 TEST(SIByteDecoder, ProbeAnswersOnlyAtTheStart)
 {
-    struct TCase {
+    struct TCase
+    {
         QByteArray Bytes;
         bool Answer;
     };
     const TCase cases[] = {
-        {Raw({0x02, 0x70, 0x01, 0x4D, 0x03}), true},
-        {Raw({0x02, 0x70, 0x01, 0x02, 0x4D, 0x03}), true},
-        {Raw({0x00, 0x02, 0x70, 0x01, 0x4D, 0x03}), false},
+        { Raw({ 0x02, 0x70, 0x01, 0x4D, 0x03 }), true },
+        { Raw({ 0x02, 0x70, 0x01, 0x02, 0x4D, 0x03 }), true },
+        { Raw({ 0x00, 0x02, 0x70, 0x01, 0x4D, 0x03 }), false },
     };
     for (const TCase& c : cases) {
         TSIByteDecoder decoder;
         TFed fed = FeedAll(decoder, c.Bytes);
-        EXPECT_EQ(fed.Kinds == std::vector<TSIMessageKind> {TSIMessageKind::ProbeAnswer}, c.Answer);
+        EXPECT_EQ(fed.Kinds == std::vector<TSIMessageKind> { TSIMessageKind::ProbeAnswer }, c.Answer);
     }
 }
 
 TEST(SIByteDecoder, InsertionFoundOnlyInTheFirstTwentyPositions)
 {
-    const QByteArray inserted = Raw({0x02, 0x46, 0x49, 0x03});
+    const QByteArray inserted = Raw({ 0x02, 0x46, 0x49, 0x03 });
     TSIByteDecoder decoder;
-    TFed fed = FeedAll(decoder, Raw({0x55, 0x66}) + inserted);
-    EXPECT_EQ(fed.Kinds, std::vector<TSIMessageKind> {TSIMessageKind::Card5Inserted});
+    TFed fed = FeedAll(decoder, Raw({ 0x55, 0x66 }) + inserted);
+    EXPECT_EQ(fed.Kinds, std::vector<TSIMessageKind> { TSIMessageKind::Card5Inserted });
     EXPECT_EQ(decoder.BufferSize(), 0);
 
     fed = FeedAll(decoder, QByteArray(20, char(0x55)) + inserted);
     EXPECT_TRUE(fed.Kinds.empty());
 
     decoder.Clear();
-    fed = FeedAll(decoder, Raw({0x03, 0x02, 0x66, 0x06, 0x00, 0x00, 0x08, 0x02, 0x66, 0x5A, 0xA5, 0x03}));
-    EXPECT_EQ(fed.Kinds, std::vector<TSIMessageKind> {TSIMessageKind::Card6Inserted});
+    fed = FeedAll(decoder, Raw({ 0x03, 0x02, 0x66, 0x06, 0x00, 0x00, 0x08, 0x02, 0x66, 0x5A, 0xA5, 0x03 }));
+    EXPECT_EQ(fed.Kinds, std::vector<TSIMessageKind> { TSIMessageKind::Card6Inserted });
     EXPECT_EQ(fed.At[0], 10);
 }
 
@@ -236,16 +236,16 @@ TEST(SIByteDecoder, InsertionBytesInsideCardDataArrivingInPieces)
     unsigned sum = 0x80;
     for (auto b : block)
         sum += b;
-    QByteArray frame = Raw({0x02, 0x31, 0x80});
+    QByteArray frame = Raw({ 0x02, 0x31, 0x80 });
     for (auto b : block) {
         if (b == 0x10)
             frame.append(char(0x10));
         frame.append(char(b));
     }
-    frame += Raw({int(sum & 0xFF), 0x03});
+    frame += Raw({ int(sum & 0xFF), 0x03 });
     TSIByteDecoder decoder;
     TFed fed = FeedAll(decoder, frame);
-    ASSERT_EQ(fed.Kinds, std::vector<TSIMessageKind> {TSIMessageKind::CardRead});
+    ASSERT_EQ(fed.Kinds, std::vector<TSIMessageKind> { TSIMessageKind::CardRead });
     EXPECT_EQ(fed.Cards[0]->CardNumber, "7300582"); // series 73, number 0246 hex
 }
 
@@ -261,11 +261,13 @@ TEST(SIByteDecoder, BufferNeverHoldsMoreThan999Bytes)
 TEST(SIByteDecoder, MessagesBackToBackAreAllFound)
 {
     TSIByteDecoder decoder;
-    const QByteArray stream = Raw({0x02, 0x46, 0x49, 0x03}) + SICardImage::Card5Frame(SICardSamples::Card5("00042", 3))
-        + SICardImage::InsertedFrame(SICardSamples::Card6("600003", 0)) + SICardImage::Card6Frames(SICardSamples::Card6("600003", 7));
+    const QByteArray stream = Raw({ 0x02, 0x46, 0x49, 0x03 })
+        + SICardImage::Card5Frame(SICardSamples::Card5("00042", 3))
+        + SICardImage::InsertedFrame(SICardSamples::Card6("600003", 0))
+        + SICardImage::Card6Frames(SICardSamples::Card6("600003", 7));
     TFed fed = FeedAll(decoder, stream);
-    const std::vector<TSIMessageKind> expected {TSIMessageKind::Card5Inserted, TSIMessageKind::CardRead,
-        TSIMessageKind::Card6Inserted, TSIMessageKind::CardRead};
+    const std::vector<TSIMessageKind> expected { TSIMessageKind::Card5Inserted, TSIMessageKind::CardRead,
+        TSIMessageKind::Card6Inserted, TSIMessageKind::CardRead };
     EXPECT_EQ(fed.Kinds, expected);
     ASSERT_EQ(fed.Cards.size(), 2u);
     EXPECT_EQ(fed.Cards[1]->CardNumber, "600003");

@@ -1,16 +1,13 @@
-#include "timing/SIStationReader.h"
-
 #include "SICardImage.h"
 #include "SICardSamples.h"
 #include "SimulatedStation.h"
-
-#include <gtest/gtest.h>
+#include "timing/SIStationReader.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
-
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace {
@@ -18,7 +15,8 @@ namespace {
 constexpr int Generous = 5000; // ms; a result is judged when it happens, this only bounds a failure
 
 // The cards handed on by a reader, copied in the handler.
-struct TCardLog {
+struct TCardLog
+{
     std::vector<std::unique_ptr<TSICardData>> Cards;
 
     void Take(const TSICardData& aCard)
@@ -30,7 +28,8 @@ struct TCardLog {
     }
 };
 
-class SIStationReaderTest : public ::testing::Test {
+class SIStationReaderTest : public ::testing::Test
+{
 protected:
     TSimulatedStation Station;
     TSIStationReader Reader;
@@ -82,9 +81,10 @@ TEST_F(SIStationReaderTest, SecondProbeSwitchesTheOpenPortTo4800)
     Station.SetLongProbeAnswer(true);
     Station.SetWrongSpeedReply(QByteArray("\x15\xF0", 2)); // line noise from the speed mismatch
     std::vector<int> speedAtProbe;
-    QObject::connect(&Station, &TSimulatedStation::ProbeReceived, [&] { speedAtProbe.push_back(Station.LineSpeed()); });
+    QObject::connect(
+        &Station, &TSimulatedStation::ProbeReceived, [&] { speedAtProbe.push_back(Station.LineSpeed()); });
     OpenAndWait();
-    EXPECT_EQ(speedAtProbe, (std::vector<int> {38400, 4800}));
+    EXPECT_EQ(speedAtProbe, (std::vector<int> { 38400, 4800 }));
     EXPECT_EQ(Reader.BaudRate(), 4800);
 
     // The station keeps working at that speed.
@@ -105,7 +105,8 @@ TEST_F(SIStationReaderTest, NoAnswerAtEitherSpeed)
     });
     Reader.OpenReader();
     ASSERT_TRUE(failed.wait(Generous));
-    EXPECT_GE(sinceFirstProbe.elapsed(), 2 * TSIStationReader::ProbeStepMs - 200); // not at once; margin for a busy machine
+    EXPECT_GE(sinceFirstProbe.elapsed(),
+        2 * TSIStationReader::ProbeStepMs - 200); // not at once; margin for a busy machine
     EXPECT_EQ(Station.ProbesReceived(), 2);
     EXPECT_EQ(opened.count(), 0);
     EXPECT_FALSE(Reader.StationConnectionOK());
@@ -169,7 +170,8 @@ TEST_F(SIStationReaderTest, BadChecksumThenStaleBufferThenReadAgain)
     sinceData.start();
     // The stale buffer goes once nothing has come for a second.
     ASSERT_TRUE(QTest::qWaitFor([&] { return Reader.BufferSize() == 0; }, Generous));
-    EXPECT_GE(sinceData.elapsed(), TSIStationReader::StaleBufferMs / 2); // not at once; margin for a busy machine
+    EXPECT_GE(
+        sinceData.elapsed(), TSIStationReader::StaleBufferMs / 2); // not at once; margin for a busy machine
     EXPECT_TRUE(Log.Cards.empty());
     EXPECT_EQ(Station.AcksReceived(), 0);
 

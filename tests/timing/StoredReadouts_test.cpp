@@ -1,20 +1,18 @@
-#include "timing/StoredReadouts.h"
-#include "timing/SIStationReader.h"
-
-#include "core/FirebirdDBHelper.h"
-
 #include "SICardSamples.h"
 #include "SimulatedStation.h"
 #include "TempCompetitionDatabase.h"
-
-#include <gtest/gtest.h>
+#include "core/FirebirdDBHelper.h"
+#include "timing/SIStationReader.h"
+#include "timing/StoredReadouts.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace {
 
-struct TStoredPunch {
+struct TStoredPunch
+{
     int Code;
     int PunchTime;
     bool operator==(const TStoredPunch&) const = default;
@@ -22,29 +20,39 @@ struct TStoredPunch {
 
 std::vector<TStoredPunch> StoredPunches(TFbQuery& aQuery, int aReadoutID)
 {
-    aQuery.SetSQL(QStringLiteral("select Code, PunchTime from qrvSIPunches where ReadoutID=") + QString::number(aReadoutID)
-                  + QStringLiteral(" order by ID"));
+    aQuery.SetSQL(QStringLiteral("select Code, PunchTime from qrvSIPunches where ReadoutID=")
+        + QString::number(aReadoutID) + QStringLiteral(" order by ID"));
     std::vector<TStoredPunch> punches;
     for (aQuery.Open(); !aQuery.Eof(); aQuery.Next())
-        punches.push_back({aQuery.Field(0).AsInteger(), aQuery.Field(1).AsInteger()});
+        punches.push_back({ aQuery.Field(0).AsInteger(), aQuery.Field(1).AsInteger() });
     aQuery.Close();
     return punches;
 }
 
-class StoredReadoutsTest : public ::testing::Test {
+class StoredReadoutsTest : public ::testing::Test
+{
 protected:
     TempCompetitionDatabase Database;
 
     int Count(const QString& aTable, const QString& aWhere = {}) const
     {
-        return Database.Scalar(QStringLiteral("select count(*) from ") + aTable + (aWhere.isEmpty() ? QString() : " where " + aWhere)).toInt();
+        return Database
+            .Scalar(QStringLiteral("select count(*) from ") + aTable
+                + (aWhere.isEmpty() ? QString() : " where " + aWhere))
+            .toInt();
     }
     int Column(int aReadoutID, const QString& aColumn) const
     {
-        return Database.Scalar(QStringLiteral("select ") + aColumn + QStringLiteral(" from qrvSICardReadout where ID=") + QString::number(aReadoutID)).toInt();
+        return Database
+            .Scalar(QStringLiteral("select ") + aColumn + QStringLiteral(" from qrvSICardReadout where ID=")
+                + QString::number(aReadoutID))
+            .toInt();
     }
     // A query with a connection and transaction of its own, as a caller of CopyCardReadout has.
-    std::unique_ptr<TFbQuery> OwnQuery() const { return CompetitionDatabase->GetFirebirdQueryObject(nullptr, false, true); }
+    std::unique_ptr<TFbQuery> OwnQuery() const
+    {
+        return CompetitionDatabase->GetFirebirdQueryObject(nullptr, false, true);
+    }
 };
 
 } // namespace
@@ -59,15 +67,21 @@ TEST_F(StoredReadoutsTest, Card5StoredAsRead)
     EXPECT_EQ(Column(id, "CheckTime"), 36000);
     EXPECT_EQ(Column(id, "StartTime"), 36120);
     EXPECT_EQ(Column(id, "FinishTime"), 39999);
-    EXPECT_TRUE(Database.Scalar(QStringLiteral("select OriginalReadoutID from qrvSICardReadout where ID=") + QString::number(id)).isNull());
-    EXPECT_FALSE(Database.Scalar(QStringLiteral("select ReadoutTime from qrvSICardReadout where ID=") + QString::number(id)).isNull());
+    EXPECT_TRUE(Database
+                    .Scalar(QStringLiteral("select OriginalReadoutID from qrvSICardReadout where ID=")
+                        + QString::number(id))
+                    .isNull());
+    EXPECT_FALSE(Database
+                     .Scalar(QStringLiteral("select ReadoutTime from qrvSICardReadout where ID=")
+                         + QString::number(id))
+                     .isNull());
 
     auto query = OwnQuery();
     const auto punches = StoredPunches(*query, id);
     ASSERT_EQ(punches.size(), 36u);
-    EXPECT_EQ(punches[0], (TStoredPunch {31, 36180}));
-    EXPECT_EQ(punches[29], (TStoredPunch {60, 36120 + 1800}));
-    EXPECT_EQ(punches[35], (TStoredPunch {136, SINoTime}));
+    EXPECT_EQ(punches[0], (TStoredPunch { 31, 36180 }));
+    EXPECT_EQ(punches[29], (TStoredPunch { 60, 36120 + 1800 }));
+    EXPECT_EQ(punches[35], (TStoredPunch { 136, SINoTime }));
 }
 
 TEST_F(StoredReadoutsTest, Card6ClearTimeAndEmptyCards)
@@ -81,7 +95,7 @@ TEST_F(StoredReadoutsTest, Card6ClearTimeAndEmptyCards)
     EXPECT_EQ(Column(withClear, "CardType"), 2);
     EXPECT_EQ(Count("qrvSIPunches", "ReadoutID=" + QString::number(withClear)), 64);
 
-    for (const int punches : {-1, 0}) {
+    for (const int punches : { -1, 0 }) {
         const int id = SaveCardData(SICardSamples::Card5("00007", punches));
         EXPECT_EQ(Column(id, "CardNumber"), 7);
         EXPECT_EQ(Count("qrvSIPunches", "ReadoutID=" + QString::number(id)), 0);
@@ -112,7 +126,8 @@ TEST_F(StoredReadoutsTest, CopiesChainAndMapThePunch)
 {
     const int original = SaveCardData(SICardSamples::Card5("04711", 4));
     auto query = OwnQuery();
-    query->SetSQL(QStringLiteral("select ID from qrvSIPunches where ReadoutID=") + QString::number(original) + " order by ID");
+    query->SetSQL(QStringLiteral("select ID from qrvSIPunches where ReadoutID=") + QString::number(original)
+        + " order by ID");
     query->Open();
     query->Next();
     const int secondPunch = query->Field(0).AsInteger();
@@ -134,8 +149,11 @@ TEST_F(StoredReadoutsTest, CopiesChainAndMapThePunch)
     auto check = OwnQuery();
     EXPECT_EQ(StoredPunches(*check, copy), StoredPunches(*check, original));
     EXPECT_EQ(StoredPunches(*check, copyOfCopy), StoredPunches(*check, original));
-    EXPECT_EQ(Database.Scalar("select Code from qrvSIPunches where ID=" + QString::number(newPunch)).toInt(), 32);
-    EXPECT_EQ(Database.Scalar("select ReadoutID from qrvSIPunches where ID=" + QString::number(newPunch)).toInt(), copy);
+    EXPECT_EQ(
+        Database.Scalar("select Code from qrvSIPunches where ID=" + QString::number(newPunch)).toInt(), 32);
+    EXPECT_EQ(
+        Database.Scalar("select ReadoutID from qrvSIPunches where ID=" + QString::number(newPunch)).toInt(),
+        copy);
 }
 
 TEST_F(StoredReadoutsTest, CopyOfAMissingReadoutAndRolledBackCopy)
