@@ -79,8 +79,8 @@ TEST(AlignPunchesWithCourse, SearchHelpersLookFromAPosition)
 
 TEST(CourseEntries, AlternativesAreExactDecimalCodes)
 {
-    const TCourseEntries course(QStringList { "31", "32;33", "34, 35", "036", "", "x", "-5" });
-    EXPECT_EQ(course.size(), 7);
+    const TCourseEntries course(QStringList { "31", "32;33", "34, 35", "036", "", "x", "-5", "-0", "2147483648", "31;;x,33" });
+    EXPECT_EQ(course.size(), 10);
     EXPECT_TRUE(course.Lists(0, 31));
     EXPECT_TRUE(course.Lists(1, 32) && course.Lists(1, 33));
     EXPECT_TRUE(course.Lists(2, 34) && course.Lists(2, 35));
@@ -88,6 +88,9 @@ TEST(CourseEntries, AlternativesAreExactDecimalCodes)
     EXPECT_FALSE(course.Lists(4, 0));
     EXPECT_FALSE(course.Lists(5, 0));
     EXPECT_TRUE(course.Lists(6, -5));
+    EXPECT_FALSE(course.Lists(7, 0));
+    EXPECT_FALSE(course.Lists(8, -2147483648));
+    EXPECT_TRUE(course.Lists(9, 31) && course.Lists(9, 33));
     EXPECT_EQ(course.Text(1), "32;33");
 }
 
