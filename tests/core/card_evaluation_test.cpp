@@ -2,6 +2,7 @@
 
 #include "core/CardEvaluation.h"
 #include "core/SICardData.h"
+#include "core/StoredCard.h"
 
 #include <gtest/gtest.h>
 
@@ -269,4 +270,38 @@ TEST(CourseMatch, NoReadoutGivesEveryRecordWithoutTime)
     EXPECT_TRUE(match.Records[0].PrevSplitIsOK);
     EXPECT_FALSE(match.Records[1].PrevSplitIsOK);
     EXPECT_EQ(match.CourseNumControls, 3);
+}
+
+TEST(StoredCard, ProcessedFromTheCompetitorsStart)
+{
+    // A 12-hour card finishing at noon: its finish reads 0 on the card's clock and is a real time.
+    TStoredCardOfStage card { 1, 0, { { 31, 40000, 7 }, { 32, 43000, 8 } } };
+    const auto fixer = ProcessStoredCard(card, 6000, 1, Context());
+    ASSERT_TRUE(fixer.has_value());
+    EXPECT_EQ(fixer->CardType, 1);
+    EXPECT_EQ(fixer->AbsoluteStartTime, 36060);
+    ASSERT_EQ(fixer->ListOfPunches.size(), 2u);
+    EXPECT_EQ(fixer->ListOfPunches[1].ID, 8);
+    EXPECT_EQ(fixer->ListOfPunches[1].FixedRelativeTime, 43000 - 36060);
+    EXPECT_TRUE(fixer->HasFinish());
+    EXPECT_EQ(fixer->FixedFinishControlTimeAbsolute, 43200);
+
+    // A readout without a finish: Null or 61166.
+    for (const Variant& finish : { Variant::Null(), Variant(SINoTime) }) {
+        card.FinishTime = finish;
+        const auto noFinish = ProcessStoredCard(card, 0, 1, Context());
+        EXPECT_FALSE(noFinish->HasFinish());
+        EXPECT_EQ(noFinish->FixedFinishControlTimeAbsolute, 0);
+    }
+
+    // No stored readout: an empty 24-hour card without a finish.
+    const auto none = ProcessStoredCard({ Variant::Null(), Variant::Null(), {} }, 0, 1, Context());
+    ASSERT_TRUE(none.has_value());
+    EXPECT_EQ(none->CardType, 0);
+    EXPECT_TRUE(none->ListOfPunches.empty());
+    EXPECT_FALSE(none->HasFinish());
+
+    // Nothing without a start time or without the stage's first start.
+    EXPECT_FALSE(ProcessStoredCard(card, Variant::Null(), 1, Context()).has_value());
+    EXPECT_FALSE(ProcessStoredCard(card, 0, 2, Context()).has_value());
 }
