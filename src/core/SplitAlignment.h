@@ -2,6 +2,7 @@
 
 #include "core/CourseEntries.h"
 #include "core/PunchRecordFixer.h"
+#include "core/Variant.h"
 
 #include <QString>
 
@@ -9,7 +10,6 @@
 #include <vector>
 
 class TSICardData;
-class Variant;
 
 // One line of a card shown against its course: a course control with its punch, a course control
 // without a punch (PunchRecord null), or a punch on no course control (CourseCode empty).
@@ -40,3 +40,10 @@ QString GetMissingControlsForCard(const TSICardData& aCardData, const TCourseEnt
 // A stage's finish type in the coding of the common orienteering event software: 0 and 1 (and no
 // result at all) give 0, 2 gives 4, 4 gives 1, 5 gives 3, anything else (3, did not finish) 2.
 int GetSportSoftwareCompatibleFinishType(const Variant& aFinishType);
+// The same for a competitor's stage (any competitor class with GetFinishType (stage)).
+template <class Competitor>
+    requires requires(const Competitor& aCompetitor) { aCompetitor.GetFinishType(1); }
+int GetSportSoftwareCompatibleFinishType(const Competitor& aCompetitor, int aStage)
+{
+    return GetSportSoftwareCompatibleFinishType(Variant(aCompetitor.GetFinishType(aStage)));
+}

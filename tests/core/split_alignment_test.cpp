@@ -126,4 +126,9 @@ TEST(SportSoftwareFinishType, MapsEveryFinishType)
     };
     for (const auto& [finishType, expected] : cases)
         EXPECT_EQ(GetSportSoftwareCompatibleFinishType(finishType), expected) << finishType.toString().toStdString();
+    struct Competitor {
+        Variant GetFinishType(int aStage) const { return aStage == 2 ? Variant(5) : Variant::Null(); }
+    };
+    EXPECT_EQ(GetSportSoftwareCompatibleFinishType(Competitor {}, 2), 3);
+    EXPECT_EQ(GetSportSoftwareCompatibleFinishType(Competitor {}, 1), 0);
 }
