@@ -19,3 +19,22 @@ std::optional<TPunchRecordFixer> ProcessStoredCard(const TStoredCardOfStage& aCa
         aContext.VoidedLegs, aStage);
     return fixer;
 }
+
+std::optional<TStagePunchRecords> EvaluateStoredCard(const TCompetitorStoredCard& aCard, int aStage,
+    bool aProcessPunchesToResembleCourse, const TCourseEntries* aCourse, const TCardEvaluationContext& aContext)
+{
+    if (aProcessPunchesToResembleCourse && !aCourse)
+        return std::nullopt;
+    std::optional<TPunchRecordFixer> fixer = ProcessStoredCard(aCard.Card, aCard.StartTime, aStage, aContext);
+    if (!fixer)
+        return std::nullopt;
+    TStagePunchRecords result;
+    if (aProcessPunchesToResembleCourse) {
+        TCourseMatch match = MatchPunchesToCourse(*fixer, *aCourse);
+        result.Records = std::move(match.Records);
+        result.CourseNumControls = match.CourseNumControls;
+    } else {
+        result.Records = std::move(fixer->ListOfPunches);
+    }
+    return result;
+}

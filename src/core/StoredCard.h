@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CardEvaluation.h"
+#include "core/CourseEntries.h"
 #include "core/PunchRecordFixer.h"
 #include "core/Variant.h"
 
@@ -27,3 +28,25 @@ struct TStoredCardOfStage {
 // records for the stage.
 std::optional<TPunchRecordFixer> ProcessStoredCard(const TStoredCardOfStage& aCard, const Variant& aStartTime,
     int aStage, const TCardEvaluationContext& aContext);
+
+// A competitor's stored readout of one stage with what evaluating it needs of the competitor.
+struct TCompetitorStoredCard {
+    int CompetitorID = 0;
+    Variant StartTime;  // hundredths after the stage's first start; Null when none
+    Variant CourseID;   // the competitor's own course of the stage; Null when none
+    Variant CategoryID;
+    TStoredCardOfStage Card; // CardType Null when the competitor has no stored readout
+};
+
+// What a competitor's stage gets from its stored card: the split records matched to its course
+// (CourseNumControls set), or, without matching, every processed punch as it is (CourseNumControls
+// none).
+struct TStagePunchRecords {
+    std::vector<TPunchRecord> Records;
+    std::optional<int> CourseNumControls;
+};
+
+// None when the competitor has no start time, the stage no first start, or (when matching) the
+// competitor no course.
+std::optional<TStagePunchRecords> EvaluateStoredCard(const TCompetitorStoredCard& aCard, int aStage,
+    bool aProcessPunchesToResembleCourse, const TCourseEntries* aCourse, const TCardEvaluationContext& aContext);

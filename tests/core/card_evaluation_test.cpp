@@ -305,3 +305,34 @@ TEST(StoredCard, ProcessedFromTheCompetitorsStart)
     EXPECT_FALSE(ProcessStoredCard(card, Variant::Null(), 1, Context()).has_value());
     EXPECT_FALSE(ProcessStoredCard(card, 0, 2, Context()).has_value());
 }
+
+TEST(StoredCard, EvaluatedForTheSplitLists)
+{
+    const TCourseEntries course(kCourse);
+    TCompetitorStoredCard stored { 5, 0, Variant::Null(), 1, { 2, 36400, { { 31, 36100, -1 }, { 99, 36150, -1 }, { 33, 36300, -1 } } } };
+
+    const auto matched = EvaluateStoredCard(stored, 1, true, &course, Context());
+    ASSERT_TRUE(matched.has_value());
+    EXPECT_EQ(matched->CourseNumControls, 3);
+    ASSERT_EQ(matched->Records.size(), 4u);
+    EXPECT_FALSE(matched->Records[1].IsTimeValid);
+    EXPECT_EQ(matched->Records[3].FixedRelativeTime, 400);
+
+    const auto raw = EvaluateStoredCard(stored, 1, false, nullptr, Context());
+    ASSERT_TRUE(raw.has_value());
+    EXPECT_EQ(raw->CourseNumControls, std::nullopt);
+    ASSERT_EQ(raw->Records.size(), 3u);
+    EXPECT_EQ(raw->Records[1].Code, 99);
+
+    EXPECT_FALSE(EvaluateStoredCard(stored, 1, true, nullptr, Context()).has_value()); // no course
+    stored.StartTime = Variant::Null();
+    EXPECT_FALSE(EvaluateStoredCard(stored, 1, true, &course, Context()).has_value());
+
+    // No stored readout, but a start and a course: every record without time.
+    const TCompetitorStoredCard none { 6, 0, Variant::Null(), 1, { Variant::Null(), Variant::Null(), {} } };
+    const auto empty = EvaluateStoredCard(none, 1, true, &course, Context());
+    ASSERT_TRUE(empty.has_value());
+    ASSERT_EQ(empty->Records.size(), 4u);
+    for (const TPunchRecord& record : empty->Records)
+        EXPECT_FALSE(record.IsTimeValid);
+}
