@@ -26,6 +26,7 @@ struct TCardEvaluationContext {
     std::array<std::optional<int>, 11> FirstStarts {}; // index = stage 1..10; none when the stage has none
     std::vector<TUnsyncControl> UnsyncControls;
     std::vector<TVoidedLeg> VoidedLegs;
+    int NumberOfStages = 1;
 
     // None for a stage outside 1..10 or one without a first start.
     std::optional<int> FirstStart(int aStage) const;
