@@ -3,6 +3,12 @@
 #include "core/CourseEntries.h"
 #include "core/SICardData.h"
 #include "core/SplitAlignment.h"
+#include "core/CardEvaluationData.h"
+#include "core/CompetitorPunches.h"
+#include "core/DBSchema.h"
+#include "core/FirebirdDBHelper.h"
+
+#include "TempCompetitionDatabase.h"
 
 #include <benchmark/benchmark.h>
 
@@ -122,6 +128,96 @@ void BM_EvaluateSplitsMatchedToCourse(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCards);
 }
 BENCHMARK(BM_EvaluateSplitsMatchedToCourse)->Unit(benchmark::kMillisecond);
+
+
+// ---- From the database: a competition of 10,000 competitors, each with a stored readout of 25
+// punches, and 20 courses of 25 controls.
+
+struct StoredRace {
+    TempCompetitionDatabase db;
+    std::vector<std::unique_ptr<qrvCompetitor>> competitors;
+    std::vector<std::unique_ptr<qrvCategory>> categories;
+    std::vector<std::unique_ptr<qrvCourse>> courses;
+};
+
+void Fill(StoredRace& aRace)
+{
+        StoredRace* r = &aRace;
+        TFbQuery query;
+        query.SetConnection(CompetitionConnection);
+        query.SetParamCheck(false);
+        query.SetSQL(QStringLiteral("insert into qrvCompetition (ID, CompetitionName, NumberOfStages, FirstStart1) "
+                                    "values (1, 'Bench', 1, 36000)"));
+        query.ExecSQL();
+        // Rows made inside the database: 260,000 single inserts from here would take longer than the runs.
+        query.SetSQL(QStringLiteral(
+            "execute block as "
+            "declare c integer = 0; declare k integer; declare i integer = 0; declare course_id integer; "
+            "declare category_id integer; declare readout_id integer; declare clock integer; "
+            "begin "
+            "  while (c < %1) do begin "
+            "    insert into qrvCourse (CourseName, Stage) values ('C' || :c, 1) returning ID into :course_id; "
+            "    k = 0; "
+            "    while (k < %2) do begin "
+            "      execute statement ('update qrvCourse set Control' || (:k + 1) || ' = ''' || (31 + mod(:c * 7 + :k * 3, 150)) || ''' where ID = ' || :course_id); "
+            "      k = k + 1; "
+            "    end "
+            "    insert into qrvCategory (CategoryName, CourseID1) values ('K' || :c, :course_id); "
+            "    c = c + 1; "
+            "  end "
+            "  while (i < %3) do begin "
+            "    c = mod(:i, %1); "
+            "    select first 1 ID from qrvCategory where CategoryName = 'K' || :c into :category_id; "
+            "    clock = 36000 + mod(:i, 600) * 60; "
+            "    insert into qrvSICardReadout (CardNumber, CardType, StartTime, FinishTime, CheckTime, ClearTime) "
+            "      values (:i, 2, 61166, :clock + %2 * 200 + 30, 61166, 61166) returning ID into :readout_id; "
+            "    k = 0; "
+            "    while (k < %2) do begin "
+            "      insert into qrvSIPunches (ReadoutID, Code, PunchTime) values (:readout_id, 31 + mod(:c * 7 + :k * 3, 150), :clock + (:k + 1) * 200); "
+            "      k = k + 1; "
+            "    end "
+            "    insert into qrvCompetitor (FirstName, LastName, CategoryID, StartTime1, PunchID1) "
+            "      values ('F', 'L' || :i, :category_id, mod(:i, 600) * 6000, :readout_id); "
+            "    i = i + 1; "
+            "  end "
+            "end")
+                .arg(kCourses)
+                .arg(kControls)
+                .arg(kCards));
+        query.ExecSQL();
+        CompetitionTransaction->CommitRetaining();
+        TPersistentObjectLoader loader(CompetitionConnection, CompetitionDatabase);
+        r->competitors = loader.LoadCollection<qrvCompetitor>();
+        r->categories = loader.LoadCollection<qrvCategory>();
+        r->courses = loader.LoadCollection<qrvCourse>();
+}
+
+StoredRace& TheStoredRace()
+{
+    // Destroyed at exit before the database globals it closes through.
+    static StoredRace race;
+    static const bool filled = (Fill(race), true);
+    (void)filled;
+    return race;
+}
+
+// The split-time lists' and the upload's load: every competitor's stored punches read, evaluated and
+// matched to its course.
+void BM_EvaluateLoadCompetitorsPunchesFromDatabase(benchmark::State& state)
+{
+    StoredRace& race = TheStoredRace();
+    TFbQuery query;
+    query.SetConnection(CompetitionConnection);
+    const TCardEvaluationContext context = LoadCardEvaluationContext(query);
+    for (auto _ : state) {
+        LoadCompetitorsPunches(query, context, race.competitors, race.categories, race.courses, true, 1);
+        benchmark::DoNotOptimize(race.competitors.front()->ListOfPunchRecords[0].data());
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(race.competitors.size()));
+    state.counters["competitors"] = double(race.competitors.size());
+    state.counters["records_of_first"] = double(race.competitors.front()->ListOfPunchRecords[0].size());
+}
+BENCHMARK(BM_EvaluateLoadCompetitorsPunchesFromDatabase)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

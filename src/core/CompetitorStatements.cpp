@@ -1,5 +1,7 @@
 #include "CompetitorStatements.h"
 
+#include "FirebirdDBHelper.h"
+
 #include <QStringList>
 
 QString FormatIDList(std::span<const int> aIDs)
@@ -56,4 +58,35 @@ QString GetCompetitorsWithCustomFieldFeesSQL(std::span<const TCustomFieldForFees
         sql += QLatin1Char(',') + selects.join(QLatin1Char(','));
     sql += QStringLiteral(" from qrvCompetitor ") + joins;
     return sql;
+}
+
+int GetNumberOfRunningStages(const TFbQuery& aQuery, int aNumberOfStages)
+{
+    int count = 0;
+    for (int stage = 1; stage <= 10; ++stage) {
+        const TFbField field = aQuery.FieldByName(QStringLiteral("ISRUNNING%1").arg(stage));
+        if (stage <= aNumberOfStages && !field.IsNull() && field.AsInteger() == 1)
+            ++count;
+    }
+    return count;
+}
+
+int GetNumberOfFeeCustomFields(TFbQuery& aQuery)
+{
+    int count = 0;
+    aQuery.SetSQL(QStringLiteral("select * from qrvCustomField"));
+    for (aQuery.Open(); !aQuery.Eof(); aQuery.Next()) {
+        const TFbField applyFee = aQuery.FieldByName(QStringLiteral("APPLYFEE"));
+        if (!applyFee.IsNull() && applyFee.AsInteger() == 1)
+            ++count;
+    }
+    aQuery.Close();
+    return count;
+}
+
+int GetNumberOfFeeCustomFields()
+{
+    TFbQuery query;
+    query.SetConnection(CompetitionConnection);
+    return GetNumberOfFeeCustomFields(query);
 }

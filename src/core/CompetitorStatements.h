@@ -45,3 +45,13 @@ QString GetCompetitorsWithCustomFieldFeesSQL(const List& aCustomFields)
         fields.push_back({ toInt(field->ID), toInt(field->FieldType), toInt(field->ApplyFee) });
     return GetCompetitorsWithCustomFieldFeesSQL(std::span<const TCustomFieldForFees>(fields));
 }
+
+class TFbQuery;
+
+// The number of stages 1..aNumberOfStages whose IsRunning<n> is 1 in the current row of aQuery; all
+// ten running columns must be in the row (a missing one raises the data-access error).
+int GetNumberOfRunningStages(const TFbQuery& aQuery, int aNumberOfStages);
+// The number of custom fields whose fee applies (ApplyFee 1), read on aQuery.
+int GetNumberOfFeeCustomFields(TFbQuery& aQuery);
+// The same on the shared competition connection.
+int GetNumberOfFeeCustomFields();
