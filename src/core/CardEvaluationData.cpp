@@ -46,7 +46,8 @@ TCardEvaluationContext LoadCardEvaluationContext(TFbQuery& aQuery)
     if (!aQuery.Eof()) {
         context.NumberOfStages = aQuery.FieldByName(QStringLiteral("NumberOfStages")).AsInteger();
         for (int stage = 1; stage <= 10; ++stage)
-            context.SetFirstStart(stage, OptionalInt(aQuery.FieldByName(QStringLiteral("FirstStart%1").arg(stage))));
+            context.SetFirstStart(
+                stage, OptionalInt(aQuery.FieldByName(QStringLiteral("FirstStart%1").arg(stage))));
     }
     aQuery.Close();
     return context;

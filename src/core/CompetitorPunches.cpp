@@ -32,19 +32,22 @@ void ReadStoredCards(TFbQuery& aQuery, std::vector<TCompetitorStoredCard>& aCard
             card.Card.FinishTime = aQuery.Field(finishTime).AsVariant();
         }
         if (!aQuery.Field(code).IsNull())
-            aCards.back().Card.Punches.push_back({ aQuery.Field(code).AsInteger(), aQuery.Field(punchTime).AsInteger(), -1 });
+            aCards.back().Card.Punches.push_back(
+                { aQuery.Field(code).AsInteger(), aQuery.Field(punchTime).AsInteger(), -1 });
     }
     aQuery.Close();
 }
 
 } // namespace
 
-std::vector<TCompetitorStoredCard> LoadStoredCardsOfStage(TFbQuery& aQuery, int aStage, std::span<const int> aIDs)
+std::vector<TCompetitorStoredCard> LoadStoredCardsOfStage(
+    TFbQuery& aQuery, int aStage, std::span<const int> aIDs)
 {
     const QString n = QString::number(aStage);
     const QString select = QStringLiteral(
         "select qrvCompetitor.ID as CompetitorID, qrvSICardReadout.FinishTime, qrvSICardReadout.CardType, "
-        "qrvCompetitor.CourseID%1 as CourseID, qrvCompetitor.CategoryID, qrvSIPunches.Code, qrvSIPunches.PunchTime, "
+        "qrvCompetitor.CourseID%1 as CourseID, qrvCompetitor.CategoryID, qrvSIPunches.Code, "
+        "qrvSIPunches.PunchTime, "
         "qrvCompetitor.StartTime%1 as CompetitorStart from qrvCompetitor "
         "left outer join qrvSICardReadout on qrvSICardReadout.ID=qrvCompetitor.PunchID%1 "
         "left outer join qrvSIPunches on qrvSIPunches.ReadoutID=qrvSICardReadout.ID ")
@@ -58,7 +61,8 @@ std::vector<TCompetitorStoredCard> LoadStoredCardsOfStage(TFbQuery& aQuery, int 
     }
     for (std::size_t from = 0; from < aIDs.size(); from += kIDsPerStatement) {
         const auto chunk = aIDs.subspan(from, std::min(kIDsPerStatement, aIDs.size() - from));
-        aQuery.SetSQL(select + QStringLiteral("where qrvCompetitor.ID in (") + FormatIDList(chunk) + QLatin1Char(')') + order);
+        aQuery.SetSQL(select + QStringLiteral("where qrvCompetitor.ID in (") + FormatIDList(chunk)
+            + QLatin1Char(')') + order);
         ReadStoredCards(aQuery, cards);
     }
     return cards;
@@ -76,8 +80,8 @@ TCourseEntries GetCourseEntries(const qrvCourse& aCourse)
     return TCourseEntries(entries);
 }
 
-void MatchPunchesToCourse(TBaseCompetitor* aCompetitor, const TPunchRecordFixer& aFixer, const qrvCourse* aCourse,
-    int aStage)
+void MatchPunchesToCourse(
+    TBaseCompetitor* aCompetitor, const TPunchRecordFixer& aFixer, const qrvCourse* aCourse, int aStage)
 {
     if (!aCompetitor || !aCourse || aStage < 1 || aStage > MaxStages)
         return;

@@ -9,7 +9,6 @@
 #include "core/Variant.h"
 
 #include <QHash>
-
 #include <memory>
 #include <span>
 #include <vector>
@@ -18,15 +17,16 @@
 // readout of aStage that its PunchID<stage> names, in competitor-ID order. The readout is joined
 // directly, so one without punches still gives its card type and finish. Database errors pass to
 // the caller.
-std::vector<TCompetitorStoredCard> LoadStoredCardsOfStage(TFbQuery& aQuery, int aStage, std::span<const int> aIDs = {});
+std::vector<TCompetitorStoredCard> LoadStoredCardsOfStage(
+    TFbQuery& aQuery, int aStage, std::span<const int> aIDs = {});
 
 // A course's entries: Control1, Control2, ... up to the first Null one.
 TCourseEntries GetCourseEntries(const qrvCourse& aCourse);
 
 // Replaces the competitor's split records of aStage (1..10) by those of the fixer matched to the
 // course, and sets its CourseNumControls; nothing when the competitor or the course is null.
-void MatchPunchesToCourse(TBaseCompetitor* aCompetitor, const TPunchRecordFixer& aFixer, const qrvCourse* aCourse,
-    int aStage);
+void MatchPunchesToCourse(
+    TBaseCompetitor* aCompetitor, const TPunchRecordFixer& aFixer, const qrvCourse* aCourse, int aStage);
 
 // Fills the competitors' per-stage punch records from their stored readouts: for every stage of the
 // competition (aContext.NumberOfStages), or only aStage when it is not Null. With
@@ -38,9 +38,9 @@ void MatchPunchesToCourse(TBaseCompetitor* aCompetitor, const TPunchRecordFixer&
 // all) limits what is read. The lists are any ranges of (owning or plain) pointers to competitor,
 // class and course objects. Database errors pass to the caller.
 template <class Competitors, class Categories, class Courses>
-void LoadCompetitorsPunches(TFbQuery& aQuery, const TCardEvaluationContext& aContext, const Competitors& aCompetitors,
-    const Categories& aCategories, const Courses& aCourses, bool aProcessPunchesToResembleCourse,
-    const Variant& aStage, std::span<const int> aIDsToLoad = {})
+void LoadCompetitorsPunches(TFbQuery& aQuery, const TCardEvaluationContext& aContext,
+    const Competitors& aCompetitors, const Categories& aCategories, const Courses& aCourses,
+    bool aProcessPunchesToResembleCourse, const Variant& aStage, std::span<const int> aIDsToLoad = {})
 {
     // Indexed once: 10,000 competitors make a linear look-up per group far too slow.
     QHash<int, TBaseCompetitor*> competitors;
@@ -96,12 +96,13 @@ void LoadCompetitorsPunches(TFbQuery& aQuery, const TCardEvaluationContext& aCon
 // The same on a new query over the shared competition connection, with the stage settings read from
 // the database.
 template <class Competitors, class Categories, class Courses>
-void LoadCompetitorsPunches(const Competitors& aCompetitors, const Categories& aCategories, const Courses& aCourses,
-    bool aProcessPunchesToResembleCourse, const Variant& aStage, std::span<const int> aIDsToLoad = {})
+void LoadCompetitorsPunches(const Competitors& aCompetitors, const Categories& aCategories,
+    const Courses& aCourses, bool aProcessPunchesToResembleCourse, const Variant& aStage,
+    std::span<const int> aIDsToLoad = {})
 {
     TFbQuery query;
     query.SetConnection(CompetitionConnection);
     const TCardEvaluationContext context = LoadCardEvaluationContext(query);
-    LoadCompetitorsPunches(query, context, aCompetitors, aCategories, aCourses, aProcessPunchesToResembleCourse, aStage,
-        aIDsToLoad);
+    LoadCompetitorsPunches(query, context, aCompetitors, aCategories, aCourses,
+        aProcessPunchesToResembleCourse, aStage, aIDsToLoad);
 }

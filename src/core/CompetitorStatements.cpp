@@ -39,17 +39,20 @@ QString GetCompetitorsWithCustomFieldFeesSQL(std::span<const TCustomFieldForFees
             continue;
         const QString id = QString::number(field.ID);
         if (field.FieldType == 3) {
-            selects << QStringLiteral("CH%1.Checked as FValue%1, case when CH%1.Checked = 1 then CField%1.FeeChecked "
-                                      "else CField%1.FeeUnchecked end as Fee%1")
+            selects << QStringLiteral(
+                "CH%1.Checked as FValue%1, case when CH%1.Checked = 1 then CField%1.FeeChecked "
+                "else CField%1.FeeUnchecked end as Fee%1")
                            .arg(id);
-            joins += QStringLiteral("left outer join qrvCustomFieldValue_Check as CH%1 on CH%1.EntryID=qrvCompetitor.ID "
-                                    "and CH%1.FieldID=%1 left outer join qrvCustomField as CField%1 on CField%1.ID=%1 ")
+            joins += QStringLiteral(
+                "left outer join qrvCustomFieldValue_Check as CH%1 on CH%1.EntryID=qrvCompetitor.ID "
+                "and CH%1.FieldID=%1 left outer join qrvCustomField as CField%1 on CField%1.ID=%1 ")
                          .arg(id);
         } else if (field.FieldType == 2) {
             selects << QStringLiteral("C%1.ValueID as FValue%1, CField%1.Fee as Fee%1").arg(id);
-            joins += QStringLiteral("left outer join qrvCustomFieldValue_Combo as C%1 on C%1.EntryID=qrvCompetitor.ID "
-                                    "and C%1.FieldID=%1 left outer join qrvCustomFieldItem_Combo as CField%1 on "
-                                    "C%1.ValueID = CField%1.ID ")
+            joins += QStringLiteral(
+                "left outer join qrvCustomFieldValue_Combo as C%1 on C%1.EntryID=qrvCompetitor.ID "
+                "and C%1.FieldID=%1 left outer join qrvCustomFieldItem_Combo as CField%1 on "
+                "C%1.ValueID = CField%1.ID ")
                          .arg(id);
         }
     }

@@ -42,8 +42,8 @@ int CardTimeOrNone(const TFbQuery& aQuery, const QString& aColumn)
 
 } // namespace
 
-TReadoutForDisplay LoadReadoutForDisplay(TFbQuery& aQuery, const Variant& aStartTime, int aStage, int aReadoutID,
-    const Variant& aCourseID, int aCategoryID, const TCardEvaluationContext& aContext)
+TReadoutForDisplay LoadReadoutForDisplay(TFbQuery& aQuery, const Variant& aStartTime, int aStage,
+    int aReadoutID, const Variant& aCourseID, int aCategoryID, const TCardEvaluationContext& aContext)
 {
     TReadoutForDisplay result;
     if (aStartTime.isEmpty())
@@ -66,7 +66,8 @@ TReadoutForDisplay LoadReadoutForDisplay(TFbQuery& aQuery, const Variant& aStart
     if (aQuery.Eof()) {
         result.Fixer = std::make_unique<TPunchRecordFixer>(1);
     } else {
-        result.Fixer = std::make_unique<TPunchRecordFixer>(aQuery.FieldByName(QStringLiteral("CardType")).AsInteger());
+        result.Fixer
+            = std::make_unique<TPunchRecordFixer>(aQuery.FieldByName(QStringLiteral("CardType")).AsInteger());
         TPunchRecordFixer& fixer = *result.Fixer;
         fixer.FinishControlTimeAbsolute = CardTimeOrNone(aQuery, QStringLiteral("FinishTime"));
         fixer.ClearControlTimeAbsolute = CardTimeOrNone(aQuery, QStringLiteral("ClearTime"));
@@ -78,7 +79,8 @@ TReadoutForDisplay LoadReadoutForDisplay(TFbQuery& aQuery, const Variant& aStart
         const int time = aQuery.FieldIndex(QStringLiteral("PUNCHTIME"));
         const int id = aQuery.FieldIndex(QStringLiteral("ID"));
         for (; !aQuery.Eof() && !aQuery.Field(code).IsNull(); aQuery.Next())
-            fixer.AddPunch(aQuery.Field(code).AsInteger(), aQuery.Field(time).AsInteger(), aQuery.Field(id).AsInteger());
+            fixer.AddPunch(
+                aQuery.Field(code).AsInteger(), aQuery.Field(time).AsInteger(), aQuery.Field(id).AsInteger());
     }
     aQuery.Close();
     result.Fixer->ProcessPunches(start, aContext.UnsyncControls, aContext.VoidedLegs, aStage);
@@ -91,8 +93,8 @@ TReadoutForDisplay LoadReadoutForDisplay(TFbQuery& aQuery, const Variant& aStart
     return result;
 }
 
-TReadoutForDisplay LoadReadoutForDisplay(const Variant& aStartTime, int aStage, int aReadoutID,
-    const Variant& aCourseID, int aCategoryID)
+TReadoutForDisplay LoadReadoutForDisplay(
+    const Variant& aStartTime, int aStage, int aReadoutID, const Variant& aCourseID, int aCategoryID)
 {
     TFbQuery query;
     query.SetConnection(CompetitionConnection);

@@ -7,7 +7,6 @@
 #include "core/Variant.h"
 
 #include <QStringList>
-
 #include <memory>
 #include <vector>
 
@@ -24,7 +23,8 @@ void PrepareCompetitorCourseQuery(TFbQuery& aQuery, int aStage, const Variant& a
 QStringList ReadCourseEntries(const TFbQuery& aQuery);
 
 // A stored readout processed from the competitor's start and paired with its course, line by line.
-struct TReadoutForDisplay {
+struct TReadoutForDisplay
+{
     TCardEvaluationStatus Status = TCardEvaluationStatus::NoStartTime;
     bool IsOriginal = true; // false for an edited copy of another readout
     std::unique_ptr<TPunchRecordFixer> Fixer;
@@ -37,9 +37,9 @@ struct TReadoutForDisplay {
 // stage (aCourseID, else the class's). With a Null start, or a stage without a first start, nothing
 // is loaded (Status tells which). A readout that does not exist gives a card-type-1 fixer without
 // punches or finish and the course entries alone, all missing. Database errors pass to the caller.
-TReadoutForDisplay LoadReadoutForDisplay(TFbQuery& aQuery, const Variant& aStartTime, int aStage, int aReadoutID,
-    const Variant& aCourseID, int aCategoryID, const TCardEvaluationContext& aContext);
+TReadoutForDisplay LoadReadoutForDisplay(TFbQuery& aQuery, const Variant& aStartTime, int aStage,
+    int aReadoutID, const Variant& aCourseID, int aCategoryID, const TCardEvaluationContext& aContext);
 // The same on a new query over the shared competition connection, with the stage settings read
 // from the database.
-TReadoutForDisplay LoadReadoutForDisplay(const Variant& aStartTime, int aStage, int aReadoutID,
-    const Variant& aCourseID, int aCategoryID);
+TReadoutForDisplay LoadReadoutForDisplay(
+    const Variant& aStartTime, int aStage, int aReadoutID, const Variant& aCourseID, int aCategoryID);

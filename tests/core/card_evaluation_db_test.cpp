@@ -1,16 +1,14 @@
 #include "TempCompetitionDatabase.h"
-
 #include "core/CardEvaluationData.h"
 #include "core/CompetitorPunches.h"
 #include "core/CompetitorStatements.h"
 #include "core/DBSchema.h"
-#include "core/Lookups.h"
 #include "core/FirebirdDBHelper.h"
+#include "core/Lookups.h"
 #include "core/SICardData.h"
 #include "core/StoredReadout.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 
@@ -18,7 +16,8 @@ namespace {
 
 // A competition with stage 1 at 10:00 and a second stage without a first start, filled through the
 // shared competition connection.
-class EvaluationDatabase : public ::testing::Test {
+class EvaluationDatabase : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -45,22 +44,26 @@ protected:
 
     int AddCourse(const QStringList& aControls)
     {
-        const int id = Run(QStringLiteral("insert into qrvCourse (CourseName, Stage) values ('C', 1) returning ID"));
+        const int id
+            = Run(QStringLiteral("insert into qrvCourse (CourseName, Stage) values ('C', 1) returning ID"));
         for (int k = 0; k < aControls.size(); ++k)
-            Run(QStringLiteral("update qrvCourse set Control%1 = :c where ID = :id").arg(k + 1), { aControls[k], id });
+            Run(QStringLiteral("update qrvCourse set Control%1 = :c where ID = :id").arg(k + 1),
+                { aControls[k], id });
         return id;
     }
     int AddCategory(const Variant& aCourse1)
     {
-        return Run(QStringLiteral("insert into qrvCategory (CategoryName, CourseID1) values ('H21', :c) returning ID"),
+        return Run(QStringLiteral(
+                       "insert into qrvCategory (CategoryName, CourseID1) values ('H21', :c) returning ID"),
             { aCourse1 });
     }
     int AddReadout(int aCardType, const Variant& aFinish, const std::vector<std::pair<int, int>>& aPunches,
         const Variant& aOriginal = Variant::Null())
     {
-        const int id = Run(QStringLiteral("insert into qrvSICardReadout (CardNumber, ReadoutTime, ClearTime, CheckTime, "
-                                          "StartTime, FinishTime, CardType, OriginalReadoutID) values (1234, "
-                                          "'2026-06-01 12:00:00', 35000, 35100, 61166, :f, :t, :o) returning ID"),
+        const int id = Run(
+            QStringLiteral("insert into qrvSICardReadout (CardNumber, ReadoutTime, ClearTime, CheckTime, "
+                           "StartTime, FinishTime, CardType, OriginalReadoutID) values (1234, "
+                           "'2026-06-01 12:00:00', 35000, 35100, 61166, :f, :t, :o) returning ID"),
             { aFinish, aCardType, aOriginal });
         for (const auto& [code, time] : aPunches)
             Run(QStringLiteral("insert into qrvSIPunches (ReadoutID, Code, PunchTime) values (:r, :c, :t)"),
@@ -70,8 +73,9 @@ protected:
     int AddCompetitor(const Variant& aCategory, const Variant& aStart1, const Variant& aReadout1,
         const Variant& aCourse1 = Variant::Null())
     {
-        return Run(QStringLiteral("insert into qrvCompetitor (FirstName, LastName, CategoryID, StartTime1, PunchID1, "
-                                  "CourseID1) values ('A', 'B', :cat, :st, :p, :c) returning ID"),
+        return Run(QStringLiteral(
+                       "insert into qrvCompetitor (FirstName, LastName, CategoryID, StartTime1, PunchID1, "
+                       "CourseID1) values ('A', 'B', :cat, :st, :p, :c) returning ID"),
             { aCategory, aStart1, aReadout1, aCourse1 });
     }
 
@@ -107,7 +111,8 @@ TEST_F(EvaluationDatabase, ContextHoldsStageSettings)
     // A card of stage 2 cannot be evaluated: the stage has no first start.
     const auto card = CreateCardData(2);
     card->FinishTimeSeconds = 37000;
-    EXPECT_EQ(EvaluateCardData(*card, 0, QStringList(), 2, context).Status, TCardEvaluationStatus::NoFirstStart);
+    EXPECT_EQ(
+        EvaluateCardData(*card, 0, QStringList(), 2, context).Status, TCardEvaluationStatus::NoFirstStart);
 }
 
 TEST_F(EvaluationDatabase, ReadoutForDisplay)
@@ -117,10 +122,12 @@ TEST_F(EvaluationDatabase, ReadoutForDisplay)
     const int otherCourse = AddCourse({ "40" });
     const int category = AddCategory(course);
     // 12-hour card: the 34 punch after noon reads 600 on the card's clock; 45's clock is off.
-    const int readout = AddReadout(1, 1200, { { 31, 37000 }, { 99, 38000 }, { 33, 40000 }, { 45, 100 }, { 34, 600 } });
+    const int readout
+        = AddReadout(1, 1200, { { 31, 37000 }, { 99, 38000 }, { 33, 40000 }, { 45, 100 }, { 34, 600 } });
     const TCardEvaluationContext context = LoadCardEvaluationContext(query);
 
-    const TReadoutForDisplay shown = LoadReadoutForDisplay(query, 6000, 1, readout, Variant::Null(), category, context);
+    const TReadoutForDisplay shown
+        = LoadReadoutForDisplay(query, 6000, 1, readout, Variant::Null(), category, context);
     EXPECT_EQ(shown.Status, TCardEvaluationStatus::Evaluated);
     EXPECT_TRUE(shown.IsOriginal);
     ASSERT_NE(shown.Fixer, nullptr);
@@ -139,7 +146,8 @@ TEST_F(EvaluationDatabase, ReadoutForDisplay)
     EXPECT_EQ(Lines(shown), (QStringList { "31:31", "-:99", "32;33:33", "-:45", "34:34" }));
 
     // The competitor's own course goes before the class's.
-    const TReadoutForDisplay own = LoadReadoutForDisplay(query, 0, 1, readout, otherCourse, category, context);
+    const TReadoutForDisplay own
+        = LoadReadoutForDisplay(query, 0, 1, readout, otherCourse, category, context);
     EXPECT_EQ(Lines(own).first(), "40:-");
 
     // An edited copy names its original.
@@ -147,7 +155,8 @@ TEST_F(EvaluationDatabase, ReadoutForDisplay)
     EXPECT_FALSE(LoadReadoutForDisplay(query, 0, 1, copy, course, category, context).IsOriginal);
 
     // No start: nothing is loaded.
-    const TReadoutForDisplay noStart = LoadReadoutForDisplay(query, Variant::Null(), 1, readout, course, category, context);
+    const TReadoutForDisplay noStart
+        = LoadReadoutForDisplay(query, Variant::Null(), 1, readout, course, category, context);
     EXPECT_EQ(noStart.Status, TCardEvaluationStatus::NoStartTime);
     EXPECT_EQ(noStart.Fixer, nullptr);
     EXPECT_EQ(LoadReadoutForDisplay(query, 0, 2, readout, course, category, context).Status,
@@ -168,8 +177,8 @@ TEST_F(EvaluationDatabase, ReadoutThatDoesNotExistShowsTheCourseAlone)
 
     // A readout without punches still has its finish; a competitor without any course shows punches only.
     const int empty = AddReadout(2, 37000, {});
-    const TReadoutForDisplay noPunches = LoadReadoutForDisplay(query, 0, 1, empty, Variant::Null(), 0,
-        LoadCardEvaluationContext(query));
+    const TReadoutForDisplay noPunches
+        = LoadReadoutForDisplay(query, 0, 1, empty, Variant::Null(), 0, LoadCardEvaluationContext(query));
     EXPECT_EQ(noPunches.Fixer->CardType, 2);
     EXPECT_EQ(noPunches.Fixer->FixedFinishControlTimeRelative, 1000);
     EXPECT_TRUE(noPunches.Controls.empty());
@@ -186,7 +195,8 @@ TEST_F(EvaluationDatabase, CompetitorsPunchesLoadedAndMatched)
     constexpr int kMany = 1600;
     std::vector<int> ids;
     for (int i = 0; i < kMany; ++i) {
-        const int readout = AddReadout(2, 36000 + 400 + i % 7, { { 31, 36100 }, { 32, 36200 + i % 50 }, { 33, 36300 } });
+        const int readout
+            = AddReadout(2, 36000 + 400 + i % 7, { { 31, 36100 }, { 32, 36200 + i % 50 }, { 33, 36300 } });
         ids.push_back(AddCompetitor(category, 0, readout));
     }
     const int mispunch = AddCompetitor(category, 0, AddReadout(1, 36500, { { 31, 36100 }, { 33, 36300 } }));
@@ -194,12 +204,14 @@ TEST_F(EvaluationDatabase, CompetitorsPunchesLoadedAndMatched)
     const int noPunches = AddCompetitor(category, 0, AddReadout(2, 37000, {}));
     const int noReadout = AddCompetitor(category, 0, Variant::Null());
     const int noStart = AddCompetitor(category, Variant::Null(), AddReadout(2, 37000, { { 31, 36100 } }));
-    const int ownCourseCompetitor = AddCompetitor(category, 0, AddReadout(2, 37000, { { 31, 36100 }, { 33, 36300 } }), ownCourse);
+    const int ownCourseCompetitor
+        = AddCompetitor(category, 0, AddReadout(2, 37000, { { 31, 36100 }, { 33, 36300 } }), ownCourse);
     const int withoutCourse = AddCompetitor(noCourseCategory, 0, AddReadout(2, 37000, { { 31, 36100 } }));
     CompetitionTransaction->CommitRetaining();
 
     TPersistentObjectLoader loader(CompetitionConnection, CompetitionDatabase);
-    auto competitors = loader.LoadCollection<qrvCompetitor>(QStringLiteral("select * from qrvCompetitor order by ID"));
+    auto competitors
+        = loader.LoadCollection<qrvCompetitor>(QStringLiteral("select * from qrvCompetitor order by ID"));
     auto categories = loader.LoadCollection<qrvCategory>();
     auto courses = loader.LoadCollection<qrvCourse>();
     const auto competitorByID = [&](int aID) -> qrvCompetitor& {
@@ -276,7 +288,8 @@ TEST_F(EvaluationDatabase, CompetitorsPunchesFilteredByID)
     auto categories = loader.LoadCollection<qrvCategory>();
     auto courses = loader.LoadCollection<qrvCourse>();
     const std::vector<int> wanted { ids[1], ids[3] };
-    LoadCompetitorsPunches(query, LoadCardEvaluationContext(query), competitors, categories, courses, false, 1, wanted);
+    LoadCompetitorsPunches(
+        query, LoadCardEvaluationContext(query), competitors, categories, courses, false, 1, wanted);
     for (const auto& competitor : competitors) {
         const bool isWanted = competitor->ID == ids[1] || competitor->ID == ids[3];
         // Without matching, every punch as it is.
