@@ -11,6 +11,8 @@
 #include "core/SplitAlignment.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
 #include <memory>
 #include <random>
 #include <vector>
@@ -224,8 +226,16 @@ void BM_EvaluateLoadCompetitorsPunchesFromDatabase(benchmark::State& state)
     state.counters["competitors"] = double(race.competitors.size());
     state.counters["records_of_first"] = double(race.competitors.front()->ListOfPunchRecords[0].size());
 }
-BENCHMARK(BM_EvaluateLoadCompetitorsPunchesFromDatabase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EvaluateLoadCompetitorsPunchesFromDatabase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // The competition database is made from the template in the program's folder.
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
