@@ -202,34 +202,30 @@ TEST_F(FbLayer, ConstraintViolationsCarryTheirGdsCodes)
     EXPECT_TRUE(failure("select * from NO_SUCH_TABLE").HasGdsCode(335544580)); // table unknown
 }
 
-TEST_F(FbLayer, AutoCommitNeedsBothQueryAndConnection)
+TEST_F(FbLayer, AutoCommitCommitsEachStatementOnItsTransaction)
 {
     db.exec("create table T (ID integer)");
     std::unique_ptr<TFbTransaction> otherTransaction;
     auto other = otherConnection(otherTransaction);
-    auto autoCommitConnection = db.manager().GetFirebirdConnection(true);
-    auto autoCommitTransaction = db.manager().GetFirebirdTransaction();
-    db.manager().OpenConnection(*autoCommitConnection, *autoCommitTransaction);
-    autoCommitConnection->SetDefaultTransaction(autoCommitTransaction.get());
 
-    // Auto-commit on both: visible to another connection at once.
-    TFbQuery q;
-    q.SetConnection(autoCommitConnection.get());
-    q.SetAutoCommit(true);
-    q.SetSQL("insert into T values (1)");
-    q.ExecSQL();
-    EXPECT_EQ(countRows(*other, "T"), 1);
-
-    // The shared kind of connection (auto-commit off): nothing is committed until asked.
+    // Auto-commit off: nothing is committed until asked.
     auto plain = query();
-    plain->SetAutoCommit(true);
-    plain->SetSQL("insert into T values (2)");
+    plain->SetSQL("insert into T values (1)");
     plain->ExecSQL();
-    EXPECT_EQ(countRows(*other, "T"), 1);
-    db.transaction().Commit();
+    EXPECT_EQ(countRows(*other, "T"), 0);
+    // Auto-commit on: this statement and whatever was pending on the transaction.
+    auto autoCommit = query();
+    autoCommit->SetAutoCommit(true);
+    autoCommit->SetSQL("insert into T values (2)");
+    autoCommit->ExecSQL();
     EXPECT_EQ(countRows(*other, "T"), 2);
-    // The next statement starts the transaction again by itself.
+    EXPECT_TRUE(db.transaction().Active()); // committed retaining
+
+    // After a hard commit the next statement starts the transaction again by itself.
+    db.transaction().Commit();
+    EXPECT_FALSE(db.transaction().Active());
     plain->ExecSQL();
+    EXPECT_TRUE(db.transaction().Active());
     db.transaction().Rollback();
     EXPECT_EQ(countRows(*other, "T"), 2);
 }

@@ -42,7 +42,8 @@ public:
     void SetPassword(const QString& aPassword) { fPassword = aPassword; }
     void SetCharSet(const QString& aCharSet) { fCharSet = aCharSet; }
 
-    // A query executes with auto-commit only when both it and its connection have auto-commit on.
+    // The auto-commit mode the connection was made with, for its owner to read; whether a statement
+    // commits is decided by the query's own auto-commit.
     void SetAutoCommit(bool aAutoCommit) { fAutoCommit = aAutoCommit; }
     bool AutoCommit() const { return fAutoCommit; }
 

@@ -516,7 +516,7 @@ void TFbQuery::Execute(bool aOpen)
         StoreReturnedValues();
         fRowValid = aOpen; // Open of an "execute procedure" or "... returning" shows its one row
     }
-    if (fAutoCommit && fConnection->AutoCommit())
+    if (fAutoCommit)
         transaction->CommitRetaining();
 }
 
