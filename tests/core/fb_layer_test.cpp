@@ -261,6 +261,33 @@ TEST_F(FbLayer, CommitClosesOpenCursorsAndSqlChangesResetTheQuery)
     EXPECT_THROW(q->ExecSQL(), EFirebirdError);
 }
 
+TEST_F(FbLayer, StatementsNoLongerInUseHoldNoTables)
+{
+    db.exec("create table T (A integer)");
+    db.exec("insert into T values (1)");
+    auto kept = query();
+    kept->SetSQL("select * from T");
+    kept->Open();
+    EXPECT_EQ(kept->FieldCount(), 1);
+    kept->Clear();
+    {
+        auto gone = query();
+        gone->SetSQL("select A from T");
+        gone->Prepare();
+    }
+    db.exec("alter table T add B integer");
+    db.script("alter table T add C integer;");
+    auto q = query();
+    q->SetSQL("select * from T");
+    q->Open();
+    EXPECT_EQ(q->FieldCount(), 3);
+    EXPECT_EQ(q->FieldByName("A").AsInteger(), 1);
+    q->SetSQL("select 1 from RDB$DATABASE");
+    q->Open();
+    db.transaction().Commit();
+    EXPECT_NO_THROW(db.exec("drop table T"));
+}
+
 TEST_F(FbLayer, ObjectsMayBeFreedInAnyOrder)
 {
     db.exec("create table T (ID integer)");
