@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <memory>
 
 namespace {
@@ -259,6 +261,36 @@ TEST_F(FbLayer, CommitClosesOpenCursorsAndSqlChangesResetTheQuery)
     EXPECT_EQ(q->ParamCount(), 0);
     EXPECT_FALSE(q->Active());
     EXPECT_THROW(q->ExecSQL(), EFirebirdError);
+}
+
+TEST_F(FbLayer, AWriterWaitsForALockedRowUntilItsLockTimeout)
+{
+    db.script("create table T (ID integer, V integer); insert into T values (1, 0);");
+    auto first = query();
+    first->SetSQL("update T set V = 1 where ID = 1");
+    first->ExecSQL(); // holds the row
+
+    std::unique_ptr<TFbTransaction> otherTransaction;
+    auto other = otherConnection(otherTransaction);
+    EXPECT_EQ(otherTransaction->LockTimeout(), TFbTransaction::DefaultLockTimeout);
+    otherTransaction->Rollback();
+    otherTransaction->SetLockTimeout(2); // the lock manager counts in whole-second ticks
+    TFbQuery second;
+    second.SetConnection(other.get());
+    second.SetSQL("update T set V = 2 where ID = 1");
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        second.ExecSQL();
+        FAIL() << "a locked row was updated";
+    } catch (const EFirebirdError& e) {
+        EXPECT_TRUE(e.HasGdsCode(fbErrDeadlock) || e.HasGdsCode(fbErrLockConflict)) << e.what();
+    }
+    EXPECT_GE(timer.elapsed(), 900) << "waited only " << timer.elapsed();
+    // Once the holder commits, a new transaction of the waiter (read committed) goes through.
+    db.transaction().Commit();
+    otherTransaction->Rollback();
+    EXPECT_NO_THROW(second.ExecSQL());
 }
 
 TEST_F(FbLayer, StatementsNoLongerInUseHoldNoTables)

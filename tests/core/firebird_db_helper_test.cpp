@@ -121,6 +121,8 @@ TEST_F(Pool, QueryObjectsUseTheGivenOrAnOwnTransaction)
 
     own.reset(); // freeing rolls its uncommitted insert back and detaches
     EXPECT_EQ(attachmentCount(db), 1);
+    onTransaction->Open();
+    EXPECT_EQ(onTransaction->Field(0).AsInteger(), 0);
 }
 
 class OpenDatabases : public testing::Test {
