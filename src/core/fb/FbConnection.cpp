@@ -1,0 +1,177 @@
+#include "core/fb/FbConnection.h"
+
+#include "core/fb/FbApi.h"
+#include "core/fb/FbQuery.h"
+#include "core/fb/FbTransaction.h"
+
+#include <ibase.h>
+
+#include <algorithm>
+
+namespace {
+constexpr std::size_t StatementCacheSize = 64;
+}
+
+struct TFbConnection::CachedStatement {
+    std::string Sql;
+    Firebird::IStatement* Statement = nullptr;
+    std::uint64_t LastUse = 0;
+};
+
+TFbConnection::TFbConnection() = default;
+
+TFbConnection::~TFbConnection()
+{
+    try {
+        Disconnect();
+    } catch (...) {
+        // Disconnect releases the handle even when detaching fails; nothing more to do.
+    }
+    for (TFbQuery* query : fQueries)
+        query->fConnection = nullptr;
+    for (TFbTransaction* transaction : fTransactions)
+        transaction->fConnection = nullptr;
+}
+
+void TFbConnection::Connect()
+{
+    if (!Connected())
+        Attach(false, {});
+}
+
+void TFbConnection::CreateDatabase(const TFbCreateOptions& aOptions)
+{
+    if (Connected())
+        throw EFirebirdError(QStringLiteral("Cannot create a database on a connected connection."));
+    Attach(true, aOptions);
+}
+
+void TFbConnection::Attach(bool aCreate, const TFbCreateOptions& aOptions)
+{
+    if (fDatabase.isEmpty())
+        throw EFirebirdError(QStringLiteral("No database name set for the connection."));
+    const QByteArray database = fDatabase.toUtf8();
+    const QByteArray user = fUserName.toUtf8();
+    const QByteArray password = fPassword.toUtf8();
+    const QByteArray charSet = fCharSet.toUtf8();
+
+    fAttachment = FbApi::Call([&](Firebird::ThrowStatusWrapper* status) {
+        std::unique_ptr<Firebird::IXpbBuilder, FbApi::TDisposer> dpb(
+            FbApi::Util()->getXpbBuilder(status, Firebird::IXpbBuilder::DPB, nullptr, 0));
+        dpb->insertTag(status, isc_dpb_utf8_filename);
+        dpb->insertString(status, isc_dpb_user_name, user.constData());
+        if (!password.isEmpty())
+            dpb->insertString(status, isc_dpb_password, password.constData());
+        dpb->insertString(status, isc_dpb_lc_ctype, charSet.constData());
+        if (aCreate) {
+            dpb->insertInt(status, isc_dpb_page_size, aOptions.PageSize);
+            dpb->insertInt(status, isc_dpb_sql_dialect, 3);
+            if (!aOptions.DefaultCharSet.isEmpty())
+                dpb->insertString(status, isc_dpb_set_db_charset, aOptions.DefaultCharSet.toUtf8().constData());
+            return FbApi::Provider()->createDatabase(status, database.constData(), dpb->getBufferLength(status),
+                                                     dpb->getBuffer(status));
+        }
+        return FbApi::Provider()->attachDatabase(status, database.constData(), dpb->getBufferLength(status),
+                                                 dpb->getBuffer(status));
+    });
+}
+
+void TFbConnection::ReleaseDependents()
+{
+    // Copies: the callbacks may unregister themselves.
+    for (TFbQuery* query : std::vector<TFbQuery*>(fQueries))
+        query->ConnectionGone();
+    for (TFbTransaction* transaction : std::vector<TFbTransaction*>(fTransactions))
+        transaction->ConnectionGone();
+    FreeStatementCache();
+}
+
+void TFbConnection::Disconnect()
+{
+    if (!fAttachment)
+        return;
+    ReleaseDependents();
+    Firebird::IAttachment* attachment = std::exchange(fAttachment, nullptr);
+    if (!FbApi::CallQuietly([&](Firebird::ThrowStatusWrapper* status) { attachment->detach(status); }))
+        attachment->release(); // a lost server: drop our handle all the same
+}
+
+void TFbConnection::DropDatabase()
+{
+    if (!fAttachment)
+        throw EFirebirdError(QStringLiteral("Cannot drop a database that is not connected."));
+    ReleaseDependents();
+    FbApi::Call([&](Firebird::ThrowStatusWrapper* status) { fAttachment->dropDatabase(status); });
+    fAttachment = nullptr;
+}
+
+void TFbConnection::AddTransaction(TFbTransaction* aTransaction)
+{
+    if (std::find(fTransactions.begin(), fTransactions.end(), aTransaction) == fTransactions.end())
+        fTransactions.push_back(aTransaction);
+}
+
+void TFbConnection::RemoveTransaction(TFbTransaction* aTransaction)
+{
+    std::erase(fTransactions, aTransaction);
+    if (fDefaultTransaction == aTransaction)
+        fDefaultTransaction = nullptr;
+}
+
+void TFbConnection::AddQuery(TFbQuery* aQuery)
+{
+    if (std::find(fQueries.begin(), fQueries.end(), aQuery) == fQueries.end())
+        fQueries.push_back(aQuery);
+}
+
+void TFbConnection::RemoveQuery(TFbQuery* aQuery) { std::erase(fQueries, aQuery); }
+
+Firebird::IStatement* TFbConnection::TakeStatement(const std::string& aSql)
+{
+    for (auto it = fStatementCache.begin(); it != fStatementCache.end(); ++it) {
+        if ((*it)->Sql == aSql) {
+            Firebird::IStatement* statement = (*it)->Statement;
+            fStatementCache.erase(it);
+            return statement;
+        }
+    }
+    return nullptr;
+}
+
+void TFbConnection::ReturnStatement(const std::string& aSql, Firebird::IStatement* aStatement)
+{
+    if (!fAttachment) {
+        aStatement->release();
+        return;
+    }
+    auto entry = std::make_unique<CachedStatement>();
+    entry->Sql = aSql;
+    entry->Statement = aStatement;
+    entry->LastUse = ++fCacheClock;
+    fStatementCache.push_back(std::move(entry));
+    if (fStatementCache.size() > StatementCacheSize) {
+        auto oldest = std::min_element(fStatementCache.begin(), fStatementCache.end(),
+                                       [](const auto& a, const auto& b) { return a->LastUse < b->LastUse; });
+        Firebird::IStatement* statement = (*oldest)->Statement;
+        fStatementCache.erase(oldest);
+        if (!FbApi::CallQuietly([&](Firebird::ThrowStatusWrapper* status) { statement->free(status); }))
+            statement->release();
+    }
+}
+
+void TFbConnection::FreeStatementCache()
+{
+    for (const auto& entry : fStatementCache) {
+        Firebird::IStatement* statement = entry->Statement;
+        if (!FbApi::CallQuietly([&](Firebird::ThrowStatusWrapper* status) { statement->free(status); }))
+            statement->release();
+    }
+    fStatementCache.clear();
+}
+
+void TFbConnection::SetDefaultTransaction(TFbTransaction* aTransaction)
+{
+    fDefaultTransaction = aTransaction;
+    if (aTransaction && !aTransaction->DefaultConnection())
+        aTransaction->SetDefaultConnection(this);
+}

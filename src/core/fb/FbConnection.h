@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Firebird {
+class IAttachment;
+class IStatement;
+}
+
+class TFbTransaction;
+class TFbQuery;
+
+// Options for a new database file.
+struct TFbCreateOptions {
+    int PageSize = 16384;
+    QString DefaultCharSet = QStringLiteral("UTF8");
+};
+
+// One attachment to a Firebird database: a local file (the embedded engine) or "host:path" on a
+// server. Text goes over the wire as UTF8 (lc_ctype). The password is kept only to attach and is
+// never logged or shown in an error message.
+//
+// The connection tracks the transactions and queries that use it: disconnecting (or freeing it)
+// rolls back its active transactions and releases the queries' statements and cursors, so freeing
+// things in any order is safe.
+class TFbConnection {
+public:
+    TFbConnection();
+    ~TFbConnection();
+    TFbConnection(const TFbConnection&) = delete;
+    TFbConnection& operator=(const TFbConnection&) = delete;
+
+    void SetDatabase(const QString& aDatabase) { fDatabase = aDatabase; }
+    const QString& Database() const { return fDatabase; }
+    void SetUserName(const QString& aUserName) { fUserName = aUserName; }
+    const QString& UserName() const { return fUserName; }
+    void SetPassword(const QString& aPassword) { fPassword = aPassword; }
+    void SetCharSet(const QString& aCharSet) { fCharSet = aCharSet; }
+
+    // A query executes with auto-commit only when both it and its connection have auto-commit on.
+    void SetAutoCommit(bool aAutoCommit) { fAutoCommit = aAutoCommit; }
+    bool AutoCommit() const { return fAutoCommit; }
+
+    // Not owned; used by queries that are given no transaction of their own. A transaction that has
+    // no connection yet gets this one.
+    void SetDefaultTransaction(TFbTransaction* aTransaction);
+    TFbTransaction* DefaultTransaction() const { return fDefaultTransaction; }
+
+    // Attaches to Database(); nothing when already connected.
+    void Connect();
+    void Disconnect();
+    bool Connected() const { return fAttachment != nullptr; }
+
+    // Creates Database() (dialect 3) and stays connected to it.
+    void CreateDatabase(const TFbCreateOptions& aOptions = {});
+    // Drops the connected database file; the connection is closed afterwards.
+    void DropDatabase();
+
+    // The Firebird handle while connected, for the layer's own classes.
+    Firebird::IAttachment* Handle() const { return fAttachment; }
+
+private:
+    friend class TFbTransaction;
+    friend class TFbQuery;
+    struct CachedStatement;
+
+    void Attach(bool aCreate, const TFbCreateOptions& aOptions);
+    void ReleaseDependents();
+    void AddTransaction(TFbTransaction* aTransaction);
+    void RemoveTransaction(TFbTransaction* aTransaction);
+    void AddQuery(TFbQuery* aQuery);
+    void RemoveQuery(TFbQuery* aQuery);
+    // Prepared statements are kept per connection and lent to one query at a time.
+    Firebird::IStatement* TakeStatement(const std::string& aSql);
+    void ReturnStatement(const std::string& aSql, Firebird::IStatement* aStatement);
+    void FreeStatementCache();
+
+    QString fDatabase;
+    QString fUserName = QStringLiteral("SYSDBA");
+    QString fPassword;
+    QString fCharSet = QStringLiteral("UTF8");
+    bool fAutoCommit = false;
+    TFbTransaction* fDefaultTransaction = nullptr;
+    Firebird::IAttachment* fAttachment = nullptr;
+    std::vector<TFbTransaction*> fTransactions;
+    std::vector<TFbQuery*> fQueries;
+    std::vector<std::unique_ptr<CachedStatement>> fStatementCache;
+    std::uint64_t fCacheClock = 0;
+};

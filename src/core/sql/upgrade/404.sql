@@ -1,0 +1,3 @@
+-- Competition database 403 -> 404: the competitor's ranking identifier.
+
+ALTER TABLE QRVCOMPETITOR ADD WREID VARCHAR(20);

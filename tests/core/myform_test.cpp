@@ -1,0 +1,91 @@
+#include "core/MyForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+
+TEST(FakeMaximizeGeometry, FillsTheClientAreaBelowBothBars)
+{
+    struct Case
+    {
+        TMainWindowMetrics Metrics;
+        QRect Expected;
+    };
+    const Case cases[] = {
+        { { 1000, 700, 20, 60, false, 25 }, QRect(0, 0, 996, 616) },
+        { { 1000, 700, 20, 60, true, 25 }, QRect(0, 0, 996, 591) },
+        { { 800, 600, 0, 0, false, 0 }, QRect(0, 0, 796, 596) },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FakeMaximizeGeometry(c.Metrics), c.Expected);
+}
+
+class MdiForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        main.resize(900, 650);
+        main.menuBar()->addMenu(QStringLiteral("File"));
+        auto* bar = main.addToolBar(QStringLiteral("Commands"));
+        bar->addWidget(new QLabel(QStringLiteral("Large buttons")));
+        main.setCentralWidget(area);
+        form = new TMyForm;
+        sub = area->addSubWindow(form);
+        sub->setGeometry(10, 20, 200, 150);
+        main.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    }
+
+    QRect Expected() { return FakeMaximizeGeometry(MainWindowMetrics(main)); }
+
+    QMainWindow main;
+    QMdiArea* area = new QMdiArea;
+    TMyForm* form = nullptr;
+    QMdiSubWindow* sub = nullptr;
+};
+
+TEST_F(MdiForm, FakeMaximizePlacesTheSubWindowAtTheAreaOrigin)
+{
+    main.statusBar()->hide();
+    const TMainWindowMetrics metrics = MainWindowMetrics(main);
+    EXPECT_GT(metrics.FirstBarHeight, 0);
+    EXPECT_GT(metrics.SecondBarHeight, 0);
+    EXPECT_FALSE(metrics.StatusBarVisible);
+
+    form->FakeMaximize();
+    EXPECT_EQ(sub->geometry(), QRect(0, 0, main.width() - 4,
+                                   main.height() - metrics.FirstBarHeight - metrics.SecondBarHeight - 4));
+    EXPECT_FALSE(sub->isMaximized());
+}
+
+TEST_F(MdiForm, StatusBarHeightIsLeftFree)
+{
+    main.statusBar()->showMessage(QStringLiteral("Ready"));
+    QApplication::processEvents();
+    const TMainWindowMetrics metrics = MainWindowMetrics(main);
+    ASSERT_TRUE(metrics.StatusBarVisible);
+    form->FakeMaximize();
+    EXPECT_EQ(sub->geometry().height(),
+        main.height() - metrics.FirstBarHeight - metrics.SecondBarHeight - 4 - metrics.StatusBarHeight);
+}
+
+TEST_F(MdiForm, MaximiseRequestsAreTurnedIntoFakeMaximize)
+{
+    sub->showMaximized();
+    QTRY_VERIFY(!sub->isMaximized());
+    EXPECT_EQ(sub->geometry(), Expected());
+
+    // A second request (a second double click on the caption) leaves the same geometry.
+    sub->showMaximized();
+    QTRY_VERIFY(!sub->isMaximized());
+    EXPECT_EQ(sub->geometry(), Expected());
+    EXPECT_TRUE(main.menuBar()->isVisible());
+}
