@@ -4,7 +4,10 @@
 
 #include <stdexcept>
 
-QString FormatIDList(const QList<int>& aIDs)
+namespace {
+
+// "5,7": the decimal IDs joined by commas.
+QString JoinIDs(const QList<int>& aIDs)
 {
     QStringList parts;
     parts.reserve(aIDs.size());
@@ -12,6 +15,8 @@ QString FormatIDList(const QList<int>& aIDs)
         parts << QString::number(id);
     return parts.join(u',');
 }
+
+} // namespace
 
 QString BuildCompetitorsStatement(const TCompetitorsFilter& aFilter,
     const std::optional<QString>& aCustomFieldFeesSQL)
@@ -42,9 +47,9 @@ QString BuildCompetitorsStatement(const TCompetitorsFilter& aFilter,
     QString tail;
     if (!aFilter.IDsToLoad.isEmpty())
         tail += QStringLiteral(" where ") + idColumn + QStringLiteral(" in (")
-            + FormatIDList(aFilter.IDsToLoad) + u')';
+            + JoinIDs(aFilter.IDsToLoad) + u')';
     if (!aFilter.ClubIDsToLoad.isEmpty())
-        tail += QStringLiteral(" where ClubID in (") + FormatIDList(aFilter.ClubIDsToLoad) + u')';
+        tail += QStringLiteral(" where ClubID in (") + JoinIDs(aFilter.ClubIDsToLoad) + u')';
     if (!aFilter.LoadVacants)
         tail += (tail.isEmpty() ? QStringLiteral(" where ") : QStringLiteral(" and "))
             + QStringLiteral(" IsVacant=0");

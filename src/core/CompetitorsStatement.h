@@ -15,9 +15,6 @@ struct TCompetitorsFilter {
     QString CompetitorsQueryString;  // when not empty, the whole statement
 };
 
-// "5,7": the decimal IDs joined by commas.
-QString FormatIDList(const QList<int>& aIDs);
-
 // The statement that reads the snapshot's competitors. aCustomFieldFeesSQL is the competitor
 // statement with the custom-field fee columns, given when custom fields are loaded. Raises
 // std::logic_error when both ID filters are set.

@@ -1,5 +1,7 @@
 #include "Fees.h"
 
+#include "core/DBSchema.h"
+
 namespace {
 
 // Limits are entered as dates; an entry's time of day must not move it past its limit's day.
@@ -51,4 +53,16 @@ double CalculateChipRentFee(const Variant& aChipRented, int aRunningStages,
     if (aRunningStages == aSettings.NumberOfStages)
         return FeeValue(aSettings.AllDaysChipRentFee);
     return aRunningStages * FeeValue(aSettings.OneDayChipRentFee);
+}
+
+double CalculateStartFee(int aStartFeeType, const Variant& aEntryDate, const Variant& aCustomStartFee,
+    int aRunningStages, const qrvCategory* aCategory, const TFeeSettings& aSettings)
+{
+    if (aStartFeeType != 0)
+        return FeeValue(aCustomStartFee);
+    if (aEntryDate.isEmpty() || !aCategory)
+        return 0.0;
+    const int index = GetEntryDateIndex(aEntryDate, aSettings);
+    return FeeByRunningStages(aRunningStages, aSettings.NumberOfStages, aCategory->GetAllDaysFeeByDateIndex(index),
+        aCategory->GetOneDayFeeByDateIndex(index));
 }

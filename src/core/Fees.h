@@ -32,3 +32,10 @@ double FeeValue(const Variant& aFee);
 // running stage.
 double CalculateChipRentFee(const Variant& aChipRented, int aRunningStages,
     const TFeeSettings& aSettings);
+
+class qrvCategory;
+
+// The start fee: the custom fee for a custom fee type (Null as 0); else, with an entry date and a
+// class, the class's fee of the entry-date period by running stages; else 0.
+double CalculateStartFee(int aStartFeeType, const Variant& aEntryDate, const Variant& aCustomStartFee,
+    int aRunningStages, const qrvCategory* aCategory, const TFeeSettings& aSettings);

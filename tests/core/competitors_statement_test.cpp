@@ -1,10 +1,10 @@
 #include "core/CompetitorsStatement.h"
 
+#include "TestPrinters.h"
+
 #include <gtest/gtest.h>
 
-#include <ostream>
 
-void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 TEST(CompetitorsStatement, GoldenStatements)
 {
