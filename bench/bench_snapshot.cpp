@@ -11,10 +11,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <random>
 
@@ -158,6 +160,7 @@ public:
     static int CourseID(int aClass, int aStage) { return aClass * 10 + aStage; }
 
     TFirebirdManager& Manager() { return *fManager; }
+    QString FileName() const { return fDatabase.FileName(); }
     TFbConnection& Connection() { return *fConnection; }
 
 private:
@@ -194,6 +197,20 @@ void BM_SnapshotLoadSortFree(benchmark::State& state)
 }
 BENCHMARK(BM_SnapshotLoadSortFree)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same without the punches: the competitor rows and the small tables.
+void BM_SnapshotLoadWithoutPunches(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto snapshot = std::make_unique<TCompetition>();
+        snapshot->SortCompetitorsBy = cstCategoryName;
+        snapshot->SortCompetitorsBySecondLevel = cstLastNameFirstName;
+        snapshot->Load(TheCompetition->Manager(), TheCompetition->Connection(), true, true, true, true, true, true, false,
+            false, false, false);
+        benchmark::DoNotOptimize(snapshot->ListOfCompetitors.size());
+    }
+}
+BENCHMARK(BM_SnapshotLoadWithoutPunches)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Sorting alone, on a loaded snapshot: class name with name second, then start time.
 void BM_SnapshotSort(benchmark::State& state)
 {
@@ -215,6 +232,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     Competition competition;
     TheCompetition = &competition;
+    if (const char* keep = std::getenv("QUORVA_BENCH_KEEP"))
+        QFile::copy(competition.FileName(), QString::fromLocal8Bit(keep));
     std::fprintf(stderr, "peak RSS after writing the competition: %.1f MiB\n", double(PeakRssKiB()) / 1024.0);
     benchmark::RunSpecifiedBenchmarks();
     std::fprintf(stderr, "peak RSS of the process: %.1f MiB\n", double(PeakRssKiB()) / 1024.0);

@@ -1,27 +1,70 @@
 #include "Competition.h"
 
 #include "core/CardEvaluation.h"
+#include "core/CompetitorStatements.h"
 #include "core/CourseEntries.h"
 #include "core/FirebirdDBHelper.h"
 #include "core/LiteORM.h"
 #include "core/StoredCard.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
 
-QString StoredPunchesStatement(int aStage, const QString& aListOfIDsToLoad)
+struct TStoredReadout {
+    Variant CardType = Variant::Null();
+    Variant FinishTime = Variant::Null();
+    std::vector<TStoredPunch> Punches;
+};
+
+// A few readouts are asked for by ID. The punch table has no index on its readout column, so any
+// larger selection reads the whole table once (a join per stage would sort it once per stage) and
+// keeps the punches of the wanted readouts.
+constexpr size_t MaxReadoutsByID = 20;
+
+// The readouts and their punches, each readout's punches in the order they were stored.
+void ReadStoredReadouts(TFirebirdManager& aDatabase, TFbConnection& aConnection, const std::vector<int>& aReadoutIDs,
+    std::unordered_map<int, TStoredReadout>& aReadouts)
 {
-    const QString n = QString::number(aStage);
-    const QString filter = aListOfIDsToLoad.isEmpty()
-        ? QString()
-        : QStringLiteral(" where qrvCompetitor.ID in (") + aListOfIDsToLoad + QStringLiteral(") ");
-    return QStringLiteral(" select qrvCompetitor.ID as CompetitorID, FinishTime, CardType, FirstName, LastName, CourseID")
-        + n + QStringLiteral(" as CourseID, ") + QStringLiteral(" CategoryID, Code, PunchTime, StartTime") + n
-        + QStringLiteral(" ") + QStringLiteral(" from qrvCompetitor left outer join qrvSIPunches on ReadoutID=PunchID")
-        + n + QStringLiteral(" ")
-        + QStringLiteral(" left outer join qrvSICardReadout on qrvSICardReadout.ID=ReadoutID ") + filter
-        + QStringLiteral(" order by qrvCompetitor.ID, QRVSIPUNCHES.ID ");
+    std::unique_ptr<TFbQuery> query = aDatabase.GetFirebirdQueryObject(&aConnection, false, false);
+    query->SetSQL(QStringLiteral("select ID, FinishTime, CardType from qrvSICardReadout where ID between ")
+        + QString::number(aReadoutIDs.front()) + QStringLiteral(" and ") + QString::number(aReadoutIDs.back()));
+    query->Open();
+    for (; !query->Eof(); query->Next()) {
+        const auto found = aReadouts.find(query->Field(0).AsInteger());
+        if (found == aReadouts.end())
+            continue;
+        found->second.FinishTime = query->Field(1).AsVariant();
+        found->second.CardType = query->Field(2).AsVariant();
+    }
+    query->Close();
+
+    QString punchesSQL = QStringLiteral("select ReadoutID, ID, Code, PunchTime from qrvSIPunches");
+    if (aReadoutIDs.size() <= MaxReadoutsByID)
+        punchesSQL += QStringLiteral(" where ReadoutID in (") + FormatIDList(aReadoutIDs) + u')';
+    query->SetSQL(punchesSQL);
+    query->Open();
+    for (; !query->Eof(); query->Next()) {
+        const auto found = aReadouts.find(query->Field(0).AsInteger());
+        if (found == aReadouts.end())
+            continue;
+        TStoredPunch punch;
+        punch.ID = query->Field(1).AsInteger();
+        punch.Code = query->Field(2).AsInteger();
+        const TFbField time = query->Field(3);
+        punch.PunchTime = time.IsNull() ? 61166 : time.AsInteger();
+        found->second.Punches.push_back(punch);
+    }
+    query->Close();
+
+    for (auto& [id, readout] : aReadouts) {
+        // A readout's punches in the order they were stored.
+        std::sort(readout.Punches.begin(), readout.Punches.end(),
+            [](const TStoredPunch& aPunch1, const TStoredPunch& aPunch2) { return aPunch1.ID < aPunch2.ID; });
+        for (TStoredPunch& punch : readout.Punches)
+            punch.ID = -1;
+    }
 }
 
 } // namespace
@@ -60,24 +103,44 @@ void TCompetition::LoadPunches(TFirebirdManager& aDatabase, TFbConnection& aConn
         return &found->second;
     };
 
-    std::unique_ptr<TFbQuery> query = aDatabase.GetFirebirdQueryObject(&aConnection, false, false);
-    const QString ids = ListOfIDsToLoad();
-    for (int stage = 1; stage <= stages; ++stage) {
-        query->SetSQL(StoredPunchesStatement(stage, ids));
-        query->Open();
-        const int competitorColumn = query->FieldIndex(QStringLiteral("CompetitorID"));
-        const int finishColumn = query->FieldIndex(QStringLiteral("FinishTime"));
-        const int cardTypeColumn = query->FieldIndex(QStringLiteral("CardType"));
-        const int courseColumn = query->FieldIndex(QStringLiteral("CourseID"));
-        const int codeColumn = query->FieldIndex(QStringLiteral("Code"));
-        const int punchTimeColumn = query->FieldIndex(QStringLiteral("PunchTime"));
+    // The stored readouts of the loaded competitors, read in two passes (readouts, then punches)
+    // instead of one join per stage: the punches are reached by their readout, and a join on that
+    // column would sort the whole punch table once per stage.
+    std::unordered_map<int, TStoredReadout> readouts;
+    for (const auto& competitor : ListOfCompetitors)
+        for (int stage = 1; stage <= stages; ++stage)
+            if (const Variant punchID = competitor->GetPunchID(stage); !punchID.isEmpty())
+                readouts.try_emplace(punchID.toInt());
+    std::vector<int> readoutIDs;
+    readoutIDs.reserve(readouts.size());
+    for (const auto& [id, readout] : readouts)
+        readoutIDs.push_back(id);
+    std::sort(readoutIDs.begin(), readoutIDs.end());
 
-        TCompetitorStoredCard card;
-        TCompetitorForLoad* competitor = nullptr;
-        const auto finishCompetitor = [&] {
-            if (!competitor)
-                return;
+    if (!readoutIDs.empty())
+        ReadStoredReadouts(aDatabase, aConnection, readoutIDs, readouts);
+
+    for (const auto& competitor : ListOfCompetitors) {
+        for (int stage = 1; stage <= stages; ++stage) {
+            TCompetitorStoredCard card;
+            card.CompetitorID = competitor->ID;
             card.StartTime = competitor->GetStartTime(stage);
+            if (card.StartTime.isEmpty())
+                continue;
+            card.CourseID = competitor->GetCourseID(stage);
+            const Variant punchID = competitor->GetPunchID(stage);
+            TStoredReadout* readout = nullptr;
+            if (!punchID.isEmpty()) {
+                const auto found = readouts.find(punchID.toInt());
+                if (found != readouts.end())
+                    readout = &found->second;
+            }
+            // Without a stored readout the card is empty, on a 24-hour clock.
+            if (readout) {
+                card.Card.CardType = readout->CardType;
+                card.Card.FinishTime = readout->FinishTime;
+                card.Card.Punches = readout->Punches;
+            }
             // The competitor's own course of the stage, else its class's.
             Variant courseID = card.CourseID;
             if (courseID.isEmpty()) {
@@ -89,46 +152,15 @@ void TCompetition::LoadPunches(TFirebirdManager& aDatabase, TFbConnection& aConn
             const TCourseEntries* entries = ProcessPunchesToResembleCourse ? entriesOf(courseID) : nullptr;
             std::optional<TStagePunchRecords> records
                 = EvaluateStoredCard(card, stage, ProcessPunchesToResembleCourse, entries, context);
-            if (records) {
-                auto& list = competitor->ListOfPunchRecords[size_t(stage - 1)];
-                list.clear();
-                list.reserve(records->Records.size());
-                for (TPunchRecord& record : records->Records)
-                    list.push_back(std::make_shared<TPunchRecord>(std::move(record)));
-                if (records->CourseNumControls)
-                    competitor->CourseNumControls = *records->CourseNumControls;
-            }
-            competitor = nullptr;
-        };
-
-        int currentID = 0;
-        bool haveCurrent = false;
-        while (!query->Eof()) {
-            const int id = query->Field(competitorColumn).AsInteger();
-            if (!haveCurrent || id != currentID) {
-                finishCompetitor();
-                haveCurrent = true;
-                currentID = id;
-                competitor = CompetitorIDsDictionary.value(id, nullptr);
-                card = TCompetitorStoredCard();
-                card.CompetitorID = id;
-                if (competitor) {
-                    card.CourseID = query->Field(courseColumn).AsVariant();
-                    card.Card.CardType = query->Field(cardTypeColumn).AsVariant();
-                    card.Card.FinishTime = query->Field(finishColumn).AsVariant();
-                }
-            }
-            // A competitor without a readout has one row whose punch columns are Null.
-            if (competitor && !query->Field(codeColumn).IsNull()) {
-                TStoredPunch punch;
-                punch.Code = query->Field(codeColumn).AsInteger();
-                const TFbField time = query->Field(punchTimeColumn);
-                punch.PunchTime = time.IsNull() ? 61166 : time.AsInteger();
-                card.Card.Punches.push_back(punch);
-            }
-            query->Next();
+            if (!records)
+                continue;
+            auto& list = competitor->ListOfPunchRecords[size_t(stage - 1)];
+            list.clear();
+            list.reserve(records->Records.size());
+            for (TPunchRecord& record : records->Records)
+                list.push_back(std::make_shared<TPunchRecord>(std::move(record)));
+            if (records->CourseNumControls)
+                competitor->CourseNumControls = *records->CourseNumControls;
         }
-        finishCompetitor();
-        query->Close();
     }
 }
