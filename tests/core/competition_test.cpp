@@ -374,3 +374,46 @@ TEST_F(CompetitionLoad, LoadsOnAWorkerThreadWithItsOwnConnection)
     EXPECT_EQ(failure, "");
     EXPECT_EQ(onWorker, expected);
 }
+
+TEST_F(CompetitionLoad, ManyReadoutsAreReadInOnePassInStoredOrder)
+{
+    // 30 more competitors of H21 with a readout each, so that the punches are read all at once. Their
+    // punches are stored out of order across readouts; each readout keeps its own order by ID.
+    for (int i = 0; i < 30; ++i) {
+        const int id = 200 + i;
+        db.Exec(QStringLiteral("insert into qrvSICardReadout (ID, CardNumber, ReadoutTime, FinishTime, CardType) values "
+                               "(%1, %1, '2026-04-01 12:00:00', 37300, 2)")
+                    .arg(2000 + i));
+        db.Exec(QStringLiteral("insert into qrvCompetitor (ID, FirstName, LastName, CategoryID, StartTime1, FinishType1, "
+                               "IsVacant, PunchID1) values (%1, 'R', 'Runner', 1, 0, 1, 0, %2)")
+                    .arg(id)
+                    .arg(2000 + i));
+    }
+    for (int i = 0; i < 30; ++i)
+        db.Exec(QStringLiteral("insert into qrvSIPunches (ID, ReadoutID, Code, PunchTime) values (%1, %2, 33, 36900)")
+                    .arg(300 + i)
+                    .arg(2000 + i));
+    for (int i = 0; i < 30; ++i)
+        db.Exec(QStringLiteral("insert into qrvSIPunches (ID, ReadoutID, Code, PunchTime) values (%1, %2, 31, 36300)")
+                    .arg(100 + i)
+                    .arg(2000 + i));
+
+    TCompetition c;
+    Load(c, { true, true, false, false, true, true, false, false, false, true });
+    for (int i = 0; i < 30; ++i) {
+        const TCompetitorForLoad* runner = c.GetCompetitorByID(Variant(200 + i));
+        ASSERT_NE(runner, nullptr);
+        const auto& records = runner->ListOfPunchRecords[0];
+        ASSERT_EQ(records.size(), 4u);
+        // 31 at 300 s, 32 missing, 33 at 900 s, finish at 1300 s.
+        EXPECT_EQ(records[0]->Code, 31);
+        EXPECT_EQ(records[0]->FixedRelativeTime, 300);
+        EXPECT_FALSE(records[1]->IsTimeValid);
+        EXPECT_EQ(records[2]->Code, 33);
+        EXPECT_EQ(records[2]->LegTime, 600);
+        EXPECT_EQ(records[3]->FixedRelativeTime, 1300);
+    }
+    // The first competitors keep their own readouts.
+    EXPECT_EQ(c.GetCompetitorByID(Variant(100))->ListOfPunchRecords[0][1]->Code, 132);
+    EXPECT_EQ(c.GetCompetitorByID(Variant(103))->ListOfPunchRecords[0][2]->FixedRelativeTime, 660);
+}
