@@ -7,7 +7,8 @@ std::unique_ptr<TCompetitionData> CompetitionData;
 const TPersistentClass& TCompetitionData::StaticClass()
 {
     // The competition row itself: saving the live copy writes qrvCompetition.
-    static const TPersistentClass cls = TPersistentClassBuilder<TCompetitionData>(QStringLiteral("qrvCompetition")).Build();
+    static const TPersistentClass cls
+        = TPersistentClassBuilder<TCompetitionData>(QStringLiteral("qrvCompetition")).Build();
     return cls;
 }
 
@@ -27,7 +28,8 @@ void TCompetitionData::ReloadCompetitionData(TFbQuery* aQuery)
 {
     CompetitionData.reset();
     const TPersistentObjectLoader loader(CompetitionConnection, CompetitionDatabase);
-    CompetitionData = loader.LoadByID<TCompetitionData>(1, QStringLiteral("select * from qrvCompetition"), aQuery);
+    CompetitionData
+        = loader.LoadByID<TCompetitionData>(1, QStringLiteral("select * from qrvCompetition"), aQuery);
 }
 
 bool IsCompetitionOpen()

@@ -9,7 +9,8 @@ class TFbQuery;
 // The live copy of the open competition's qrvCompetition row, read everywhere for the number of
 // stages, first starts and switches. Readers go through the global each time and never keep the
 // instance: it is replaced whenever the row may have changed.
-class TCompetitionData : public qrvCompetition {
+class TCompetitionData : public qrvCompetition
+{
     LITE_PERSISTENT_CLASS(TCompetitionData, qrvCompetition)
 public:
     TCompetitionData();

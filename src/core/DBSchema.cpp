@@ -20,6 +20,20 @@ void SetStageValue(TStageValues& aFamily, int aStage, const Variant& aValue)
 namespace {
 
 const Variant One(1);
+const Variant Unassigned;
+
+// A stage's value without a copy (ranking walks the whole list for every competitor).
+const Variant& StageRef(const TStageValues& aFamily, int aStage)
+{
+    return aStage >= 1 && aStage <= MaxStages ? aFamily[aStage - 1] : Unassigned;
+}
+
+bool IsOne(const Variant& aValue)
+{
+    if (aValue.type() == Variant::Type::Integer)
+        return aValue.toInt64() == 1;
+    return aValue == One;
+}
 
 // Stored hundredths to whole seconds, halves to the even neighbour.
 Variant HundredthsToSeconds(const Variant& aValue)
@@ -73,17 +87,18 @@ void ReadColumns(TLitePersistentObject& aObject, TFbQuery& aQuery, const QString
 
 const TPersistentClass& TBaseCompetitor::StaticClass()
 {
-    static const TPersistentClass cls = TPersistentClassBuilder<TBaseCompetitor>(QStringLiteral("TBaseCompetitor"))
-                                            .Field("CategoryID", &TBaseCompetitor::CategoryID)
-                                            .Family("StartTime", &TBaseCompetitor::StartTime, DataTypeAttr { vdtInteger })
-                                            .Family("FinishTime", &TBaseCompetitor::FinishTime, DataTypeAttr { vdtInteger })
-                                            .Family("CompetitionTime", &TBaseCompetitor::CompetitionTime, DataTypeAttr { vdtInteger })
-                                            .Family("FinishType", &TBaseCompetitor::FinishType, DataTypeAttr { vdtInteger })
-                                            .Family("CourseID", &TBaseCompetitor::CourseID, DataTypeAttr { vdtInteger })
-                                            .Family("NotClassified", &TBaseCompetitor::NotClassified, DataTypeAttr { vdtInteger })
-                                            .Family("IsRunning", &TBaseCompetitor::IsRunning, DataTypeAttr { vdtInteger })
-                                            .Family("ResultIsRemote", &TBaseCompetitor::ResultIsRemote, DataTypeAttr { vdtInteger })
-                                            .Build();
+    static const TPersistentClass cls
+        = TPersistentClassBuilder<TBaseCompetitor>(QStringLiteral("TBaseCompetitor"))
+              .Field("CategoryID", &TBaseCompetitor::CategoryID)
+              .Family("StartTime", &TBaseCompetitor::StartTime, DataTypeAttr { vdtInteger })
+              .Family("FinishTime", &TBaseCompetitor::FinishTime, DataTypeAttr { vdtInteger })
+              .Family("CompetitionTime", &TBaseCompetitor::CompetitionTime, DataTypeAttr { vdtInteger })
+              .Family("FinishType", &TBaseCompetitor::FinishType, DataTypeAttr { vdtInteger })
+              .Family("CourseID", &TBaseCompetitor::CourseID, DataTypeAttr { vdtInteger })
+              .Family("NotClassified", &TBaseCompetitor::NotClassified, DataTypeAttr { vdtInteger })
+              .Family("IsRunning", &TBaseCompetitor::IsRunning, DataTypeAttr { vdtInteger })
+              .Family("ResultIsRemote", &TBaseCompetitor::ResultIsRemote, DataTypeAttr { vdtInteger })
+              .Build();
     return cls;
 }
 
@@ -116,12 +131,13 @@ void TBaseCompetitor::DestroyPunches(int aStage)
 
 bool TBaseCompetitor::HasFinishTypeOK(int aStage) const
 {
-    return GetFinishType(aStage) == One;
+    return IsOne(StageRef(FinishType, aStage));
 }
 
 bool TBaseCompetitor::IsCompetitionTimeOK(int aStage) const
 {
-    return HasFinishTypeOK(aStage) && !GetCompetitionTime(aStage).isEmpty() && GetNotClassified(aStage) != One;
+    return HasFinishTypeOK(aStage) && !StageRef(CompetitionTime, aStage).isEmpty()
+        && !IsOne(StageRef(NotClassified, aStage));
 }
 
 bool TBaseCompetitor::IsCompetitionTimeOKOverall(int aStage) const
@@ -137,8 +153,8 @@ int TBaseCompetitor::GetTimeOverall(int aStage) const
 {
     std::int64_t total = 0;
     for (int stage = 1; stage <= aStage; ++stage) {
-        const Variant time = GetCompetitionTime(stage);
-        if (GetFinishType(stage) != One || time.isEmpty())
+        const Variant& time = StageRef(CompetitionTime, stage);
+        if (!IsOne(StageRef(FinishType, stage)) || time.isEmpty())
             break;
         total += time.toInt64();
     }
@@ -149,12 +165,12 @@ int TBaseCompetitor::GetTimeOverall(int aStage) const
 // finish type 1 without a time is no result yet (a readout being corrected), so it is never ahead.
 bool TBaseCompetitor::IsBehind(const TBaseCompetitor& aOther, int aStage) const
 {
-    if (!aOther.HasFinishTypeOK(aStage) || aOther.GetNotClassified(aStage) == One)
+    if (!aOther.HasFinishTypeOK(aStage) || IsOne(StageRef(aOther.NotClassified, aStage)))
         return false;
-    const Variant otherTime = aOther.GetCompetitionTime(aStage);
+    const Variant& otherTime = StageRef(aOther.CompetitionTime, aStage);
     if (otherTime.isEmpty())
         return false;
-    return Variant::Compare(GetCompetitionTime(aStage), otherTime) > 0;
+    return Variant::Compare(StageRef(CompetitionTime, aStage), otherTime) > 0;
 }
 
 bool TBaseCompetitor::CategoryHasID(const qrvCategory& aCategory, int aID)
@@ -172,31 +188,32 @@ Variant TBaseCompetitor::CategoryCourse(const qrvCategory& aCategory, int aStage
 
 const TPersistentClass& qrvCompetitor::StaticClass()
 {
-    static const TPersistentClass cls = TPersistentClassBuilder<qrvCompetitor>(QStringLiteral("qrvCompetitor"))
-                                            .Field("ID", &qrvCompetitor::ID, AutoGenerate {})
-                                            .Field("FirstName", &qrvCompetitor::FirstName, MaxCharsAttr { 50 })
-                                            .Field("LastName", &qrvCompetitor::LastName, MaxCharsAttr { 50 })
-                                            .Field("ClubID", &qrvCompetitor::ClubID, DataTypeAttr { vdtInteger })
-                                            .Family("ChipNumber", &qrvCompetitor::ChipNumber, DataTypeAttr { vdtInteger })
-                                            .Field("YearOfBirth", &qrvCompetitor::YearOfBirth, DataTypeAttr { vdtInteger })
-                                            .Field("StartNumber", &qrvCompetitor::StartNumber, DataTypeAttr { vdtInteger })
-                                            .Field("IsVacant", &qrvCompetitor::IsVacant)
-                                            .Family("PunchID", &qrvCompetitor::PunchID, DataTypeAttr { vdtInteger })
-                                            .Family("StartTimeType", &qrvCompetitor::StartTimeType, DataTypeAttr { vdtInteger })
-                                            .Family("StartTimeBlock", &qrvCompetitor::StartTimeBlock, DataTypeAttr { vdtInteger })
-                                            .Field("ChipRented", &qrvCompetitor::ChipRented, DataTypeAttr { vdtInteger })
-                                            .Field("CustomStartFee", &qrvCompetitor::CustomStartFee, DataTypeAttr { vdtFloat })
-                                            .Field("EntryDate", &qrvCompetitor::EntryDate, DataTypeAttr { vdtDateTime })
-                                            .Field("StartFeeType", &qrvCompetitor::StartFeeType)
-                                            .Field("ChipReturned", &qrvCompetitor::ChipReturned, DataTypeAttr { vdtInteger })
-                                            .Field("PaidAmount", &qrvCompetitor::PaidAmount, DataTypeAttr { vdtFloat })
-                                            .Field("NationalID", &qrvCompetitor::NationalID, DataTypeAttr { vdtString })
-                                            .Field("VeskoProfileID", &qrvCompetitor::VeskoProfileID, DataTypeAttr { vdtInteger })
-                                            .Field("VeskoEntryID", &qrvCompetitor::VeskoEntryID, DataTypeAttr { vdtInteger })
-                                            // The column holds 20 characters: cut there, or a longer
-                                            // identifier would fail the whole save.
-                                            .Field("WREID", &qrvCompetitor::WREID, MaxCharsAttr { 20 })
-                                            .Build();
+    static const TPersistentClass cls
+        = TPersistentClassBuilder<qrvCompetitor>(QStringLiteral("qrvCompetitor"))
+              .Field("ID", &qrvCompetitor::ID, AutoGenerate {})
+              .Field("FirstName", &qrvCompetitor::FirstName, MaxCharsAttr { 50 })
+              .Field("LastName", &qrvCompetitor::LastName, MaxCharsAttr { 50 })
+              .Field("ClubID", &qrvCompetitor::ClubID, DataTypeAttr { vdtInteger })
+              .Family("ChipNumber", &qrvCompetitor::ChipNumber, DataTypeAttr { vdtInteger })
+              .Field("YearOfBirth", &qrvCompetitor::YearOfBirth, DataTypeAttr { vdtInteger })
+              .Field("StartNumber", &qrvCompetitor::StartNumber, DataTypeAttr { vdtInteger })
+              .Field("IsVacant", &qrvCompetitor::IsVacant)
+              .Family("PunchID", &qrvCompetitor::PunchID, DataTypeAttr { vdtInteger })
+              .Family("StartTimeType", &qrvCompetitor::StartTimeType, DataTypeAttr { vdtInteger })
+              .Family("StartTimeBlock", &qrvCompetitor::StartTimeBlock, DataTypeAttr { vdtInteger })
+              .Field("ChipRented", &qrvCompetitor::ChipRented, DataTypeAttr { vdtInteger })
+              .Field("CustomStartFee", &qrvCompetitor::CustomStartFee, DataTypeAttr { vdtFloat })
+              .Field("EntryDate", &qrvCompetitor::EntryDate, DataTypeAttr { vdtDateTime })
+              .Field("StartFeeType", &qrvCompetitor::StartFeeType)
+              .Field("ChipReturned", &qrvCompetitor::ChipReturned, DataTypeAttr { vdtInteger })
+              .Field("PaidAmount", &qrvCompetitor::PaidAmount, DataTypeAttr { vdtFloat })
+              .Field("NationalID", &qrvCompetitor::NationalID, DataTypeAttr { vdtString })
+              .Field("VeskoProfileID", &qrvCompetitor::VeskoProfileID, DataTypeAttr { vdtInteger })
+              .Field("VeskoEntryID", &qrvCompetitor::VeskoEntryID, DataTypeAttr { vdtInteger })
+              // The column holds 20 characters: cut there, or a longer
+              // identifier would fail the whole save.
+              .Field("WREID", &qrvCompetitor::WREID, MaxCharsAttr { 20 })
+              .Build();
     return cls;
 }
 
@@ -238,7 +255,8 @@ void qrvCompetitor::InitializeFields()
 QString qrvCompetitor::GetInsertQuery()
 {
     static const QString sql = [] {
-        QStringList columns { "FirstName", "LastName", "ClubID", "CategoryID", "IsVacant", "YearOfBirth", "StartNumber" };
+        QStringList columns { "FirstName", "LastName", "ClubID", "CategoryID", "IsVacant", "YearOfBirth",
+            "StartNumber" };
         QStringList params = columns;
         const auto family = [&](const QString& aColumn, const QString& aParam) {
             for (int stage = 1; stage <= MaxStages; ++stage) {
@@ -258,7 +276,8 @@ QString qrvCompetitor::GetInsertQuery()
         }
         family(QStringLiteral("IsRunning"), QStringLiteral("IsRunning"));
         return QStringLiteral("insert into qrvCompetitor (") + columns.join(QStringLiteral(", "))
-            + QStringLiteral(") values (:") + params.join(QStringLiteral(", :")) + QStringLiteral(") returning ID");
+            + QStringLiteral(") values (:") + params.join(QStringLiteral(", :"))
+            + QStringLiteral(") returning ID");
     }();
     return sql;
 }
@@ -312,11 +331,13 @@ void qrvCompetitor::InsertFromQuery(TFbQuery& aQuery, bool aIsPreparedQuery)
 const TPersistentClass& TCompetitorForLoad::StaticClass()
 {
     // Rows of qrvCompetitor: saving a snapshot competitor writes its row.
-    static const TPersistentClass cls = TPersistentClassBuilder<TCompetitorForLoad>(QStringLiteral("qrvCompetitor")).Build();
+    static const TPersistentClass cls
+        = TPersistentClassBuilder<TCompetitorForLoad>(QStringLiteral("qrvCompetitor")).Build();
     return cls;
 }
 
-TCompetitorForLoad::TCompetitorForLoad(const std::vector<std::unique_ptr<qrvCustomField>>* aListOfCustomFields)
+TCompetitorForLoad::TCompetitorForLoad(
+    const std::vector<std::unique_ptr<qrvCustomField>>* aListOfCustomFields)
     : ListOfCustomFields(aListOfCustomFields)
 {
 }
@@ -328,7 +349,8 @@ void TCompetitorForLoad::LoadFromQuery(TFbQuery& aQuery)
         return;
     for (const auto& field : *ListOfCustomFields) {
         if (field && field->ApplyFee == 1)
-            CustomFieldFees.insert(field->ID, aQuery.FieldByName(QStringLiteral("Fee") + QString::number(field->ID)).AsVariant());
+            CustomFieldFees.insert(field->ID,
+                aQuery.FieldByName(QStringLiteral("Fee") + QString::number(field->ID)).AsVariant());
     }
 }
 
@@ -347,24 +369,29 @@ Variant TCompetitorForLoad::GetActualCourseID(int aStage) const
 
 const TPersistentClass& qrvListsView::StaticClass()
 {
-    static const TPersistentClass cls = TPersistentClassBuilder<qrvListsView>(QStringLiteral("qrvListsView"))
-                                            .Field("CompetitorID", &qrvListsView::CompetitorID)
-                                            .Field("StartNumber", &qrvListsView::StartNumber, DataTypeAttr { vdtInteger })
-                                            .Field("CategoryName", &qrvListsView::CategoryName, MaxCharsAttr { 50 })
-                                            .Field("FirstName", &qrvListsView::FirstName, DataTypeAttr { vdtString }, MaxCharsAttr { 50 })
-                                            .Field("LastName", &qrvListsView::LastName, DataTypeAttr { vdtString }, MaxCharsAttr { 50 })
-                                            .Field("CountryLongName", &qrvListsView::CountryLongName, DataTypeAttr { vdtString }, MaxCharsAttr { 255 })
-                                            .Field("CountryShortName", &qrvListsView::CountryShortName, DataTypeAttr { vdtString }, MaxCharsAttr { 3 })
-                                            .Field("ClubLongName", &qrvListsView::ClubLongName, DataTypeAttr { vdtString }, MaxCharsAttr { 255 })
-                                            .Field("ClubShortName", &qrvListsView::ClubShortName, DataTypeAttr { vdtString }, MaxCharsAttr { 100 })
-                                            .Field("ClubID", &qrvListsView::ClubID, DataTypeAttr { vdtInteger })
-                                            .Field("IsVacant", &qrvListsView::IsVacant)
-                                            .Family("ChipNumber", &qrvListsView::ChipNumber, DataTypeAttr { vdtInteger })
-                                            // The stage's course joined by the caller (not the
-                                            // per-stage family of the base class).
-                                            .Field("CourseID", &qrvListsView::CourseID, DataTypeAttr { vdtInteger })
-                                            .Field("CourseName", &qrvListsView::CourseName, DataTypeAttr { vdtString })
-                                            .Build();
+    static const TPersistentClass cls
+        = TPersistentClassBuilder<qrvListsView>(QStringLiteral("qrvListsView"))
+              .Field("CompetitorID", &qrvListsView::CompetitorID)
+              .Field("StartNumber", &qrvListsView::StartNumber, DataTypeAttr { vdtInteger })
+              .Field("CategoryName", &qrvListsView::CategoryName, MaxCharsAttr { 50 })
+              .Field("FirstName", &qrvListsView::FirstName, DataTypeAttr { vdtString }, MaxCharsAttr { 50 })
+              .Field("LastName", &qrvListsView::LastName, DataTypeAttr { vdtString }, MaxCharsAttr { 50 })
+              .Field("CountryLongName", &qrvListsView::CountryLongName, DataTypeAttr { vdtString },
+                  MaxCharsAttr { 255 })
+              .Field("CountryShortName", &qrvListsView::CountryShortName, DataTypeAttr { vdtString },
+                  MaxCharsAttr { 3 })
+              .Field("ClubLongName", &qrvListsView::ClubLongName, DataTypeAttr { vdtString },
+                  MaxCharsAttr { 255 })
+              .Field("ClubShortName", &qrvListsView::ClubShortName, DataTypeAttr { vdtString },
+                  MaxCharsAttr { 100 })
+              .Field("ClubID", &qrvListsView::ClubID, DataTypeAttr { vdtInteger })
+              .Field("IsVacant", &qrvListsView::IsVacant)
+              .Family("ChipNumber", &qrvListsView::ChipNumber, DataTypeAttr { vdtInteger })
+              // The stage's course joined by the caller (not the
+              // per-stage family of the base class).
+              .Field("CourseID", &qrvListsView::CourseID, DataTypeAttr { vdtInteger })
+              .Field("CourseName", &qrvListsView::CourseName, DataTypeAttr { vdtString })
+              .Build();
     return cls;
 }
 
@@ -404,22 +431,24 @@ const TPersistentClass& qrvCountry::StaticClass()
 
 const TPersistentClass& qrvClub::StaticClass()
 {
-    static const TPersistentClass cls = TPersistentClassBuilder<qrvClub>(QStringLiteral("qrvClub"))
-                                            .Field("ID", &qrvClub::ID, AutoGenerate {})
-                                            .Field("LongName", &qrvClub::LongName, MaxCharsAttr { 255 })
-                                            .Field("ShortName", &qrvClub::ShortName, MaxCharsAttr { 100 })
-                                            .Field("CountryID", &qrvClub::CountryID)
-                                            .Family("StartTimeBlock", &qrvClub::StartTimeBlock, DataTypeAttr { vdtInteger })
-                                            .Field("CustomStartFee", &qrvClub::CustomStartFee, DataTypeAttr { vdtFloat })
-                                            .Field("StartFeeType", &qrvClub::StartFeeType)
-                                            .Field("PaymentNote", &qrvClub::PaymentNote, DataTypeAttr { vdtString })
-                                            .Build();
+    static const TPersistentClass cls
+        = TPersistentClassBuilder<qrvClub>(QStringLiteral("qrvClub"))
+              .Field("ID", &qrvClub::ID, AutoGenerate {})
+              .Field("LongName", &qrvClub::LongName, MaxCharsAttr { 255 })
+              .Field("ShortName", &qrvClub::ShortName, MaxCharsAttr { 100 })
+              .Field("CountryID", &qrvClub::CountryID)
+              .Family("StartTimeBlock", &qrvClub::StartTimeBlock, DataTypeAttr { vdtInteger })
+              .Field("CustomStartFee", &qrvClub::CustomStartFee, DataTypeAttr { vdtFloat })
+              .Field("StartFeeType", &qrvClub::StartFeeType)
+              .Field("PaymentNote", &qrvClub::PaymentNote, DataTypeAttr { vdtString })
+              .Build();
     return cls;
 }
 
 const TPersistentClass& TClubForLoad::StaticClass()
 {
-    static const TPersistentClass cls = TPersistentClassBuilder<TClubForLoad>(QStringLiteral("qrvClub")).Build();
+    static const TPersistentClass cls
+        = TPersistentClassBuilder<TClubForLoad>(QStringLiteral("qrvClub")).Build();
     return cls;
 }
 
@@ -439,25 +468,26 @@ const TPersistentClass& qrvPayment::StaticClass()
 
 const TPersistentClass& qrvCategory::StaticClass()
 {
-    static const TPersistentClass cls = TPersistentClassBuilder<qrvCategory>(QStringLiteral("qrvCategory"))
-                                            .Field("ID", &qrvCategory::ID, AutoGenerate {})
-                                            .Field("CategoryName", &qrvCategory::CategoryName, MaxCharsAttr { 50 })
-                                            .Family("CourseID", &qrvCategory::CourseID, DataTypeAttr { vdtInteger })
-                                            .Family("StartBox", &qrvCategory::StartBox, DataTypeAttr { vdtInteger })
-                                            .Family("FirstStart", &qrvCategory::FirstStart, DataTypeAttr { vdtInteger })
-                                            .Family("StartInterval", &qrvCategory::StartInterval, DataTypeAttr { vdtInteger })
-                                            .Family("GroupID", &qrvCategory::GroupID, DataTypeAttr { vdtInteger })
-                                            .Field("Date1AllDaysFee", &qrvCategory::Date1AllDaysFee, DataTypeAttr { vdtFloat })
-                                            .Field("Date1OneDayFee", &qrvCategory::Date1OneDayFee, DataTypeAttr { vdtFloat })
-                                            .Field("Date2AllDaysFee", &qrvCategory::Date2AllDaysFee, DataTypeAttr { vdtFloat })
-                                            .Field("Date2OneDayFee", &qrvCategory::Date2OneDayFee, DataTypeAttr { vdtFloat })
-                                            .Field("Date3AllDaysFee", &qrvCategory::Date3AllDaysFee, DataTypeAttr { vdtFloat })
-                                            .Field("Date3OneDayFee", &qrvCategory::Date3OneDayFee, DataTypeAttr { vdtFloat })
-                                            .Field("Date4AllDaysFee", &qrvCategory::Date4AllDaysFee, DataTypeAttr { vdtFloat })
-                                            .Field("Date4OneDayFee", &qrvCategory::Date4OneDayFee, DataTypeAttr { vdtFloat })
-                                            .Field("Date5AllDaysFee", &qrvCategory::Date5AllDaysFee, DataTypeAttr { vdtFloat })
-                                            .Field("Date5OneDayFee", &qrvCategory::Date5OneDayFee, DataTypeAttr { vdtFloat })
-                                            .Build();
+    static const TPersistentClass cls
+        = TPersistentClassBuilder<qrvCategory>(QStringLiteral("qrvCategory"))
+              .Field("ID", &qrvCategory::ID, AutoGenerate {})
+              .Field("CategoryName", &qrvCategory::CategoryName, MaxCharsAttr { 50 })
+              .Family("CourseID", &qrvCategory::CourseID, DataTypeAttr { vdtInteger })
+              .Family("StartBox", &qrvCategory::StartBox, DataTypeAttr { vdtInteger })
+              .Family("FirstStart", &qrvCategory::FirstStart, DataTypeAttr { vdtInteger })
+              .Family("StartInterval", &qrvCategory::StartInterval, DataTypeAttr { vdtInteger })
+              .Family("GroupID", &qrvCategory::GroupID, DataTypeAttr { vdtInteger })
+              .Field("Date1AllDaysFee", &qrvCategory::Date1AllDaysFee, DataTypeAttr { vdtFloat })
+              .Field("Date1OneDayFee", &qrvCategory::Date1OneDayFee, DataTypeAttr { vdtFloat })
+              .Field("Date2AllDaysFee", &qrvCategory::Date2AllDaysFee, DataTypeAttr { vdtFloat })
+              .Field("Date2OneDayFee", &qrvCategory::Date2OneDayFee, DataTypeAttr { vdtFloat })
+              .Field("Date3AllDaysFee", &qrvCategory::Date3AllDaysFee, DataTypeAttr { vdtFloat })
+              .Field("Date3OneDayFee", &qrvCategory::Date3OneDayFee, DataTypeAttr { vdtFloat })
+              .Field("Date4AllDaysFee", &qrvCategory::Date4AllDaysFee, DataTypeAttr { vdtFloat })
+              .Field("Date4OneDayFee", &qrvCategory::Date4OneDayFee, DataTypeAttr { vdtFloat })
+              .Field("Date5AllDaysFee", &qrvCategory::Date5AllDaysFee, DataTypeAttr { vdtFloat })
+              .Field("Date5OneDayFee", &qrvCategory::Date5OneDayFee, DataTypeAttr { vdtFloat })
+              .Build();
     return cls;
 }
 
@@ -494,38 +524,52 @@ Variant qrvCategory::GetStartIntervalInSeconds(int aStage) const
 Variant qrvCategory::GetAllDaysFeeByDateIndex(int aIndex) const
 {
     switch (aIndex) {
-    case 1: return Date1AllDaysFee;
-    case 2: return Date2AllDaysFee;
-    case 3: return Date3AllDaysFee;
-    case 4: return Date4AllDaysFee;
-    case 5: return Date5AllDaysFee;
-    default: return Variant(0);
+    case 1:
+        return Date1AllDaysFee;
+    case 2:
+        return Date2AllDaysFee;
+    case 3:
+        return Date3AllDaysFee;
+    case 4:
+        return Date4AllDaysFee;
+    case 5:
+        return Date5AllDaysFee;
+    default:
+        return Variant(0);
     }
 }
 
 Variant qrvCategory::GetOneDayFeeByDateIndex(int aIndex) const
 {
     switch (aIndex) {
-    case 1: return Date1OneDayFee;
-    case 2: return Date2OneDayFee;
-    case 3: return Date3OneDayFee;
-    case 4: return Date4OneDayFee;
-    case 5: return Date5OneDayFee;
-    default: return Variant(0);
+    case 1:
+        return Date1OneDayFee;
+    case 2:
+        return Date2OneDayFee;
+    case 3:
+        return Date3OneDayFee;
+    case 4:
+        return Date4OneDayFee;
+    case 5:
+        return Date5OneDayFee;
+    default:
+        return Variant(0);
     }
 }
 
 const TPersistentClass& TCategoryForLoad::StaticClass()
 {
-    static const TPersistentClass cls = TPersistentClassBuilder<TCategoryForLoad>(QStringLiteral("qrvCategory")).Build();
+    static const TPersistentClass cls
+        = TPersistentClassBuilder<TCategoryForLoad>(QStringLiteral("qrvCategory")).Build();
     return cls;
 }
 
 const TPersistentClass& TCategoryForStartTimes::StaticClass()
 {
-    static const TPersistentClass cls = TPersistentClassBuilder<TCategoryForStartTimes>(QStringLiteral("TCategoryForStartTimes"))
-                                            .Field("NumRunners", &TCategoryForStartTimes::NumRunners)
-                                            .Build();
+    static const TPersistentClass cls
+        = TPersistentClassBuilder<TCategoryForStartTimes>(QStringLiteral("TCategoryForStartTimes"))
+              .Field("NumRunners", &TCategoryForStartTimes::NumRunners)
+              .Build();
     return cls;
 }
 
@@ -613,30 +657,33 @@ int qrvCourse::GetNumberOfControls() const
 
 const TPersistentClass& TCourseForStartTimes::StaticClass()
 {
-    static const TPersistentClass cls = TPersistentClassBuilder<TCourseForStartTimes>(QStringLiteral("TCourseForStartTimes")).Build();
+    static const TPersistentClass cls
+        = TPersistentClassBuilder<TCourseForStartTimes>(QStringLiteral("TCourseForStartTimes")).Build();
     return cls;
 }
 
 const TPersistentClass& qrvCourseGroup::StaticClass()
 {
-    static const TPersistentClass cls = TPersistentClassBuilder<qrvCourseGroup>(QStringLiteral("qrvCourseGroup"))
-                                            .Field("ID", &qrvCourseGroup::ID, AutoGenerate {})
-                                            .Field("GroupName", &qrvCourseGroup::GroupName)
-                                            .Field("Stage", &qrvCourseGroup::Stage)
-                                            .Build();
+    static const TPersistentClass cls
+        = TPersistentClassBuilder<qrvCourseGroup>(QStringLiteral("qrvCourseGroup"))
+              .Field("ID", &qrvCourseGroup::ID, AutoGenerate {})
+              .Field("GroupName", &qrvCourseGroup::GroupName)
+              .Field("Stage", &qrvCourseGroup::Stage)
+              .Build();
     return cls;
 }
 
 const TPersistentClass& qrvFirstControl::StaticClass()
 {
-    static const TPersistentClass cls = TPersistentClassBuilder<qrvFirstControl>(QStringLiteral("qrvFirstControl"))
-                                            .Field("ID", &qrvFirstControl::ID, AutoGenerate {})
-                                            .Field("Code", &qrvFirstControl::Code)
-                                            .Field("Stage", &qrvFirstControl::Stage)
-                                            .Field("StartBox", &qrvFirstControl::StartBox, DataTypeAttr { vdtInteger })
-                                            .Field("FirstStart", &qrvFirstControl::FirstStart, DataTypeAttr { vdtInteger })
-                                            .Field("StartInterval", &qrvFirstControl::StartInterval, DataTypeAttr { vdtInteger })
-                                            .Build();
+    static const TPersistentClass cls
+        = TPersistentClassBuilder<qrvFirstControl>(QStringLiteral("qrvFirstControl"))
+              .Field("ID", &qrvFirstControl::ID, AutoGenerate {})
+              .Field("Code", &qrvFirstControl::Code)
+              .Field("Stage", &qrvFirstControl::Stage)
+              .Field("StartBox", &qrvFirstControl::StartBox, DataTypeAttr { vdtInteger })
+              .Field("FirstStart", &qrvFirstControl::FirstStart, DataTypeAttr { vdtInteger })
+              .Field("StartInterval", &qrvFirstControl::StartInterval, DataTypeAttr { vdtInteger })
+              .Build();
     return cls;
 }
 
@@ -670,9 +717,10 @@ Variant qrvFirstControl::GetStartIntervalInSeconds(int) const
 
 const TPersistentClass& TFirstControlForStartTimes::StaticClass()
 {
-    static const TPersistentClass cls = TPersistentClassBuilder<TFirstControlForStartTimes>(QStringLiteral("TFirstControlForStartTimes"))
-                                            .Field("NumRunners", &TFirstControlForStartTimes::NumRunners)
-                                            .Build();
+    static const TPersistentClass cls
+        = TPersistentClassBuilder<TFirstControlForStartTimes>(QStringLiteral("TFirstControlForStartTimes"))
+              .Field("NumRunners", &TFirstControlForStartTimes::NumRunners)
+              .Build();
     return cls;
 }
 
@@ -685,7 +733,8 @@ const TPersistentClass& qrvCompetition::StaticClass()
         TPersistentClassBuilder<qrvCompetition> builder(QStringLiteral("qrvCompetition"));
         builder.Field("ID", &qrvCompetition::ID, AutoGenerate {})
             .Field("CompetitionName", &qrvCompetition::CompetitionName, MaxCharsAttr { 100 })
-            .Field("CompetitionPlace", &qrvCompetition::CompetitionPlace, DataTypeAttr { vdtString }, MaxCharsAttr { 100 })
+            .Field("CompetitionPlace", &qrvCompetition::CompetitionPlace, DataTypeAttr { vdtString },
+                MaxCharsAttr { 100 })
             .Field("Organizer", &qrvCompetition::Organizer, DataTypeAttr { vdtString }, MaxCharsAttr { 100 })
             .Family("EntryDate", &qrvCompetition::EntryDate, DataTypeAttr { vdtDateTime })
             .Field("NumberOfStages", &qrvCompetition::NumberOfStages)
@@ -695,9 +744,11 @@ const TPersistentClass& qrvCompetition::StaticClass()
             .Family("BlockLength", &qrvCompetition::BlockLength, DataTypeAttr { vdtInteger })
             .Field("Set_CoursesType", &qrvCompetition::Set_CoursesType)
             .Field("Set_UsingBlocks", &qrvCompetition::Set_UsingBlocks, DataTypeAttr { vdtInteger })
-            .Field("Set_UsingStartTimeTypes", &qrvCompetition::Set_UsingStartTimeTypes, DataTypeAttr { vdtInteger })
+            .Field("Set_UsingStartTimeTypes", &qrvCompetition::Set_UsingStartTimeTypes,
+                DataTypeAttr { vdtInteger })
             .Field("Set_RunnersMayBeNC", &qrvCompetition::Set_RunnersMayBeNC, DataTypeAttr { vdtInteger })
-            .Field("Set_UsingCustomFields", &qrvCompetition::Set_UsingCustomFields, DataTypeAttr { vdtInteger })
+            .Field(
+                "Set_UsingCustomFields", &qrvCompetition::Set_UsingCustomFields, DataTypeAttr { vdtInteger })
             .Field("CompetitionType", &qrvCompetition::CompetitionType)
             .Field("ElectronicPunchingType", &qrvCompetition::ElectronicPunchingType)
             .Field("Set_AutoCreateDataOrder1", &qrvCompetition::Set_AutoCreateDataOrder1)
@@ -763,37 +814,39 @@ int qrvCompetition::GetNumberOfEntryDates() const
 
 const TPersistentClass& qrvCustomField::StaticClass()
 {
-    static const TPersistentClass cls = TPersistentClassBuilder<qrvCustomField>(QStringLiteral("qrvCustomField"))
-                                            .Field("ID", &qrvCustomField::ID, AutoGenerate {})
-                                            .Field("FieldName", &qrvCustomField::FieldName)
-                                            .Field("FieldType", &qrvCustomField::FieldType)
-                                            .Field("DefaultTextValue", &qrvCustomField::DefaultTextValue, DataTypeAttr { vdtString })
-                                            .Field("DefaultCheckValue", &qrvCustomField::DefaultCheckValue, DataTypeAttr { vdtInteger })
-                                            .Field("DefaultComboValueID", &qrvCustomField::DefaultComboValueID, DataTypeAttr { vdtInteger })
-                                            .Field("Description", &qrvCustomField::Description, DataTypeAttr { vdtString })
-                                            .Field("OrderID", &qrvCustomField::OrderID)
-                                            .Field("Enabled", &qrvCustomField::Enabled)
-                                            .Field("ApplyFee", &qrvCustomField::ApplyFee)
-                                            .Field("FeeChecked", &qrvCustomField::FeeChecked, DataTypeAttr { vdtFloat })
-                                            .Field("FeeUnchecked", &qrvCustomField::FeeUnchecked, DataTypeAttr { vdtFloat })
-                                            .Field("GUID", &qrvCustomField::GUID)
-                                            .Build();
+    static const TPersistentClass cls
+        = TPersistentClassBuilder<qrvCustomField>(QStringLiteral("qrvCustomField"))
+              .Field("ID", &qrvCustomField::ID, AutoGenerate {})
+              .Field("FieldName", &qrvCustomField::FieldName)
+              .Field("FieldType", &qrvCustomField::FieldType)
+              .Field("DefaultTextValue", &qrvCustomField::DefaultTextValue, DataTypeAttr { vdtString })
+              .Field("DefaultCheckValue", &qrvCustomField::DefaultCheckValue, DataTypeAttr { vdtInteger })
+              .Field("DefaultComboValueID", &qrvCustomField::DefaultComboValueID, DataTypeAttr { vdtInteger })
+              .Field("Description", &qrvCustomField::Description, DataTypeAttr { vdtString })
+              .Field("OrderID", &qrvCustomField::OrderID)
+              .Field("Enabled", &qrvCustomField::Enabled)
+              .Field("ApplyFee", &qrvCustomField::ApplyFee)
+              .Field("FeeChecked", &qrvCustomField::FeeChecked, DataTypeAttr { vdtFloat })
+              .Field("FeeUnchecked", &qrvCustomField::FeeUnchecked, DataTypeAttr { vdtFloat })
+              .Field("GUID", &qrvCustomField::GUID)
+              .Build();
     return cls;
 }
 
 const TPersistentClass& qrvSICardReadout::StaticClass()
 {
-    static const TPersistentClass cls = TPersistentClassBuilder<qrvSICardReadout>(QStringLiteral("qrvSICardReadout"))
-                                            .Field("ID", &qrvSICardReadout::ID, AutoGenerate {})
-                                            .Field("CardNumber", &qrvSICardReadout::CardNumber)
-                                            .Field("ReadoutTime", &qrvSICardReadout::ReadoutTime)
-                                            .Field("ClearTime", &qrvSICardReadout::ClearTime, DataTypeAttr { vdtInteger })
-                                            .Field("CheckTime", &qrvSICardReadout::CheckTime, DataTypeAttr { vdtInteger })
-                                            .Field("StartTime", &qrvSICardReadout::StartTime, DataTypeAttr { vdtInteger })
-                                            .Field("FinishTime", &qrvSICardReadout::FinishTime, DataTypeAttr { vdtInteger })
-                                            .Field("CardType", &qrvSICardReadout::CardType)
-                                            .Field("OriginalReadoutID", &qrvSICardReadout::OriginalReadoutID, DataTypeAttr { vdtInteger })
-                                            .Build();
+    static const TPersistentClass cls
+        = TPersistentClassBuilder<qrvSICardReadout>(QStringLiteral("qrvSICardReadout"))
+              .Field("ID", &qrvSICardReadout::ID, AutoGenerate {})
+              .Field("CardNumber", &qrvSICardReadout::CardNumber)
+              .Field("ReadoutTime", &qrvSICardReadout::ReadoutTime)
+              .Field("ClearTime", &qrvSICardReadout::ClearTime, DataTypeAttr { vdtInteger })
+              .Field("CheckTime", &qrvSICardReadout::CheckTime, DataTypeAttr { vdtInteger })
+              .Field("StartTime", &qrvSICardReadout::StartTime, DataTypeAttr { vdtInteger })
+              .Field("FinishTime", &qrvSICardReadout::FinishTime, DataTypeAttr { vdtInteger })
+              .Field("CardType", &qrvSICardReadout::CardType)
+              .Field("OriginalReadoutID", &qrvSICardReadout::OriginalReadoutID, DataTypeAttr { vdtInteger })
+              .Build();
     return cls;
 }
 
@@ -811,12 +864,13 @@ void qrvSICardReadout::Assign(const qrvSICardReadout& aCardReadout)
 
 const TPersistentClass& qrvSIPunches::StaticClass()
 {
-    static const TPersistentClass cls = TPersistentClassBuilder<qrvSIPunches>(QStringLiteral("qrvSIPunches"))
-                                            .Field("ID", &qrvSIPunches::ID, AutoGenerate {})
-                                            .Field("ReadoutID", &qrvSIPunches::ReadoutID)
-                                            .Field("Code", &qrvSIPunches::Code)
-                                            .Field("PunchTime", &qrvSIPunches::PunchTime, DataTypeAttr { vdtInteger })
-                                            .Build();
+    static const TPersistentClass cls
+        = TPersistentClassBuilder<qrvSIPunches>(QStringLiteral("qrvSIPunches"))
+              .Field("ID", &qrvSIPunches::ID, AutoGenerate {})
+              .Field("ReadoutID", &qrvSIPunches::ReadoutID)
+              .Field("Code", &qrvSIPunches::Code)
+              .Field("PunchTime", &qrvSIPunches::PunchTime, DataTypeAttr { vdtInteger })
+              .Build();
     return cls;
 }
 
@@ -829,21 +883,23 @@ void qrvSIPunches::Assign(const qrvSIPunches& aPunch)
 
 const TPersistentClass& qrvUnsyncControl::StaticClass()
 {
-    static const TPersistentClass cls = TPersistentClassBuilder<qrvUnsyncControl>(QStringLiteral("qrvUnsyncControl"))
-                                            .Field("ID", &qrvUnsyncControl::ID, AutoGenerate {})
-                                            .Field("Stage", &qrvUnsyncControl::Stage)
-                                            .Field("ControlCode", &qrvUnsyncControl::ControlCode)
-                                            .Build();
+    static const TPersistentClass cls
+        = TPersistentClassBuilder<qrvUnsyncControl>(QStringLiteral("qrvUnsyncControl"))
+              .Field("ID", &qrvUnsyncControl::ID, AutoGenerate {})
+              .Field("Stage", &qrvUnsyncControl::Stage)
+              .Field("ControlCode", &qrvUnsyncControl::ControlCode)
+              .Build();
     return cls;
 }
 
 const TPersistentClass& qrvVoidedLegs::StaticClass()
 {
-    static const TPersistentClass cls = TPersistentClassBuilder<qrvVoidedLegs>(QStringLiteral("qrvVoidedLegs"))
-                                            .Field("ID", &qrvVoidedLegs::ID, AutoGenerate {})
-                                            .Field("Stage", &qrvVoidedLegs::Stage)
-                                            .Field("FromControl", &qrvVoidedLegs::FromControl)
-                                            .Field("ToControl", &qrvVoidedLegs::ToControl)
-                                            .Build();
+    static const TPersistentClass cls
+        = TPersistentClassBuilder<qrvVoidedLegs>(QStringLiteral("qrvVoidedLegs"))
+              .Field("ID", &qrvVoidedLegs::ID, AutoGenerate {})
+              .Field("Stage", &qrvVoidedLegs::Stage)
+              .Field("FromControl", &qrvVoidedLegs::FromControl)
+              .Field("ToControl", &qrvVoidedLegs::ToControl)
+              .Build();
     return cls;
 }

@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
-
 #include <array>
 #include <memory>
 #include <vector>
@@ -41,7 +40,8 @@ class qrvCustomField;
 
 // What both competitor classes (and the lists-view row) share: the per-stage result columns and
 // the ranking operations. Places are never stored; they are counted from a list in memory.
-class TBaseCompetitor : public TLitePersistentObject {
+class TBaseCompetitor : public TLitePersistentObject
+{
     LITE_PERSISTENT_CLASS(TBaseCompetitor, TLitePersistentObject)
 public:
     TBaseCompetitor();
@@ -56,7 +56,10 @@ public:
     Variant GetFinishTime(int aStage) const { return GetStageValue(FinishTime, aStage); }
     void SetFinishTime(int aStage, const Variant& aValue) { SetStageValue(FinishTime, aStage, aValue); }
     Variant GetCompetitionTime(int aStage) const { return GetStageValue(CompetitionTime, aStage); }
-    void SetCompetitionTime(int aStage, const Variant& aValue) { SetStageValue(CompetitionTime, aStage, aValue); }
+    void SetCompetitionTime(int aStage, const Variant& aValue)
+    {
+        SetStageValue(CompetitionTime, aStage, aValue);
+    }
     Variant GetFinishType(int aStage) const { return GetStageValue(FinishType, aStage); }
     void SetFinishType(int aStage, const Variant& aValue) { SetStageValue(FinishType, aStage, aValue); }
     // The competitor's own course; Null means the class's course of the stage.
@@ -67,7 +70,10 @@ public:
     Variant GetIsRunning(int aStage) const { return GetStageValue(IsRunning, aStage); }
     void SetIsRunning(int aStage, const Variant& aValue) { SetStageValue(IsRunning, aStage, aValue); }
     Variant GetResultIsRemote(int aStage) const { return GetStageValue(ResultIsRemote, aStage); }
-    void SetResultIsRemote(int aStage, const Variant& aValue) { SetStageValue(ResultIsRemote, aStage, aValue); }
+    void SetResultIsRemote(int aStage, const Variant& aValue)
+    {
+        SetStageValue(ResultIsRemote, aStage, aValue);
+    }
 
     // Frees the stage's evaluated punch records; the list stays.
     void DestroyPunches(int aStage);
@@ -194,7 +200,8 @@ protected:
     bool IsBehind(const TBaseCompetitor& aOther, int aStage) const;
 
     template <class Categories>
-    static Variant CourseOfStage(const TBaseCompetitor& aCompetitor, int aStage, const Categories& aCategories)
+    static Variant CourseOfStage(
+        const TBaseCompetitor& aCompetitor, int aStage, const Categories& aCategories)
     {
         Variant own = aCompetitor.GetCourseID(aStage);
         if (!own.isEmpty())
@@ -213,7 +220,8 @@ private:
 };
 
 // One entry: a competitor or a vacant place.
-class qrvCompetitor : public TBaseCompetitor {
+class qrvCompetitor : public TBaseCompetitor
+{
     LITE_PERSISTENT_CLASS(qrvCompetitor, TBaseCompetitor)
 public:
     qrvCompetitor();
@@ -262,11 +270,13 @@ class TClubForLoad;
 class TCategoryForLoad;
 
 // A competitor of the competition snapshot, linked to its club and class there.
-class TCompetitorForLoad : public qrvCompetitor {
+class TCompetitorForLoad : public qrvCompetitor
+{
     LITE_PERSISTENT_CLASS(TCompetitorForLoad, qrvCompetitor)
 public:
     // aListOfCustomFields (the snapshot's, not owned, may be null): the fee columns to read.
-    explicit TCompetitorForLoad(const std::vector<std::unique_ptr<qrvCustomField>>* aListOfCustomFields = nullptr);
+    explicit TCompetitorForLoad(
+        const std::vector<std::unique_ptr<qrvCustomField>>* aListOfCustomFields = nullptr);
 
     // Reads the competitor's columns, then for each custom field that applies a fee the column
     // "Fee" + the field's ID into CustomFieldFees.
@@ -275,18 +285,24 @@ public:
     // Own course of the stage, else the class's when Category is set, else Null.
     Variant GetActualCourseID(int aStage) const;
 
-    TClubForLoad* Club = nullptr;         // not owned
+    TClubForLoad* Club = nullptr; // not owned
     TCategoryForLoad* Category = nullptr; // not owned
     bool ShowThisCompetitor = false;
     QHash<int, Variant> CustomFieldFees; // custom-field ID -> fee
     const std::vector<std::unique_ptr<qrvCustomField>>* ListOfCustomFields = nullptr;
 };
 
-enum class TPrizeGivingCeremonyReason { pgcrCanBeatNthRunner, pgcrNoStartTime, pgcrNotEnoughRanked, pgcrWeirdFinishTime };
+enum class TPrizeGivingCeremonyReason {
+    pgcrCanBeatNthRunner,
+    pgcrNoStartTime,
+    pgcrNotEnoughRanked,
+    pgcrWeirdFinishTime
+};
 
 // A row of the view qrvListsView, optionally with the stage's course joined by the caller's
 // statement (CourseID and CourseName).
-class qrvListsView : public TBaseCompetitor {
+class qrvListsView : public TBaseCompetitor
+{
     LITE_PERSISTENT_CLASS(qrvListsView, TBaseCompetitor)
 public:
     qrvListsView();
@@ -320,22 +336,30 @@ public:
     int TimeForPrizeGivingCeremony = 0;
 };
 
-class qrvCountry : public TLitePersistentObject {
+class qrvCountry : public TLitePersistentObject
+{
     LITE_PERSISTENT_CLASS(qrvCountry, TLitePersistentObject)
 public:
     qrvCountry() = default;
-    qrvCountry(TFirebirdManager* aFirebirdManager, TFbQuery* aQuery) : TLitePersistentObject(aFirebirdManager, aQuery) { }
+    qrvCountry(TFirebirdManager* aFirebirdManager, TFbQuery* aQuery)
+        : TLitePersistentObject(aFirebirdManager, aQuery)
+    {
+    }
 
     int ID = 0;
     QString LongName;
     QString ShortName;
 };
 
-class qrvClub : public TLitePersistentObject {
+class qrvClub : public TLitePersistentObject
+{
     LITE_PERSISTENT_CLASS(qrvClub, TLitePersistentObject)
 public:
     qrvClub() = default;
-    qrvClub(TFirebirdManager* aFirebirdManager, TFbQuery* aQuery) : TLitePersistentObject(aFirebirdManager, aQuery) { }
+    qrvClub(TFirebirdManager* aFirebirdManager, TFbQuery* aQuery)
+        : TLitePersistentObject(aFirebirdManager, aQuery)
+    {
+    }
 
     Variant GetStartTimeBlock(int aStage) const { return GetStageValue(StartTimeBlock, aStage); }
 
@@ -349,11 +373,15 @@ public:
     Variant PaymentNote;
 };
 
-class qrvPayment : public TLitePersistentObject {
+class qrvPayment : public TLitePersistentObject
+{
     LITE_PERSISTENT_CLASS(qrvPayment, TLitePersistentObject)
 public:
     qrvPayment() = default;
-    qrvPayment(TFirebirdManager* aFirebirdManager, TFbQuery* aQuery) : TLitePersistentObject(aFirebirdManager, aQuery) { }
+    qrvPayment(TFirebirdManager* aFirebirdManager, TFbQuery* aQuery)
+        : TLitePersistentObject(aFirebirdManager, aQuery)
+    {
+    }
 
     int ID = 0;
     int ClubID = 0;
@@ -362,7 +390,8 @@ public:
 };
 
 // A club of the snapshot with its competitors and payments (the lists are owned, their objects not).
-class TClubForLoad : public qrvClub {
+class TClubForLoad : public qrvClub
+{
     LITE_PERSISTENT_CLASS(TClubForLoad, qrvClub)
 public:
     TClubForLoad() = default;
@@ -372,7 +401,8 @@ public:
 };
 
 // A class of competitors.
-class qrvCategory : public TLitePersistentObject {
+class qrvCategory : public TLitePersistentObject
+{
     LITE_PERSISTENT_CLASS(qrvCategory, TLitePersistentObject)
 public:
     qrvCategory();
@@ -380,7 +410,10 @@ public:
     void InitializeFields() override;
 
     // aStage is converted to an integer (a Variant that is no number raises EVariantError).
-    Variant GetCourseID(const Variant& aStage) const { return GetStageValue(CourseID, int(aStage.toInt64())); }
+    Variant GetCourseID(const Variant& aStage) const
+    {
+        return GetStageValue(CourseID, int(aStage.toInt64()));
+    }
     void SetCourseID(int aStage, const Variant& aValue) { SetStageValue(CourseID, aStage, aValue); }
     Variant GetGroupID(int aStage) const { return GetStageValue(GroupID, aStage); }
     Variant GetStartBox(int aStage) const { return GetStageValue(StartBox, aStage); }
@@ -413,7 +446,8 @@ public:
 };
 
 // A class of the snapshot with its competitors (the list is owned, its objects not).
-class TCategoryForLoad : public qrvCategory {
+class TCategoryForLoad : public qrvCategory
+{
     LITE_PERSISTENT_CLASS(TCategoryForLoad, qrvCategory)
 public:
     TCategoryForLoad() = default;
@@ -423,7 +457,8 @@ public:
 
 // A class with the number of its runners in a stage, computed by the loading statement (column
 // NumRunners). Loaded and deleted only, never written.
-class TCategoryForStartTimes : public qrvCategory {
+class TCategoryForStartTimes : public qrvCategory
+{
     LITE_PERSISTENT_CLASS(TCategoryForStartTimes, qrvCategory)
 public:
     TCategoryForStartTimes() = default;
@@ -432,7 +467,8 @@ public:
 };
 
 // A course of one stage: up to 70 controls in running order, the first Null ending the list.
-class qrvCourse : public TLitePersistentObject {
+class qrvCourse : public TLitePersistentObject
+{
     LITE_PERSISTENT_CLASS(qrvCourse, TLitePersistentObject)
 public:
     qrvCourse();
@@ -471,7 +507,8 @@ public:
 };
 
 // A course with its number of runners, counted by the start organisation itself.
-class TCourseForStartTimes : public qrvCourse {
+class TCourseForStartTimes : public qrvCourse
+{
     LITE_PERSISTENT_CLASS(TCourseForStartTimes, qrvCourse)
 public:
     TCourseForStartTimes() { TCourseForStartTimes::InitializeFields(); }
@@ -484,11 +521,15 @@ public:
     int NumRunners = 0; // not a column
 };
 
-class qrvCourseGroup : public TLitePersistentObject {
+class qrvCourseGroup : public TLitePersistentObject
+{
     LITE_PERSISTENT_CLASS(qrvCourseGroup, TLitePersistentObject)
 public:
     qrvCourseGroup() = default;
-    qrvCourseGroup(TFirebirdManager* aFirebirdManager, TFbQuery* aQuery) : TLitePersistentObject(aFirebirdManager, aQuery) { }
+    qrvCourseGroup(TFirebirdManager* aFirebirdManager, TFbQuery* aQuery)
+        : TLitePersistentObject(aFirebirdManager, aQuery)
+    {
+    }
 
     int ID = 0;
     QString GroupName;
@@ -496,7 +537,8 @@ public:
 };
 
 // Start organisation of every course of a stage that begins at one control.
-class qrvFirstControl : public TLitePersistentObject {
+class qrvFirstControl : public TLitePersistentObject
+{
     LITE_PERSISTENT_CLASS(qrvFirstControl, TLitePersistentObject)
 public:
     qrvFirstControl();
@@ -517,7 +559,8 @@ public:
 
 // A first control with its number of runners (column NumRunners of the loading statement); its
 // deletes go to qrvFirstControl.
-class TFirstControlForStartTimes : public qrvFirstControl {
+class TFirstControlForStartTimes : public qrvFirstControl
+{
     LITE_PERSISTENT_CLASS(TFirstControlForStartTimes, qrvFirstControl)
 public:
     TFirstControlForStartTimes() = default;
@@ -527,7 +570,8 @@ public:
 };
 
 // The competition itself (one row).
-class qrvCompetition : public TLitePersistentObject {
+class qrvCompetition : public TLitePersistentObject
+{
     LITE_PERSISTENT_CLASS(qrvCompetition, TLitePersistentObject)
 public:
     qrvCompetition();
@@ -579,11 +623,15 @@ public:
     int DBVersion = 0;
 };
 
-class qrvCustomField : public TLitePersistentObject {
+class qrvCustomField : public TLitePersistentObject
+{
     LITE_PERSISTENT_CLASS(qrvCustomField, TLitePersistentObject)
 public:
     qrvCustomField() = default;
-    qrvCustomField(TFirebirdManager* aFirebirdManager, TFbQuery* aQuery) : TLitePersistentObject(aFirebirdManager, aQuery) { }
+    qrvCustomField(TFirebirdManager* aFirebirdManager, TFbQuery* aQuery)
+        : TLitePersistentObject(aFirebirdManager, aQuery)
+    {
+    }
 
     int ID = 0;
     QString FieldName;
@@ -601,11 +649,15 @@ public:
 };
 
 // A stored card readout; times are seconds of the card's clock (61166: the card has none).
-class qrvSICardReadout : public TLitePersistentObject {
+class qrvSICardReadout : public TLitePersistentObject
+{
     LITE_PERSISTENT_CLASS(qrvSICardReadout, TLitePersistentObject)
 public:
     qrvSICardReadout() = default;
-    qrvSICardReadout(TFirebirdManager* aFirebirdManager, TFbQuery* aQuery) : TLitePersistentObject(aFirebirdManager, aQuery) { }
+    qrvSICardReadout(TFirebirdManager* aFirebirdManager, TFbQuery* aQuery)
+        : TLitePersistentObject(aFirebirdManager, aQuery)
+    {
+    }
 
     // Copies every column but ID.
     void Assign(const qrvSICardReadout& aCardReadout);
@@ -622,11 +674,15 @@ public:
 };
 
 // One punch of a stored readout; a readout's punches in the order of ID are its punching order.
-class qrvSIPunches : public TLitePersistentObject {
+class qrvSIPunches : public TLitePersistentObject
+{
     LITE_PERSISTENT_CLASS(qrvSIPunches, TLitePersistentObject)
 public:
     qrvSIPunches() = default;
-    qrvSIPunches(TFirebirdManager* aFirebirdManager, TFbQuery* aQuery) : TLitePersistentObject(aFirebirdManager, aQuery) { }
+    qrvSIPunches(TFirebirdManager* aFirebirdManager, TFbQuery* aQuery)
+        : TLitePersistentObject(aFirebirdManager, aQuery)
+    {
+    }
 
     // Copies every column but ID.
     void Assign(const qrvSIPunches& aPunch);
@@ -637,22 +693,30 @@ public:
     Variant PunchTime;
 };
 
-class qrvUnsyncControl : public TLitePersistentObject {
+class qrvUnsyncControl : public TLitePersistentObject
+{
     LITE_PERSISTENT_CLASS(qrvUnsyncControl, TLitePersistentObject)
 public:
     qrvUnsyncControl() = default;
-    qrvUnsyncControl(TFirebirdManager* aFirebirdManager, TFbQuery* aQuery) : TLitePersistentObject(aFirebirdManager, aQuery) { }
+    qrvUnsyncControl(TFirebirdManager* aFirebirdManager, TFbQuery* aQuery)
+        : TLitePersistentObject(aFirebirdManager, aQuery)
+    {
+    }
 
     int ID = 0;
     int Stage = 0;
     int ControlCode = 0;
 };
 
-class qrvVoidedLegs : public TLitePersistentObject {
+class qrvVoidedLegs : public TLitePersistentObject
+{
     LITE_PERSISTENT_CLASS(qrvVoidedLegs, TLitePersistentObject)
 public:
     qrvVoidedLegs() = default;
-    qrvVoidedLegs(TFirebirdManager* aFirebirdManager, TFbQuery* aQuery) : TLitePersistentObject(aFirebirdManager, aQuery) { }
+    qrvVoidedLegs(TFirebirdManager* aFirebirdManager, TFbQuery* aQuery)
+        : TLitePersistentObject(aFirebirdManager, aQuery)
+    {
+    }
 
     int ID = 0;
     int Stage = 0;

@@ -39,7 +39,8 @@ QString CompetitionUpgradeScript(int aVersion)
 void CreateDatabaseFromScript(const QString& aFileName, const QString& aScript)
 {
     if (aScript.isEmpty())
-        throw EFirebirdError(QStringLiteral("The schema script of %1 is missing from the program.").arg(aFileName));
+        throw EFirebirdError(
+            QStringLiteral("The schema script of %1 is missing from the program.").arg(aFileName));
     bool created = false;
     try {
         TFbConnection connection;
@@ -92,4 +93,11 @@ bool CreateArchiveDatabaseIfMissing(const QString& aFileName)
         return false;
     CreateArchiveDatabase(aFileName);
     return true;
+}
+
+void OpenUserArchiveDatabase()
+{
+    const QString fileName = ArchiveDatabaseFileName();
+    CreateArchiveDatabaseIfMissing(fileName);
+    OpenArchiveDatabase(fileName);
 }

@@ -27,3 +27,6 @@ QString TemplateDatabaseFileName();
 QString ArchiveDatabaseFileName();
 // Creates an empty archive database when the file is missing; true when it made one.
 bool CreateArchiveDatabaseIfMissing(const QString& aFileName);
+// Opens the per-user Archive.GDB as the archive database (OpenArchiveDatabase), making an empty
+// one first when there is none. Errors pass on; the start-up ends the program on them.
+void OpenUserArchiveDatabase();

@@ -11,5 +11,6 @@ void TFormatManager::Initialize()
 void TFormatManager::AddFormatItem(
     const QString& aFormatString, const QString& aDescription, TFormatDataType aFormatType)
 {
-    ListOfFormats.push_back(std::make_unique<TFormatItem>(TFormatItem { aFormatString, aDescription, aFormatType }));
+    ListOfFormats.push_back(
+        std::make_unique<TFormatItem>(TFormatItem { aFormatString, aDescription, aFormatType }));
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <memory>
 #include <vector>
 
@@ -15,11 +14,13 @@ struct TFormatItem
     TFormatDataType FormatDataType = TFormatDataType::ftText;
 };
 
-class TFormatManager {
+class TFormatManager
+{
 public:
     // Adds the built-in formats, in order: general, fixed, with thousands separators, money.
     void Initialize();
-    void AddFormatItem(const QString& aFormatString, const QString& aDescription, TFormatDataType aFormatType);
+    void AddFormatItem(
+        const QString& aFormatString, const QString& aDescription, TFormatDataType aFormatType);
 
     std::vector<std::unique_ptr<TFormatItem>> ListOfFormats;
 };

@@ -145,6 +145,15 @@ const TPersistentClass& TLitePersistentObject::StaticClass()
     return cls;
 }
 
+void TLitePersistentObject::AssignPersistentFields(const TLitePersistentObject& aSource)
+{
+    if (&aSource.PersistentClass() != &PersistentClass())
+        throw std::invalid_argument("Cannot assign a " + aSource.PersistentClass().ClassName().toStdString() + " to a "
+                                    + PersistentClass().ClassName().toStdString());
+    for (const TPersistentField& field : PersistentClass().Fields())
+        field.Set(*this, field.Get(aSource));
+}
+
 Variant TLitePersistentObject::FieldValue(const QString& aName) const
 {
     const TPersistentField* field = PersistentClass().FindField(aName);

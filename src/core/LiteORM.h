@@ -56,7 +56,8 @@ class TLitePersistentObject;
 // read). The table lists the class's own fields in declaration order; Build() appends the parent's.
 // A member that is not a column is simply left out of the table (NonPersistent may mark it in the
 // table for the reader; it adds nothing). C++ runs no virtual call in a constructor, so each
-// entity's constructors call its own InitializeFields, as above.
+// entity's constructors call its own InitializeFields, as above. A derived class that declares no
+// LITE_PERSISTENT_CLASS of its own persists exactly as its parent (same fields, same table).
 
 enum TVariantDataType { vdtNone = 0, vdtInteger = 1, vdtString = 2, vdtFloat = 3, vdtDateTime = 4 };
 
@@ -239,6 +240,10 @@ public:
     void Update(const QStringList& aFieldsToUpdate = {});
     // "delete from T where ID=5"
     void Delete();
+
+    // Copies every persistent field from an object of the same class (not IsLoaded, the connection
+    // or the query); raises std::invalid_argument for an object of another class.
+    void AssignPersistentFields(const TLitePersistentObject& aSource);
 
     // A persistent field by name (case-insensitive); raises std::invalid_argument when unknown.
     Variant FieldValue(const QString& aName) const;

@@ -51,7 +51,7 @@ QWidget* TMyForm::Frame()
     return this;
 }
 
-TMainWindowMetrics TMyForm::CurrentMetrics()
+std::optional<TMainWindowMetrics> TMyForm::CurrentMetrics()
 {
     QWidget* frame = Frame();
     QMdiArea* area = nullptr;
@@ -61,20 +61,23 @@ TMainWindowMetrics TMyForm::CurrentMetrics()
         if (auto* main = qobject_cast<QMainWindow*>(w))
             return MainWindowMetrics(*main);
     }
+    if (!area)
+        return std::nullopt;
     TMainWindowMetrics metrics;
-    if (area) {
-        metrics.ClientWidth = area->viewport()->width();
-        metrics.ClientHeight = area->viewport()->height();
-    }
+    metrics.ClientWidth = area->viewport()->width();
+    metrics.ClientHeight = area->viewport()->height();
     return metrics;
 }
 
 void TMyForm::FakeMaximize()
 {
+    const std::optional<TMainWindowMetrics> metrics = CurrentMetrics();
+    if (!metrics)
+        return;
     QWidget* frame = Frame();
     if (frame->isMaximized())
         frame->showNormal();
-    frame->setGeometry(FakeMaximizeGeometry(CurrentMetrics()));
+    frame->setGeometry(FakeMaximizeGeometry(*metrics));
 }
 
 void TMyForm::WatchSubWindow()
@@ -111,7 +114,7 @@ bool TMyForm::event(QEvent* aEvent)
         WatchSubWindow();
         break;
     case QEvent::WindowStateChange:
-        if (Frame() == this && isMaximized())
+        if (Frame() == this && isMaximized() && CurrentMetrics())
             UndoMaximize();
         break;
     default:

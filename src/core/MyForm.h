@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
+#include <optional>
 
 class QMainWindow;
 class QMdiArea;
@@ -13,7 +14,7 @@ struct TMainWindowMetrics
 {
     int ClientWidth = 0;
     int ClientHeight = 0;
-    int FirstBarHeight = 0;  // the menu row
+    int FirstBarHeight = 0; // the menu row
     int SecondBarHeight = 0; // the row of large command buttons
     bool StatusBarVisible = false;
     int StatusBarHeight = 0;
@@ -30,8 +31,10 @@ TMainWindowMetrics MainWindowMetrics(const QMainWindow& aMainWindow);
 // Base of the list windows. Maximising one (the title-bar button, the system menu, a double click
 // on the caption) does not maximise it: it is placed and sized by FakeMaximizeGeometry and stays in
 // the normal state. Inside a QMdiArea the rule applies to the sub-window frame; the metrics come
-// from the QMainWindow around the area, or from the area itself when there is none.
-class TMyForm : public QWidget {
+// from the QMainWindow around the area, or from the area itself when there is none. A window that
+// lives in neither maximises as usual.
+class TMyForm : public QWidget
+{
     Q_OBJECT
 public:
     explicit TMyForm(QWidget* aParent = nullptr);
@@ -44,7 +47,7 @@ protected:
 
 private:
     QWidget* Frame();
-    TMainWindowMetrics CurrentMetrics();
+    std::optional<TMainWindowMetrics> CurrentMetrics();
     void WatchSubWindow();
     void UndoMaximize();
 

@@ -16,26 +16,22 @@ struct TemplateRow
 // custom fields, auto-create competitors, courses, clubs.
 const TemplateRow Rows[] = {
     { "STR_INTERFACE_TEMPLATE_ZERO_ADMIN_TRAINING",
-      { false, false, false, false, false, false, false, true, true, true },
-      "Zero administration training",
-      "Training with no administration. You don't have to input courses, classes, clubs, countries or "
-      "entries. Quorva will auto create everything after reading the competitor's chip." },
+        { false, false, false, false, false, false, false, true, true, true }, "Zero administration training",
+        "Training with no administration. You don't have to input courses, classes, clubs, countries or "
+        "entries. Quorva will auto create everything after reading the competitor's chip." },
     { "STR_INTERFACE_TEMPLATE_TRAINING",
-      { false, false, false, false, false, false, false, false, false, false },
-      "Training",
-      "Simple training, where all advanced features are disabled. No data will be auto created." },
+        { false, false, false, false, false, false, false, false, false, false }, "Training",
+        "Simple training, where all advanced features are disabled. No data will be auto created." },
     { "STR_INTERFACE_TEMPLATE_SMALL_ONE_DAY_COMPETITION",
-      { false, false, false, false, false, false, false, false, false, false },
-      "Small one day competition",
-      "Small one day competition, most of the features are disabled." },
+        { false, false, false, false, false, false, false, false, false, false }, "Small one day competition",
+        "Small one day competition, most of the features are disabled." },
     { "STR_INTERFACE_TEMPLATE_LARGE_ONE_DAY_COMPETITION",
-      { false, true, true, true, true, true, false, false, false, false },
-      "Large one day competition",
-      "Large one day competition. It uses fees, but more specific features like custom fields are disabled." },
+        { false, true, true, true, true, true, false, false, false, false }, "Large one day competition",
+        "Large one day competition. It uses fees, but more specific features like custom fields are "
+        "disabled." },
     { "STR_INTERFACE_TEMPLATE_LARGE_MULTIDAY_COMPETITION",
-      { true, true, true, true, true, true, true, false, false, false },
-      "Large multiday competition",
-      "Large multiday competition, where all features are enabled." },
+        { true, true, true, true, true, true, true, false, false, false }, "Large multiday competition",
+        "Large multiday competition, where all features are enabled." },
 };
 
 } // namespace

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <memory>
 #include <vector>
 
@@ -26,7 +25,8 @@ struct TUserInterfaceTemplate
 };
 
 // The five templates, in the order the competition dialog offers them.
-class TUserInterfaceTemplateManager {
+class TUserInterfaceTemplateManager
+{
 public:
     TUserInterfaceTemplateManager();
 

@@ -13,7 +13,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     QTextStream err(stderr);
-    if (args.size() != 3 || (args[1] != QLatin1String("competition") && args[1] != QLatin1String("archive"))) {
+    if (args.size() != 3
+        || (args[1] != QLatin1String("competition") && args[1] != QLatin1String("archive"))) {
         err << "usage: quorva_makedb competition|archive <file>\n";
         return 2;
     }

@@ -1,17 +1,14 @@
 // The competition database schema and the entity classes on a real embedded database.
 
 #include "TempCompetitionDatabase.h"
-
 #include "core/DBSchema.h"
 #include "core/DatabaseSchema.h"
 #include "core/FirebirdDBHelper.h"
 #include "core/fb/FbScript.h"
 
-#include <gtest/gtest.h>
-
 #include <QFile>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -26,13 +23,15 @@ std::intptr_t GdsCodeOf(const std::function<void()>& aAction)
     return 0;
 }
 
-class CompetitionDb : public ::testing::Test {
+class CompetitionDb : public ::testing::Test
+{
 protected:
     // A country, a club, a course and a class using that course in stage 2.
     void AddBasics()
     {
         db.Exec("insert into qrvCountry (LongName, ShortName) values ('Slovakia', 'SVK')");
-        db.Exec("insert into qrvClub (LongName, ShortName, CountryID, StartFeeType) values ('Club A', 'CA', 1, 0)");
+        db.Exec("insert into qrvClub (LongName, ShortName, CountryID, StartFeeType) values ('Club A', 'CA', "
+                "1, 0)");
         db.Exec("insert into qrvCourse (CourseName, Stage) values ('Long', 2)");
         db.Exec("insert into qrvCategory (CategoryName, CourseID2) values ('M21', 1)");
     }
@@ -46,10 +45,11 @@ protected:
 
 TEST_F(CompetitionDb, TemplateHasEveryTableEmpty)
 {
-    for (const char* table : { "qrvCompetition", "qrvCompetitor", "qrvCategory", "qrvClub", "qrvCountry", "qrvPayment",
-             "qrvCourse", "qrvCourseGroup", "qrvFirstControl", "qrvCustomField", "qrvCustomFieldItem_Combo",
-             "qrvCustomFieldValue_Text", "qrvCustomFieldValue_Check", "qrvCustomFieldValue_Combo", "qrvSICardReadout",
-             "qrvSIPunches", "qrvSIReadoutBuffer", "qrvUnsyncControl", "qrvVoidedLegs", "qrvListsView" }) {
+    for (const char* table : { "qrvCompetition", "qrvCompetitor", "qrvCategory", "qrvClub", "qrvCountry",
+             "qrvPayment", "qrvCourse", "qrvCourseGroup", "qrvFirstControl", "qrvCustomField",
+             "qrvCustomFieldItem_Combo", "qrvCustomFieldValue_Text", "qrvCustomFieldValue_Check",
+             "qrvCustomFieldValue_Combo", "qrvSICardReadout", "qrvSIPunches", "qrvSIReadoutBuffer",
+             "qrvUnsyncControl", "qrvVoidedLegs", "qrvListsView" }) {
         EXPECT_EQ(Count(table), 0) << table;
     }
     EXPECT_EQ(Count("qrvClubsIncludingNoClub"), 1);
@@ -110,7 +110,8 @@ TEST_F(CompetitionDb, StartNumbersAreUniqueButMayBeMissing)
     a.Save();
     c.StartNumber = 10;
     EXPECT_EQ(GdsCodeOf([&] { c.Save(); }), fbErrUniqueKey);
-    EXPECT_EQ(db.Scalar(QString("select StartNumber from qrvCompetitor where ID = %1").arg(a.ID)), Variant(10));
+    EXPECT_EQ(
+        db.Scalar(QString("select StartNumber from qrvCompetitor where ID = %1").arg(a.ID)), Variant(10));
     EXPECT_TRUE(db.Scalar(QString("select StartNumber from qrvCompetitor where ID = %1").arg(c.ID)).isNull());
     EXPECT_EQ(db.Scalar("select count(*) from qrvCompetitor where StartNumber is null").toInt(), 2);
 }
@@ -155,8 +156,10 @@ TEST_F(CompetitionDb, RowsInUseCannotBeDeleted)
 TEST_F(CompetitionDb, ListsViewTakesTheClassCourseAndOuterJoinsTheClub)
 {
     AddBasics();
-    db.Exec("insert into qrvCompetitor (LastName, FirstName, CategoryID, ClubID, StartNumber) values ('Novak', 'Jan', 1, 1, 7)");
-    db.Exec("insert into qrvCompetitor (LastName, FirstName, CategoryID, CourseID1) values ('Kral', 'Eva', 1, 1)");
+    db.Exec("insert into qrvCompetitor (LastName, FirstName, CategoryID, ClubID, StartNumber) values "
+            "('Novak', 'Jan', 1, 1, 7)");
+    db.Exec("insert into qrvCompetitor (LastName, FirstName, CategoryID, CourseID1) values ('Kral', 'Eva', "
+            "1, 1)");
 
     const TPersistentObjectLoader loader(nullptr, CompetitionDatabase);
     const auto rows = loader.LoadCollection<qrvListsView>("select * from qrvListsView order by CompetitorID");
@@ -203,8 +206,8 @@ TEST_F(CompetitionDb, NewCompetitorStoresItsInitialValues)
     AddBasics();
     qrvCompetitor competitor;
     competitor.CategoryID = 1;
-    competitor.FirstName = "Jan";
-    competitor.LastName = "Novak";
+    competitor.FirstName = QString::fromUtf8("Ján Š");
+    competitor.LastName = QString(55, QChar(0x010D)); // "č": the column counts characters
     competitor.WREID = QString(30, 'W'); // longer than the column: cut, not refused
     competitor.Save();
 
@@ -225,12 +228,14 @@ TEST_F(CompetitionDb, NewCompetitorStoresItsInitialValues)
         EXPECT_TRUE(query->Field(6).IsNull());
     }
     EXPECT_EQ(db.Scalar("select WREID" + where), Variant(QString(20, 'W')));
+    EXPECT_EQ(db.Scalar("select FirstName" + where), Variant(QString::fromUtf8("Ján Š")));
+    EXPECT_EQ(db.Scalar("select LastName" + where), Variant(QString(50, QChar(0x010D))));
 
     const TPersistentObjectLoader loader(nullptr, CompetitionDatabase);
     const auto loaded = loader.LoadByID<qrvCompetitor>(competitor.ID);
     ASSERT_TRUE(loaded);
     EXPECT_TRUE(loaded->IsLoaded);
-    EXPECT_EQ(loaded->LastName, "Novak");
+    EXPECT_EQ(loaded->FirstName, QString::fromUtf8("Ján Š"));
     EXPECT_EQ(loaded->GetFinishType(10), Variant(0));
     EXPECT_TRUE(loaded->ClubID.isNull());
     EXPECT_TRUE(loaded->GetCompetitionTime(3).isNull());
@@ -327,7 +332,8 @@ TEST_F(CompetitionDb, BulkInsertPreparedOnceGivesIncreasingIDs)
     EXPECT_TRUE(db.Scalar("select ResultIsRemote1" + where).isNull());
     EXPECT_TRUE(db.Scalar("select WREID" + where).isNull());
     EXPECT_TRUE(db.Scalar("select VeskoEntryID" + where).isNull());
-    EXPECT_EQ(db.Scalar("select StartTimeType7 || FinishType7 || NotClassified7 || IsRunning7" + where), Variant("1001"));
+    EXPECT_EQ(db.Scalar("select StartTimeType7 || FinishType7 || NotClassified7 || IsRunning7" + where),
+        Variant("1001"));
 
     const QString whereSecond = QString(" from qrvCompetitor where ID = %1").arg(second.ID);
     EXPECT_TRUE(db.Scalar("select ClubID" + whereSecond).isNull());
@@ -335,8 +341,9 @@ TEST_F(CompetitionDb, BulkInsertPreparedOnceGivesIncreasingIDs)
     EXPECT_EQ(db.Scalar("select LastName" + whereSecond), Variant("Second"));
 
     const QString text = qrvCompetitor::GetInsertQuery();
-    EXPECT_TRUE(text.startsWith("insert into qrvCompetitor (FirstName, LastName, ClubID, CategoryID, IsVacant, "
-                                "YearOfBirth, StartNumber, FinishType1, "));
+    EXPECT_TRUE(
+        text.startsWith("insert into qrvCompetitor (FirstName, LastName, ClubID, CategoryID, IsVacant, "
+                        "YearOfBirth, StartNumber, FinishType1, "));
     EXPECT_TRUE(text.endsWith("returning ID"));
     EXPECT_TRUE(text.contains("ChipNumber10, NotClassified1"));
     EXPECT_TRUE(text.contains(":Chip10, :NotClassified1"));
@@ -371,23 +378,65 @@ TEST_F(CompetitionDb, BulkInsertReplacesAnotherStatementAndKeepsTheIDOnFailure)
 
 // --- upgrade scripts and the archive
 
-TEST(DatabaseFiles, UpgradeFrom404AddsRunningFlagsForExistingCompetitors)
+namespace {
+
+// Tables, columns (type, length, NOT NULL, default), generators, triggers and view columns.
+QStringList Metadata(const TempCompetitionDatabase& aDb)
 {
+    TFirebirdManager manager(aDb.FileName());
+    auto query = manager.GetFirebirdQueryObject(nullptr, false, true);
+    QStringList result;
+    const char* statements[] = {
+        "select trim(rf.rdb$relation_name) || '.' || trim(rf.rdb$field_name) || ' ' || f.rdb$field_type || ' "
+        "'"
+        " || coalesce(f.rdb$character_length, 0) || ' ' || coalesce(rf.rdb$null_flag, 0) || ' '"
+        " || iif(rf.rdb$default_source is null, '', 'default')"
+        " from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source"
+        " where coalesce(rf.rdb$system_flag, 0) = 0 order by 1",
+        "select trim(rdb$generator_name) from rdb$generators where coalesce(rdb$system_flag, 0) = 0 order by "
+        "1",
+        "select trim(rdb$trigger_name) || ' ' || trim(rdb$relation_name) || ' ' || rdb$trigger_type"
+        " from rdb$triggers where coalesce(rdb$system_flag, 0) = 0 order by 1",
+        "select trim(rdb$field_name) || ' ' || rdb$field_position from rdb$relation_fields"
+        " where rdb$relation_name in ('QRVSICARDREADOUT', 'QRVLISTSVIEW') order by rdb$relation_name, "
+        "rdb$field_position",
+    };
+    for (const char* sql : statements) {
+        query->SetSQL(sql);
+        for (query->Open(); !query->Eof(); query->Next())
+            result << query->Field(0).AsString();
+    }
+    return result;
+}
+
+} // namespace
+
+TEST(DatabaseFiles, UpgradeScriptsTakeA401DatabaseToTheCurrentSchema)
+{
+    const TempCompetitionDatabase fresh(false);
     TempCompetitionDatabase db(false);
     {
-        // Take the current schema back to version 404.
         TFirebirdManager manager(db.FileName());
         auto connection = manager.GetFirebirdConnection(false);
         auto transaction = manager.GetFirebirdTransaction();
         connection->SetDefaultTransaction(transaction.get());
         manager.OpenConnection(*connection, *transaction);
-        QString downgrade = "drop view qrvListsView;\n";
+        // Take the current schema back to version 401, with a competitor entered then.
+        QString downgrade = "drop view qrvListsView;\n"
+                            "drop table qrvUnsyncControl;\ndrop generator QRVUNSYNCCONTROL_ID_GEN;\n"
+                            "drop table qrvVoidedLegs;\ndrop generator QRVVOIDEDLEGS_ID_GEN;\n"
+                            "alter table qrvSICardReadout drop OriginalReadoutID;\n"
+                            "alter table qrvCompetitor drop WREID;\n";
         for (int stage = 1; stage <= MaxStages; ++stage)
-            downgrade += QString("alter table qrvCompetitor drop IsRunning%1, drop ResultIsRemote%1;\n").arg(stage);
+            downgrade
+                += QString("alter table qrvCompetitor drop IsRunning%1, drop ResultIsRemote%1;\n").arg(stage);
         downgrade += "create view qrvListsView (CompetitorID) as select ID from qrvCompetitor;\n"
                      "insert into qrvCategory (CategoryName) values ('M21');\n"
                      "insert into qrvCompetitor (LastName, CategoryID) values ('Before', 1);\n";
-        for (const QString& script : { downgrade, CompetitionUpgradeScript(405), CompetitionUpgradeScript(406) }) {
+        QStringList scripts { downgrade };
+        for (int version = 402; version <= CurrentDBVersion; ++version)
+            scripts << CompetitionUpgradeScript(version);
+        for (const QString& script : scripts) {
             TFbScript run(*connection, transaction.get());
             run.SetSQL(script);
             run.Execute();
@@ -395,11 +444,29 @@ TEST(DatabaseFiles, UpgradeFrom404AddsRunningFlagsForExistingCompetitors)
         transaction->Commit();
         connection->Disconnect();
     }
+    // The same tables, columns, generators, triggers and view as a new database; column order
+    // differs only where the scripts add columns at the end.
+    const QStringList upgraded = Metadata(db);
+    const QStringList expected = Metadata(fresh);
+    QStringList missing, extra;
+    for (const QString& item : expected)
+        if (!upgraded.contains(item))
+            missing << item;
+    for (const QString& item : upgraded)
+        if (!expected.contains(item))
+            extra << item;
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
+    EXPECT_TRUE(extra.isEmpty()) << extra.join(", ").toStdString();
+    EXPECT_EQ(upgraded.size(), expected.size());
+
+    // Everyone entered before runs every stage.
     EXPECT_EQ(db.Scalar("select IsRunning1 + IsRunning10 from qrvCompetitor"), Variant(2));
     EXPECT_TRUE(db.Scalar("select ResultIsRemote10 from qrvListsView").isNull());
     EXPECT_EQ(GdsCodeOf([&] { db.Exec("update qrvCompetitor set IsRunning3 = null"); }), 335544347);
+    db.Exec("insert into qrvUnsyncControl (Stage, ControlCode) values (1, 31)");
+    EXPECT_EQ(db.Scalar("select ID from qrvUnsyncControl"), Variant(1));
     EXPECT_TRUE(CompetitionUpgradeScript(401).isEmpty());
-    EXPECT_FALSE(CompetitionUpgradeScript(402).isEmpty());
+    EXPECT_TRUE(CompetitionUpgradeScript(407).isEmpty());
 }
 
 TEST(DatabaseFiles, ArchiveIsCreatedWhenMissing)
@@ -411,10 +478,11 @@ TEST(DatabaseFiles, ArchiveIsCreatedWhenMissing)
 
     OpenArchiveDatabase(fileName);
     auto query = ArchiveDatabase->GetFirebirdQueryObject(ArchiveConnection, false, false);
-    query->SetSQL("insert into competitor (FirstName, LastName, ClubLongName, ClubShortName, CountryLongName, "
-                  "CountryShortcut, SINumber, EMITNumber, IsIndividuals) values (:FirstName, :LastName, "
-                  ":ClubLongName, :ClubShortName, :CountryLongName, :CountryShortcut, :SINumber, :EMITNumber, "
-                  ":IsIndividuals)");
+    query->SetSQL(
+        "insert into competitor (FirstName, LastName, ClubLongName, ClubShortName, CountryLongName, "
+        "CountryShortcut, SINumber, EMITNumber, IsIndividuals) values (:FirstName, :LastName, "
+        ":ClubLongName, :ClubShortName, :CountryLongName, :CountryShortcut, :SINumber, :EMITNumber, "
+        ":IsIndividuals)");
     query->ParamByName("FirstName").SetValue("Jan");
     query->ParamByName("LastName").SetValue("Novak");
     query->ParamByName("SINumber").SetValue(2001);
@@ -433,7 +501,119 @@ TEST(DatabaseFiles, AFailedCreationLeavesNoFile)
 {
     QTemporaryDir dir;
     const QString fileName = dir.filePath("broken.fdb");
-    EXPECT_THROW(CreateDatabaseFromScript(fileName, "create table T (A integer);\ncreate table T (B integer);"),
-                 EFirebirdError);
+    EXPECT_THROW(
+        CreateDatabaseFromScript(fileName, "create table T (A integer);\ncreate table T (B integer);"),
+        EFirebirdError);
     EXPECT_FALSE(QFile::exists(fileName));
+}
+
+// --- every entity's field table against its table
+
+namespace {
+
+// Fills every persistent field with a value of its kind that differs from field to field; the
+// references to other rows come from aReferences by field name (families by their base name).
+void FillFields(TLitePersistentObject& aObject, const QHash<QString, Variant>& aReferences)
+{
+    int i = 0;
+    for (const TPersistentField& field : aObject.PersistentClass().Fields()) {
+        ++i;
+        if (field.IsAutoGenerate)
+            continue;
+        QString base = field.Name;
+        while (!base.isEmpty() && base.back().isDigit())
+            base.chop(1);
+        if (aReferences.contains(field.Name) || aReferences.contains(base)) {
+            field.Set(aObject, aReferences.value(field.Name, aReferences.value(base)));
+            continue;
+        }
+        const QString text = QStringLiteral("v%1").arg(i).left(field.MaxChars > 0 ? field.MaxChars : 100);
+        const QDateTime date(QDate(2026, 5, 1), QTime(10, i % 60));
+        switch (field.Kind) {
+        case TPersistentFieldKind::Text:
+            field.Set(aObject, text);
+            break;
+        case TPersistentFieldKind::Integer:
+            field.Set(aObject, 100 + i);
+            break;
+        case TPersistentFieldKind::Float:
+            field.Set(aObject, i + 0.25);
+            break;
+        case TPersistentFieldKind::DateTime:
+            field.Set(aObject, date);
+            break;
+        case TPersistentFieldKind::Variant:
+            switch (field.DataType) {
+            case vdtInteger:
+                field.Set(aObject, 100 + i);
+                break;
+            case vdtString:
+                field.Set(aObject, text);
+                break;
+            case vdtFloat:
+                field.Set(aObject, i + 0.5);
+                break;
+            case vdtDateTime:
+                field.Set(aObject, date);
+                break;
+            case vdtNone:
+                break;
+            }
+            break;
+        }
+    }
+}
+
+// Saves a filled object, loads it back by ID and compares every field; returns the new ID.
+template <class T> int RoundTrip(const QHash<QString, Variant>& aReferences = {})
+{
+    T object;
+    FillFields(object, aReferences);
+    object.Save();
+    const int id = object.FieldValue("ID").toInt();
+    const TPersistentObjectLoader loader(nullptr, CompetitionDatabase);
+    const std::unique_ptr<T> loaded = loader.template LoadByID<T>(id);
+    EXPECT_TRUE(loaded) << T::StaticClass().ClassName().toStdString();
+    if (!loaded)
+        return id;
+    for (const TPersistentField& field : T::StaticClass().Fields()) {
+        EXPECT_EQ(field.Get(*loaded), field.Get(object))
+            << T::StaticClass().ClassName().toStdString() << "." << field.Name.toStdString() << " "
+            << field.Get(*loaded).toString().toStdString() << " <> "
+            << field.Get(object).toString().toStdString();
+    }
+    return id;
+}
+
+} // namespace
+
+TEST_F(CompetitionDb, EveryEntityRoundTripsEveryField)
+{
+    const int country = RoundTrip<qrvCountry>();
+    const int club = RoundTrip<qrvClub>({ { "CountryID", country } });
+    RoundTrip<qrvPayment>({ { "ClubID", club } });
+    const int group = RoundTrip<qrvCourseGroup>();
+    const int course = RoundTrip<qrvCourse>();
+    const int category = RoundTrip<qrvCategory>({ { "CourseID", course }, { "GroupID", group } });
+    RoundTrip<qrvCompetitor>({ { "ClubID", club }, { "CategoryID", category }, { "CourseID", course } });
+    RoundTrip<qrvFirstControl>();
+    RoundTrip<qrvCompetition>();
+    RoundTrip<qrvCustomField>();
+    const int readout = RoundTrip<qrvSICardReadout>();
+    RoundTrip<qrvSIPunches>({ { "ReadoutID", readout } });
+    RoundTrip<qrvUnsyncControl>();
+    RoundTrip<qrvVoidedLegs>();
+
+    // The start organisation's variants: loaded with a runner count, deleted from the real table.
+    const TPersistentObjectLoader loader(nullptr, CompetitionDatabase);
+    const auto categories = loader.LoadCollection<TCategoryForStartTimes>(
+        "select c.*, (select count(*) from qrvCompetitor p where p.CategoryID = c.ID) as NumRunners from "
+        "qrvCategory c");
+    ASSERT_EQ(categories.size(), 1u);
+    EXPECT_EQ(categories[0]->NumRunners, 1);
+    const auto firstControls = loader.LoadCollection<TFirstControlForStartTimes>(
+        "select f.*, 0 as NumRunners from qrvFirstControl f");
+    ASSERT_EQ(firstControls.size(), 1u);
+    firstControls[0]->Delete();
+    EXPECT_EQ(Count("qrvFirstControl"), 0);
 }

@@ -4,7 +4,6 @@
 #include "core/DBSchema.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 TEST(Entities, NewCompetitorHasItsInitialValues)
@@ -89,8 +88,13 @@ TEST(Entities, StartOrganisationTimesInSecondsRoundHalvesToEven)
         Variant Seconds;
     };
     const Case cases[] = {
-        { 250, std::int64_t(2) }, { 350, std::int64_t(4) }, { 251, std::int64_t(3) }, { 150, std::int64_t(2) },
-        { 6000, std::int64_t(60) }, { 49, std::int64_t(0) }, { Variant::Null(), Variant::Null() },
+        { 250, std::int64_t(2) },
+        { 350, std::int64_t(4) },
+        { 251, std::int64_t(3) },
+        { 150, std::int64_t(2) },
+        { 6000, std::int64_t(60) },
+        { 49, std::int64_t(0) },
+        { Variant::Null(), Variant::Null() },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Hundredths.toString().toStdString());

@@ -244,6 +244,16 @@ TEST_F(FbLayer, CommitClosesOpenCursorsAndSqlChangesResetTheQuery)
     db.transaction().Commit();
     EXPECT_FALSE(q->Active());
     EXPECT_TRUE(q->Eof());
+    // Reading on from a cursor its transaction closed is an error, not an early end.
+    EXPECT_THROW(q->FieldByName("ID").IsNull(), EFirebirdError);
+    EXPECT_THROW(q->Next(), EFirebirdError);
+    // A cursor read to its end is simply closed.
+    q->Open();
+    q->Next();
+    q->Next();
+    EXPECT_TRUE(q->Eof());
+    db.transaction().Rollback();
+    EXPECT_NO_THROW(q->Next());
     EXPECT_TRUE(q->FieldByName("ID").IsNull());
 
     q->Open(); // same text: prepared once, opened again

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 namespace {
 
 struct ParamCase {
@@ -10,6 +13,16 @@ struct ParamCase {
     QStringList Names;
     std::vector<int> Positions;
 };
+
+// Test names: the statement's first characters, letters and digits only.
+void PrintTo(const ParamCase& aCase, std::ostream* aStream)
+{
+    std::string label(aCase.Sql);
+    for (char& c : label)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    *aStream << label.substr(0, 48);
+}
 
 class NamedParameters : public testing::TestWithParam<ParamCase> { };
 

@@ -1,5 +1,4 @@
 #include "TempCompetitionDatabase.h"
-
 #include "core/CompetitionData.h"
 #include "core/FirebirdDBHelper.h"
 #include "core/FormatManager.h"
@@ -13,9 +12,16 @@ TEST(UserInterfaceTemplates, FiveTemplatesWithTheirSwitches)
     ASSERT_EQ(manager.ListOfTemplates.size(), 5u);
     const auto switches = [](const TUserInterfaceTemplate& t) {
         return QString("%1%2%3%4%5%6%7%8%9%10")
-            .arg(t.UsingBlocks).arg(t.UsingStartTimeTypes).arg(t.RunnerCanBeNC).arg(t.UsingFees)
-            .arg(t.UsingStartFees).arg(t.UsingChipRentingFees).arg(t.UsingCustomFields)
-            .arg(t.AutoCreateCompetitors).arg(t.AutoCreateCourses).arg(t.AutoCreateClubs);
+            .arg(t.UsingBlocks)
+            .arg(t.UsingStartTimeTypes)
+            .arg(t.RunnerCanBeNC)
+            .arg(t.UsingFees)
+            .arg(t.UsingStartFees)
+            .arg(t.UsingChipRentingFees)
+            .arg(t.UsingCustomFields)
+            .arg(t.AutoCreateCompetitors)
+            .arg(t.AutoCreateCourses)
+            .arg(t.AutoCreateClubs);
     };
     const char* expected[][2] = {
         { "STR_INTERFACE_TEMPLATE_ZERO_ADMIN_TRAINING", "0000000111" },
@@ -64,8 +70,9 @@ TEST(CompetitionData, NullWithoutACompetitionRowAndReadersCope)
 TEST(CompetitionData, ReloadSeesTheRowAndTheGivenQuerysTransaction)
 {
     TempCompetitionDatabase db;
-    db.Exec("insert into qrvCompetition (CompetitionName, NumberOfStages, FirstStart2, Set_AutoCreateDataOrder1, "
-            "Set_AutoCreateDataOrder2, DBVersion) values ('Spring Cup', 3, 36000, 1, 0, 406)");
+    db.Exec(
+        "insert into qrvCompetition (CompetitionName, NumberOfStages, FirstStart2, Set_AutoCreateDataOrder1, "
+        "Set_AutoCreateDataOrder2, DBVersion) values ('Spring Cup', 3, 36000, 1, 0, 406)");
     TCompetitionData::ReloadCompetitionData();
     ASSERT_NE(CompetitionData, nullptr);
     EXPECT_EQ(GetCompetitionName(), "Spring Cup");

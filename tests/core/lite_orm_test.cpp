@@ -134,6 +134,19 @@ TEST(PersistentClass, ListsOwnFieldsFirstThenTheParentsAndExpandsFamilies)
     object.SetFieldValue("STAGE3", 7);
     EXPECT_EQ(object.Stage[2], Variant(7));
     EXPECT_THROW(object.FieldValue("NotAColumn"), std::invalid_argument);
+
+    qrvThing copy;
+    copy.NotAColumn = "kept";
+    object.Name = "n";
+    object.Stamp = QDateTime(QDate(2020, 1, 2), QTime(3, 4));
+    copy.AssignPersistentFields(object);
+    EXPECT_EQ(copy.Name, "n");
+    EXPECT_EQ(copy.Stamp, object.Stamp);
+    EXPECT_EQ(copy.Stage[2], Variant(7));
+    EXPECT_TRUE(copy.Note.isNull());
+    EXPECT_EQ(copy.NotAColumn, "kept");
+    TThingWithRunners other;
+    EXPECT_THROW(copy.AssignPersistentFields(other), std::invalid_argument);
     EXPECT_THROW(Twice::StaticClass(), std::logic_error);
 }
 

@@ -1,8 +1,7 @@
 #include "core/MyForm.h"
 
-#include <gtest/gtest.h>
-
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -11,6 +10,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <gtest/gtest.h>
 
 TEST(FakeMaximizeGeometry, FillsTheClientAreaBelowBothBars)
 {
@@ -28,7 +28,21 @@ TEST(FakeMaximizeGeometry, FillsTheClientAreaBelowBothBars)
         EXPECT_EQ(FakeMaximizeGeometry(c.Metrics), c.Expected);
 }
 
-class MdiForm : public ::testing::Test {
+// Runs the event loop until aCondition holds (true) or a second has passed (false).
+template <class Condition> bool WaitFor(Condition aCondition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!aCondition()) {
+        if (timer.elapsed() > 1000)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+class MdiForm : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -61,8 +75,8 @@ TEST_F(MdiForm, FakeMaximizePlacesTheSubWindowAtTheAreaOrigin)
     EXPECT_FALSE(metrics.StatusBarVisible);
 
     form->FakeMaximize();
-    EXPECT_EQ(sub->geometry(), QRect(0, 0, main.width() - 4,
-                                   main.height() - metrics.FirstBarHeight - metrics.SecondBarHeight - 4));
+    EXPECT_EQ(sub->geometry(),
+        QRect(0, 0, main.width() - 4, main.height() - metrics.FirstBarHeight - metrics.SecondBarHeight - 4));
     EXPECT_FALSE(sub->isMaximized());
 }
 
@@ -80,12 +94,42 @@ TEST_F(MdiForm, StatusBarHeightIsLeftFree)
 TEST_F(MdiForm, MaximiseRequestsAreTurnedIntoFakeMaximize)
 {
     sub->showMaximized();
-    QTRY_VERIFY(!sub->isMaximized());
+    EXPECT_TRUE(WaitFor([&] { return !sub->isMaximized(); }));
     EXPECT_EQ(sub->geometry(), Expected());
 
-    // A second request (a second double click on the caption) leaves the same geometry.
+    // A second request leaves the same geometry.
     sub->showMaximized();
-    QTRY_VERIFY(!sub->isMaximized());
+    EXPECT_TRUE(WaitFor([&] { return !sub->isMaximized(); }));
     EXPECT_EQ(sub->geometry(), Expected());
     EXPECT_TRUE(main.menuBar()->isVisible());
+}
+
+TEST_F(MdiForm, DoubleClicksOnTheCaptionFakeMaximize)
+{
+    for (int click = 0; click < 2; ++click) {
+        const QPoint caption(sub->width() / 2, 8);
+        QTest::mouseMove(sub, caption);
+        QTest::mouseDClick(sub, Qt::LeftButton, Qt::NoModifier, caption);
+        EXPECT_TRUE(WaitFor([&] { return sub->geometry() == Expected() && !sub->isMaximized(); })) << click;
+    }
+}
+
+TEST(MyForm, ATopLevelWindowMaximisesAsUsual)
+{
+    TMyForm form;
+    form.setGeometry(50, 60, 300, 200);
+    form.FakeMaximize();
+    EXPECT_EQ(form.geometry(), QRect(50, 60, 300, 200));
+}
+
+TEST_F(MdiForm, AnAreaWithoutMainWindowGivesItsViewport)
+{
+    QMdiArea bare;
+    bare.resize(500, 400);
+    auto* own = new TMyForm;
+    QMdiSubWindow* frame = bare.addSubWindow(own);
+    bare.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bare));
+    own->FakeMaximize();
+    EXPECT_EQ(frame->geometry(), QRect(0, 0, bare.viewport()->width() - 4, bare.viewport()->height() - 4));
 }

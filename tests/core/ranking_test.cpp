@@ -3,7 +3,6 @@
 #include "core/DBSchema.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 
@@ -73,7 +72,8 @@ TEST(Ranking, PlacesOfAClassWithATie)
     list.push_back(Make(3, 1, { { 1, 900 } }));
     list.push_back(Make(4, 1, { { 1, 700, 1 } })); // not classified: no place, not ahead
     list.push_back(Make(5, 2, { { 1, 100 } }));
-    const auto place = [&](int aIndex) { return list[aIndex]->GetNumberOfCompetitorsInFrontInClass(list, 1) + 1; };
+    const auto place
+        = [&](int aIndex) { return list[aIndex]->GetNumberOfCompetitorsInFrontInClass(list, 1) + 1; };
     EXPECT_EQ(place(0), 1);
     EXPECT_EQ(place(2), 1);
     EXPECT_EQ(place(1), 3);
@@ -167,7 +167,7 @@ TEST(Ranking, AheadOverallInClass)
     list.push_back(Make(2, 1, { { 1, 150 }, { 1, 100 } })); // 250
     list.push_back(Make(3, 1, { { 1, 100 }, { 1, 200 } })); // 300, tie
     list.push_back(Make(4, 1, { { 1, 50 }, { 4, Null } })); // 50 but not OK overall
-    list.push_back(Make(5, 2, { { 1, 10 }, { 1, 10 } }));   // another class
+    list.push_back(Make(5, 2, { { 1, 10 }, { 1, 10 } })); // another class
     list.push_back(Make(6, 1, { { 1, 10 }, { 1, 10, 1 } })); // NC in stage 2
     EXPECT_EQ(list[0]->GetNumberOfCompetitorsInFrontOverallInClass(list, 2), 1);
     EXPECT_EQ(list[2]->GetNumberOfCompetitorsInFrontOverallInClass(list, 2), 1);
@@ -191,13 +191,15 @@ TEST(Ranking, TimeBehindTheHolderOfAPlace)
 
     int behind = -1;
     int ranked = -1;
-    EXPECT_EQ(list[3]->GetNumberOfCompetitorsInFrontOverallInClassWithTimeBehind(list, 1, 3, behind, ranked), 3);
+    EXPECT_EQ(
+        list[3]->GetNumberOfCompetitorsInFrontOverallInClassWithTimeBehind(list, 1, 3, behind, ranked), 3);
     EXPECT_EQ(ranked, 3);
     EXPECT_EQ(behind, 300 - 400);
 
     // Only two others OK: no third place to be behind.
     std::vector<qrvCompetitor*> few { list[0].get(), list[1].get(), list[3].get() };
-    EXPECT_EQ(list[3]->GetNumberOfCompetitorsInFrontOverallInClassWithTimeBehind(few, 1, 3, behind, ranked), 2);
+    EXPECT_EQ(
+        list[3]->GetNumberOfCompetitorsInFrontOverallInClassWithTimeBehind(few, 1, 3, behind, ranked), 2);
     EXPECT_EQ(ranked, 2);
     EXPECT_EQ(behind, 0);
 }

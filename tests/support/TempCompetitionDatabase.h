@@ -8,7 +8,8 @@
 // A fresh, empty competition database of the current schema in a temporary folder, opened as the
 // program's competition database (CompetitionDatabase, CompetitionConnection) for the fixture's
 // life: a copy of the template database the build makes (or of one built once per process).
-class TempCompetitionDatabase {
+class TempCompetitionDatabase
+{
 public:
     // aOpen false: only the file is made.
     explicit TempCompetitionDatabase(bool aOpen = true);

@@ -150,6 +150,7 @@ void TFbQuery::SetSQL(const QString& aSql)
     if (aSql == fSql && (fStatement || !fSqlUtf8.empty() || aSql.isEmpty()))
         return;
     ReleaseStatement(true);
+    fCursorLost = false;
     fSql = aSql;
     if (fParamCheck) {
         fParsed = ParseNamedParameters(aSql);
@@ -174,6 +175,7 @@ void TFbQuery::SetSQL(const QString& aSql)
 void TFbQuery::Clear()
 {
     ReleaseStatement(true);
+    fCursorLost = false;
     fSql.clear();
     fParsed = TFbParsedSql();
     fSqlUtf8.clear();
@@ -284,7 +286,24 @@ void TFbQuery::ReleaseCursor()
     Unlink(transaction);
 }
 
-void TFbQuery::Close() { ReleaseCursor(); }
+void TFbQuery::Close()
+{
+    ReleaseCursor();
+    fCursorLost = false;
+}
+
+void TFbQuery::LoseCursor()
+{
+    if (fCursor && fRowValid)
+        fCursorLost = true;
+    ReleaseCursor();
+}
+
+void TFbQuery::CheckCursorNotLost() const
+{
+    if (fCursorLost)
+        throw EFirebirdError(QStringLiteral("The query's rows are gone: its transaction ended while they were read."));
+}
 
 void TFbQuery::ReleaseStatement(bool aKeepForReuse)
 {
@@ -309,12 +328,16 @@ void TFbQuery::ReleaseStatement(bool aKeepForReuse)
     fHasCursor = false;
 }
 
-void TFbQuery::ConnectionGone() { ReleaseStatement(false); }
+void TFbQuery::ConnectionGone()
+{
+    LoseCursor();
+    ReleaseStatement(false);
+}
 
 void TFbQuery::TransactionGone(TFbTransaction* aTransaction)
 {
     if (fCursorTransaction == aTransaction)
-        ReleaseCursor();
+        LoseCursor();
     if (fTransaction == aTransaction)
         fTransaction = nullptr;
     aTransaction->RemoveQuery(this);
@@ -506,6 +529,7 @@ void TFbQuery::Fetch()
 
 void TFbQuery::Next()
 {
+    CheckCursorNotLost();
     if (fCursor && fRowValid)
         Fetch();
     else
@@ -560,6 +584,7 @@ TFbField TFbQuery::FieldByName(const QString& aName) const
 
 bool TFbQuery::ColumnIsNull(int aIndex) const
 {
+    CheckCursorNotLost();
     if (!fRowValid)
         return true;
     return ReadAs<ISC_SHORT>(fOutBuffer.data(), fColumns.at(aIndex).NullOffset) != 0;

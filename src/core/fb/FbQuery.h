@@ -118,6 +118,9 @@ public:
     void Close();
     bool Active() const { return fCursor != nullptr || fRowValid; }
     bool Eof() const { return !fRowValid; }
+    // Raises EFirebirdError when a commit or rollback of the transaction (or a disconnect) closed
+    // the cursor while the query stood on a row, as do field reads then: a loop over rows never
+    // ends early without a word.
     void Next();
     // Rows inserted, updated or deleted by the last ExecSQL.
     int RowsAffected() const { return fRowsAffected; }
@@ -149,6 +152,8 @@ private:
     void Fetch();
     void ReleaseStatement(bool aKeepForReuse);
     void ReleaseCursor();
+    void LoseCursor();
+    void CheckCursorNotLost() const;
     void ConnectionGone();
     void TransactionGone(TFbTransaction* aTransaction);
     void Unlink(TFbTransaction* aTransaction);
@@ -185,5 +190,6 @@ private:
     QHash<QString, int> fParamLookup;  // names as callers spell them -> parameter
     std::vector<std::uint64_t> fInSignature;
     bool fRowValid = false;
+    bool fCursorLost = false; // closed under a caller that stood on a row: reading on raises
     int fRowsAffected = 0;
 };

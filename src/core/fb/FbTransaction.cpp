@@ -62,7 +62,7 @@ void TFbTransaction::CloseCursors()
 {
     for (TFbQuery* query : std::vector<TFbQuery*>(fQueries))
         if (query->fCursorTransaction == this)
-            query->ReleaseCursor();
+            query->LoseCursor();
 }
 
 void TFbTransaction::Commit()

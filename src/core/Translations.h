@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <shared_mutex>
+
+// Texts shown to the user come from the translation store: a text by key, with the English text
+// given at the call site as the default. The main window's store (the empty scope) carries the
+// messages of the whole program; a window whose key reads differently from the main window's
+// looks it up in its own scope (the window's class name), falling back to the main scope.
+//
+// Languages are numbered as the settings' InterfaceLanguage: 1 English, 2 Slovenščina, 3 Dansk,
+// 4 Italiano, 5 Español, 6 Hrvatski, 7 Svenska. English texts are the defaults.
+class TTranslationStore {
+public:
+    static constexpr int EnglishLanguage = 1;
+
+    int ActiveLanguage() const;
+    void SetActiveLanguage(int aLanguage);
+
+    // Adds or replaces one text; the translation file loader fills the store this way.
+    void SetText(int aLanguage, const QString& aScope, const QString& aKey, const QString& aText);
+    void Clear();
+
+    // The text of aKey in the active language: the scope's own, else the main scope's, else
+    // aDefault.
+    QString Text(const QString& aScope, const QString& aKey, const QString& aDefault) const;
+
+private:
+    static QString Slot(int aLanguage, const QString& aScope, const QString& aKey);
+
+    mutable std::shared_mutex fLock; // worker threads read texts while the main thread may load
+    int fActiveLanguage = EnglishLanguage;
+    QHash<QString, QString> fTexts;
+};
+
+// The program's store, owned by the main window for the whole run; null outside it (then every
+// look-up gives its default text).
+extern TTranslationStore* MainTranslationStore;
+
+// A message of the main window's store.
+QString Tr(const QString& aKey, const QString& aDefault);
+// A text of one window's scope.
+QString TrIn(const QString& aScope, const QString& aKey, const QString& aDefault);
+
+// Message dialogs of the translation store. The shell installs the handler that shows them as
+// boxes with one OK button; without one they are written to the program log, so code without a
+// screen (tests, workers) never blocks on a dialog.
+enum class TMsgDlgType { mtWarning, mtError, mtInformation };
+using TMessageHandler = std::function<void(TMsgDlgType aType, const QString& aText)>;
+// Returns the previous handler so a caller can put it back.
+TMessageHandler SetMessageHandler(TMessageHandler aHandler);
+void ShowMessage(TMsgDlgType aType, const QString& aText);
+inline void ShowErrorMessage(const QString& aText) { ShowMessage(TMsgDlgType::mtError, aText); }

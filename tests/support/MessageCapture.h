@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/Translations.h"
+
+#include <QStringList>
+
+// Collects the messages the code under test would show, for as long as it lives.
+class TMessageCapture {
+public:
+    TMessageCapture()
+    {
+        fPrevious = SetMessageHandler([this](TMsgDlgType aType, const QString& aText) {
+            if (aType == TMsgDlgType::mtError)
+                Errors.append(aText);
+            else
+                Others.append(aText);
+        });
+    }
+    ~TMessageCapture() { SetMessageHandler(std::move(fPrevious)); }
+    TMessageCapture(const TMessageCapture&) = delete;
+    TMessageCapture& operator=(const TMessageCapture&) = delete;
+
+    QStringList Errors;
+    QStringList Others;
+
+private:
+    TMessageHandler fPrevious;
+};
