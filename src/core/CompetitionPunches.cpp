@@ -16,6 +16,7 @@ struct TStoredReadout {
     Variant CardType = Variant::Null();
     Variant FinishTime = Variant::Null();
     std::vector<TStoredPunch> Punches;
+    int Uses = 0; // competitor stages still to evaluate with it
 };
 
 // A few readouts are asked for by ID. The punch table has no index on its readout column, so any
@@ -110,7 +111,7 @@ void TCompetition::LoadPunches(TFirebirdManager& aDatabase, TFbConnection& aConn
     for (const auto& competitor : ListOfCompetitors)
         for (int stage = 1; stage <= stages; ++stage)
             if (const Variant punchID = competitor->GetPunchID(stage); !punchID.isEmpty())
-                readouts.try_emplace(punchID.toInt());
+                ++readouts[punchID.toInt()].Uses;
     std::vector<int> readoutIDs;
     readoutIDs.reserve(readouts.size());
     for (const auto& [id, readout] : readouts)
@@ -124,10 +125,6 @@ void TCompetition::LoadPunches(TFirebirdManager& aDatabase, TFbConnection& aConn
         for (int stage = 1; stage <= stages; ++stage) {
             TCompetitorStoredCard card;
             card.CompetitorID = competitor->ID;
-            card.StartTime = competitor->GetStartTime(stage);
-            if (card.StartTime.isEmpty())
-                continue;
-            card.CourseID = competitor->GetCourseID(stage);
             const Variant punchID = competitor->GetPunchID(stage);
             TStoredReadout* readout = nullptr;
             if (!punchID.isEmpty()) {
@@ -135,12 +132,20 @@ void TCompetition::LoadPunches(TFirebirdManager& aDatabase, TFbConnection& aConn
                 if (found != readouts.end())
                     readout = &found->second;
             }
-            // Without a stored readout the card is empty, on a 24-hour clock.
+            // Without a stored readout the card is empty, on a 24-hour clock. A readout's punches go
+            // with its last use, so that they are not held twice while the records are made.
             if (readout) {
                 card.Card.CardType = readout->CardType;
                 card.Card.FinishTime = readout->FinishTime;
-                card.Card.Punches = readout->Punches;
+                if (--readout->Uses == 0)
+                    card.Card.Punches = std::move(readout->Punches);
+                else
+                    card.Card.Punches = readout->Punches;
             }
+            card.StartTime = competitor->GetStartTime(stage);
+            if (card.StartTime.isEmpty())
+                continue;
+            card.CourseID = competitor->GetCourseID(stage);
             // The competitor's own course of the stage, else its class's.
             Variant courseID = card.CourseID;
             if (courseID.isEmpty()) {
