@@ -344,6 +344,15 @@ TEST_F(CompetitionLoad, CustomFieldFeesAndClubTotals)
     EXPECT_DOUBLE_EQ(c.GetChipRentFeeForClub(), 4.0);
     EXPECT_DOUBLE_EQ(c.GetAllCustomFieldsFeeForClub(), 13.0);
     EXPECT_DOUBLE_EQ(c.GetTotalClubPaymentsForClub(), 150.0);
+
+    // Competitor IDs and a top-N limit together with the fee columns: the joined tables have ID
+    // columns of their own, and the limit must keep the fee columns.
+    TCompetition byID;
+    byID.SetIDsToLoad({ 100, 103 });
+    byID.TopCompetitorsToLoad = 1;
+    Load(byID, { true, false, false, false, false, true, false, true, false, false });
+    ASSERT_EQ(byID.ListOfCompetitors.size(), 1u);
+    EXPECT_EQ(byID.ListOfCompetitors[0]->CustomFieldFees.size(), 2);
 }
 
 TEST_F(CompetitionLoad, LoadsOnAWorkerThreadWithItsOwnConnection)
