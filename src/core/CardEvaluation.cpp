@@ -49,13 +49,14 @@ void FillAndProcess(TPunchRecordFixer& aFixer, const TSICardData& aCardData, int
     const int count = std::clamp(aCardData.NumberOfPunchedControls, 0, SIMaxPunches);
     aFixer.ListOfPunches.reserve(std::size_t(count));
     for (int slot = 1; slot <= count; ++slot)
-        aFixer.AddPunch(aCardData.PunchedControl[std::size_t(slot)], aCardData.PunchedSeconds[std::size_t(slot)], -1);
+        aFixer.AddPunch(
+            aCardData.PunchedControl[std::size_t(slot)], aCardData.PunchedSeconds[std::size_t(slot)], -1);
     aFixer.FinishControlTimeAbsolute = aCardData.FinishTimeSeconds;
     aFixer.ProcessPunches(aStartSeconds, aContext.UnsyncControls, aContext.VoidedLegs, aStage);
 }
 
-int CompetitionTimeLessVoidedLegs(int aStartTime, int aFinishTime, int aStage, const TPunchRecordFixer* aFixer,
-    const TCardEvaluationContext& aContext)
+int CompetitionTimeLessVoidedLegs(int aStartTime, int aFinishTime, int aStage,
+    const TPunchRecordFixer* aFixer, const TCardEvaluationContext& aContext)
 {
     int time = aFinishTime - aStartTime;
     if (aFixer)
@@ -66,8 +67,8 @@ int CompetitionTimeLessVoidedLegs(int aStartTime, int aFinishTime, int aStage, c
 
 } // namespace
 
-std::unique_ptr<TPunchRecordFixer> CreatePunchFixerForCard(const TSICardData& aCardData, const Variant& aStartTime,
-    int aStage, const TCardEvaluationContext& aContext)
+std::unique_ptr<TPunchRecordFixer> CreatePunchFixerForCard(const TSICardData& aCardData,
+    const Variant& aStartTime, int aStage, const TCardEvaluationContext& aContext)
 {
     if (aStartTime.isEmpty() || !HasFinishPunch(aCardData))
         return nullptr;
@@ -117,8 +118,8 @@ int GetVoidedLegDuration(const TPunchRecordFixer& aFixer, const TVoidedLeg& aVoi
     return seconds * 100;
 }
 
-int GetCompetitionTimeWithoutVoidedLegs(int aStartTime, int aFinishTime, int aStage, const TSICardData* aCardData,
-    const TCardEvaluationContext& aContext)
+int GetCompetitionTimeWithoutVoidedLegs(int aStartTime, int aFinishTime, int aStage,
+    const TSICardData* aCardData, const TCardEvaluationContext& aContext)
 {
     if (!aCardData)
         return aFinishTime - aStartTime;

@@ -5,7 +5,6 @@
 #include "core/Variant.h"
 
 #include <QString>
-
 #include <array>
 #include <memory>
 #include <optional>
@@ -22,7 +21,8 @@ class TSICardData;
 
 // What evaluation needs of the competition besides the card. The lists hold the rows of every
 // stage; the routines pick those of the stage they evaluate.
-struct TCardEvaluationContext {
+struct TCardEvaluationContext
+{
     std::array<std::optional<int>, 11> FirstStarts {}; // index = stage 1..10; none when the stage has none
     std::vector<TUnsyncControl> UnsyncControls;
     std::vector<TVoidedLeg> VoidedLegs;
@@ -39,8 +39,8 @@ std::optional<int> GetAbsoluteStartSeconds(const Variant& aStartTime, int aFirst
 
 // A processed fixer holding the card's punches, or null when aStartTime (seconds since midnight) is
 // Null or the card has no finish punch. The card's check, clear and start times are not copied.
-std::unique_ptr<TPunchRecordFixer> CreatePunchFixerForCard(const TSICardData& aCardData, const Variant& aStartTime,
-    int aStage, const TCardEvaluationContext& aContext);
+std::unique_ptr<TPunchRecordFixer> CreatePunchFixerForCard(const TSICardData& aCardData,
+    const Variant& aStartTime, int aStage, const TCardEvaluationContext& aContext);
 
 // The card's finish in hundredths relative to the stage's first start, unwrapped past the last timed
 // punch; -1 when the card has no finish punch, the start (seconds since midnight) is Null or the
@@ -58,21 +58,22 @@ int GetCardStartTime(const TSICardData& aCardData, int aStage, const TCardEvalua
 int GetVoidedLegDuration(const TPunchRecordFixer& aFixer, const TVoidedLeg& aVoidedLeg, int aStage);
 
 // Finish minus start (hundredths), less the stage's voided legs found on the card when one is given.
-int GetCompetitionTimeWithoutVoidedLegs(int aStartTime, int aFinishTime, int aStage, const TSICardData* aCardData,
-    const TCardEvaluationContext& aContext);
+int GetCompetitionTimeWithoutVoidedLegs(int aStartTime, int aFinishTime, int aStage,
+    const TSICardData* aCardData, const TCardEvaluationContext& aContext);
 
 enum class TCardEvaluationStatus {
     Evaluated,
-    NoStartTime,  // the competitor has no start time: nothing is decided
+    NoStartTime, // the competitor has no start time: nothing is decided
     NoFirstStart, // the stage has no first start: times cannot be related to it
 };
 
-struct TCardEvaluation {
+struct TCardEvaluation
+{
     TCardEvaluationStatus Status = TCardEvaluationStatus::NoStartTime;
-    int FinishType = 0;       // 1 OK, 3 did not finish, 5 mispunch
-    Variant FinishTime;       // hundredths after the first start; Null without a finish punch
-    Variant CompetitionTime;  // hundredths less the voided legs; Null without a finish punch
-    QString MissingControls;  // the missing course entries as written, ", " between them
+    int FinishType = 0; // 1 OK, 3 did not finish, 5 mispunch
+    Variant FinishTime; // hundredths after the first start; Null without a finish punch
+    Variant CompetitionTime; // hundredths less the voided legs; Null without a finish punch
+    QString MissingControls; // the missing course entries as written, ", " between them
 
     bool IsEvaluated() const { return Status == TCardEvaluationStatus::Evaluated; }
 };
@@ -87,7 +88,8 @@ TCardEvaluation EvaluateCardData(const TSICardData& aCardData, const Variant& aS
 // The split records of a stage: one per course entry in course order (the first punch listed by the
 // entry after the previous matched one, or a record without time), then a finish record "F".
 // Punches not on the course, or out of order, are left out.
-struct TCourseMatch {
+struct TCourseMatch
+{
     std::vector<TPunchRecord> Records;
     int CourseNumControls = 0;
 };

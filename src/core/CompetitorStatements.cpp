@@ -1,5 +1,7 @@
 #include "CompetitorStatements.h"
 
+#include "FirebirdDBHelper.h"
+
 #include <QStringList>
 
 QString FormatIDList(std::span<const int> aIDs)
@@ -37,17 +39,20 @@ QString GetCompetitorsWithCustomFieldFeesSQL(std::span<const TCustomFieldForFees
             continue;
         const QString id = QString::number(field.ID);
         if (field.FieldType == 3) {
-            selects << QStringLiteral("CH%1.Checked as FValue%1, case when CH%1.Checked = 1 then CField%1.FeeChecked "
-                                      "else CField%1.FeeUnchecked end as Fee%1")
+            selects << QStringLiteral(
+                "CH%1.Checked as FValue%1, case when CH%1.Checked = 1 then CField%1.FeeChecked "
+                "else CField%1.FeeUnchecked end as Fee%1")
                            .arg(id);
-            joins += QStringLiteral("left outer join qrvCustomFieldValue_Check as CH%1 on CH%1.EntryID=qrvCompetitor.ID "
-                                    "and CH%1.FieldID=%1 left outer join qrvCustomField as CField%1 on CField%1.ID=%1 ")
+            joins += QStringLiteral(
+                "left outer join qrvCustomFieldValue_Check as CH%1 on CH%1.EntryID=qrvCompetitor.ID "
+                "and CH%1.FieldID=%1 left outer join qrvCustomField as CField%1 on CField%1.ID=%1 ")
                          .arg(id);
         } else if (field.FieldType == 2) {
             selects << QStringLiteral("C%1.ValueID as FValue%1, CField%1.Fee as Fee%1").arg(id);
-            joins += QStringLiteral("left outer join qrvCustomFieldValue_Combo as C%1 on C%1.EntryID=qrvCompetitor.ID "
-                                    "and C%1.FieldID=%1 left outer join qrvCustomFieldItem_Combo as CField%1 on "
-                                    "C%1.ValueID = CField%1.ID ")
+            joins += QStringLiteral(
+                "left outer join qrvCustomFieldValue_Combo as C%1 on C%1.EntryID=qrvCompetitor.ID "
+                "and C%1.FieldID=%1 left outer join qrvCustomFieldItem_Combo as CField%1 on "
+                "C%1.ValueID = CField%1.ID ")
                          .arg(id);
         }
     }
@@ -56,4 +61,35 @@ QString GetCompetitorsWithCustomFieldFeesSQL(std::span<const TCustomFieldForFees
         sql += QLatin1Char(',') + selects.join(QLatin1Char(','));
     sql += QStringLiteral(" from qrvCompetitor ") + joins;
     return sql;
+}
+
+int GetNumberOfRunningStages(const TFbQuery& aQuery, int aNumberOfStages)
+{
+    int count = 0;
+    for (int stage = 1; stage <= 10; ++stage) {
+        const TFbField field = aQuery.FieldByName(QStringLiteral("ISRUNNING%1").arg(stage));
+        if (stage <= aNumberOfStages && !field.IsNull() && field.AsInteger() == 1)
+            ++count;
+    }
+    return count;
+}
+
+int GetNumberOfFeeCustomFields(TFbQuery& aQuery)
+{
+    int count = 0;
+    aQuery.SetSQL(QStringLiteral("select * from qrvCustomField"));
+    for (aQuery.Open(); !aQuery.Eof(); aQuery.Next()) {
+        const TFbField applyFee = aQuery.FieldByName(QStringLiteral("APPLYFEE"));
+        if (!applyFee.IsNull() && applyFee.AsInteger() == 1)
+            ++count;
+    }
+    aQuery.Close();
+    return count;
+}
+
+int GetNumberOfFeeCustomFields()
+{
+    TFbQuery query;
+    query.SetConnection(CompetitionConnection);
+    return GetNumberOfFeeCustomFields(query);
 }

@@ -3,11 +3,10 @@
 #include "core/Variant.h"
 
 #include <QString>
-
 #include <iterator>
 #include <optional>
-#include <type_traits>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 // SQL texts shared by the competition snapshot, the fees and the card evaluation. Only integers
@@ -22,7 +21,8 @@ std::optional<std::vector<int>> ParseIDList(const QString& aText);
 // One fee-carrying column pair per custom field whose fee applies: "FValue<ID>" (the competitor's
 // stored value) and "Fee<ID>" (the fee it costs). Check-box fields (type 3) give the checked or the
 // unchecked fee, drop-down fields (type 2) the chosen item's fee; other types add nothing.
-struct TCustomFieldForFees {
+struct TCustomFieldForFees
+{
     int ID = 0;
     int FieldType = 0;
     int ApplyFee = 0;
@@ -31,7 +31,10 @@ QString GetCompetitorsWithCustomFieldFeesSQL(std::span<const TCustomFieldForFees
 
 // The same over custom-field entities (ID, FieldType and ApplyFee, plain integers or Variants).
 template <class List>
-    requires requires(const List& aList) { (*std::begin(aList))->ApplyFee; }
+requires requires(const List& aList)
+{
+    (*std::begin(aList))->ApplyFee;
+}
 QString GetCompetitorsWithCustomFieldFeesSQL(const List& aCustomFields)
 {
     const auto toInt = [](const auto& aValue) {
@@ -45,3 +48,13 @@ QString GetCompetitorsWithCustomFieldFeesSQL(const List& aCustomFields)
         fields.push_back({ toInt(field->ID), toInt(field->FieldType), toInt(field->ApplyFee) });
     return GetCompetitorsWithCustomFieldFeesSQL(std::span<const TCustomFieldForFees>(fields));
 }
+
+class TFbQuery;
+
+// The number of stages 1..aNumberOfStages whose IsRunning<n> is 1 in the current row of aQuery; all
+// ten running columns must be in the row (a missing one raises the data-access error).
+int GetNumberOfRunningStages(const TFbQuery& aQuery, int aNumberOfStages);
+// The number of custom fields whose fee applies (ApplyFee 1), read on aQuery.
+int GetNumberOfFeeCustomFields(TFbQuery& aQuery);
+// The same on the shared competition connection.
+int GetNumberOfFeeCustomFields();

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <vector>
 
 // The controls of a course (Control1..Control70) as written: each entry names one control code or
@@ -11,7 +10,8 @@
 // an empty entry is a position that no punch matches.
 //
 // Parsed once so that matching many cards against one course compares integers, not texts.
-class TCourseEntries {
+class TCourseEntries
+{
 public:
     TCourseEntries() = default;
     // Implicit on purpose: every routine that takes a course also takes its texts directly.
@@ -27,6 +27,6 @@ public:
 
 private:
     QStringList fTexts;
-    std::vector<int> fCodes;  // the alternatives of every entry, one after another
+    std::vector<int> fCodes; // the alternatives of every entry, one after another
     std::vector<int> fStarts; // entry i's alternatives are fCodes[fStarts[i] .. fStarts[i + 1])
 };

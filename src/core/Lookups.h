@@ -3,7 +3,6 @@
 #include "core/Variant.h"
 
 #include <QString>
-
 #include <algorithm>
 #include <iterator>
 #include <memory>
@@ -16,8 +15,7 @@
 
 namespace LookupDetail {
 
-template <class P>
-auto RawPointer(const P& aPointer)
+template <class P> auto RawPointer(const P& aPointer)
 {
     if constexpr (requires { aPointer.get(); })
         return aPointer.get();
@@ -25,11 +23,9 @@ auto RawPointer(const P& aPointer)
         return aPointer;
 }
 
-template <class List>
-using ItemPointer = decltype(RawPointer(*std::begin(std::declval<const List&>())));
+template <class List> using ItemPointer = decltype(RawPointer(*std::begin(std::declval<const List&>())));
 
-template <class List, class Pred>
-ItemPointer<List> FindFirst(const List& aList, Pred aMatches)
+template <class List, class Pred> ItemPointer<List> FindFirst(const List& aList, Pred aMatches)
 {
     for (const auto& item : aList)
         if (item && aMatches(*item))
@@ -38,54 +34,55 @@ ItemPointer<List> FindFirst(const List& aList, Pred aMatches)
 }
 
 // An entity's integer ID, whether the field is a plain integer or a Variant.
-inline Variant AsVariant(int aValue) { return Variant(aValue); }
-inline Variant AsVariant(const QString& aValue) { return Variant(aValue); }
-inline const Variant& AsVariant(const Variant& aValue) { return aValue; }
+inline Variant AsVariant(int aValue)
+{
+    return Variant(aValue);
+}
+inline Variant AsVariant(const QString& aValue)
+{
+    return Variant(aValue);
+}
+inline const Variant& AsVariant(const Variant& aValue)
+{
+    return aValue;
+}
 
 } // namespace LookupDetail
 
 // ID equals aID under Variant comparison; a Null aID matches nothing.
-template <class List>
-auto FindCourseByID(const Variant& aID, const List& aList)
+template <class List> auto FindCourseByID(const Variant& aID, const List& aList)
 {
-    return LookupDetail::FindFirst(aList, [&](const auto& aCourse) {
-        return !aID.isEmpty() && LookupDetail::AsVariant(aCourse.ID) == aID;
-    });
+    return LookupDetail::FindFirst(aList,
+        [&](const auto& aCourse) { return !aID.isEmpty() && LookupDetail::AsVariant(aCourse.ID) == aID; });
 }
 
-template <class List>
-auto FindCardReadoutByID(const Variant& aID, const List& aList)
+template <class List> auto FindCardReadoutByID(const Variant& aID, const List& aList)
 {
-    return LookupDetail::FindFirst(aList, [&](const auto& aReadout) {
-        return !aID.isEmpty() && LookupDetail::AsVariant(aReadout.ID) == aID;
-    });
+    return LookupDetail::FindFirst(aList,
+        [&](const auto& aReadout) { return !aID.isEmpty() && LookupDetail::AsVariant(aReadout.ID) == aID; });
 }
 
-template <class List>
-auto FindClubByID(int aID, const List& aList)
+template <class List> auto FindClubByID(int aID, const List& aList)
 {
-    return LookupDetail::FindFirst(aList, [&](const auto& aClub) { return LookupDetail::AsVariant(aClub.ID) == aID; });
+    return LookupDetail::FindFirst(
+        aList, [&](const auto& aClub) { return LookupDetail::AsVariant(aClub.ID) == aID; });
 }
 
 // Also null for a null list.
-template <class List>
-auto FindCategoryByID(int aID, const List* aList) -> LookupDetail::ItemPointer<List>
+template <class List> auto FindCategoryByID(int aID, const List* aList) -> LookupDetail::ItemPointer<List>
 {
     if (!aList)
         return nullptr;
-    return LookupDetail::FindFirst(*aList, [&](const auto& aCategory) {
-        return LookupDetail::AsVariant(aCategory.ID) == aID;
-    });
+    return LookupDetail::FindFirst(
+        *aList, [&](const auto& aCategory) { return LookupDetail::AsVariant(aCategory.ID) == aID; });
 }
-template <class List>
-auto FindCategoryByID(int aID, const List& aList)
+template <class List> auto FindCategoryByID(int aID, const List& aList)
 {
     return FindCategoryByID(aID, &aList);
 }
 
 // Code equals aCode exactly and Stage equals aStage.
-template <class List>
-auto FindFirstControlByCode(const QString& aCode, const List& aList, int aStage)
+template <class List> auto FindFirstControlByCode(const QString& aCode, const List& aList, int aStage)
 {
     return LookupDetail::FindFirst(aList, [&](const auto& aControl) {
         return LookupDetail::AsVariant(aControl.Code).toString() == aCode
@@ -94,15 +91,14 @@ auto FindFirstControlByCode(const QString& aCode, const List& aList, int aStage)
 }
 
 // GetID() (the competitor's own ID, or the lists view's CompetitorID) equals aID.
-template <class List>
-auto FindCompetitorByID(int aID, const List& aList)
+template <class List> auto FindCompetitorByID(int aID, const List& aList)
 {
-    return LookupDetail::FindFirst(aList, [&](const auto& aCompetitor) { return aCompetitor.GetID() == aID; });
+    return LookupDetail::FindFirst(
+        aList, [&](const auto& aCompetitor) { return aCompetitor.GetID() == aID; });
 }
 
 // The number of stages 1..aNumberOfStages (at most 10) whose running flag is 1.
-template <class Competitor>
-int CountRunningStages(const Competitor& aCompetitor, int aNumberOfStages)
+template <class Competitor> int CountRunningStages(const Competitor& aCompetitor, int aNumberOfStages)
 {
     int count = 0;
     for (int stage = 1; stage <= std::min(aNumberOfStages, 10); ++stage)

@@ -56,8 +56,8 @@ std::int64_t PeriodsToReach(std::int64_t aTime, std::int64_t aLast, std::int64_t
 
 } // namespace
 
-void TPunchRecordFixer::ProcessPunches(int aAbsoluteStartTime, std::span<const TUnsyncControl> aUnsyncControls,
-    std::span<const TVoidedLeg> aVoidedLegs, int aStage)
+void TPunchRecordFixer::ProcessPunches(int aAbsoluteStartTime,
+    std::span<const TUnsyncControl> aUnsyncControls, std::span<const TVoidedLeg> aVoidedLegs, int aStage)
 {
     AbsoluteStartTime = aAbsoluteStartTime;
     const std::int64_t step = ClockStep();

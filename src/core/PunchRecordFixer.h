@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QString>
-
 #include <span>
 #include <vector>
 
@@ -16,32 +15,35 @@
 // All times are whole seconds.
 
 // One punch, or one course control without a punch (card evaluation builds those).
-struct TPunchRecord {
-    bool IsTimeValid = true;        // false for a missed course control, an untimed punch, a missing finish
+struct TPunchRecord
+{
+    bool IsTimeValid = true; // false for a missed course control, an untimed punch, a missing finish
     bool IsControlUnsynched = false;
-    bool IsLegVoided = false;       // the leg that ends at this punch is voided for the stage
-    QString WholeControlCode;       // course entry matched (may list alternatives); "F" for the finish
+    bool IsLegVoided = false; // the leg that ends at this punch is voided for the stage
+    QString WholeControlCode; // course entry matched (may list alternatives); "F" for the finish
     int Code = 0;
-    int AbsoluteTime = 0;           // as read from the card's clock
-    int FixedAbsoluteTime = 0;      // unwrapped, may exceed one day
-    int FixedRelativeTime = 0;      // since the competitor's start
+    int AbsoluteTime = 0; // as read from the card's clock
+    int FixedAbsoluteTime = 0; // unwrapped, may exceed one day
+    int FixedRelativeTime = 0; // since the competitor's start
     int LegTime = 0;
-    int LegTimePosition = 0;        // written by the split-time lists
-    int LegTotalTimePosition = 0;   // written by the split-time lists
+    int LegTimePosition = 0; // written by the split-time lists
+    int LegTotalTimePosition = 0; // written by the split-time lists
     bool PrevSplitIsOK = true;
     bool OneOfPreviousControlsMispunched = false;
     int SplitTimeFromLastCorrectControl = 0;
-    int ID = -1;                    // the stored punch's ID; -1 when not from a stored readout
+    int ID = -1; // the stored punch's ID; -1 when not from a stored readout
 };
 
 // A control of a stage whose clock is not synchronised (a qrvUnsyncControl row).
-struct TUnsyncControl {
+struct TUnsyncControl
+{
     int Stage = 0;
     int ControlCode = 0;
 };
 
 // A leg voided for a stage (a qrvVoidedLegs row): its time does not count.
-struct TVoidedLeg {
+struct TVoidedLeg
+{
     int Stage = 0;
     int FromControl = 0;
     int ToControl = 0;
@@ -53,7 +55,8 @@ bool IsLegVoided(std::span<const TVoidedLeg> aList, int aFromCode, int aToCode, 
 constexpr int PunchClockStep12h = 43200;
 constexpr int PunchClockStep24h = 86400;
 
-class TPunchRecordFixer {
+class TPunchRecordFixer
+{
 public:
     // A fixer always belongs to one card type; there is no card-less fixer.
     explicit TPunchRecordFixer(int aCardType);
@@ -62,13 +65,13 @@ public:
     int CheckControlTimeAbsolute;
     int ClearControlTimeAbsolute;
     int StartControlTimeAbsolute;
-    int FinishControlTimeAbsolute;           // 61166 or -1 when the card has no finish punch
-    int FixedFinishControlTimeAbsolute = 0;  // 0 while there is no processed finish
+    int FinishControlTimeAbsolute; // 61166 or -1 when the card has no finish punch
+    int FixedFinishControlTimeAbsolute = 0; // 0 while there is no processed finish
     int FixedFinishControlTimeRelative = 0;
     int FinishControlLegTime = 0;
-    int CardType;                            // 1 = 12-hour clock, anything else 24-hour
-    QDateTime ReadoutTime;                   // only for a stored readout
-    int AbsoluteStartTime = 0;               // seconds since midnight, as given to ProcessPunches
+    int CardType; // 1 = 12-hour clock, anything else 24-hour
+    QDateTime ReadoutTime; // only for a stored readout
+    int AbsoluteStartTime = 0; // seconds since midnight, as given to ProcessPunches
 
     void AddPunch(int aCode, int aAbsoluteTime, int aID);
 

@@ -13,8 +13,8 @@ bool CodeOccursInCourseFrom(const TCourseEntries& aCourseEntries, int aFromIndex
     return false;
 }
 
-bool PunchMatchesEntryFrom(const TPunchRecordFixer& aFixer, int aFromIndex, const TCourseEntries& aCourseEntries,
-    int aEntryIndex)
+bool PunchMatchesEntryFrom(
+    const TPunchRecordFixer& aFixer, int aFromIndex, const TCourseEntries& aCourseEntries, int aEntryIndex)
 {
     const auto& punches = aFixer.ListOfPunches;
     for (std::size_t p = std::size_t(std::max(aFromIndex, 0)); p < punches.size(); ++p)
@@ -23,8 +23,8 @@ bool PunchMatchesEntryFrom(const TPunchRecordFixer& aFixer, int aFromIndex, cons
     return false;
 }
 
-std::vector<TControlPreparedForDisplay> AlignPunchesWithCourse(const TPunchRecordFixer& aFixer,
-    const TCourseEntries& aCourseEntries)
+std::vector<TControlPreparedForDisplay> AlignPunchesWithCourse(
+    const TPunchRecordFixer& aFixer, const TCourseEntries& aCourseEntries)
 {
     const auto& punches = aFixer.ListOfPunches;
     const int punchCount = int(punches.size());
@@ -93,7 +93,8 @@ QString GetMissingControlsText(std::span<const int> aPunchCodes, const TCourseEn
 QString GetMissingControlsForCard(const TSICardData& aCardData, const TCourseEntries& aCourseEntries)
 {
     const int count = std::clamp(aCardData.NumberOfPunchedControls, 0, SIMaxPunches);
-    return GetMissingControlsText(std::span(aCardData.PunchedControl).subspan(1, std::size_t(count)), aCourseEntries);
+    return GetMissingControlsText(
+        std::span(aCardData.PunchedControl).subspan(1, std::size_t(count)), aCourseEntries);
 }
 
 int GetSportSoftwareCompatibleFinishType(const Variant& aFinishType)

@@ -5,7 +5,6 @@
 #include "core/Variant.h"
 
 #include <QString>
-
 #include <span>
 #include <vector>
 
@@ -13,7 +12,8 @@ class TSICardData;
 
 // One line of a card shown against its course: a course control with its punch, a course control
 // without a punch (PunchRecord null), or a punch on no course control (CourseCode empty).
-struct TControlPreparedForDisplay {
+struct TControlPreparedForDisplay
+{
     const TPunchRecord* PunchRecord = nullptr; // into the fixer's list, not owned
     QString CourseCode;
 };
@@ -21,14 +21,14 @@ struct TControlPreparedForDisplay {
 // Pairs the fixer's punches with the course entries, line by line, in course order; punches left
 // after the last entry follow as lines of their own. The lines point into aFixer's list: keep the
 // fixer alive and unchanged while they are used.
-std::vector<TControlPreparedForDisplay> AlignPunchesWithCourse(const TPunchRecordFixer& aFixer,
-    const TCourseEntries& aCourseEntries);
+std::vector<TControlPreparedForDisplay> AlignPunchesWithCourse(
+    const TPunchRecordFixer& aFixer, const TCourseEntries& aCourseEntries);
 
 // An entry at aFromIndex or later lists aCode.
 bool CodeOccursInCourseFrom(const TCourseEntries& aCourseEntries, int aFromIndex, int aCode);
 // A punch at aFromIndex or later has a code that entry aEntryIndex lists.
-bool PunchMatchesEntryFrom(const TPunchRecordFixer& aFixer, int aFromIndex, const TCourseEntries& aCourseEntries,
-    int aEntryIndex);
+bool PunchMatchesEntryFrom(
+    const TPunchRecordFixer& aFixer, int aFromIndex, const TCourseEntries& aCourseEntries, int aEntryIndex);
 
 // The course entries that the punches lack, in course order and as written in the course, joined by
 // ", "; empty when none is missing. Each entry is looked for among the punches after the one that
@@ -42,7 +42,10 @@ QString GetMissingControlsForCard(const TSICardData& aCardData, const TCourseEnt
 int GetSportSoftwareCompatibleFinishType(const Variant& aFinishType);
 // The same for a competitor's stage (any competitor class with GetFinishType (stage)).
 template <class Competitor>
-    requires requires(const Competitor& aCompetitor) { aCompetitor.GetFinishType(1); }
+requires requires(const Competitor& aCompetitor)
+{
+    aCompetitor.GetFinishType(1);
+}
 int GetSportSoftwareCompatibleFinishType(const Competitor& aCompetitor, int aStage)
 {
     return GetSportSoftwareCompatibleFinishType(Variant(aCompetitor.GetFinishType(aStage)));

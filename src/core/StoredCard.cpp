@@ -8,7 +8,8 @@ std::optional<TPunchRecordFixer> ProcessStoredCard(const TStoredCardOfStage& aCa
     const std::optional<int> firstStart = aContext.FirstStart(aStage);
     if (aStartTime.isEmpty() || !firstStart)
         return std::nullopt;
-    std::optional<TPunchRecordFixer> fixer(std::in_place, aCard.CardType.isNumber() ? aCard.CardType.toInt() : 0);
+    std::optional<TPunchRecordFixer> fixer(
+        std::in_place, aCard.CardType.isNumber() ? aCard.CardType.toInt() : 0);
     fixer->ListOfPunches.reserve(aCard.Punches.size());
     for (const TStoredPunch& punch : aCard.Punches)
         fixer->AddPunch(punch.Code, punch.PunchTime, punch.ID);
@@ -21,7 +22,8 @@ std::optional<TPunchRecordFixer> ProcessStoredCard(const TStoredCardOfStage& aCa
 }
 
 std::optional<TStagePunchRecords> EvaluateStoredCard(const TCompetitorStoredCard& aCard, int aStage,
-    bool aProcessPunchesToResembleCourse, const TCourseEntries* aCourse, const TCardEvaluationContext& aContext)
+    bool aProcessPunchesToResembleCourse, const TCourseEntries* aCourse,
+    const TCardEvaluationContext& aContext)
 {
     if (aProcessPunchesToResembleCourse && !aCourse)
         return std::nullopt;

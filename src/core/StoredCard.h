@@ -10,14 +10,16 @@
 
 // A competitor's stored readout of one stage as the database delivers it, for the split-time
 // lists, the upload document and the readout displays.
-struct TStoredPunch {
+struct TStoredPunch
+{
     int Code = 0;
     int PunchTime = 0; // card seconds
-    int ID = -1;       // the stored punch's ID, -1 when not needed
+    int ID = -1; // the stored punch's ID, -1 when not needed
 };
 
-struct TStoredCardOfStage {
-    Variant CardType;   // Null when the competitor has no stored readout for the stage
+struct TStoredCardOfStage
+{
+    Variant CardType; // Null when the competitor has no stored readout for the stage
     Variant FinishTime; // the readout's finish (card seconds); Null or 61166 when none
     std::vector<TStoredPunch> Punches; // in punch-ID order
 };
@@ -30,10 +32,11 @@ std::optional<TPunchRecordFixer> ProcessStoredCard(const TStoredCardOfStage& aCa
     int aStage, const TCardEvaluationContext& aContext);
 
 // A competitor's stored readout of one stage with what evaluating it needs of the competitor.
-struct TCompetitorStoredCard {
+struct TCompetitorStoredCard
+{
     int CompetitorID = 0;
-    Variant StartTime;  // hundredths after the stage's first start; Null when none
-    Variant CourseID;   // the competitor's own course of the stage; Null when none
+    Variant StartTime; // hundredths after the stage's first start; Null when none
+    Variant CourseID; // the competitor's own course of the stage; Null when none
     Variant CategoryID;
     TStoredCardOfStage Card; // CardType Null when the competitor has no stored readout
 };
@@ -41,7 +44,8 @@ struct TCompetitorStoredCard {
 // What a competitor's stage gets from its stored card: the split records matched to its course
 // (CourseNumControls set), or, without matching, every processed punch as it is (CourseNumControls
 // none).
-struct TStagePunchRecords {
+struct TStagePunchRecords
+{
     std::vector<TPunchRecord> Records;
     std::optional<int> CourseNumControls;
 };
@@ -49,4 +53,5 @@ struct TStagePunchRecords {
 // None when the competitor has no start time, the stage no first start, or (when matching) the
 // competitor no course.
 std::optional<TStagePunchRecords> EvaluateStoredCard(const TCompetitorStoredCard& aCard, int aStage,
-    bool aProcessPunchesToResembleCourse, const TCourseEntries* aCourse, const TCardEvaluationContext& aContext);
+    bool aProcessPunchesToResembleCourse, const TCourseEntries* aCourse,
+    const TCardEvaluationContext& aContext);

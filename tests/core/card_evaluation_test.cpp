@@ -1,11 +1,9 @@
 #include "CardBuilder.h"
-
 #include "core/CardEvaluation.h"
 #include "core/SICardData.h"
 #include "core/StoredCard.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 
 namespace {
@@ -24,8 +22,16 @@ const QStringList kCourse { "31", "32", "33" };
 TEST(CardEvaluation, AbsoluteStartRoundsHalvesToEven)
 {
     const std::pair<int, int> cases[] = {
-        { 0, 36000 }, { 49, 36000 }, { 50, 36000 }, { 51, 36001 }, { 150, 36002 }, { 250, 36002 },
-        { 12345, 36123 }, { -50, 36000 }, { -150, 35998 }, { -151, 35998 },
+        { 0, 36000 },
+        { 49, 36000 },
+        { 50, 36000 },
+        { 51, 36001 },
+        { 150, 36002 },
+        { 250, 36002 },
+        { 12345, 36123 },
+        { -50, 36000 },
+        { -150, 35998 },
+        { -151, 35998 },
     };
     for (const auto& [hundredths, seconds] : cases)
         EXPECT_EQ(GetAbsoluteStartSeconds(hundredths, 36000), seconds) << hundredths;
@@ -36,7 +42,8 @@ TEST(CardEvaluation, AbsoluteStartRoundsHalvesToEven)
 // 5 with a missing control; the missing entries are listed as written in the course.
 TEST(CardEvaluation, FinishTypeAndMissingControls)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::unique_ptr<TSICardData> card;
         QStringList course;
@@ -46,17 +53,18 @@ TEST(CardEvaluation, FinishTypeAndMissingControls)
         QString missing;
     };
     Case cases[] = {
-        { "all controls and a finish", MakeCard(2, { { 31, 36100 }, { 32, 36200 }, { 33, 36300 } }, 36400), kCourse,
-            1, 40000, 39000, "" },
-        { "no finish punch", MakeCard(2, { { 31, 36100 }, { 32, 36200 }, { 33, 36300 } }, SINoTime), kCourse, 3,
-            Variant::Null(), Variant::Null(), "" },
+        { "all controls and a finish", MakeCard(2, { { 31, 36100 }, { 32, 36200 }, { 33, 36300 } }, 36400),
+            kCourse, 1, 40000, 39000, "" },
+        { "no finish punch", MakeCard(2, { { 31, 36100 }, { 32, 36200 }, { 33, 36300 } }, SINoTime), kCourse,
+            3, Variant::Null(), Variant::Null(), "" },
         { "a control missing", MakeCard(2, { { 31, 36100 }, { 33, 36300 } }, 36400), kCourse, 5, 40000, 39000,
             "32" },
-        { "missing and no finish is dnf", MakeCard(2, { { 31, 36100 } }, SINoTime), kCourse, 3, Variant::Null(),
-            Variant::Null(), "32, 33" },
+        { "missing and no finish is dnf", MakeCard(2, { { 31, 36100 } }, SINoTime), kCourse, 3,
+            Variant::Null(), Variant::Null(), "32, 33" },
         { "controls in the wrong order", MakeCard(1, { { 32, 36100 }, { 31, 36200 }, { 33, 36300 } }, 36400),
             kCourse, 5, 40000, 39000, "32" },
-        { "alternatives in one entry", MakeCard(2, { { 31, 36100 }, { 40, 36150 }, { 33, 36200 }, { 34, 36300 } }, 36400),
+        { "alternatives in one entry",
+            MakeCard(2, { { 31, 36100 }, { 40, 36150 }, { 33, 36200 }, { 34, 36300 } }, 36400),
             QStringList { "31", "32;33", "34" }, 1, 40000, 39000, "" },
         { "alternatives missing", MakeCard(2, { { 31, 36100 }, { 34, 36300 } }, 36400),
             QStringList { "31", "32, 33", "34" }, 5, 40000, 39000, "32, 33" },
@@ -109,14 +117,16 @@ TEST(CardEvaluation, UnsynchronisedControlDoesNotMoveTheFinish)
     // finish half a day on.
     const auto card = MakeCard(1, { { 31, 37000 }, { 32, 36500 }, { 33, 38000 } }, 38500);
     EXPECT_EQ(EvaluateCardData(*card, 0, kCourse, 1, context).FinishTime, Variant(250000));
-    EXPECT_EQ(EvaluateCardData(*card, 0, kCourse, 1, Context()).FinishTime, Variant((38500 + 43200 - 36000) * 100));
+    EXPECT_EQ(
+        EvaluateCardData(*card, 0, kCourse, 1, Context()).FinishTime, Variant((38500 + 43200 - 36000) * 100));
 }
 
 TEST(CardEvaluation, VoidedLegsComeOffTheCompetitionTime)
 {
     // Punches at 600 and 900 s after the start: the leg 31 -> 32 of stage 1 takes 300 s.
     const auto card = MakeCard(2, { { 31, 36600 }, { 32, 36900 }, { 33, 37000 } }, 37200);
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::vector<TVoidedLeg> voided;
         int competitionTime;
@@ -166,24 +176,26 @@ TEST(CardEvaluation, WithoutStartOrFirstStartNothingIsDecided)
 
 TEST(CardEvaluation, CardStartTimeWrapsByCardType)
 {
-    struct Case {
+    struct Case
+    {
         int cardType;
         int start;
         int firstStart;
         int expected;
     };
     const Case cases[] = {
-        { 1, 3600, 50400, 39600 },      // -46800 + 43200 + 43200
-        { 2, 3600, 50400, 39600 },      // -46800 + 86400
+        { 1, 3600, 50400, 39600 }, // -46800 + 43200 + 43200
+        { 2, 3600, 50400, 39600 }, // -46800 + 86400
         { 1, 36600, 36000, 600 },
         { 2, 36600, 36000, 600 },
-        { 1, 30000, 36000, 37200 },     // once: -6000 + 43200
+        { 1, 30000, 36000, 37200 }, // once: -6000 + 43200
         { 1, SINoTime, 36000, -1 },
         { 2, SINoTime, 36000, -1 },
     };
     for (const Case& c : cases) {
         const auto card = MakeCard(c.cardType, {}, SINoTime, c.start);
-        EXPECT_EQ(GetCardStartTime(*card, 1, Context(c.firstStart)), c.expected) << c.cardType << " " << c.start;
+        EXPECT_EQ(GetCardStartTime(*card, 1, Context(c.firstStart)), c.expected)
+            << c.cardType << " " << c.start;
     }
 }
 
@@ -309,7 +321,8 @@ TEST(StoredCard, ProcessedFromTheCompetitorsStart)
 TEST(StoredCard, EvaluatedForTheSplitLists)
 {
     const TCourseEntries course(kCourse);
-    TCompetitorStoredCard stored { 5, 0, Variant::Null(), 1, { 2, 36400, { { 31, 36100, -1 }, { 99, 36150, -1 }, { 33, 36300, -1 } } } };
+    TCompetitorStoredCard stored { 5, 0, Variant::Null(), 1,
+        { 2, 36400, { { 31, 36100, -1 }, { 99, 36150, -1 }, { 33, 36300, -1 } } } };
 
     const auto matched = EvaluateStoredCard(stored, 1, true, &course, Context());
     ASSERT_TRUE(matched.has_value());

@@ -2,32 +2,37 @@
 #include "core/Lookups.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 
 namespace {
 
 // Stand-ins with the members the look-ups read; the entity classes have the same ones.
-struct Course {
+struct Course
+{
     int ID;
 };
-struct Readout {
+struct Readout
+{
     Variant ID;
 };
-struct FirstControl {
+struct FirstControl
+{
     QString Code;
     int Stage;
 };
-struct Competitor {
+struct Competitor
+{
     int id;
     std::array<Variant, 10> running;
     int GetID() const { return id; }
-    Variant GetIsRunning(int aStage) const { return aStage >= 1 && aStage <= 10 ? running[aStage - 1] : Variant(); }
+    Variant GetIsRunning(int aStage) const
+    {
+        return aStage >= 1 && aStage <= 10 ? running[aStage - 1] : Variant();
+    }
 };
 
-template <class T>
-std::vector<std::unique_ptr<T>> ListOf(std::initializer_list<T> aItems)
+template <class T> std::vector<std::unique_ptr<T>> ListOf(std::initializer_list<T> aItems)
 {
     std::vector<std::unique_ptr<T>> list;
     for (const T& item : aItems)
@@ -46,7 +51,8 @@ TEST(Lookups, FindTheFirstMatchOrNull)
     EXPECT_EQ(FindCourseByID(7, courses), nullptr);
     EXPECT_EQ(FindClubByID(5, std::vector<std::unique_ptr<Course>> {}), nullptr);
     EXPECT_EQ(FindCategoryByID(3, courses), courses[0].get());
-    EXPECT_EQ(FindCategoryByID(3, static_cast<const std::vector<std::unique_ptr<Course>>*>(nullptr)), nullptr);
+    EXPECT_EQ(
+        FindCategoryByID(3, static_cast<const std::vector<std::unique_ptr<Course>>*>(nullptr)), nullptr);
 
     const auto readouts = ListOf<Readout>({ { Variant::Null() }, { 9 } });
     EXPECT_EQ(FindCardReadoutByID(Variant::Null(), readouts), nullptr); // Null never matches, not even Null
@@ -93,7 +99,8 @@ TEST(CompetitorStatements, CustomFieldFeeColumns)
 
     const TCustomFieldForFees fields[] = { { 4, 3, 1 }, { 5, 1, 1 }, { 6, 2, 2 } };
     EXPECT_EQ(GetCompetitorsWithCustomFieldFeesSQL(fields),
-        "select qrvCompetitor.* ,CH4.Checked as FValue4, case when CH4.Checked = 1 then CField4.FeeChecked else "
+        "select qrvCompetitor.* ,CH4.Checked as FValue4, case when CH4.Checked = 1 then CField4.FeeChecked "
+        "else "
         "CField4.FeeUnchecked end as Fee4,C6.ValueID as FValue6, CField6.Fee as Fee6 from qrvCompetitor "
         "left outer join qrvCustomFieldValue_Check as CH4 on CH4.EntryID=qrvCompetitor.ID and CH4.FieldID=4 "
         "left outer join qrvCustomField as CField4 on CField4.ID=4 "
@@ -101,7 +108,8 @@ TEST(CompetitorStatements, CustomFieldFeeColumns)
         "left outer join qrvCustomFieldItem_Combo as CField6 on C6.ValueID = CField6.ID ");
 
     // Over entity objects, whose fee switch may be Null.
-    struct CustomField {
+    struct CustomField
+    {
         int ID;
         int FieldType;
         Variant ApplyFee;

@@ -2,18 +2,19 @@
 #include "core/SICardData.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace {
 
-struct Punch {
+struct Punch
+{
     int code;
     int time;
 };
 
-TPunchRecordFixer Process(int aCardType, int aStart, const std::vector<Punch>& aPunches, int aFinish = SINoTime,
-    const std::vector<TUnsyncControl>& aUnsync = {}, const std::vector<TVoidedLeg>& aVoided = {}, int aStage = 1)
+TPunchRecordFixer Process(int aCardType, int aStart, const std::vector<Punch>& aPunches,
+    int aFinish = SINoTime, const std::vector<TUnsyncControl>& aUnsync = {},
+    const std::vector<TVoidedLeg>& aVoided = {}, int aStage = 1)
 {
     TPunchRecordFixer fixer(aCardType);
     for (const Punch& punch : aPunches)
@@ -45,7 +46,8 @@ TEST(PunchRecordFixer, StartsEmptyWithNoTimes)
 // to the earliest period at or after the previous timed punch.
 TEST(PunchRecordFixer, UnwrapsTheCardClock)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         int cardType;
         int start;
@@ -64,7 +66,8 @@ TEST(PunchRecordFixer, UnwrapsTheCardClock)
         { "punch at the start time stays", 1, 36000, { { 31, 36000 } }, 36500, { 36000 }, { 0 }, 36500, 500 },
         { "finish after the last punch wraps", 1, 36000, { { 31, 37000 }, { 32, 39000 } }, 1800,
             { 37000, 39000 }, { 1000, 2000 }, 45000, 6000 },
-        { "finish at the last punch's time", 2, 36000, { { 31, 40000 } }, 40000, { 40000 }, { 4000 }, 40000, 0 },
+        { "finish at the last punch's time", 2, 36000, { { 31, 40000 } }, 40000, { 40000 }, { 4000 }, 40000,
+            0 },
         { "finish -1 is no finish", 2, 36000, { { 31, 40000 } }, -1, { 40000 }, { 4000 }, 0, 0 },
         { "a long race wraps a 12-hour card twice", 1, 36000, { { 31, 40000 }, { 32, 39000 }, { 33, 38000 } },
             SINoTime, { 40000, 82200, 124400 }, { 4000, 42200, 42200 }, 0, 0 },
@@ -93,7 +96,8 @@ TEST(PunchRecordFixer, UnwrapsTheCardClock)
 // past noon and would push every later punch and the finish half a day on.
 TEST(PunchRecordFixer, UntimedPunchDoesNotMoveTheClockReference)
 {
-    const TPunchRecordFixer fixer = Process(1, 36000, { { 31, 37000 }, { 32, SINoTime }, { 33, 37500 } }, 38000);
+    const TPunchRecordFixer fixer
+        = Process(1, 36000, { { 31, 37000 }, { 32, SINoTime }, { 33, 37500 } }, 38000);
     const auto& punches = fixer.ListOfPunches;
     EXPECT_FALSE(punches[1].IsTimeValid);
     EXPECT_EQ(punches[1].FixedAbsoluteTime, 37000);
@@ -134,7 +138,8 @@ TEST(PunchRecordFixer, UnsynchronisedControlTakesThePreviousTime)
 TEST(PunchRecordFixer, VoidedLegFlagsThePunchThatEndsIt)
 {
     const std::vector<TVoidedLeg> voided { { 1, 31, 32 } };
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::vector<Punch> punches;
         int stage;
@@ -144,7 +149,8 @@ TEST(PunchRecordFixer, VoidedLegFlagsThePunchThatEndsIt)
         { "leg run as voided", { { 31, 36100 }, { 32, 36200 } }, 1, { false, true } },
         { "leg run the other way", { { 32, 36100 }, { 31, 36200 } }, 1, { false, false } },
         { "voided in another stage", { { 31, 36100 }, { 32, 36200 } }, 2, { false, false } },
-        { "controls not neighbours", { { 31, 36100 }, { 40, 36150 }, { 32, 36200 } }, 1, { false, false, false } },
+        { "controls not neighbours", { { 31, 36100 }, { 40, 36150 }, { 32, 36200 } }, 1,
+            { false, false, false } },
         { "leg run twice", { { 31, 36100 }, { 32, 36200 }, { 31, 36300 }, { 32, 36400 } }, 1,
             { false, true, false, true } },
     };

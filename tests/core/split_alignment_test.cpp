@@ -1,11 +1,9 @@
 #include "CardBuilder.h"
-
 #include "core/CourseEntries.h"
 #include "core/SplitAlignment.h"
 #include "core/Variant.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace {
@@ -34,7 +32,8 @@ QStringList Lines(const std::vector<TControlPreparedForDisplay>& aLines)
 
 TEST(AlignPunchesWithCourse, PairsPunchesWithCourseLines)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         QStringList course;
         std::vector<int> punches;
@@ -79,7 +78,8 @@ TEST(AlignPunchesWithCourse, SearchHelpersLookFromAPosition)
 
 TEST(CourseEntries, AlternativesAreExactDecimalCodes)
 {
-    const TCourseEntries course(QStringList { "31", "32;33", "34, 35", "036", "", "x", "-5", "-0", "2147483648", "31;;x,33" });
+    const TCourseEntries course(
+        QStringList { "31", "32;33", "34, 35", "036", "", "x", "-5", "-0", "2147483648", "31;;x,33" });
     EXPECT_EQ(course.size(), 10);
     EXPECT_TRUE(course.Lists(0, 31));
     EXPECT_TRUE(course.Lists(1, 32) && course.Lists(1, 33));
@@ -97,7 +97,8 @@ TEST(CourseEntries, AlternativesAreExactDecimalCodes)
 TEST(MissingControls, ListsMissingEntriesAsWritten)
 {
     const QStringList course { "31", "32;33", "34" };
-    struct Case {
+    struct Case
+    {
         std::vector<int> punches;
         QString missing;
     };
@@ -122,11 +123,20 @@ TEST(MissingControls, ListsMissingEntriesAsWritten)
 TEST(SportSoftwareFinishType, MapsEveryFinishType)
 {
     const std::pair<Variant, int> cases[] = {
-        { 0, 0 }, { 1, 0 }, { 2, 4 }, { 3, 2 }, { 4, 1 }, { 5, 3 }, { 9, 2 }, { Variant::Null(), 0 },
+        { 0, 0 },
+        { 1, 0 },
+        { 2, 4 },
+        { 3, 2 },
+        { 4, 1 },
+        { 5, 3 },
+        { 9, 2 },
+        { Variant::Null(), 0 },
     };
     for (const auto& [finishType, expected] : cases)
-        EXPECT_EQ(GetSportSoftwareCompatibleFinishType(finishType), expected) << finishType.toString().toStdString();
-    struct Competitor {
+        EXPECT_EQ(GetSportSoftwareCompatibleFinishType(finishType), expected)
+            << finishType.toString().toStdString();
+    struct Competitor
+    {
         Variant GetFinishType(int aStage) const { return aStage == 2 ? Variant(5) : Variant::Null(); }
     };
     EXPECT_EQ(GetSportSoftwareCompatibleFinishType(Competitor {}, 2), 3);

@@ -8,8 +8,8 @@
 
 // A card as a station would give it: punches (code, card seconds) in slots from 1, the finish and
 // start punches (61166 when the card has none).
-inline std::unique_ptr<TSICardData> MakeCard(int aCardType, std::initializer_list<std::pair<int, int>> aPunches,
-    int aFinishSeconds, int aStartSeconds = SINoTime)
+inline std::unique_ptr<TSICardData> MakeCard(int aCardType,
+    std::initializer_list<std::pair<int, int>> aPunches, int aFinishSeconds, int aStartSeconds = SINoTime)
 {
     auto card = CreateCardData(aCardType);
     card->CheckTimeSeconds = SINoTime;
