@@ -4,7 +4,9 @@
 // process's peak resident set (getrusage).
 #include "TempCompetitionDatabase.h"
 
+#include "core/CardEvaluationData.h"
 #include "core/Competition.h"
+#include "core/CompetitorPunches.h"
 #include "core/FirebirdDBHelper.h"
 
 #include <benchmark/benchmark.h>
@@ -210,6 +212,23 @@ void BM_SnapshotLoadWithoutPunches(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SnapshotLoadWithoutPunches)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// For comparison: the punches of the same snapshot through the joined statement per stage.
+void BM_SnapshotLoadPunchesJoinedPerStage(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto snapshot = std::make_unique<TCompetition>();
+        snapshot->Load(TheCompetition->Manager(), TheCompetition->Connection(), true, true, true, true, true, true, false,
+            false, false, false);
+        TFbQuery query;
+        query.SetConnection(&TheCompetition->Connection());
+        const TCardEvaluationContext context = LoadCardEvaluationContext(query);
+        LoadCompetitorsPunches(query, context, snapshot->ListOfCompetitors, snapshot->ListOfCategories,
+            snapshot->ListOfCourses, true, Variant::Null());
+        benchmark::DoNotOptimize(snapshot->ListOfCompetitors.size());
+    }
+}
+BENCHMARK(BM_SnapshotLoadPunchesJoinedPerStage)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Sorting alone, on a loaded snapshot: class name with name second, then start time.
 void BM_SnapshotSort(benchmark::State& state)

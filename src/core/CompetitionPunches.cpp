@@ -1,10 +1,11 @@
 #include "Competition.h"
 
 #include "core/CardEvaluation.h"
+#include "core/CardEvaluationData.h"
+#include "core/CompetitorPunches.h"
 #include "core/CompetitorStatements.h"
 #include "core/CourseEntries.h"
 #include "core/FirebirdDBHelper.h"
-#include "core/LiteORM.h"
 #include "core/StoredCard.h"
 
 #include <algorithm>
@@ -71,21 +72,12 @@ void ReadStoredReadouts(TFirebirdManager& aDatabase, TFbConnection& aConnection,
 } // namespace
 
 // The stored readouts of the loaded competitors, evaluated for every stage from their start times
-// and, when asked, matched to their courses.
+// and, when asked, matched to their courses: the rules of LoadCompetitorsPunches, with the readouts
+// read once for all stages (see ReadStoredReadouts) instead of one joined statement per stage.
 void TCompetition::LoadPunches(TFirebirdManager& aDatabase, TFbConnection& aConnection)
 {
-    const TPersistentObjectLoader loader(&aConnection, &aDatabase);
-    TCardEvaluationContext context;
-    for (const auto& row : loader.LoadCollection<qrvUnsyncControl>())
-        context.UnsyncControls.push_back({ row->Stage, row->ControlCode });
-    for (const auto& row : loader.LoadCollection<qrvVoidedLegs>())
-        context.VoidedLegs.push_back({ row->Stage, row->FromControl, row->ToControl });
-    const int stages = std::min(NumberOfStages(), MaxStages);
-    context.NumberOfStages = stages;
-    for (int stage = 1; stage <= stages; ++stage) {
-        const Variant firstStart = CompetitionRecord ? CompetitionRecord->GetFirstStart(stage) : Variant::Null();
-        context.SetFirstStart(stage, firstStart.isEmpty() ? std::nullopt : std::optional<int>(firstStart.toInt()));
-    }
+    const TCardEvaluationContext context = LoadCardEvaluationContext(&aConnection);
+    const int stages = std::clamp(context.NumberOfStages, 0, MaxStages);
 
     // Each course's controls are parsed once for all its competitors.
     std::unordered_map<int, TCourseEntries> courseEntries;
@@ -94,13 +86,8 @@ void TCompetition::LoadPunches(TFirebirdManager& aDatabase, TFbConnection& aConn
         if (!course)
             return nullptr;
         auto found = courseEntries.find(course->ID);
-        if (found == courseEntries.end()) {
-            QStringList texts;
-            const int controls = course->GetNumberOfControls();
-            for (int k = 1; k <= controls; ++k)
-                texts << course->GetControl(k).toString();
-            found = courseEntries.emplace(course->ID, TCourseEntries(texts)).first;
-        }
+        if (found == courseEntries.end())
+            found = courseEntries.emplace(course->ID, GetCourseEntries(*course)).first;
         return &found->second;
     };
 
