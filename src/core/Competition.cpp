@@ -155,6 +155,20 @@ void TCompetition::Load(TFirebirdManager& aDatabase, TFbConnection& aConnection,
     bool aLoadCategories, bool aLoadClubs, bool aLoadCountries, bool aLoadCourses, bool aLoadVacants,
     bool aLoadCustomFields, bool aLoadCustomFieldFees, bool aLoadPayments, bool aLoadControlPunches)
 {
+    // A second Load starts from an empty snapshot instead of adding to the first one's links.
+    ListOfCompetitors.clear();
+    ListOfCategories.clear();
+    ListOfClubs.clear();
+    ListOfCountries.clear();
+    ListOfCourses.clear();
+    ListOfPayments.clear();
+    ListOfCompetitorsWithNoClub.clear();
+    CategoryIDsDictionary.clear();
+    ClubIDsDictionary.clear();
+    CountryIDsDictionary.clear();
+    CourseIDsDictionary.clear();
+    CompetitorIDsDictionary.clear();
+
     const TPersistentObjectLoader loader(&aConnection, &aDatabase);
 
     // The fee settings, first starts and number of stages of this snapshot's own reading, so that

@@ -260,6 +260,13 @@ TEST_F(CompetitionLoad, PunchesBringClassesAndCoursesWithoutLinkingThem)
     EXPECT_TRUE(c.GetCategoryByID(Variant(1))->ListOfCompetitors.empty());
     EXPECT_EQ(novak->ListOfPunchRecords[0].size(), 4u);
     EXPECT_EQ(novak->CourseNumControls, 3);
+
+    // Loading again replaces what was there.
+    Load(c, { true, true, true, false, false, true, false, false, false, false });
+    EXPECT_EQ(c.ListOfCompetitors.size(), 4u);
+    EXPECT_EQ(c.CompetitorIDsDictionary.size(), 4);
+    EXPECT_EQ(c.GetClubByID(Variant(10))->ListOfCompetitors.size(), 2u);
+    EXPECT_EQ(c.ListOfCompetitorsWithNoClub.size(), 1u);
 }
 
 TEST_F(CompetitionLoad, FiltersByIDsClubsTopAndVacants)
