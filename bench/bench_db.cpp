@@ -188,14 +188,15 @@ void BM_PersistenceLoadByIDOnOwnQuery(benchmark::State& state)
 }
 BENCHMARK(BM_PersistenceLoadByIDOnOwnQuery)->Unit(benchmark::kMicrosecond);
 
-// One row loaded again and again: the statement text repeats, so it is prepared only once. The
-// difference to BM_PersistenceLoadByID is the engine's prepare of a new text.
+// One row loaded again and again on one query: the statement text repeats, so it is prepared
+// once. The difference to BM_PersistenceLoadByID is the engine's prepare of a new text.
 void BM_PersistenceLoadByIDSameRow(benchmark::State& state)
 {
     EnsureRows(RowsPerInsertRun);
     const TPersistentObjectLoader loader(CompetitionConnection, CompetitionDatabase);
+    TPooledQuery query(*CompetitionDatabase, false);
     for (auto _ : state) {
-        auto row = loader.LoadByID<qrvBenchRow>(17);
+        auto row = loader.LoadByID<qrvBenchRow>(17, {}, query.get());
         benchmark::DoNotOptimize(row.get());
     }
     state.SetItemsProcessed(state.iterations());

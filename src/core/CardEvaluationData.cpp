@@ -36,6 +36,20 @@ std::vector<TVoidedLeg> LoadVoidedLegs(TFbQuery& aQuery)
     return list;
 }
 
+std::vector<TUnsyncControl> LoadUnsyncControls()
+{
+    TFbQuery query;
+    query.SetConnection(CompetitionConnection);
+    return LoadUnsyncControls(query);
+}
+
+std::vector<TVoidedLeg> LoadVoidedLegs()
+{
+    TFbQuery query;
+    query.SetConnection(CompetitionConnection);
+    return LoadVoidedLegs(query);
+}
+
 TCardEvaluationContext LoadCardEvaluationContext(TFbQuery& aQuery)
 {
     TCardEvaluationContext context;

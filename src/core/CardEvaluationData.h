@@ -12,12 +12,14 @@ class TFbQuery;
 // its statements on the given query (its connection and transaction); database errors pass to the
 // caller.
 
-// Every qrvUnsyncControl row, every stage.
+// Every qrvUnsyncControl row, every stage; without a query on the shared competition connection.
 std::vector<TUnsyncControl> LoadUnsyncControls(TFbQuery& aQuery);
-// Every qrvVoidedLegs row, every stage.
+std::vector<TUnsyncControl> LoadUnsyncControls();
+// Every qrvVoidedLegs row, every stage; without a query on the shared competition connection.
 std::vector<TVoidedLeg> LoadVoidedLegs(TFbQuery& aQuery);
-// The unsynchronised controls, voided legs and stage first starts (FirstStart1..10 of
-// qrvCompetition; a stage whose first start is Null has none).
+std::vector<TVoidedLeg> LoadVoidedLegs();
+// The unsynchronised controls, voided legs, number of stages and stage first starts
+// (FirstStart1..10 of qrvCompetition; a stage whose first start is Null has none).
 TCardEvaluationContext LoadCardEvaluationContext(TFbQuery& aQuery);
 // The same on a new query over aConnection and its default transaction (the shared competition
 // connection when null).

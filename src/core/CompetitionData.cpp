@@ -1,6 +1,7 @@
 #include "CompetitionData.h"
 
 #include "core/FirebirdDBHelper.h"
+#include "core/TimeFormatting.h"
 
 std::unique_ptr<TCompetitionData> CompetitionData;
 
@@ -50,4 +51,19 @@ int GetNumberOfStages()
 Variant GetCompetitionFirstStart(int aStage)
 {
     return CompetitionData ? CompetitionData->GetFirstStart(aStage) : Variant();
+}
+
+namespace {
+// Goes through the readers each time: CompetitionData is replaced at every reload.
+class TOpenCompetitionStages final : public TCompetitionStages {
+public:
+    int NumberOfStages() const override { return GetNumberOfStages(); }
+    Variant GetFirstStart(int aStage) const override { return GetCompetitionFirstStart(aStage); }
+};
+} // namespace
+
+const TCompetitionStages& OpenCompetitionStages()
+{
+    static const TOpenCompetitionStages stages;
+    return stages;
 }

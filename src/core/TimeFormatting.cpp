@@ -6,7 +6,6 @@
 #include <optional>
 #include <vector>
 
-const TCompetitionStages* OpenCompetitionStages = nullptr;
 
 namespace {
 
@@ -175,5 +174,5 @@ int TimeTextToSeconds(const QString& aText, TStartTimeDisplayFormat aFormat, int
 int TimeTextToSeconds(const QString& aText, TStartTimeDisplayFormat aFormat, int aStage, int aOffsetSeconds,
     bool aNoStageCheck)
 {
-    return TimeTextToSeconds(aText, aFormat, aStage, aOffsetSeconds, aNoStageCheck, OpenCompetitionStages);
+    return TimeTextToSeconds(aText, aFormat, aStage, aOffsetSeconds, aNoStageCheck, &OpenCompetitionStages());
 }

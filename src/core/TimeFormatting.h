@@ -22,9 +22,9 @@ public:
     virtual Variant GetFirstStart(int aStage) const = 0;
 };
 
-// What the parser consults when no stages are passed: set once by the program to an adapter over
-// the open competition's record; null means no competition open.
-extern const TCompetitionStages* OpenCompetitionStages;
+// The stages of the open competition record (CompetitionData), read afresh at every call; no stages
+// while no competition is open. The parser consults it when no stages are passed.
+const TCompetitionStages& OpenCompetitionStages();
 
 // Empty for Null, unassigned, a value that is no number and a negative value. aOffsetSeconds is
 // used by the absolute format only (a clock time of aOffsetSeconds plus the time, hours modulo 24).
@@ -56,6 +56,6 @@ int ClockTextToSeconds(const QString& aText);
 //   h:m:s    m, s <= 59                -                        clock time, h <= 23, m, s <= 59
 int TimeTextToSeconds(const QString& aText, TStartTimeDisplayFormat aFormat, int aStage, int aOffsetSeconds,
     bool aNoStageCheck, const TCompetitionStages* aCompetition);
-// The same against OpenCompetitionStages.
+// The same against OpenCompetitionStages().
 int TimeTextToSeconds(const QString& aText, TStartTimeDisplayFormat aFormat, int aStage, int aOffsetSeconds,
     bool aNoStageCheck);

@@ -107,6 +107,11 @@ TEST_F(EvaluationDatabase, ContextHoldsStageSettings)
     ASSERT_EQ(context.VoidedLegs.size(), 1u);
     EXPECT_EQ(context.VoidedLegs[0].Stage, 2);
     EXPECT_EQ(context.VoidedLegs[0].ToControl, 32);
+    // The same lists through the shared connection, once committed.
+    CompetitionTransaction->CommitRetaining();
+    EXPECT_EQ(LoadUnsyncControls().size(), 1u);
+    EXPECT_EQ(LoadVoidedLegs().size(), 1u);
+    EXPECT_EQ(LoadCardEvaluationContext().FirstStart(1), 36000);
 
     // A card of stage 2 cannot be evaluated: the stage has no first start.
     const auto card = CreateCardData(2);

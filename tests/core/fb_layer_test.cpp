@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <memory>
 
 namespace {
@@ -202,34 +204,30 @@ TEST_F(FbLayer, ConstraintViolationsCarryTheirGdsCodes)
     EXPECT_TRUE(failure("select * from NO_SUCH_TABLE").HasGdsCode(335544580)); // table unknown
 }
 
-TEST_F(FbLayer, AutoCommitNeedsBothQueryAndConnection)
+TEST_F(FbLayer, AutoCommitCommitsEachStatementOnItsTransaction)
 {
     db.exec("create table T (ID integer)");
     std::unique_ptr<TFbTransaction> otherTransaction;
     auto other = otherConnection(otherTransaction);
-    auto autoCommitConnection = db.manager().GetFirebirdConnection(true);
-    auto autoCommitTransaction = db.manager().GetFirebirdTransaction();
-    db.manager().OpenConnection(*autoCommitConnection, *autoCommitTransaction);
-    autoCommitConnection->SetDefaultTransaction(autoCommitTransaction.get());
 
-    // Auto-commit on both: visible to another connection at once.
-    TFbQuery q;
-    q.SetConnection(autoCommitConnection.get());
-    q.SetAutoCommit(true);
-    q.SetSQL("insert into T values (1)");
-    q.ExecSQL();
-    EXPECT_EQ(countRows(*other, "T"), 1);
-
-    // The shared kind of connection (auto-commit off): nothing is committed until asked.
+    // Auto-commit off: nothing is committed until asked.
     auto plain = query();
-    plain->SetAutoCommit(true);
-    plain->SetSQL("insert into T values (2)");
+    plain->SetSQL("insert into T values (1)");
     plain->ExecSQL();
-    EXPECT_EQ(countRows(*other, "T"), 1);
-    db.transaction().Commit();
+    EXPECT_EQ(countRows(*other, "T"), 0);
+    // Auto-commit on: this statement and whatever was pending on the transaction.
+    auto autoCommit = query();
+    autoCommit->SetAutoCommit(true);
+    autoCommit->SetSQL("insert into T values (2)");
+    autoCommit->ExecSQL();
     EXPECT_EQ(countRows(*other, "T"), 2);
-    // The next statement starts the transaction again by itself.
+    EXPECT_TRUE(db.transaction().Active()); // committed retaining
+
+    // After a hard commit the next statement starts the transaction again by itself.
+    db.transaction().Commit();
+    EXPECT_FALSE(db.transaction().Active());
     plain->ExecSQL();
+    EXPECT_TRUE(db.transaction().Active());
     db.transaction().Rollback();
     EXPECT_EQ(countRows(*other, "T"), 2);
 }
@@ -263,6 +261,63 @@ TEST_F(FbLayer, CommitClosesOpenCursorsAndSqlChangesResetTheQuery)
     EXPECT_EQ(q->ParamCount(), 0);
     EXPECT_FALSE(q->Active());
     EXPECT_THROW(q->ExecSQL(), EFirebirdError);
+}
+
+TEST_F(FbLayer, AWriterWaitsForALockedRowUntilItsLockTimeout)
+{
+    db.script("create table T (ID integer, V integer); insert into T values (1, 0);");
+    auto first = query();
+    first->SetSQL("update T set V = 1 where ID = 1");
+    first->ExecSQL(); // holds the row
+
+    std::unique_ptr<TFbTransaction> otherTransaction;
+    auto other = otherConnection(otherTransaction);
+    EXPECT_EQ(otherTransaction->LockTimeout(), TFbTransaction::DefaultLockTimeout);
+    otherTransaction->Rollback();
+    otherTransaction->SetLockTimeout(2); // the lock manager counts in whole-second ticks
+    TFbQuery second;
+    second.SetConnection(other.get());
+    second.SetSQL("update T set V = 2 where ID = 1");
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        second.ExecSQL();
+        FAIL() << "a locked row was updated";
+    } catch (const EFirebirdError& e) {
+        EXPECT_TRUE(e.HasGdsCode(fbErrDeadlock) || e.HasGdsCode(fbErrLockConflict)) << e.what();
+    }
+    EXPECT_GE(timer.elapsed(), 900) << "waited only " << timer.elapsed();
+    // Once the holder commits, a new transaction of the waiter (read committed) goes through.
+    db.transaction().Commit();
+    otherTransaction->Rollback();
+    EXPECT_NO_THROW(second.ExecSQL());
+}
+
+TEST_F(FbLayer, StatementsNoLongerInUseHoldNoTables)
+{
+    db.exec("create table T (A integer)");
+    db.exec("insert into T values (1)");
+    auto kept = query();
+    kept->SetSQL("select * from T");
+    kept->Open();
+    EXPECT_EQ(kept->FieldCount(), 1);
+    kept->Clear();
+    {
+        auto gone = query();
+        gone->SetSQL("select A from T");
+        gone->Prepare();
+    }
+    db.exec("alter table T add B integer");
+    db.script("alter table T add C integer;");
+    auto q = query();
+    q->SetSQL("select * from T");
+    q->Open();
+    EXPECT_EQ(q->FieldCount(), 3);
+    EXPECT_EQ(q->FieldByName("A").AsInteger(), 1);
+    q->SetSQL("select 1 from RDB$DATABASE");
+    q->Open();
+    db.transaction().Commit();
+    EXPECT_NO_THROW(db.exec("drop table T"));
 }
 
 TEST_F(FbLayer, ObjectsMayBeFreedInAnyOrder)

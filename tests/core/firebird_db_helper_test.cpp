@@ -96,6 +96,38 @@ TEST_F(Pool, HandsEachQueryToOneThreadAtATime)
     EXPECT_LE(manager.PoolSize(), 4);
 }
 
+TEST_F(Pool, PooledQueriesWorkOnSeveralThreadsAtOnce)
+{
+    db.exec("create table T (THREAD_NO integer, N integer)");
+    TFirebirdManager& manager = db.manager();
+    std::atomic<int> failures = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            try {
+                for (int i = 0; i < 50; ++i) {
+                    TPooledQuery q(manager, true);
+                    q->SetSQL("insert into T values (:T, :N)");
+                    q->ParamByName("T").SetValue(t);
+                    q->ParamByName("N").SetValue(i);
+                    q->ExecSQL();
+                }
+            } catch (...) {
+                ++failures;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, 0);
+    TFbQuery q;
+    q.SetConnection(&db.connection());
+    q.SetSQL("select count(*), count(distinct THREAD_NO) from T");
+    q.Open();
+    EXPECT_EQ(q.Field(0).AsInteger(), 200);
+    EXPECT_EQ(q.Field(1).AsInteger(), 4);
+}
+
 TEST_F(Pool, QueryObjectsUseTheGivenOrAnOwnTransaction)
 {
     db.exec("create table T (ID integer)");
@@ -121,6 +153,8 @@ TEST_F(Pool, QueryObjectsUseTheGivenOrAnOwnTransaction)
 
     own.reset(); // freeing rolls its uncommitted insert back and detaches
     EXPECT_EQ(attachmentCount(db), 1);
+    onTransaction->Open();
+    EXPECT_EQ(onTransaction->Field(0).AsInteger(), 0);
 }
 
 class OpenDatabases : public testing::Test {

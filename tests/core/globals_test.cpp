@@ -1,5 +1,6 @@
 #include "TempCompetitionDatabase.h"
 #include "core/CompetitionData.h"
+#include "core/TimeFormatting.h"
 #include "core/FirebirdDBHelper.h"
 #include "core/FormatManager.h"
 #include "core/UserInterfaceTemplates.h"
@@ -80,6 +81,11 @@ TEST(CompetitionData, ReloadSeesTheRowAndTheGivenQuerysTransaction)
     EXPECT_EQ(GetCompetitionFirstStart(2), Variant(36000));
     EXPECT_TRUE(CompetitionData->GetFirstStart(1).isNull());
     EXPECT_EQ(CompetitionData->Set_AutoCreateDataOrder1, 1); // loaded values replace the defaults
+    // Typed clock times are taken against the open record's stages; a stage without first start
+    // cannot relate a clock time.
+    EXPECT_EQ(TimeTextToSeconds("10:30:00", stdfAbsoluteHHMMSS, 2, 0, false), 1800);
+    EXPECT_EQ(TimeTextToSeconds("10:30:00", stdfAbsoluteHHMMSS, 1, 0, false), -1);
+    EXPECT_EQ(TimeTextToSeconds("10:30:00", stdfAbsoluteHHMMSS, 4, 0, false), -2);
     EXPECT_TRUE(CompetitionData->IsLoaded);
 
     // Uncommitted work of a query of its own is seen through that query only.

@@ -213,16 +213,10 @@ TEST(TimeTextToSeconds, ClockTimesRelateToTheStagesFirstStart)
 
 TEST(TimeTextToSeconds, NoOpenCompetitionIsABadStage)
 {
-    ASSERT_EQ(OpenCompetitionStages, nullptr);
+    ASSERT_EQ(OpenCompetitionStages().NumberOfStages(), 0);
     EXPECT_EQ(TimeTextToSeconds("10:00:00", stdfAbsoluteHHMMSS, 1, 0, false), -2);
     EXPECT_EQ(TimeTextToSeconds("10:00:00", stdfAbsoluteHHMMSS, 1, 0, true), 36000);
     EXPECT_EQ(TimeTextToSeconds("10:00", stdfRelativeMMMSS, 1, 0, false), 600);
-
-    const TFixedStages stages(std::map<int, int> { { 1, 9 * 3600 } });
-    OpenCompetitionStages = &stages;
-    const int seconds = TimeTextToSeconds("10:00:00", stdfAbsoluteHHMMSS, 1, 0, false);
-    OpenCompetitionStages = nullptr;
-    EXPECT_EQ(seconds, 3600);
 }
 
 TEST(TimeTextToSeconds, FormattedTimesParseBack)

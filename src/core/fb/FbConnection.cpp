@@ -8,16 +8,6 @@
 
 #include <algorithm>
 
-namespace {
-constexpr std::size_t StatementCacheSize = 64;
-}
-
-struct TFbConnection::CachedStatement {
-    std::string Sql;
-    Firebird::IStatement* Statement = nullptr;
-    std::uint64_t LastUse = 0;
-};
-
 TFbConnection::TFbConnection() = default;
 
 TFbConnection::~TFbConnection()
@@ -83,7 +73,6 @@ void TFbConnection::ReleaseDependents()
         query->ConnectionGone();
     for (TFbTransaction* transaction : std::vector<TFbTransaction*>(fTransactions))
         transaction->ConnectionGone();
-    FreeStatementCache();
 }
 
 void TFbConnection::Disconnect()
@@ -125,49 +114,6 @@ void TFbConnection::AddQuery(TFbQuery* aQuery)
 }
 
 void TFbConnection::RemoveQuery(TFbQuery* aQuery) { std::erase(fQueries, aQuery); }
-
-Firebird::IStatement* TFbConnection::TakeStatement(const std::string& aSql)
-{
-    for (auto it = fStatementCache.begin(); it != fStatementCache.end(); ++it) {
-        if ((*it)->Sql == aSql) {
-            Firebird::IStatement* statement = (*it)->Statement;
-            fStatementCache.erase(it);
-            return statement;
-        }
-    }
-    return nullptr;
-}
-
-void TFbConnection::ReturnStatement(const std::string& aSql, Firebird::IStatement* aStatement)
-{
-    if (!fAttachment) {
-        aStatement->release();
-        return;
-    }
-    auto entry = std::make_unique<CachedStatement>();
-    entry->Sql = aSql;
-    entry->Statement = aStatement;
-    entry->LastUse = ++fCacheClock;
-    fStatementCache.push_back(std::move(entry));
-    if (fStatementCache.size() > StatementCacheSize) {
-        auto oldest = std::min_element(fStatementCache.begin(), fStatementCache.end(),
-                                       [](const auto& a, const auto& b) { return a->LastUse < b->LastUse; });
-        Firebird::IStatement* statement = (*oldest)->Statement;
-        fStatementCache.erase(oldest);
-        if (!FbApi::CallQuietly([&](Firebird::ThrowStatusWrapper* status) { statement->free(status); }))
-            statement->release();
-    }
-}
-
-void TFbConnection::FreeStatementCache()
-{
-    for (const auto& entry : fStatementCache) {
-        Firebird::IStatement* statement = entry->Statement;
-        if (!FbApi::CallQuietly([&](Firebird::ThrowStatusWrapper* status) { statement->free(status); }))
-            statement->release();
-    }
-    fStatementCache.clear();
-}
 
 void TFbConnection::SetDefaultTransaction(TFbTransaction* aTransaction)
 {

@@ -9,7 +9,6 @@
 
 namespace Firebird {
 class IAttachment;
-class IStatement;
 }
 
 class TFbTransaction;
@@ -42,7 +41,8 @@ public:
     void SetPassword(const QString& aPassword) { fPassword = aPassword; }
     void SetCharSet(const QString& aCharSet) { fCharSet = aCharSet; }
 
-    // A query executes with auto-commit only when both it and its connection have auto-commit on.
+    // The auto-commit mode the connection was made with, for its owner to read; whether a statement
+    // commits is decided by the query's own auto-commit.
     void SetAutoCommit(bool aAutoCommit) { fAutoCommit = aAutoCommit; }
     bool AutoCommit() const { return fAutoCommit; }
 
@@ -67,18 +67,12 @@ public:
 private:
     friend class TFbTransaction;
     friend class TFbQuery;
-    struct CachedStatement;
-
     void Attach(bool aCreate, const TFbCreateOptions& aOptions);
     void ReleaseDependents();
     void AddTransaction(TFbTransaction* aTransaction);
     void RemoveTransaction(TFbTransaction* aTransaction);
     void AddQuery(TFbQuery* aQuery);
     void RemoveQuery(TFbQuery* aQuery);
-    // Prepared statements are kept per connection and lent to one query at a time.
-    Firebird::IStatement* TakeStatement(const std::string& aSql);
-    void ReturnStatement(const std::string& aSql, Firebird::IStatement* aStatement);
-    void FreeStatementCache();
 
     QString fDatabase;
     QString fUserName = QStringLiteral("SYSDBA");
@@ -89,6 +83,4 @@ private:
     Firebird::IAttachment* fAttachment = nullptr;
     std::vector<TFbTransaction*> fTransactions;
     std::vector<TFbQuery*> fQueries;
-    std::vector<std::unique_ptr<CachedStatement>> fStatementCache;
-    std::uint64_t fCacheClock = 0;
 };

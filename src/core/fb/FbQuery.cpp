@@ -101,7 +101,7 @@ TFbQuery::TFbQuery() = default;
 
 TFbQuery::~TFbQuery()
 {
-    ReleaseStatement(true);
+    ReleaseStatement();
     if (fConnection)
         fConnection->RemoveQuery(this);
     TFbTransaction* transaction = std::exchange(fTransaction, nullptr);
@@ -113,7 +113,7 @@ void TFbQuery::SetConnection(TFbConnection* aConnection)
 {
     if (aConnection == fConnection)
         return;
-    ReleaseStatement(true);
+    ReleaseStatement();
     if (fConnection)
         fConnection->RemoveQuery(this);
     fConnection = aConnection;
@@ -149,7 +149,7 @@ void TFbQuery::SetSQL(const QString& aSql)
 {
     if (aSql == fSql && (fStatement || !fSqlUtf8.empty() || aSql.isEmpty()))
         return;
-    ReleaseStatement(true);
+    ReleaseStatement();
     fCursorLost = false;
     fSql = aSql;
     if (fParamCheck) {
@@ -174,7 +174,7 @@ void TFbQuery::SetSQL(const QString& aSql)
 
 void TFbQuery::Clear()
 {
-    ReleaseStatement(true);
+    ReleaseStatement();
     fCursorLost = false;
     fSql.clear();
     fParsed = TFbParsedSql();
@@ -230,18 +230,15 @@ void TFbQuery::EnsureReady()
     if (fSql.trimmed().isEmpty())
         throw EFirebirdError(QStringLiteral("No SQL statement to execute."));
 
-    fStatement = fConnection->TakeStatement(fSqlUtf8);
-    if (!fStatement) {
-        Firebird::IAttachment* attachment = fConnection->Handle();
-        fStatement = FbApi::Call([&](Firebird::ThrowStatusWrapper* status) {
-            return attachment->prepare(status, transaction->Handle(), 0, fSqlUtf8.c_str(), SQL_DIALECT_V6,
-                                       Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-        });
-    }
+    Firebird::IAttachment* attachment = fConnection->Handle();
+    fStatement = FbApi::Call([&](Firebird::ThrowStatusWrapper* status) {
+        return attachment->prepare(status, transaction->Handle(), 0, fSqlUtf8.c_str(), SQL_DIALECT_V6,
+                                   Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    });
     try {
         DescribeColumns();
     } catch (...) {
-        ReleaseStatement(false);
+        ReleaseStatement();
         throw;
     }
 }
@@ -305,7 +302,7 @@ void TFbQuery::CheckCursorNotLost() const
         throw EFirebirdError(QStringLiteral("The query's rows are gone: its transaction ended while they were read."));
 }
 
-void TFbQuery::ReleaseStatement(bool aKeepForReuse)
+void TFbQuery::ReleaseStatement()
 {
     ReleaseCursor();
     for (Firebird::IMessageMetadata** meta : {&fDescribedIn, &fInMeta, &fOutMeta}) {
@@ -314,11 +311,8 @@ void TFbQuery::ReleaseStatement(bool aKeepForReuse)
     }
     if (fStatement) {
         Firebird::IStatement* statement = std::exchange(fStatement, nullptr);
-        if (aKeepForReuse && fConnection && fConnection->Connected()) {
-            fConnection->ReturnStatement(fSqlUtf8, statement);
-        } else if (!FbApi::CallQuietly([&](Firebird::ThrowStatusWrapper* status) { statement->free(status); })) {
+        if (!FbApi::CallQuietly([&](Firebird::ThrowStatusWrapper* status) { statement->free(status); }))
             statement->release();
-        }
     }
     fColumns.clear();
     fColumnLookup.clear();
@@ -331,7 +325,7 @@ void TFbQuery::ReleaseStatement(bool aKeepForReuse)
 void TFbQuery::ConnectionGone()
 {
     LoseCursor();
-    ReleaseStatement(false);
+    ReleaseStatement();
 }
 
 void TFbQuery::TransactionGone(TFbTransaction* aTransaction)
@@ -516,7 +510,7 @@ void TFbQuery::Execute(bool aOpen)
         StoreReturnedValues();
         fRowValid = aOpen; // Open of an "execute procedure" or "... returning" shows its one row
     }
-    if (fAutoCommit && fConnection->AutoCommit())
+    if (fAutoCommit)
         transaction->CommitRetaining();
 }
 

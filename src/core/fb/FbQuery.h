@@ -76,11 +76,11 @@ private:
 // default transaction unless one is given).
 //
 // Setting the same SQL text again keeps the prepared statement and the parameter values, so a
-// statement executed many times is prepared once; prepared statements are also kept by the
-// connection for the next query that runs the same text. ExecSQL runs any statement (a select is
-// opened); Open runs a select and stands on its first row. A query executes with auto-commit when
-// both it and its connection have auto-commit on: a statement that is not a select then commits
-// (retaining) its transaction. The transaction is started when it is not active.
+// statement executed many times on one query is prepared once. A new text frees the old statement
+// (a prepared statement holds its tables, which schema changes would otherwise wait for). ExecSQL runs any statement (a select is
+// opened); Open runs a select and stands on its first row. With auto-commit on, a statement that is
+// not a select commits (retaining) the query's transaction, whatever else is pending on it. The
+// transaction is started when it is not active.
 class TFbQuery {
 public:
     TFbQuery();
@@ -150,7 +150,7 @@ private:
     void EnsureReady();
     void BuildInput();
     void Fetch();
-    void ReleaseStatement(bool aKeepForReuse);
+    void ReleaseStatement();
     void ReleaseCursor();
     void LoseCursor();
     void CheckCursorNotLost() const;
