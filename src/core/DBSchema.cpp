@@ -348,7 +348,7 @@ void TCompetitorForLoad::LoadFromQuery(TFbQuery& aQuery)
     if (!ListOfCustomFields)
         return;
     for (const auto& field : *ListOfCustomFields) {
-        if (field && field->ApplyFee == 1)
+        if (field && field->ApplyFee != 0) // the same test as the statement that adds the column
             CustomFieldFees.insert(field->ID,
                 aQuery.FieldByName(QStringLiteral("Fee") + QString::number(field->ID)).AsVariant());
     }

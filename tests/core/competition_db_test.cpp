@@ -1,6 +1,7 @@
 // The competition database schema and the entity classes on a real embedded database.
 
 #include "TempCompetitionDatabase.h"
+#include "core/CompetitorStatements.h"
 #include "core/DBSchema.h"
 #include "core/DatabaseSchema.h"
 #include "core/FirebirdDBHelper.h"
@@ -292,6 +293,24 @@ TEST_F(CompetitionDb, SnapshotCompetitorReadsItsCustomFieldFees)
     query->Open();
     TCompetitorForLoad second(&fields);
     EXPECT_THROW(second.LoadFromQuery(*query), EFirebirdError);
+}
+
+TEST_F(CompetitionDb, SnapshotCompetitorReadsEveryFeeColumnTheStatementAdds)
+{
+    AddBasics();
+    db.Exec("insert into qrvCompetitor (ID, LastName, CategoryID) values (7, 'A', 1)");
+    // Any non-zero ApplyFee carries a fee (a value other than 1 may come from an import).
+    db.Exec("insert into qrvCustomField (ID, FieldName, FieldType, ApplyFee, FeeChecked, FeeUnchecked) "
+            "values (21, 'Meal', 3, 2, 8.5, 1)");
+    db.Exec("insert into qrvCustomFieldValue_Check (EntryID, FieldID, Checked) values (7, 21, 1)");
+    TPersistentObjectLoader loader(CompetitionConnection, CompetitionDatabase);
+    const auto fields = loader.LoadCollection<qrvCustomField>();
+    auto query = CompetitionDatabase->GetFirebirdQueryObject(CompetitionConnection, false, false);
+    query->SetSQL(GetCompetitorsWithCustomFieldFeesSQL(fields));
+    query->Open();
+    TCompetitorForLoad competitor(&fields);
+    competitor.LoadFromQuery(*query);
+    EXPECT_EQ(competitor.CustomFieldFees.value(21), Variant(8.5));
 }
 
 // --- bulk insert
