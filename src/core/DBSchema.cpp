@@ -50,36 +50,6 @@ void SetAll(TStageValues& aFamily, const Variant& aValue)
     aFamily.fill(aValue);
 }
 
-// Reads the persistent fields of aObject's table from the current row, by column name: plain
-// fields as their kind (NULL giving 0 or an empty text), Variants as the column's value with NULL
-// kept. Fields named in aSkip are left alone.
-void ReadColumns(TLitePersistentObject& aObject, TFbQuery& aQuery, const QStringList& aSkip = {})
-{
-    for (const TPersistentField& field : aObject.PersistentClass().Fields()) {
-        if (!aSkip.isEmpty() && aSkip.contains(field.Name, Qt::CaseInsensitive))
-            continue;
-        const TFbField column = aQuery.FieldByName(field.Name);
-        void* address = field.Address(aObject);
-        switch (field.Kind) {
-        case TPersistentFieldKind::Text:
-            *static_cast<QString*>(address) = column.AsString();
-            break;
-        case TPersistentFieldKind::Integer:
-            *static_cast<int*>(address) = column.AsInteger();
-            break;
-        case TPersistentFieldKind::Float:
-            *static_cast<double*>(address) = column.AsFloat();
-            break;
-        case TPersistentFieldKind::DateTime:
-            *static_cast<QDateTime*>(address) = column.AsDateTime();
-            break;
-        case TPersistentFieldKind::Variant:
-            *static_cast<Variant*>(address) = column.AsVariant();
-            break;
-        }
-    }
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -344,7 +314,7 @@ TCompetitorForLoad::TCompetitorForLoad(
 
 void TCompetitorForLoad::LoadFromQuery(TFbQuery& aQuery)
 {
-    ReadColumns(*this, aQuery);
+    ReadPersistentFields(aQuery);
     if (!ListOfCustomFields)
         return;
     for (const auto& field : *ListOfCustomFields) {
@@ -400,7 +370,7 @@ qrvListsView::qrvListsView() = default;
 void qrvListsView::LoadFromQuery(TFbQuery& aQuery, bool aLoadAdditionalFields)
 {
     static const QStringList additional { QStringLiteral("CourseID"), QStringLiteral("CourseName") };
-    ReadColumns(*this, aQuery, aLoadAdditionalFields ? QStringList() : additional);
+    ReadPersistentFields(aQuery, aLoadAdditionalFields ? QStringList() : additional);
 }
 
 QString qrvListsView::GetFullName() const

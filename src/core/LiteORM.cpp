@@ -263,8 +263,15 @@ void TLitePersistentObject::Execute(const QString& aSql, const std::vector<Varia
 
 void TLitePersistentObject::LoadFromQuery(TFbQuery& aQuery)
 {
+    ReadPersistentFields(aQuery);
+}
+
+void TLitePersistentObject::ReadPersistentFields(TFbQuery& aQuery, const QStringList& aSkip)
+{
     for (const TPersistentField& field : PersistentClass().Fields()) {
         if (field.Kind == TPersistentFieldKind::Variant && field.DataType == vdtNone)
+            continue;
+        if (!aSkip.isEmpty() && aSkip.contains(field.Name, Qt::CaseInsensitive))
             continue;
         const TFbField column = aQuery.FieldByName(field.Name);
         void* address = field.Address(*this);

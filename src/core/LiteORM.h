@@ -253,6 +253,10 @@ public:
     bool IsLoaded = false;
 
 protected:
+    // What the default LoadFromQuery does, leaving out the fields named in aSkip (case-insensitive):
+    // for entities that read some of their columns only on request.
+    void ReadPersistentFields(TFbQuery& aQuery, const QStringList& aSkip = {});
+
     TFbConnection* FConnection = nullptr;
     TFirebirdManager* FFirebirdManager = nullptr;
     TFbQuery* FQuery = nullptr;
