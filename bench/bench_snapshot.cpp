@@ -52,6 +52,13 @@ public:
         QElapsedTimer timer;
         timer.start();
         fManager = std::make_unique<TFirebirdManager>(fDatabase.FileName());
+        if (const char* from = std::getenv("QUORVA_BENCH_FROM")) {
+            QFile::remove(fDatabase.FileName());
+            QFile::copy(QString::fromLocal8Bit(from), fDatabase.FileName());
+            QFile::setPermissions(fDatabase.FileName(), QFile::ReadOwner | QFile::WriteOwner);
+            OpenSnapshotConnection();
+            return;
+        }
         auto query = fManager->GetFirebirdQueryObject(nullptr, false, true);
         const auto exec = [&](const QString& aSql) {
             query->SetSQL(aSql);
@@ -152,6 +159,11 @@ public:
         std::fprintf(stderr, "competition of %d competitors, %d readouts, %d punches written in %.1f s\n", Competitors,
             readoutID, readoutID * Punches, double(timer.elapsed()) / 1000.0);
 
+        OpenSnapshotConnection();
+    }
+
+    void OpenSnapshotConnection()
+    {
         fConnection = fManager->GetFirebirdConnection(false);
         fTransaction = fManager->GetFirebirdTransaction();
         fConnection->SetDefaultTransaction(fTransaction.get());
@@ -213,8 +225,9 @@ void BM_SnapshotLoadWithoutPunches(benchmark::State& state)
 }
 BENCHMARK(BM_SnapshotLoadWithoutPunches)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// For comparison: the punches of the same snapshot through the joined statement per stage.
-void BM_SnapshotLoadPunchesJoinedPerStage(benchmark::State& state)
+// For comparison: the punches of the same snapshot through LoadCompetitorsPunches, read on the one
+// connection it is given.
+void BM_SnapshotLoadPunchesOnOneConnection(benchmark::State& state)
 {
     for (auto _ : state) {
         auto snapshot = std::make_unique<TCompetition>();
@@ -228,7 +241,7 @@ void BM_SnapshotLoadPunchesJoinedPerStage(benchmark::State& state)
         benchmark::DoNotOptimize(snapshot->ListOfCompetitors.size());
     }
 }
-BENCHMARK(BM_SnapshotLoadPunchesJoinedPerStage)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SnapshotLoadPunchesOnOneConnection)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Sorting alone, on a loaded snapshot: class name with name second, then start time.
 void BM_SnapshotSort(benchmark::State& state)

@@ -302,6 +302,39 @@ TEST_F(EvaluationDatabase, CompetitorsPunchesFilteredByID)
     }
 }
 
+TEST_F(EvaluationDatabase, CompetitorsPunchesOfAReadoutSharedByStagesAndLoadedAgain)
+{
+    Run(QStringLiteral("update qrvCompetition set FirstStart2 = 36000"));
+    const int category = AddCategory(Variant::Null());
+    const int readout = AddReadout(2, 36500, { { 31, 36100 }, { 32, 36200 } });
+    const int shared = AddCompetitor(category, 0, readout);
+    Run(QStringLiteral("update qrvCompetitor set PunchID2 = :p, StartTime2 = 0 where ID = :id"), { readout, shared });
+    const int other = AddCompetitor(category, 0, AddReadout(2, 36500, { { 33, 36300 } }));
+    TPersistentObjectLoader loader(CompetitionConnection, CompetitionDatabase);
+    auto competitors = loader.LoadCollection<qrvCompetitor>();
+    auto categories = loader.LoadCollection<qrvCategory>();
+    auto courses = loader.LoadCollection<qrvCourse>();
+    const TCardEvaluationContext context = LoadCardEvaluationContext(query);
+    for (int round = 0; round < 2; ++round) {
+        LoadCompetitorsPunches(query, context, competitors, categories, courses, false, Variant::Null());
+        for (const auto& competitor : competitors) {
+            // Both stages get the shared readout's punches; a second load replaces, never adds.
+            if (competitor->ID == shared) {
+                for (int stage = 0; stage < 2; ++stage) {
+                    const auto& records = competitor->ListOfPunchRecords[std::size_t(stage)];
+                    ASSERT_EQ(records.size(), 2u) << round << stage;
+                    EXPECT_EQ(records[0]->Code, 31);
+                    EXPECT_EQ(records[1]->FixedRelativeTime, 200);
+                }
+            } else {
+                ASSERT_EQ(competitor->ID, other);
+                EXPECT_EQ(competitor->ListOfPunchRecords[0].size(), 1u) << round;
+                EXPECT_TRUE(competitor->ListOfPunchRecords[1].empty()) << round;
+            }
+        }
+    }
+}
+
 TEST_F(EvaluationDatabase, RunningStagesAndCourseStatement)
 {
     const int course = AddCourse({ "31", "32" });

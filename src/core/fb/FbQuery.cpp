@@ -516,8 +516,16 @@ void TFbQuery::Execute(bool aOpen)
 
 void TFbQuery::Fetch()
 {
-    const int result = FbApi::Call(
-        [&](Firebird::ThrowStatusWrapper* status) { return fCursor->fetchNext(status, fOutBuffer.data()); });
+    // One status per thread for the row loop: a new one per row is an allocation from the client's
+    // shared memory pool, which row loops on several threads would queue on.
+    thread_local FbApi::TStatus status;
+    int result = 0;
+    try {
+        status.get()->init();
+        result = fCursor->fetchNext(status.get(), fOutBuffer.data());
+    } catch (const Firebird::FbException& e) {
+        FbApi::Raise(e);
+    }
     fRowValid = result == int(Firebird::IStatus::RESULT_OK);
 }
 
