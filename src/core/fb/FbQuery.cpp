@@ -376,6 +376,15 @@ void TFbQuery::BuildInput()
                     break;
                 default:
                     texts[i] = value.toString().toUtf8();
+                    // A message carries a text's length in two bytes: a longer one would go cut off
+                    // without a word. No text column takes more anyway.
+                    if (texts[i].size() > qsizetype(MaxVarcharBytes))
+                        throw EFirebirdError(QStringLiteral("String right truncation: parameter %1 is %2 bytes long, "
+                                                            "at most %3 fit.")
+                                                 .arg(i + 1)
+                                                 .arg(texts[i].size())
+                                                 .arg(MaxVarcharBytes),
+                                             {fbErrStringTruncation});
                     choice = {SQL_VARYING, VarcharLength(texts[i].size())};
                     break;
                 }
