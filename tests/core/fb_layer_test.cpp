@@ -235,6 +235,33 @@ TEST_F(FbLayer, TextsLongerThanAMessageCarriesRaiseInsteadOfGoingInCutOff)
     EXPECT_TRUE(q->Eof()) << "row " << q->FieldByName("ID").AsInteger() << " stored";
 }
 
+TEST_F(FbLayer, ANullDateTimeReadAndWrittenBackStaysNull)
+{
+    db.exec("create table DT (ID integer, TS timestamp, D date)");
+    db.exec("insert into DT (ID) values (1)");
+    auto q = query();
+    q->SetSQL("select TS, D from DT where ID = 1");
+    q->Open();
+    const QDateTime stamp = q->FieldByName("TS").AsDateTime();
+    const QDateTime day = q->FieldByName("D").AsDateTime();
+    q->Close();
+    ASSERT_FALSE(stamp.isValid());
+    q->SetSQL("insert into DT (ID, TS, D) values (2, :TS, :D)");
+    q->ParamByName("TS").SetValue(stamp);
+    q->ParamByName("D").SetValue(day);
+    q->ExecSQL();
+    // The same prepared statement with real values, then empty ones again.
+    q->ParamByName("TS").SetValue(QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
+    q->ParamByName("D").SetValue(QDateTime(QDate(2024, 5, 1), QTime(0, 0)));
+    q->ExecSQL();
+    q->ParamByName("TS").SetValue(QDateTime());
+    q->ParamByName("D").SetValue(QDateTime());
+    q->ExecSQL();
+    q->SetSQL("select count(*) from DT where ID = 2 and TS is null and D is null");
+    q->Open();
+    EXPECT_EQ(q->Field(0).AsInteger(), 2);
+}
+
 TEST_F(FbLayer, AutoCommitCommitsEachStatementOnItsTransaction)
 {
     db.exec("create table T (ID integer)");
