@@ -140,7 +140,8 @@ void TSIStationReader::ReceiveData()
             return;
         fDecoder.Clear();
         if (ProgramLogger)
-            ProgramLogger->Error(QStringLiteral("SportIdent station data dropped: ") + QString::fromUtf8(e.what()));
+            ProgramLogger->Error(
+                QStringLiteral("SportIdent station data dropped: ") + QString::fromUtf8(e.what()));
     } catch (...) {
         if (self)
             fDecoder.Clear();

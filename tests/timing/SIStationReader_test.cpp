@@ -256,7 +256,8 @@ TEST_F(SIStationReaderTest, FailingHandlerIsReportedAndTheNextCardStillRead)
 TEST_F(SIStationReaderTest, FailingOpenedHandlerLeavesTheReaderWorking)
 {
     QSignalSpy opened(&Reader, &TSIStationReader::OnReaderOpened);
-    QObject::connect(&Reader, &TSIStationReader::OnReaderOpened, [] { throw std::runtime_error("no settings"); });
+    QObject::connect(
+        &Reader, &TSIStationReader::OnReaderOpened, [] { throw std::runtime_error("no settings"); });
     Reader.OpenReader();
     ASSERT_TRUE(opened.wait(Generous));
     EXPECT_TRUE(Reader.StationConnectionOK());
