@@ -58,7 +58,11 @@ Variant TPersistentField::Get(const TLitePersistentObject& aObject) const
 Variant TPersistentField::ValueToWrite(const TLitePersistentObject& aObject) const
 {
     const auto cut = [this](const QString& aText) {
-        return MaxChars >= 1 && aText.size() > MaxChars ? aText.left(MaxChars) : aText;
+        if (MaxChars < 1 || aText.size() <= MaxChars)
+            return aText;
+        // Never half a character: a lone surrogate would be stored as a replacement character.
+        const qsizetype keep = aText[MaxChars - 1].isHighSurrogate() ? MaxChars - 1 : MaxChars;
+        return aText.left(keep);
     };
     if (Kind == TPersistentFieldKind::Text)
         return Variant(cut(*static_cast<const QString*>(Address(const_cast<TLitePersistentObject&>(aObject)))));

@@ -1,5 +1,8 @@
 #include "ChooseComPort.h"
 
+#include "core/Globals.h"
+#include "core/Translations.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -36,6 +39,13 @@ TChooseCommPortForm::TChooseCommPortForm(QWidget* aParent)
     connect(buttons, &QDialogButtonBox::rejected, this, &TChooseCommPortForm::reject);
     layout->addWidget(buttons, 1, 0, 1, 2);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TChooseCommPortForm::SetSettings(TSettings* aSettings)
+{
+    fSettings = aSettings;
+    if (fSettings)
+        fSIPort = fSettings->SIPort;
 }
 
 void TChooseCommPortForm::showEvent(QShowEvent* aEvent)
@@ -86,10 +96,12 @@ void TChooseCommPortForm::accept()
         return;
     }
     fSIPort = port;
+    if (fSettings)
+        fSettings->SIPort = port;
     QDialog::accept();
 }
 
 void TChooseCommPortForm::ShowNoPortDefined()
 {
-    QMessageBox::critical(this, windowTitle(), tr("You must select COM Port first."));
+    QMessageBox::critical(this, windowTitle(), Tr(QStringLiteral("STR_NO_PORT_DEFINED"), QStringLiteral("You must select COM Port first.")));
 }

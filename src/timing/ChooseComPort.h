@@ -7,12 +7,14 @@
 #include <vector>
 
 class QComboBox;
+class TSettings;
 class QPushButton;
 
 // "COM port settings": the organiser picks the station's serial port from the ports present, or
 // types the device path of one that is not listed (a pseudo-terminal, a port that appeared later).
-// The caller passes the stored port in with SetSIPort and, after OK, stores SIPort() and compares
-// it with the old value to decide whether to reconnect.
+// With settings given, the dialog starts on their SIPort and stores the choice there on OK; the
+// caller compares it with the old value to decide whether to reconnect. Without, the caller passes
+// the port in with SetSIPort and reads SIPort() after OK.
 class TChooseCommPortForm : public QDialog
 {
     Q_OBJECT
@@ -21,6 +23,7 @@ public:
 
     explicit TChooseCommPortForm(QWidget* aParent = nullptr);
 
+    void SetSettings(TSettings* aSettings);
     void SetSIPort(const QString& aPort) { fSIPort = aPort; }
     QString SIPort() const { return fSIPort; }
     // Where the listed ports come from (the present serial ports unless set).
@@ -43,5 +46,6 @@ private:
     QString ChosenPort() const;
 
     QString fSIPort;
+    TSettings* fSettings = nullptr;
     TEnumerator fEnumerator;
 };

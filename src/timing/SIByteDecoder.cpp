@@ -156,6 +156,11 @@ TSIMessage TSIByteDecoder::Scan()
         }
     }
 
+    // A complete and checked card 6 hides insertion bytes inside it as well: its data is card
+    // memory, and taking it for an insertion would drop the card that was just read.
+    if (card6At >= 0)
+        openFrame = std::min(openFrame, card6At);
+
     for (int s = 0; s < limit; ++s) {
         if (escaped[s])
             continue;

@@ -120,14 +120,31 @@ void TSIStationReader::ResetBufferTimerTick()
 void TSIStationReader::ReceiveData()
 {
     fLastReceiveData.restart();
-    // readyRead is not raised again for bytes that are already waiting: take them all now.
-    while (fPort.isOpen() && fPort.bytesAvailable() > 0) {
-        const QByteArray bytes = fPort.read(10000);
-        for (const char byte : bytes) {
-            TSIMessage message = fDecoder.Feed(std::uint8_t(byte));
-            if (message.Kind != TSIMessageKind::None)
-                HandleMessage(std::move(message));
+    // A failure here (a handler of OnReaderOpened, say) must not leave through the event loop: the
+    // reader drops what it holds and goes on reading.
+    const QPointer<TSIStationReader> self(this);
+    try {
+        // readyRead is not raised again for bytes that are already waiting: take them all now.
+        while (fPort.isOpen() && fPort.bytesAvailable() > 0) {
+            const QByteArray bytes = fPort.read(10000);
+            for (const char byte : bytes) {
+                TSIMessage message = fDecoder.Feed(std::uint8_t(byte));
+                if (message.Kind != TSIMessageKind::None)
+                    HandleMessage(std::move(message));
+                if (!self)
+                    return;
+            }
         }
+    } catch (const std::exception& e) {
+        if (!self)
+            return;
+        fDecoder.Clear();
+        if (ProgramLogger)
+            ProgramLogger->Error(
+                QStringLiteral("SportIdent station data dropped: ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+        if (self)
+            fDecoder.Clear();
     }
 }
 

@@ -204,6 +204,64 @@ TEST_F(FbLayer, ConstraintViolationsCarryTheirGdsCodes)
     EXPECT_TRUE(failure("select * from NO_SUCH_TABLE").HasGdsCode(335544580)); // table unknown
 }
 
+TEST_F(FbLayer, TextsLongerThanAMessageCarriesRaiseInsteadOfGoingInCutOff)
+{
+    db.exec("create table L (ID integer, V varchar(8191))");
+    const QString emoji = QString::fromUcs4(U"\U0001F600", 1); // 4 bytes in UTF-8
+    auto q = query();
+    q->SetSQL("insert into L (ID, V) values (:ID, :V)");
+    // The widest column there is: 8191 four-byte characters.
+    q->ParamByName("ID").SetValue(1);
+    q->ParamByName("V").SetValue(emoji.repeated(8191));
+    q->ExecSQL();
+    // Beyond 65535 bytes the length no longer fits its two bytes.
+    int id = 2;
+    for (const QString& text : {QString(70000, u'x'), emoji.repeated(17000)}) {
+        q->ParamByName("ID").SetValue(id++);
+        q->ParamByName("V").SetValue(text);
+        try {
+            q->ExecSQL();
+            ADD_FAILURE() << "a text of " << text.toUtf8().size() << " bytes was accepted";
+        } catch (const EFirebirdError& e) {
+            EXPECT_TRUE(e.HasGdsCode(fbErrStringTruncation)) << e.what();
+        }
+    }
+    db.transaction().Commit();
+    q->SetSQL("select ID, V from L order by ID");
+    q->Open();
+    ASSERT_FALSE(q->Eof());
+    EXPECT_EQ(q->FieldByName("V").AsString(), emoji.repeated(8191));
+    q->Next();
+    EXPECT_TRUE(q->Eof()) << "row " << q->FieldByName("ID").AsInteger() << " stored";
+}
+
+TEST_F(FbLayer, ANullDateTimeReadAndWrittenBackStaysNull)
+{
+    db.exec("create table DT (ID integer, TS timestamp, D date)");
+    db.exec("insert into DT (ID) values (1)");
+    auto q = query();
+    q->SetSQL("select TS, D from DT where ID = 1");
+    q->Open();
+    const QDateTime stamp = q->FieldByName("TS").AsDateTime();
+    const QDateTime day = q->FieldByName("D").AsDateTime();
+    q->Close();
+    ASSERT_FALSE(stamp.isValid());
+    q->SetSQL("insert into DT (ID, TS, D) values (2, :TS, :D)");
+    q->ParamByName("TS").SetValue(stamp);
+    q->ParamByName("D").SetValue(day);
+    q->ExecSQL();
+    // The same prepared statement with real values, then empty ones again.
+    q->ParamByName("TS").SetValue(QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
+    q->ParamByName("D").SetValue(QDateTime(QDate(2024, 5, 1), QTime(0, 0)));
+    q->ExecSQL();
+    q->ParamByName("TS").SetValue(QDateTime());
+    q->ParamByName("D").SetValue(QDateTime());
+    q->ExecSQL();
+    q->SetSQL("select count(*) from DT where ID = 2 and TS is null and D is null");
+    q->Open();
+    EXPECT_EQ(q->Field(0).AsInteger(), 2);
+}
+
 TEST_F(FbLayer, AutoCommitCommitsEachStatementOnItsTransaction)
 {
     db.exec("create table T (ID integer)");

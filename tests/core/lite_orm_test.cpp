@@ -256,6 +256,12 @@ TEST_F(Persistence, TextIsCutToMaxCharsWhileTheObjectKeepsItsValue)
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->Name, QString::fromUtf8("Žíž"));
     EXPECT_EQ(loaded->Note, Variant(QString::fromUtf8("ünïcödé")));
+
+    // A character outside the basic plane is two UTF-16 units: the cut never splits it.
+    qrvThing wide;
+    wide.Name = QString::fromUtf8("ab\U0001F600x");
+    wide.Save();
+    EXPECT_EQ(committedValue("select Name from qrvThing where ID = " + QString::number(wide.ID)), Variant("ab"));
 }
 
 TEST_F(Persistence, NullAndUnsetValuesRoundTripAsNull)

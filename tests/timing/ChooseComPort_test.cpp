@@ -1,4 +1,5 @@
 #include "SimulatedStation.h"
+#include "core/Globals.h"
 #include "timing/ChooseComPort.h"
 
 #include <QComboBox>
@@ -32,8 +33,10 @@ const std::vector<TEnumeratedCommPort> Ports {
 
 TEST(ChooseComPort, ListsPortsWithDescriptionsAndPreselectsTheLastMatch)
 {
+    TSettings settings;
+    settings.SIPort = "ttyUSB0";
     TTestForm form(Ports);
-    form.SetSIPort("ttyUSB0");
+    form.SetSettings(&settings);
     form.show();
     ASSERT_EQ(form.CommPortsCombo->count(), 4);
     EXPECT_EQ(form.CommPortsCombo->itemText(1), "ttyUSB0: SPORTident USB to UART Bridge Controller");
@@ -43,14 +46,15 @@ TEST(ChooseComPort, ListsPortsWithDescriptionsAndPreselectsTheLastMatch)
     form.CommPortsCombo->setCurrentIndex(2);
     form.OKButton->click();
     EXPECT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_EQ(form.SIPort(), "ttyUSB1");
+    EXPECT_EQ(settings.SIPort, "ttyUSB1");
     EXPECT_EQ(form.Errors, 0);
 }
 
 TEST(ChooseComPort, AbsentPortMustBeChosenAgain)
 {
+    TSettings settings; // the default "COM3" is no device here
     TTestForm form(Ports);
-    form.SetSIPort("COM3");
+    form.SetSettings(&settings);
     form.show();
     EXPECT_EQ(form.CommPortsCombo->currentIndex(), -1);
     EXPECT_TRUE(form.CommPortsCombo->currentText().isEmpty());
@@ -61,7 +65,7 @@ TEST(ChooseComPort, AbsentPortMustBeChosenAgain)
 
     form.CancelButton->click();
     EXPECT_EQ(form.result(), QDialog::Rejected);
-    EXPECT_EQ(form.SIPort(), "COM3");
+    EXPECT_EQ(settings.SIPort, "COM3");
 }
 
 TEST(ChooseComPort, TypedDevicePath)

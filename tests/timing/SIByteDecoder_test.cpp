@@ -272,3 +272,34 @@ TEST(SIByteDecoder, MessagesBackToBackAreAllFound)
     ASSERT_EQ(fed.Cards.size(), 2u);
     EXPECT_EQ(fed.Cards[1]->CardNumber, "600003");
 }
+
+TEST(SIByteDecoder, InsertionBytesInsideACompleteCard6AreData)
+{
+    // The first data bytes of block 0 hold 02 46 49 03 and arrive unescaped (only DLE escaped):
+    // once the three sections are complete and checked, the card is read, not taken for an
+    // SI-Card 5 put in.
+    auto blocks = SICardImage::Card6Blocks(SICardSamples::Card6("600004", 3));
+    blocks[0][0] = 0x02, blocks[0][1] = 0x46, blocks[0][2] = 0x49, blocks[0][3] = 0x03;
+    QByteArray frames;
+    for (int k = 0; k < 3; ++k) {
+        QByteArray section = Raw({ 0x83, k == 0 ? 0 : 5 + k });
+        for (auto b : blocks[std::size_t(k)])
+            section.append(char(b));
+        unsigned sum = 0;
+        for (char b : section)
+            sum += std::uint8_t(b);
+        section.append(char(sum & 0xFF));
+        frames += Raw({ 0x02, 0x61 });
+        for (char b : section) {
+            if (std::uint8_t(b) == 0x10)
+                frames.append(char(0x10));
+            frames.append(b);
+        }
+        frames += Raw({ 0x03 });
+    }
+    TSIByteDecoder decoder;
+    TFed fed = FeedAll(decoder, frames);
+    ASSERT_EQ(fed.Kinds, std::vector<TSIMessageKind> { TSIMessageKind::CardRead });
+    EXPECT_EQ(fed.Cards[0]->CardNumber, "600004");
+    EXPECT_EQ(fed.Cards[0]->NumberOfPunchedControls, 3);
+}

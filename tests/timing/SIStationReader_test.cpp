@@ -253,6 +253,20 @@ TEST_F(SIStationReaderTest, FailingHandlerIsReportedAndTheNextCardStillRead)
     EXPECT_TRUE(QTest::qWaitFor([&] { return Station.AcksReceived() == 2; }, Generous));
 }
 
+TEST_F(SIStationReaderTest, FailingOpenedHandlerLeavesTheReaderWorking)
+{
+    QSignalSpy opened(&Reader, &TSIStationReader::OnReaderOpened);
+    QObject::connect(
+        &Reader, &TSIStationReader::OnReaderOpened, [] { throw std::runtime_error("no settings"); });
+    Reader.OpenReader();
+    ASSERT_TRUE(opened.wait(Generous));
+    EXPECT_TRUE(Reader.StationConnectionOK());
+    EXPECT_EQ(Reader.BufferSize(), 0);
+    Station.InsertCard(SICardSamples::Card5("00668", 2));
+    ASSERT_TRUE(WaitForCards(1));
+    EXPECT_EQ(Log.Cards[0]->CardNumber, "00668");
+}
+
 TEST(SIStationReader, StationGoingAwayIsReported)
 {
     auto station = std::make_unique<TSimulatedStation>();

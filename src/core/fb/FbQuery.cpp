@@ -28,6 +28,12 @@ unsigned VarcharLength(qsizetype aBytes)
 
 QDate DelphiZeroDate() { return QDate(1899, 12, 30); }
 
+// Sent as NULL: Null, unassigned, and the invalid date-time that a typed read gives for NULL.
+bool SentAsNull(const Variant& aValue)
+{
+    return aValue.isEmpty() || (aValue.type() == Variant::Type::DateTime && !aValue.toDateTime().isValid());
+}
+
 template <class T>
 T ReadAs(const unsigned char* aBuffer, unsigned aOffset)
 {
@@ -361,7 +367,7 @@ void TFbQuery::BuildInput()
             const Variant& value = fParams[fParsed.Positions[i]].Value();
             const unsigned described = fDescribedIn->getType(status, i) & ~1u;
             Choice& choice = choices[i];
-            if (value.isEmpty() || described == SQL_BLOB || (described == SQL_BOOLEAN && value.isNumber())) {
+            if (SentAsNull(value) || described == SQL_BLOB || (described == SQL_BOOLEAN && value.isNumber())) {
                 // NULL, a blob written separately, or a boolean set from a number: the statement's own type.
             } else {
                 switch (value.type()) {
@@ -376,12 +382,21 @@ void TFbQuery::BuildInput()
                     break;
                 default:
                     texts[i] = value.toString().toUtf8();
+                    // A message carries a text's length in two bytes: a longer one would go cut off
+                    // without a word. No text column takes more anyway.
+                    if (texts[i].size() > qsizetype(MaxVarcharBytes))
+                        throw EFirebirdError(QStringLiteral("String right truncation: parameter %1 is %2 bytes long, "
+                                                            "at most %3 fit.")
+                                                 .arg(i + 1)
+                                                 .arg(texts[i].size())
+                                                 .arg(MaxVarcharBytes),
+                                             {fbErrStringTruncation});
                     choice = {SQL_VARYING, VarcharLength(texts[i].size())};
                     break;
                 }
             }
             signature[i] = (std::uint64_t(choice.Type) << 32) | choice.Length;
-            if (described == SQL_BLOB && !value.isEmpty())
+            if (described == SQL_BLOB && !SentAsNull(value))
                 texts[i] = value.toString().toUtf8();
         }
 
@@ -420,8 +435,8 @@ void TFbQuery::BuildInput()
         for (unsigned i = 0; i < count; ++i) {
             const Variant& value = fParams[fParsed.Positions[i]].Value();
             const unsigned offset = fInOffsets[i];
-            WriteAs<ISC_SHORT>(buffer, fInNullOffsets[i], value.isEmpty() ? -1 : 0);
-            if (value.isEmpty())
+            WriteAs<ISC_SHORT>(buffer, fInNullOffsets[i], SentAsNull(value) ? -1 : 0);
+            if (SentAsNull(value))
                 continue;
             const unsigned type = choices[i].Type ? choices[i].Type : (fInMeta->getType(status, i) & ~1u);
             switch (type) {

@@ -24,7 +24,8 @@ class TFbTransaction;
 class TFbQuery;
 
 // A value bound to a ":Name" parameter (or, after executing a statement with a RETURNING clause,
-// a returned value named "RET_" + column). Unassigned and Null are both sent as NULL.
+// a returned value named "RET_" + column). Unassigned and Null are both sent as NULL,
+// as is an invalid date-time (what AsDateTime gives for NULL, so a NULL read and written back stays NULL).
 class TFbParam {
 public:
     explicit TFbParam(QString aName) : fName(std::move(aName)) { }
