@@ -35,7 +35,7 @@ protected:
         c.ListOfCategories.push_back(std::move(category));
     }
 
-    struct Spec {
+    struct CompetitorRow {
         Variant entryDate = Day(2, 20);
         std::array<int, 3> running { 1, 1, 1 };
         int startFeeType = 0;
@@ -48,7 +48,7 @@ protected:
         QHash<int, Variant> customFees;
     };
 
-    TCompetitorForLoad* Add(const Spec& s, TClubForLoad* club = nullptr)
+    TCompetitorForLoad* Add(const CompetitorRow& s, TClubForLoad* club = nullptr)
     {
         auto competitor = std::make_unique<TCompetitorForLoad>();
         competitor->ID = int(c.ListOfCompetitors.size()) + 1;
@@ -81,7 +81,7 @@ TEST_F(CompetitionFees, StartAndChipRentFees)
 {
     struct Case {
         const char* name;
-        Spec spec;
+        CompetitorRow row;
         double startFee;
         double chipRent;
     };
@@ -100,7 +100,7 @@ TEST_F(CompetitionFees, StartAndChipRentFees)
         { "not running at all", { .running = { 0, 0, 0 }, .chipRented = Variant(1) }, 0, 0 },
     };
     for (const Case& test : cases) {
-        const TCompetitorForLoad* competitor = Add(test.spec);
+        const TCompetitorForLoad* competitor = Add(test.row);
         EXPECT_DOUBLE_EQ(c.GetStartFee(competitor), test.startFee) << test.name;
         EXPECT_DOUBLE_EQ(c.GetChipRentFee(competitor), test.chipRent) << test.name;
     }
