@@ -117,12 +117,12 @@ void TCompetition::SetClubIDsToLoad(const QList<int>& aClubIDs)
 
 QString TCompetition::ListOfIDsToLoad() const
 {
-    return FormatIDList(std::span<const int>(fIDsToLoad.constData(), size_t(fIDsToLoad.size())));
+    return FormatIDList(fIDsToLoad);
 }
 
 QString TCompetition::ListOfClubIDsToLoad() const
 {
-    return FormatIDList(std::span<const int>(fClubIDsToLoad.constData(), size_t(fClubIDsToLoad.size())));
+    return FormatIDList(fClubIDsToLoad);
 }
 
 void TCompetition::PrepareForCheckingExpression(TExpressionType aExpressionType)

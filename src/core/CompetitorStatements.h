@@ -2,6 +2,7 @@
 
 #include "core/Variant.h"
 
+#include <QList>
 #include <QString>
 #include <iterator>
 #include <optional>
@@ -14,6 +15,10 @@
 
 // "1,2,3": the decimal texts of the IDs joined by ",".
 QString FormatIDList(std::span<const int> aIDs);
+inline QString FormatIDList(const QList<int>& aIDs)
+{
+    return FormatIDList(std::span<const int>(aIDs.constData(), std::size_t(aIDs.size())));
+}
 // The IDs of a text such as "1, 2,3"; none when an item is not a whole number (the text must never
 // reach an SQL statement as it is). An empty text gives an empty list.
 std::optional<std::vector<int>> ParseIDList(const QString& aText);

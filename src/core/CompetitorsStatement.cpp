@@ -1,22 +1,11 @@
 #include "CompetitorsStatement.h"
 
+#include "CompetitorStatements.h"
+
 #include <QStringList>
 
 #include <stdexcept>
 
-namespace {
-
-// "5,7": the decimal IDs joined by commas.
-QString JoinIDs(const QList<int>& aIDs)
-{
-    QStringList parts;
-    parts.reserve(aIDs.size());
-    for (const int id : aIDs)
-        parts << QString::number(id);
-    return parts.join(u',');
-}
-
-} // namespace
 
 QString BuildCompetitorsStatement(const TCompetitorsFilter& aFilter,
     const std::optional<QString>& aCustomFieldFeesSQL)
@@ -47,9 +36,9 @@ QString BuildCompetitorsStatement(const TCompetitorsFilter& aFilter,
     QString tail;
     if (!aFilter.IDsToLoad.isEmpty())
         tail += QStringLiteral(" where ") + idColumn + QStringLiteral(" in (")
-            + JoinIDs(aFilter.IDsToLoad) + u')';
+            + FormatIDList(aFilter.IDsToLoad) + u')';
     if (!aFilter.ClubIDsToLoad.isEmpty())
-        tail += QStringLiteral(" where ClubID in (") + JoinIDs(aFilter.ClubIDsToLoad) + u')';
+        tail += QStringLiteral(" where ClubID in (") + FormatIDList(aFilter.ClubIDsToLoad) + u')';
     if (!aFilter.LoadVacants)
         tail += (tail.isEmpty() ? QStringLiteral(" where ") : QStringLiteral(" and "))
             + QStringLiteral(" IsVacant=0");

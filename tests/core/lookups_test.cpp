@@ -85,7 +85,8 @@ TEST(CompetitorStatements, IDListsAreIntegersOnly)
 {
     const std::vector<int> ids { 1, -2, 30 };
     EXPECT_EQ(FormatIDList(ids), "1,-2,30");
-    EXPECT_EQ(FormatIDList({}), "");
+    EXPECT_EQ(FormatIDList(std::vector<int> {}), "");
+    EXPECT_EQ(FormatIDList(QList<int> { 4, 5 }), "4,5");
     EXPECT_EQ(ParseIDList(" 1, 2 ,3"), (std::vector<int> { 1, 2, 3 }));
     EXPECT_EQ(ParseIDList(""), std::vector<int> {});
     EXPECT_EQ(ParseIDList("1) or (1=1"), std::nullopt);
