@@ -1,5 +1,6 @@
 #include "DBSchema.h"
 
+#include "core/Functions.h"
 #include "core/fb/FbQuery.h"
 
 #include <stdexcept>
@@ -375,15 +376,7 @@ void qrvListsView::LoadFromQuery(TFbQuery& aQuery, bool aLoadAdditionalFields)
 
 QString qrvListsView::GetFullName() const
 {
-    QString result;
-    if (!LastName.isEmpty())
-        result = LastName.toString();
-    if (!FirstName.isEmpty()) {
-        if (!result.isEmpty())
-            result += QLatin1Char(' ');
-        result += FirstName.toString();
-    }
-    return result;
+    return BuildFullName(FirstName, LastName);
 }
 
 // ---------------------------------------------------------------------------------------------------
