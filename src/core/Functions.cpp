@@ -1,5 +1,7 @@
 #include "Functions.h"
 
+#include "core/fb/FbQuery.h"
+
 #include "Globals.h"
 #include "SICardData.h"
 #include "Translations.h"
@@ -30,6 +32,12 @@ bool IsBlank(QChar c)
 QString BuildFullName(const Variant& aFirstName, const Variant& aLastName)
 {
     return FormatLastNameFirstName(aFirstName, aLastName);
+}
+
+QString GetFullNameFromQuery(const TFbQuery& aQuery)
+{
+    return BuildFullName(aQuery.FieldByName(QStringLiteral("FIRSTNAME")).AsVariant(),
+        aQuery.FieldByName(QStringLiteral("LASTNAME")).AsVariant());
 }
 
 QString FormatFirstNameLastName(const Variant& aFirst, const Variant& aSecond)

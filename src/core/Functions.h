@@ -12,6 +12,7 @@
 #include <random>
 #include <utility>
 
+class TFbQuery;
 class TSICardData;
 
 // Small routines shared across the program.
@@ -19,6 +20,8 @@ class TSICardData;
 // Names. A Null part counts as empty; the blank is written only between two non-empty parts.
 // BuildFullName: "LastName FirstName".
 QString BuildFullName(const Variant& aFirstName, const Variant& aLastName);
+// BuildFullName of the current row's columns FIRSTNAME and LASTNAME.
+QString GetFullNameFromQuery(const TFbQuery& aQuery);
 // aFirst, then a blank and aSecond when aSecond is not empty.
 QString FormatFirstNameLastName(const Variant& aFirst, const Variant& aSecond);
 // The same join in the other order: aSecond, then a blank and aFirst.

@@ -5,6 +5,7 @@
 #include "core/DBSchema.h"
 #include "core/DatabaseSchema.h"
 #include "core/FirebirdDBHelper.h"
+#include "core/Functions.h"
 #include "core/fb/FbScript.h"
 
 #include <QFile>
@@ -293,6 +294,19 @@ TEST_F(CompetitionDb, SnapshotCompetitorReadsItsCustomFieldFees)
     query->Open();
     TCompetitorForLoad second(&fields);
     EXPECT_THROW(second.LoadFromQuery(*query), EFirebirdError);
+}
+
+TEST_F(CompetitionDb, FullNameFromAQueryRow)
+{
+    AddBasics();
+    db.Exec("insert into qrvCompetitor (LastName, FirstName, CategoryID) values ('Novak', 'Jan', 1)");
+    db.Exec("insert into qrvCompetitor (LastName, CategoryID) values ('Kral', 1)");
+    auto query = CompetitionDatabase->GetFirebirdQueryObject(CompetitionConnection, false, false);
+    query->SetSQL("select * from qrvCompetitor order by ID");
+    query->Open();
+    EXPECT_EQ(GetFullNameFromQuery(*query), "Novak Jan");
+    query->Next();
+    EXPECT_EQ(GetFullNameFromQuery(*query), "Kral"); // a Null first name adds no blank
 }
 
 TEST_F(CompetitionDb, SnapshotCompetitorReadsEveryFeeColumnTheStatementAdds)
