@@ -1,3 +1,5 @@
+#include "core/fb/FbConnection.h"
+
 #include <QApplication>
 #include <QMainWindow>
 
@@ -9,5 +11,8 @@ int main(int argc, char* argv[])
     window.setWindowTitle(QStringLiteral("Quorva 4.4.2.2"));
     window.resize(1024, 700);
     window.show();
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    // Databases are closed and the embedded engine stopped before the process goes.
+    ShutdownFirebirdClient();
+    return result;
 }

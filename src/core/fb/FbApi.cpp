@@ -1,11 +1,15 @@
 #include "core/fb/FbApi.h"
 
-#include <iberror.h>
-#include <ibase.h>
-
 #include <QString>
+#include <atomic>
+#include <ibase.h>
+#include <iberror.h>
 
 namespace FbApi {
+
+namespace {
+std::atomic<bool> providerUsed { false };
+}
 
 Firebird::IMaster* Master()
 {
@@ -23,7 +27,13 @@ Firebird::IProvider* Provider()
 {
     // Kept for the life of the process: the client library tears its dispatcher down itself.
     static Firebird::IProvider* const provider = Master()->getDispatcher();
+    providerUsed.store(true, std::memory_order_relaxed);
     return provider;
+}
+
+bool ProviderUsed()
+{
+    return providerUsed.load(std::memory_order_relaxed);
 }
 
 void Raise(const Firebird::FbException& aError)

@@ -5,7 +5,6 @@
 #include "core/fb/FbError.h"
 
 #include <firebird/Interface.h>
-
 #include <utility>
 
 namespace FbApi {
@@ -14,14 +13,20 @@ Firebird::IMaster* Master();
 Firebird::IUtil* Util();
 // The client's dispatcher: picks the embedded engine for a file path, the network for "host:path".
 Firebird::IProvider* Provider();
+// Whether Provider() was ever asked for, so that ending the program loads no engine it never used.
+bool ProviderUsed();
 
 // A Firebird failure as the layer's exception.
 [[noreturn]] void Raise(const Firebird::FbException& aError);
 
 // A status that raises Firebird::FbException on error, disposed on every path.
-class TStatus {
+class TStatus
+{
 public:
-    TStatus() : fWrapper(Master()->getStatus()) { }
+    TStatus()
+        : fWrapper(Master()->getStatus())
+    {
+    }
     ~TStatus() { fWrapper.dispose(); }
     TStatus(const TStatus&) = delete;
     TStatus& operator=(const TStatus&) = delete;
@@ -32,8 +37,7 @@ private:
 };
 
 // Runs aCall(status) and turns a Firebird failure into EFirebirdError.
-template <class F>
-decltype(auto) Call(F&& aCall)
+template <class F> decltype(auto) Call(F&& aCall)
 {
     TStatus status;
     try {
@@ -44,8 +48,7 @@ decltype(auto) Call(F&& aCall)
 }
 
 // Runs aCall(status) and ignores any failure: for clean-up paths that must not raise.
-template <class F>
-bool CallQuietly(F&& aCall) noexcept
+template <class F> bool CallQuietly(F&& aCall) noexcept
 {
     try {
         TStatus status;
@@ -57,8 +60,8 @@ bool CallQuietly(F&& aCall) noexcept
 }
 
 // Reference-counted interfaces that only need release() (metadata, builders use dispose()).
-template <class T>
-struct TReleaser {
+template <class T> struct TReleaser
+{
     void operator()(T* aObject) const
     {
         if (aObject)
@@ -66,7 +69,8 @@ struct TReleaser {
     }
 };
 
-struct TDisposer {
+struct TDisposer
+{
     void operator()(Firebird::IXpbBuilder* aBuilder) const
     {
         if (aBuilder)

@@ -4,9 +4,8 @@
 #include "core/fb/FbQuery.h"
 #include "core/fb/FbTransaction.h"
 
-#include <ibase.h>
-
 #include <algorithm>
+#include <ibase.h>
 
 TFbConnection::TFbConnection() = default;
 
@@ -57,12 +56,13 @@ void TFbConnection::Attach(bool aCreate, const TFbCreateOptions& aOptions)
             dpb->insertInt(status, isc_dpb_page_size, aOptions.PageSize);
             dpb->insertInt(status, isc_dpb_sql_dialect, 3);
             if (!aOptions.DefaultCharSet.isEmpty())
-                dpb->insertString(status, isc_dpb_set_db_charset, aOptions.DefaultCharSet.toUtf8().constData());
-            return FbApi::Provider()->createDatabase(status, database.constData(), dpb->getBufferLength(status),
-                                                     dpb->getBuffer(status));
+                dpb->insertString(
+                    status, isc_dpb_set_db_charset, aOptions.DefaultCharSet.toUtf8().constData());
+            return FbApi::Provider()->createDatabase(
+                status, database.constData(), dpb->getBufferLength(status), dpb->getBuffer(status));
         }
-        return FbApi::Provider()->attachDatabase(status, database.constData(), dpb->getBufferLength(status),
-                                                 dpb->getBuffer(status));
+        return FbApi::Provider()->attachDatabase(
+            status, database.constData(), dpb->getBufferLength(status), dpb->getBuffer(status));
     });
 }
 
@@ -113,11 +113,23 @@ void TFbConnection::AddQuery(TFbQuery* aQuery)
         fQueries.push_back(aQuery);
 }
 
-void TFbConnection::RemoveQuery(TFbQuery* aQuery) { std::erase(fQueries, aQuery); }
+void TFbConnection::RemoveQuery(TFbQuery* aQuery)
+{
+    std::erase(fQueries, aQuery);
+}
 
 void TFbConnection::SetDefaultTransaction(TFbTransaction* aTransaction)
 {
     fDefaultTransaction = aTransaction;
     if (aTransaction && !aTransaction->DefaultConnection())
         aTransaction->SetDefaultConnection(this);
+}
+
+void ShutdownFirebirdClient(unsigned aTimeoutMs)
+{
+    if (!FbApi::ProviderUsed())
+        return;
+    FbApi::CallQuietly([aTimeoutMs](Firebird::ThrowStatusWrapper* aStatus) {
+        FbApi::Provider()->shutdown(aStatus, aTimeoutMs, fb_shutrsn_app_stopped);
+    });
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,7 +14,8 @@ class TFbTransaction;
 class TFbQuery;
 
 // Options for a new database file.
-struct TFbCreateOptions {
+struct TFbCreateOptions
+{
     int PageSize = 16384;
     QString DefaultCharSet = QStringLiteral("UTF8");
 };
@@ -27,7 +27,8 @@ struct TFbCreateOptions {
 // The connection tracks the transactions and queries that use it: disconnecting (or freeing it)
 // rolls back its active transactions and releases the queries' statements and cursors, so freeing
 // things in any order is safe.
-class TFbConnection {
+class TFbConnection
+{
 public:
     TFbConnection();
     ~TFbConnection();
@@ -84,3 +85,9 @@ private:
     std::vector<TFbTransaction*> fTransactions;
     std::vector<TFbQuery*> fQueries;
 };
+
+// Closes every attachment the process still has and stops the client's and the embedded engine's
+// threads, waiting up to aTimeoutMs. For the very end of the program: pages still in the engine's
+// cache are written before the process goes, and no engine thread is still ending while the process
+// exits. Connections used after this fail with a Firebird error.
+void ShutdownFirebirdClient(unsigned aTimeoutMs = 10000);
