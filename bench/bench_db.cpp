@@ -1,12 +1,10 @@
 // Persistence layer figures on an embedded database: bulk insert in one transaction, reading a
 // whole table back, and loading single rows by ID.
 #include "TempDatabase.h"
-
 #include "core/FirebirdDBHelper.h"
 #include "core/LiteORM.h"
 
 #include <benchmark/benchmark.h>
-
 #include <memory>
 #include <random>
 
@@ -15,11 +13,13 @@ namespace {
 constexpr int RowsPerInsertRun = 10000;
 
 // 30 columns, a competitor-like mix of kinds.
-class qrvBenchRow : public TLitePersistentObject {
+class qrvBenchRow : public TLitePersistentObject
+{
     LITE_PERSISTENT_CLASS(qrvBenchRow, TLitePersistentObject)
 public:
     qrvBenchRow() { qrvBenchRow::InitializeFields(); }
-    qrvBenchRow(TFirebirdManager* aManager, TFbQuery* aQuery) : TLitePersistentObject(aManager, aQuery)
+    qrvBenchRow(TFirebirdManager* aManager, TFbQuery* aQuery)
+        : TLitePersistentObject(aManager, aQuery)
     {
         qrvBenchRow::InitializeFields();
     }
@@ -47,22 +47,22 @@ public:
 
 const TPersistentClass& qrvBenchRow::StaticClass()
 {
-    static const TPersistentClass cls = TPersistentClassBuilder<qrvBenchRow>("qrvBenchRow")
-                                            .Field("ID", &qrvBenchRow::ID, AutoGenerate {})
-                                            .Field("FirstName", &qrvBenchRow::FirstName, MaxCharsAttr {50})
-                                            .Field("LastName", &qrvBenchRow::LastName, MaxCharsAttr {50})
-                                            .Field("ClubID", &qrvBenchRow::ClubID, DataTypeAttr {vdtInteger})
-                                            .Field("NationalID", &qrvBenchRow::NationalID, DataTypeAttr {vdtString},
-                                                   MaxCharsAttr {20})
-                                            .Family("StartTime", &qrvBenchRow::StartTime, DataTypeAttr {vdtInteger})
-                                            .Family("FinishTime", &qrvBenchRow::FinishTime, DataTypeAttr {vdtInteger})
-                                            .Field("PaidAmount", &qrvBenchRow::PaidAmount, DataTypeAttr {vdtFloat})
-                                            .Field("EntryDate", &qrvBenchRow::EntryDate, DataTypeAttr {vdtDateTime})
-                                            .Field("CustomStartFee", &qrvBenchRow::CustomStartFee)
-                                            .Field("IsVacant", &qrvBenchRow::IsVacant)
-                                            .Field("Note", &qrvBenchRow::Note, MaxCharsAttr {100})
-                                            .Field("StartFeeType", &qrvBenchRow::StartFeeType)
-                                            .Build();
+    static const TPersistentClass cls
+        = TPersistentClassBuilder<qrvBenchRow>("qrvBenchRow")
+              .Field("ID", &qrvBenchRow::ID, AutoGenerate {})
+              .Field("FirstName", &qrvBenchRow::FirstName, MaxCharsAttr { 50 })
+              .Field("LastName", &qrvBenchRow::LastName, MaxCharsAttr { 50 })
+              .Field("ClubID", &qrvBenchRow::ClubID, DataTypeAttr { vdtInteger })
+              .Field("NationalID", &qrvBenchRow::NationalID, DataTypeAttr { vdtString }, MaxCharsAttr { 20 })
+              .Family("StartTime", &qrvBenchRow::StartTime, DataTypeAttr { vdtInteger })
+              .Family("FinishTime", &qrvBenchRow::FinishTime, DataTypeAttr { vdtInteger })
+              .Field("PaidAmount", &qrvBenchRow::PaidAmount, DataTypeAttr { vdtFloat })
+              .Field("EntryDate", &qrvBenchRow::EntryDate, DataTypeAttr { vdtDateTime })
+              .Field("CustomStartFee", &qrvBenchRow::CustomStartFee)
+              .Field("IsVacant", &qrvBenchRow::IsVacant)
+              .Field("Note", &qrvBenchRow::Note, MaxCharsAttr { 100 })
+              .Field("StartFeeType", &qrvBenchRow::StartFeeType)
+              .Build();
     return cls;
 }
 
@@ -70,19 +70,21 @@ TempDatabase* Db = nullptr;
 
 void CreateTable()
 {
-    QString columns = "ID integer not null primary key, FirstName varchar(50), LastName varchar(50), ClubID integer,"
-                      " NationalID varchar(20)";
+    QString columns
+        = "ID integer not null primary key, FirstName varchar(50), LastName varchar(50), ClubID integer,"
+          " NationalID varchar(20)";
     for (int i = 1; i <= 10; ++i)
         columns += QString(", StartTime%1 integer, FinishTime%1 integer").arg(i);
     columns += ", PaidAmount double precision, EntryDate timestamp, CustomStartFee double precision,"
                " IsVacant integer, Note varchar(100), StartFeeType integer";
-    Db->script("create table qrvBenchRow (" + columns + ");"
-               "create generator G_BenchRow;"
-               "set term ^ ;"
-               "create trigger qrvBenchRow_BI for qrvBenchRow before insert as begin"
-               "  if (new.ID is null) then new.ID = gen_id(G_BenchRow, 1);"
-               "end^"
-               "set term ; ^");
+    Db->script("create table qrvBenchRow (" + columns
+        + ");"
+          "create generator G_BenchRow;"
+          "set term ^ ;"
+          "create trigger qrvBenchRow_BI for qrvBenchRow before insert as begin"
+          "  if (new.ID is null) then new.ID = gen_id(G_BenchRow, 1);"
+          "end^"
+          "set term ; ^");
 }
 
 void FillRow(qrvBenchRow& aRow, int aNumber)

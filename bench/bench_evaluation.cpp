@@ -10,9 +10,8 @@
 #include "core/SICardData.h"
 #include "core/SplitAlignment.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QCoreApplication>
+#include <benchmark/benchmark.h>
 #include <memory>
 #include <random>
 #include <vector>

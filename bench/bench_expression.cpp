@@ -2,19 +2,30 @@
 // identifier values are bound while parsing: this measures parse + evaluate + free per record.
 #include "output/prExpr.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QHash>
-
 #include <array>
+#include <benchmark/benchmark.h>
 
 namespace {
 
 // A competitor record and a name table like the competitor vocabulary's.
-class TBenchContext {
+class TBenchContext
+{
 public:
-    enum Name { LastName, FirstName, StartNumber, ClubName, CategoryName, YearOfBirth, PaidAmount,
-        ChipRented, Stage, CompetitionTime, FinishType, Position };
+    enum Name {
+        LastName,
+        FirstName,
+        StartNumber,
+        ClubName,
+        CategoryName,
+        YearOfBirth,
+        PaidAmount,
+        ChipRented,
+        Stage,
+        CompetitionTime,
+        FinishType,
+        Position
+    };
 
     TBenchContext()
     {
@@ -23,8 +34,8 @@ public:
             { "COMPETITOR_CLUB_NAME", ClubName }, { "COMPETITOR_CATEGORY_NAME", CategoryName },
             { "COMPETITOR_YEAR_OF_BIRTH", YearOfBirth }, { "COMPETITOR_PAID_AMOUNT", PaidAmount },
             { "COMPETITOR_CHIP_RENTED", ChipRented }, { "STAGE", Stage },
-            { "COMPETITOR_COMPETITION_TIME", CompetitionTime },
-            { "COMPETITOR_FINISH_TYPE", FinishType }, { "COMPETITOR_POSITION", Position } };
+            { "COMPETITOR_COMPETITION_TIME", CompetitionTime }, { "COMPETITOR_FINISH_TYPE", FinishType },
+            { "COMPETITOR_POSITION", Position } };
         for (const auto& [text, name] : names)
             fNames.insert(QString::fromLatin1(text), name);
     }
@@ -58,7 +69,8 @@ public:
         case Position: {
             const int stage = params && params->Count() == 1 ? params->GetAsInteger(0) : 0;
             if (*it == CompetitionTime)
-                return std::make_unique<TStringLiteral>(QStringLiteral("%1:%2").arg(35 + stage).arg(fRecord % 60, 2, 10, QLatin1Char('0')));
+                return std::make_unique<TStringLiteral>(
+                    QStringLiteral("%1:%2").arg(35 + stage).arg(fRecord % 60, 2, 10, QLatin1Char('0')));
             return std::make_unique<TIntegerLiteral>(*it == FinishType ? 1 + fRecord % 2 : fRecord % 50 + 1);
         }
         }

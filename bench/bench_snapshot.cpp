@@ -3,24 +3,20 @@
 // database with the stored punches matched to the courses, sorted, and freed. Peak memory is the
 // process's peak resident set (getrusage).
 #include "TempCompetitionDatabase.h"
-
 #include "core/CardEvaluationData.h"
 #include "core/Competition.h"
 #include "core/CompetitorPunches.h"
 #include "core/FirebirdDBHelper.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-
-#include <sys/resource.h>
-
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <sys/resource.h>
 
 namespace {
 
@@ -44,7 +40,8 @@ int ControlCode(int aClass, int aStage, int aIndex)
     return 31 + (aClass * 7 + aStage * 13 + aIndex * 3) % 150;
 }
 
-class Competition {
+class Competition
+{
 public:
     Competition()
         : fDatabase(false)
@@ -64,7 +61,8 @@ public:
             query->SetSQL(aSql);
             query->ExecSQL();
         };
-        QString competition = QStringLiteral("insert into qrvCompetition (ID, CompetitionName, NumberOfStages, DBVersion");
+        QString competition
+            = QStringLiteral("insert into qrvCompetition (ID, CompetitionName, NumberOfStages, DBVersion");
         QString values = QStringLiteral(") values (1, 'Bench', %1, 406").arg(Stages);
         for (int stage = 1; stage <= Stages; ++stage) {
             competition += QStringLiteral(", FirstStart%1").arg(stage);
@@ -72,17 +70,23 @@ public:
         }
         exec(competition + values + ")");
         for (int country = 1; country <= Countries; ++country)
-            exec(QStringLiteral("insert into qrvCountry (ID, LongName, ShortName) values (%1, 'Country %1', 'C%1')").arg(country));
+            exec(QStringLiteral(
+                "insert into qrvCountry (ID, LongName, ShortName) values (%1, 'Country %1', 'C%1')")
+                     .arg(country));
         for (int club = 1; club <= Clubs; ++club)
-            exec(QStringLiteral("insert into qrvClub (ID, LongName, ShortName, CountryID, StartFeeType) values "
-                                "(%1, 'Orienteering club %1', 'OK%1', %2, 0)")
+            exec(QStringLiteral(
+                "insert into qrvClub (ID, LongName, ShortName, CountryID, StartFeeType) values "
+                "(%1, 'Orienteering club %1', 'OK%1', %2, 0)")
                      .arg(club)
                      .arg(club % Countries + 1));
         // One course per class and stage.
         for (int category = 1; category <= Classes; ++category) {
             for (int stage = 1; stage <= Stages; ++stage) {
-                QString columns = QStringLiteral("insert into qrvCourse (ID, CourseName, Stage, Length, Climb");
-                QString row = QStringLiteral(") values (%1, 'Course %1', %2, 5000, 150").arg(CourseID(category, stage)).arg(stage);
+                QString columns
+                    = QStringLiteral("insert into qrvCourse (ID, CourseName, Stage, Length, Climb");
+                QString row = QStringLiteral(") values (%1, 'Course %1', %2, 5000, 150")
+                                  .arg(CourseID(category, stage))
+                                  .arg(stage);
                 for (int k = 1; k <= Punches; ++k) {
                     columns += QStringLiteral(", Control%1").arg(k);
                     row += QStringLiteral(", '%1'").arg(ControlCode(category, stage, k));
@@ -98,15 +102,20 @@ public:
             exec(columns + row + ")");
         }
 
-        const QString readoutSql = QStringLiteral("insert into qrvSICardReadout (ID, CardNumber, ReadoutTime, StartTime, "
-                                                  "FinishTime, CardType) values (:ID, :Card, :Time, 61166, :Finish, 2)");
-        const QString punchSql = QStringLiteral("insert into qrvSIPunches (ReadoutID, Code, PunchTime) values "
-                                                "(:Readout, :Code, :PunchTime)");
-        QString competitorSql = QStringLiteral("insert into qrvCompetitor (ID, FirstName, LastName, ClubID, CategoryID, "
-                                               "StartNumber, IsVacant, StartFeeType, ChipNumber1");
-        QString competitorValues = QStringLiteral(") values (:ID, :First, :Last, :Club, :Class, :StartNumber, :Vacant, 0, :Chip");
+        const QString readoutSql
+            = QStringLiteral("insert into qrvSICardReadout (ID, CardNumber, ReadoutTime, StartTime, "
+                             "FinishTime, CardType) values (:ID, :Card, :Time, 61166, :Finish, 2)");
+        const QString punchSql
+            = QStringLiteral("insert into qrvSIPunches (ReadoutID, Code, PunchTime) values "
+                             "(:Readout, :Code, :PunchTime)");
+        QString competitorSql
+            = QStringLiteral("insert into qrvCompetitor (ID, FirstName, LastName, ClubID, CategoryID, "
+                             "StartNumber, IsVacant, StartFeeType, ChipNumber1");
+        QString competitorValues
+            = QStringLiteral(") values (:ID, :First, :Last, :Club, :Class, :StartNumber, :Vacant, 0, :Chip");
         for (int stage = 1; stage <= Stages; ++stage) {
-            competitorSql += QStringLiteral(", StartTime%1, FinishType%1, CompetitionTime%1, PunchID%1").arg(stage);
+            competitorSql
+                += QStringLiteral(", StartTime%1, FinishType%1, CompetitionTime%1, PunchID%1").arg(stage);
             competitorValues += QStringLiteral(", :Start%1, 1, :Time%1, :Punch%1").arg(stage);
         }
         competitorSql += competitorValues + ")";
@@ -117,8 +126,8 @@ public:
         punches->SetTransaction(query->Transaction());
         punches->SetSQL(punchSql);
         std::mt19937 random(1);
-        const QStringList lastNames = { "Novák", "Svoboda", "Dvořák", "Černý", "Procházka", "Kučera", "Veselý",
-            "Horák", "Němec", "Marek", "Pospíšil", "Hájek", "Jelínek", "Král", "Růžička", "Beneš" };
+        const QStringList lastNames = { "Novák", "Svoboda", "Dvořák", "Černý", "Procházka", "Kučera",
+            "Veselý", "Horák", "Němec", "Marek", "Pospíšil", "Hájek", "Jelínek", "Král", "Růžička", "Beneš" };
         const QStringList firstNames = { "Jan", "Petr", "Eva", "Jana", "Pavel", "Lucie", "Tomáš", "Anna" };
         const QDateTime readoutTime(QDate(2026, 5, 1), QTime(12, 0));
         int readoutID = 0;
@@ -150,14 +159,15 @@ public:
                 readouts->ParamByName("Finish").SetValue(clock);
                 readouts->ExecSQL();
                 query->ParamByName(QStringLiteral("Start%1").arg(stage)).SetValue(start);
-                query->ParamByName(QStringLiteral("Time%1").arg(stage)).SetValue((clock - FirstStart) * 100 - start);
+                query->ParamByName(QStringLiteral("Time%1").arg(stage))
+                    .SetValue((clock - FirstStart) * 100 - start);
                 query->ParamByName(QStringLiteral("Punch%1").arg(stage)).SetValue(readoutID);
             }
             query->ExecSQL();
         }
         query->Transaction()->Commit();
-        std::fprintf(stderr, "competition of %d competitors, %d readouts, %d punches written in %.1f s\n", Competitors,
-            readoutID, readoutID * Punches, double(timer.elapsed()) / 1000.0);
+        std::fprintf(stderr, "competition of %d competitors, %d readouts, %d punches written in %.1f s\n",
+            Competitors, readoutID, readoutID * Punches, double(timer.elapsed()) / 1000.0);
 
         OpenSnapshotConnection();
     }
@@ -196,8 +206,8 @@ void BM_SnapshotLoadSortFree(benchmark::State& state)
         snapshot->SortCompetitorsBy = cstCategoryName;
         snapshot->SortCompetitorsBySecondLevel = cstLastNameFirstName;
         snapshot->SortClubsBy = clstLongName;
-        snapshot->Load(TheCompetition->Manager(), TheCompetition->Connection(), true, true, true, true, true, true, false,
-            false, false, true);
+        snapshot->Load(TheCompetition->Manager(), TheCompetition->Connection(), true, true, true, true, true,
+            true, false, false, false, true);
         records = 0;
         for (const auto& competitor : snapshot->ListOfCompetitors)
             for (const auto& stage : competitor->ListOfPunchRecords)
@@ -218,8 +228,8 @@ void BM_SnapshotLoadWithoutPunches(benchmark::State& state)
         auto snapshot = std::make_unique<TCompetition>();
         snapshot->SortCompetitorsBy = cstCategoryName;
         snapshot->SortCompetitorsBySecondLevel = cstLastNameFirstName;
-        snapshot->Load(TheCompetition->Manager(), TheCompetition->Connection(), true, true, true, true, true, true, false,
-            false, false, false);
+        snapshot->Load(TheCompetition->Manager(), TheCompetition->Connection(), true, true, true, true, true,
+            true, false, false, false, false);
         benchmark::DoNotOptimize(snapshot->ListOfCompetitors.size());
     }
 }
@@ -231,8 +241,8 @@ void BM_SnapshotLoadPunchesOnOneConnection(benchmark::State& state)
 {
     for (auto _ : state) {
         auto snapshot = std::make_unique<TCompetition>();
-        snapshot->Load(TheCompetition->Manager(), TheCompetition->Connection(), true, true, true, true, true, true, false,
-            false, false, false);
+        snapshot->Load(TheCompetition->Manager(), TheCompetition->Connection(), true, true, true, true, true,
+            true, false, false, false, false);
         TFbQuery query;
         query.SetConnection(&TheCompetition->Connection());
         const TCardEvaluationContext context = LoadCardEvaluationContext(query);
@@ -247,8 +257,8 @@ BENCHMARK(BM_SnapshotLoadPunchesOnOneConnection)->Unit(benchmark::kMillisecond)-
 void BM_SnapshotSort(benchmark::State& state)
 {
     TCompetition snapshot;
-    snapshot.Load(TheCompetition->Manager(), TheCompetition->Connection(), true, true, true, false, false, true, false,
-        false, false, false);
+    snapshot.Load(TheCompetition->Manager(), TheCompetition->Connection(), true, true, true, false, false,
+        true, false, false, false, false);
     snapshot.SortCompetitorsBySecondLevel = cstLastNameFirstName;
     int round = 0;
     for (auto _ : state)

@@ -4,9 +4,8 @@
 #include "core/SettingsFile.h"
 #include "core/TimeFormatting.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 
 static void BM_FormatTenThousandTimes(benchmark::State& aState)
 {
@@ -17,7 +16,10 @@ static void BM_FormatTenThousandTimes(benchmark::State& aState)
     }
     aState.SetItemsProcessed(aState.iterations() * 10000);
 }
-BENCHMARK(BM_FormatTenThousandTimes)->Arg(stdfRelativeHHMMSS)->Arg(stdfRelativeMMMSS)->Arg(stdfAbsoluteHHMMSS);
+BENCHMARK(BM_FormatTenThousandTimes)
+    ->Arg(stdfRelativeHHMMSS)
+    ->Arg(stdfRelativeMMMSS)
+    ->Arg(stdfAbsoluteHHMMSS);
 
 static void BM_ParseTypedTimes(benchmark::State& aState)
 {

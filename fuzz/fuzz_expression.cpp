@@ -1,8 +1,7 @@
 // Expressions come from design and export files that users share: any text must parse into a tree
 // or fail with the library's own exceptions, and any tree must evaluate or fail the same way.
-#include "output/prExpr.h"
-
 #include "core/Exceptions.h"
+#include "output/prExpr.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,8 +29,7 @@ TExpressionPtr Resolve(const QString& name, const TParameterList* params)
     return nullptr;
 }
 
-template <class Getter>
-void Try(Getter getter)
+template <class Getter> void Try(Getter getter)
 {
     try {
         getter();

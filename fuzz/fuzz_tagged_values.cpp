@@ -5,7 +5,6 @@
 #include "core/TimeFormatting.h"
 
 #include <QBuffer>
-
 #include <cstdint>
 #include <cstdlib>
 
@@ -20,12 +19,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
         try {
             while (!reader.AtEnd()) {
                 switch (reader.ReadRawByte() % 6) {
-                case 0: reader.ReadInteger(); break;
-                case 1: reader.ReadBoolean(); break;
-                case 2: reader.ReadString(); break;
-                case 3: reader.ReadRawInt32(); break;
-                case 4: reader.ReadRawInt64(); break;
-                default: reader.ReadRawBytes(reader.ReadRawByte()); break;
+                case 0:
+                    reader.ReadInteger();
+                    break;
+                case 1:
+                    reader.ReadBoolean();
+                    break;
+                case 2:
+                    reader.ReadString();
+                    break;
+                case 3:
+                    reader.ReadRawInt32();
+                    break;
+                case 4:
+                    reader.ReadRawInt64();
+                    break;
+                default:
+                    reader.ReadRawBytes(reader.ReadRawByte());
+                    break;
                 }
             }
         } catch (const ETaggedValueError&) {

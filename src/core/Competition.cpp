@@ -1,12 +1,11 @@
 #include "Competition.h"
 
-#include "core/CompetitorsStatement.h"
 #include "core/CompetitorStatements.h"
+#include "core/CompetitorsStatement.h"
 #include "core/FirebirdDBHelper.h"
 #include "core/LiteORM.h"
 
 #include <QLocale>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -29,8 +28,7 @@ std::optional<int> KeyOf(const Variant& aID)
     }
 }
 
-template <class T>
-T* Lookup(const QHash<int, T*>& aDictionary, const Variant& aID)
+template <class T> T* Lookup(const QHash<int, T*>& aDictionary, const Variant& aID)
 {
     const std::optional<int> key = KeyOf(aID);
     return key ? aDictionary.value(*key, nullptr) : nullptr;
@@ -71,8 +69,7 @@ int CompareNullFirst(const Variant& aValue1, const Variant& aValue2)
 
 // Two looked-up objects: a missing one first, the same object (or both missing) equal, else
 // aCompare on the two.
-template <class T, class F>
-int CompareLinked(const T* aObject1, const T* aObject2, F aCompare)
+template <class T, class F> int CompareLinked(const T* aObject1, const T* aObject2, F aCompare)
 {
     if (aObject1 == aObject2)
         return 0;
@@ -173,7 +170,8 @@ void TCompetition::Load(TFirebirdManager& aDatabase, TFbConnection& aConnection,
 
     // The fee settings, first starts and number of stages of this snapshot's own reading, so that
     // a snapshot on another thread never reads the main thread's competition row.
-    auto competitionRows = loader.LoadCollection<qrvCompetition>(QStringLiteral("select first 1 * from qrvCompetition"));
+    auto competitionRows
+        = loader.LoadCollection<qrvCompetition>(QStringLiteral("select first 1 * from qrvCompetition"));
     CompetitionRecord = competitionRows.empty() ? nullptr : std::move(competitionRows.front());
 
     ListOfCustomFields.reset();
@@ -186,7 +184,8 @@ void TCompetition::Load(TFirebirdManager& aDatabase, TFbConnection& aConnection,
         FillDictionary(CompetitorIDsDictionary, ListOfCompetitors);
     }
     if (aLoadCategories || aLoadControlPunches) {
-        ListOfCategories = loader.LoadCollection<TCategoryForLoad>(QStringLiteral("select * from qrvCategory"));
+        ListOfCategories
+            = loader.LoadCollection<TCategoryForLoad>(QStringLiteral("select * from qrvCategory"));
         FillDictionary(CategoryIDsDictionary, ListOfCategories);
     }
     if (aLoadClubs) {
@@ -238,7 +237,8 @@ void TCompetition::Load(TFirebirdManager& aDatabase, TFbConnection& aConnection,
     }
 }
 
-void TCompetition::LoadCompetitorsList(TFirebirdManager& aDatabase, TFbConnection& aConnection, bool aLoadVacants)
+void TCompetition::LoadCompetitorsList(
+    TFirebirdManager& aDatabase, TFbConnection& aConnection, bool aLoadVacants)
 {
     const TOwnedList<qrvCustomField>* customFields = ListOfCustomFields ? &*ListOfCustomFields : nullptr;
     TCompetitorsFilter filter;
@@ -361,12 +361,14 @@ void TCompetition::SortClubs(TClubsSortType aSortType)
     fSortLevel = 1;
     if (aSortType == clstNoSort)
         return;
-    std::stable_sort(ListOfClubs.begin(), ListOfClubs.end(), [this, aSortType](const auto& aItem1, const auto& aItem2) {
-        return SortTwoClubItems(aSortType, aItem1.get(), aItem2.get()) < 0;
-    });
+    std::stable_sort(
+        ListOfClubs.begin(), ListOfClubs.end(), [this, aSortType](const auto& aItem1, const auto& aItem2) {
+            return SortTwoClubItems(aSortType, aItem1.get(), aItem2.get()) < 0;
+        });
 }
 
-int TCompetition::SortTwoCompetitorItems(TCompetitorsSortType aSortType, TCompetitor aItem1, TCompetitor aItem2)
+int TCompetition::SortTwoCompetitorItems(
+    TCompetitorsSortType aSortType, TCompetitor aItem1, TCompetitor aItem2)
 {
     switch (aSortType) {
     case cstNoSort:
@@ -468,7 +470,8 @@ int TCompetition::SortCompetitorsByLastNameFirstNameAsc(TCompetitor aItem1, TCom
 
 int TCompetition::SortCompetitorsByStartNumberAsc(TCompetitor aItem1, TCompetitor aItem2)
 {
-    return SecondLevelCompetitorsSort(CompareNullFirst(aItem1->StartNumber, aItem2->StartNumber), aItem1, aItem2);
+    return SecondLevelCompetitorsSort(
+        CompareNullFirst(aItem1->StartNumber, aItem2->StartNumber), aItem1, aItem2);
 }
 
 int TCompetition::SortCompetitorsByChipNumberAsc(TCompetitor aItem1, TCompetitor aItem2)
@@ -490,20 +493,25 @@ int TCompetition::SortCompetitorsByCategoryNameAsc(TCompetitor aItem1, TCompetit
 int TCompetition::SortCompetitorsByClubLongNameAsc(TCompetitor aItem1, TCompetitor aItem2)
 {
     const int result = CompareLinked(GetClubByID(aItem1->ClubID), GetClubByID(aItem2->ClubID),
-        [this](const qrvClub& aClub1, const qrvClub& aClub2) { return CompareText(aClub1.LongName, aClub2.LongName); });
+        [this](const qrvClub& aClub1, const qrvClub& aClub2) {
+            return CompareText(aClub1.LongName, aClub2.LongName);
+        });
     return SecondLevelCompetitorsSort(result, aItem1, aItem2);
 }
 
 int TCompetition::SortCompetitorsByClubShortNameAsc(TCompetitor aItem1, TCompetitor aItem2)
 {
     const int result = CompareLinked(GetClubByID(aItem1->ClubID), GetClubByID(aItem2->ClubID),
-        [this](const qrvClub& aClub1, const qrvClub& aClub2) { return CompareText(aClub1.ShortName, aClub2.ShortName); });
+        [this](const qrvClub& aClub1, const qrvClub& aClub2) {
+            return CompareText(aClub1.ShortName, aClub2.ShortName);
+        });
     return SecondLevelCompetitorsSort(result, aItem1, aItem2);
 }
 
 int TCompetition::SortCompetitorsByCategoryIDAsc(TCompetitor aItem1, TCompetitor aItem2)
 {
-    return SecondLevelCompetitorsSort(Sign(std::int64_t(aItem1->CategoryID) - aItem2->CategoryID), aItem1, aItem2);
+    return SecondLevelCompetitorsSort(
+        Sign(std::int64_t(aItem1->CategoryID) - aItem2->CategoryID), aItem1, aItem2);
 }
 
 int TCompetition::SortCompetitorsByClubIDAsc(TCompetitor aItem1, TCompetitor aItem2)
@@ -528,7 +536,8 @@ int TCompetition::SortCompetitorsByWREIDAsc(TCompetitor aItem1, TCompetitor aIte
 
 int TCompetition::SortCompetitorsByStartTimeFirstStageAsc(TCompetitor aItem1, TCompetitor aItem2)
 {
-    return SecondLevelCompetitorsSort(CompareNullLast(aItem1->GetStartTime(1), aItem2->GetStartTime(1)), aItem1, aItem2);
+    return SecondLevelCompetitorsSort(
+        CompareNullLast(aItem1->GetStartTime(1), aItem2->GetStartTime(1)), aItem1, aItem2);
 }
 
 int TCompetition::SortCompetitorsByPositionAsc(TCompetitor aItem1, TCompetitor aItem2)

@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QList>
 #include <QString>
-
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,10 +25,10 @@ class TReportBand;
 //
 // Load reads through the database manager and connection it is given, so a snapshot can be loaded
 // on any thread that brings a connection of its own.
-class TCompetition {
+class TCompetition
+{
 public:
-    template <class T>
-    using TOwnedList = std::vector<std::unique_ptr<T>>;
+    template <class T> using TOwnedList = std::vector<std::unique_ptr<T>>;
 
     TCompetition();
     ~TCompetition();
@@ -100,9 +99,8 @@ public:
     // stored on the loaded competitors, so aLoadControlPunches comes with aLoadCompetitors.
     // Database errors pass on; the snapshot then holds what was read so far.
     void Load(TFirebirdManager& aDatabase, TFbConnection& aConnection, bool aLoadCompetitors,
-        bool aLoadCategories, bool aLoadClubs, bool aLoadCountries, bool aLoadCourses,
-        bool aLoadVacants, bool aLoadCustomFields, bool aLoadCustomFieldFees, bool aLoadPayments,
-        bool aLoadControlPunches);
+        bool aLoadCategories, bool aLoadClubs, bool aLoadCountries, bool aLoadCourses, bool aLoadVacants,
+        bool aLoadCustomFields, bool aLoadCustomFieldFees, bool aLoadPayments, bool aLoadControlPunches);
 
     // --- Look-ups by ID: null for a Null, non-integer or absent ID.
     TCategoryForLoad* GetCategoryByID(const Variant& aID) const;
@@ -121,10 +119,11 @@ public:
     // is decided by the second-level sort, which never consults a third.
     void SortCompetitors(TCompetitorsSortType aSortType);
     void SortClubs(TClubsSortType aSortType);
-    int SortTwoCompetitorItems(TCompetitorsSortType aSortType, const TCompetitorForLoad* aItem1,
-        const TCompetitorForLoad* aItem2);
+    int SortTwoCompetitorItems(
+        TCompetitorsSortType aSortType, const TCompetitorForLoad* aItem1, const TCompetitorForLoad* aItem2);
     int SortTwoClubItems(TClubsSortType aSortType, const TClubForLoad* aItem1, const TClubForLoad* aItem2);
-    int SecondLevelCompetitorsSort(int aResult, const TCompetitorForLoad* aItem1, const TCompetitorForLoad* aItem2);
+    int SecondLevelCompetitorsSort(
+        int aResult, const TCompetitorForLoad* aItem1, const TCompetitorForLoad* aItem2);
     int SecondLevelClubsSort(int aResult, const TClubForLoad* aItem1, const TClubForLoad* aItem2);
 
     using TCompetitor = const TCompetitorForLoad*;
@@ -170,8 +169,8 @@ public:
     double GetTotalIndividualPaymentsForClub() const;
 
     // --- The upload document of the online entry service (see CompetitionXml.cpp).
-    QString GetXML(int aVeskoCompetitionID, bool aGetVacants, TXmlType aXmlType, int aStage,
-        bool aGetSplitTimes) const;
+    QString GetXML(
+        int aVeskoCompetitionID, bool aGetVacants, TXmlType aXmlType, int aStage, bool aGetSplitTimes) const;
 
     // Nesting of the running comparison: 1 at the first level, 2 inside a second-level one.
     int fSortLevel = 1;

@@ -55,7 +55,8 @@ Variant GetCompetitionFirstStart(int aStage)
 
 namespace {
 // Goes through the readers each time: CompetitionData is replaced at every reload.
-class TOpenCompetitionStages final : public TCompetitionStages {
+class TOpenCompetitionStages final : public TCompetitionStages
+{
 public:
     int NumberOfStages() const override { return GetNumberOfStages(); }
     Variant GetFirstStart(int aStage) const override { return GetCompetitionFirstStart(aStage); }

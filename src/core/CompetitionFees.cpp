@@ -1,5 +1,4 @@
 #include "Competition.h"
-
 #include "core/Lookups.h"
 
 TFeeSettings TCompetition::FeeSettings() const
@@ -8,8 +7,9 @@ TFeeSettings TCompetition::FeeSettings() const
     if (!CompetitionRecord)
         return settings;
     for (int k = 0; k < MaxEntryDates; ++k)
-        settings.EntryDates[k] = CompetitionRecord->EntryDate[k].isUnassigned() ? Variant::Null()
-                                                                                 : CompetitionRecord->EntryDate[k];
+        settings.EntryDates[k] = CompetitionRecord->EntryDate[k].isUnassigned()
+            ? Variant::Null()
+            : CompetitionRecord->EntryDate[k];
     settings.NumberOfStages = CompetitionRecord->NumberOfStages;
     settings.OneDayChipRentFee = CompetitionRecord->OneDayChipRentFee;
     settings.AllDaysChipRentFee = CompetitionRecord->AllDaysChipRentFee;
@@ -30,8 +30,8 @@ double TCompetition::GetStartFee(const TCompetitorForLoad* aCompetitor) const
 double TCompetition::GetChipRentFee(const TCompetitorForLoad* aCompetitor) const
 {
     const TFeeSettings settings = FeeSettings();
-    return CalculateChipRentFee(aCompetitor->ChipRented, CountRunningStages(*aCompetitor, settings.NumberOfStages),
-        settings);
+    return CalculateChipRentFee(
+        aCompetitor->ChipRented, CountRunningStages(*aCompetitor, settings.NumberOfStages), settings);
 }
 
 double TCompetition::GetCustomFieldFee(const TCompetitorForLoad* aCompetitor, int aFieldID) const

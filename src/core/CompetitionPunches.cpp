@@ -1,5 +1,4 @@
 #include "Competition.h"
-
 #include "core/CardEvaluation.h"
 #include "core/CardEvaluationData.h"
 #include "core/CompetitorPunches.h"

@@ -36,18 +36,22 @@ enum TExpressionType : int { etLabels = 0, etReports = 1, etExport = 2 };
 enum TXmlType : int { xtStartTimes = 0, xtResults = 1 };
 
 // A sort choice offered by the report and label designers.
-struct TCompetitorsSortHelper {
+struct TCompetitorsSortHelper
+{
     TCompetitorsSortHelper(TCompetitorsSortType aSortType, const QString& aTitleTranslationConstant)
-        : SortType(aSortType), TitleTranslationConstant(aTitleTranslationConstant)
+        : SortType(aSortType)
+        , TitleTranslationConstant(aTitleTranslationConstant)
     {
     }
     TCompetitorsSortType SortType;
     QString TitleTranslationConstant;
 };
 
-struct TClubsSortHelper {
+struct TClubsSortHelper
+{
     TClubsSortHelper(TClubsSortType aSortType, const QString& aTitleTranslationConstant)
-        : SortType(aSortType), TitleTranslationConstant(aTitleTranslationConstant)
+        : SortType(aSortType)
+        , TitleTranslationConstant(aTitleTranslationConstant)
     {
     }
     TClubsSortType SortType;
@@ -55,7 +59,8 @@ struct TClubsSortHelper {
 };
 
 // Page and counter values that label and report expressions read.
-struct TTempDataForExpression {
+struct TTempDataForExpression
+{
     int PageNumber = 0;
     int GroupNumber = 0;
     int DataNumber = 0;

@@ -1,5 +1,4 @@
 #include "Competition.h"
-
 #include "core/PunchRecordFixer.h"
 #include "core/UploadXmlWriter.h"
 
@@ -11,7 +10,8 @@ namespace {
 // Places in the class, counted once per class and stage instead of once per competitor: the same
 // counts as TBaseCompetitor's ranking (another competitor is ahead when it has finish type 1, is
 // classified and has a time strictly smaller), in n log n instead of n squared for a large upload.
-class TClassPlaces {
+class TClassPlaces
+{
 public:
     using TList = std::vector<std::unique_ptr<TCompetitorForLoad>>;
 
@@ -21,8 +21,8 @@ public:
         for (const auto& competitor : aCompetitors) {
             for (int stage = 1; stage <= aStages; ++stage) {
                 const Variant time = competitor->GetCompetitionTime(stage);
-                if (competitor->GetFinishType(stage) == Variant(1) && competitor->GetNotClassified(stage) != Variant(1)
-                    && !time.isEmpty())
+                if (competitor->GetFinishType(stage) == Variant(1)
+                    && competitor->GetNotClassified(stage) != Variant(1) && !time.isEmpty())
                     fStageTimes[size_t(stage - 1)][competitor->CategoryID].push_back(time.toInt64());
             }
             if (competitor->IsCompetitionTimeOKOverall(aStages))
@@ -71,8 +71,8 @@ QString ZeroWhenNull(const Variant& aValue)
 
 } // namespace
 
-QString TCompetition::GetXML(int aVeskoCompetitionID, bool aGetVacants, TXmlType aXmlType, int aStage,
-    bool aGetSplitTimes) const
+QString TCompetition::GetXML(
+    int aVeskoCompetitionID, bool aGetVacants, TXmlType aXmlType, int aStage, bool aGetSplitTimes) const
 {
     TUploadXmlWriter w;
     w.Open(u"document");
@@ -83,7 +83,8 @@ QString TCompetition::GetXML(int aVeskoCompetitionID, bool aGetVacants, TXmlType
     w.Int(u"id", aVeskoCompetitionID);
     w.Int(u"numberOfStages", aStage);
     for (int n = 1; n <= aStage; ++n)
-        w.StageValue(u"startTime", n, CompetitionRecord ? CompetitionRecord->GetFirstStart(n) : Variant::Null());
+        w.StageValue(
+            u"startTime", n, CompetitionRecord ? CompetitionRecord->GetFirstStart(n) : Variant::Null());
     w.Close(u"competitionData");
 
     w.Open(u"countries");

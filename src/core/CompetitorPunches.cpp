@@ -19,9 +19,10 @@ constexpr std::size_t kReadoutsByID = 20;
 QString ReadoutFilter(const QString& aColumn, std::span<const int> aSortedIDs)
 {
     if (aSortedIDs.size() <= kReadoutsByID)
-        return QStringLiteral(" where ") + aColumn + QStringLiteral(" in (") + FormatIDList(aSortedIDs) + u')';
-    return QStringLiteral(" where ") + aColumn + QStringLiteral(" between ") + QString::number(aSortedIDs.front())
-        + QStringLiteral(" and ") + QString::number(aSortedIDs.back());
+        return QStringLiteral(" where ") + aColumn + QStringLiteral(" in (") + FormatIDList(aSortedIDs)
+            + u')';
+    return QStringLiteral(" where ") + aColumn + QStringLiteral(" between ")
+        + QString::number(aSortedIDs.front()) + QStringLiteral(" and ") + QString::number(aSortedIDs.back());
 }
 
 // The punches of the wanted readouts (aSortedIDs, the map's keys), stored with their IDs. Beyond a

@@ -18,7 +18,8 @@
 
 // A stored readout as the punch load reads it: its card type and finish, and its punches in the
 // order they were stored.
-struct TStoredReadout {
+struct TStoredReadout
+{
     Variant CardType = Variant::Null();
     Variant FinishTime = Variant::Null();
     std::vector<TStoredPunch> Punches;
@@ -27,7 +28,8 @@ struct TStoredReadout {
 using TStoredReadouts = std::unordered_map<int, TStoredReadout>;
 
 // One competitor's stage to evaluate from its stored readout.
-struct TStageCardToLoad {
+struct TStageCardToLoad
+{
     TBaseCompetitor* Competitor = nullptr;
     int Stage = 0;
     Variant ReadoutID; // the competitor's PunchID of the stage; Null when none
@@ -53,7 +55,8 @@ void FillStagePunchRecords(std::span<const TStageCardToLoad> aCards, TStoredRead
 // The competitors' rows that the punch load needs (ID, CategoryID and the StartTime, CourseID and
 // PunchID columns of aFirstStage..aLastStage) of every competitor, or only those of aIDs (read in
 // "in" lists of at most 1,000 IDs), in competitor-ID order. aQuery stands on no row afterwards.
-struct TCompetitorStageColumns {
+struct TCompetitorStageColumns
+{
     int ID = 0;
     Variant CategoryID;
     std::array<Variant, MaxStages> StartTime, CourseID, PunchID;
@@ -77,8 +80,8 @@ void MatchPunchesToCourse(
 // time (or, when matching, without a course) gets nothing for the stage; a stage without a first
 // start gives nothing to anyone. Only competitors of aCompetitors are filled; aIDsToLoad (empty:
 // all) limits what is read. The competitors' rows are read first, then the readouts they name and
-// those readouts' punches, once for all stages. The lists are any ranges of (owning or plain) pointers to competitor,
-// class and course objects. Database errors pass to the caller.
+// those readouts' punches, once for all stages. The lists are any ranges of (owning or plain) pointers to
+// competitor, class and course objects. Database errors pass to the caller.
 template <class Competitors, class Categories, class Courses>
 void LoadCompetitorsPunches(TFbQuery& aQuery, const TCardEvaluationContext& aContext,
     const Competitors& aCompetitors, const Categories& aCategories, const Courses& aCourses,
@@ -104,7 +107,8 @@ void LoadCompetitorsPunches(TFbQuery& aQuery, const TCardEvaluationContext& aCon
     if (firstStage > lastStage)
         return;
     std::vector<TStageCardToLoad> cards;
-    for (const TCompetitorStageColumns& row : LoadCompetitorStageColumns(aQuery, firstStage, lastStage, aIDsToLoad)) {
+    for (const TCompetitorStageColumns& row :
+        LoadCompetitorStageColumns(aQuery, firstStage, lastStage, aIDsToLoad)) {
         TBaseCompetitor* competitor = competitors.value(row.ID);
         if (!competitor)
             continue;

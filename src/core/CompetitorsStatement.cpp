@@ -3,12 +3,10 @@
 #include "CompetitorStatements.h"
 
 #include <QStringList>
-
 #include <stdexcept>
 
-
-QString BuildCompetitorsStatement(const TCompetitorsFilter& aFilter,
-    const std::optional<QString>& aCustomFieldFeesSQL)
+QString BuildCompetitorsStatement(
+    const TCompetitorsFilter& aFilter, const std::optional<QString>& aCustomFieldFeesSQL)
 {
     if (!aFilter.CompetitorsQueryString.isEmpty())
         return aFilter.CompetitorsQueryString;
@@ -24,8 +22,8 @@ QString BuildCompetitorsStatement(const TCompetitorsFilter& aFilter,
         // A top-N limit must not drop the fee columns that the competitor rows read.
         static const QString select = QStringLiteral("select ");
         if (aFilter.TopCompetitorsToLoad != -1 && head.startsWith(select, Qt::CaseInsensitive))
-            head = select + QStringLiteral("first ") + QString::number(aFilter.TopCompetitorsToLoad)
-                + u' ' + head.mid(select.size());
+            head = select + QStringLiteral("first ") + QString::number(aFilter.TopCompetitorsToLoad) + u' '
+                + head.mid(select.size());
     } else if (aFilter.TopCompetitorsToLoad != -1) {
         head = QStringLiteral("select first ") + QString::number(aFilter.TopCompetitorsToLoad)
             + QStringLiteral(" * from qrvCompetitor");

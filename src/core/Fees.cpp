@@ -37,16 +37,15 @@ double FeeValue(const Variant& aFee)
     return aFee.isEmpty() ? 0.0 : aFee.toDouble();
 }
 
-double FeeByRunningStages(int aRunningStages, int aNumberOfStages, const Variant& aAllDaysFee,
-    const Variant& aOneDayFee)
+double FeeByRunningStages(
+    int aRunningStages, int aNumberOfStages, const Variant& aAllDaysFee, const Variant& aOneDayFee)
 {
     if (aRunningStages == aNumberOfStages)
         return FeeValue(aAllDaysFee);
     return FeeValue(aOneDayFee) * aRunningStages;
 }
 
-double CalculateChipRentFee(const Variant& aChipRented, int aRunningStages,
-    const TFeeSettings& aSettings)
+double CalculateChipRentFee(const Variant& aChipRented, int aRunningStages, const TFeeSettings& aSettings)
 {
     if (aChipRented != Variant(1))
         return 0.0;
@@ -63,6 +62,6 @@ double CalculateStartFee(int aStartFeeType, const Variant& aEntryDate, const Var
     if (aEntryDate.isEmpty() || !aCategory)
         return 0.0;
     const int index = GetEntryDateIndex(aEntryDate, aSettings);
-    return FeeByRunningStages(aRunningStages, aSettings.NumberOfStages, aCategory->GetAllDaysFeeByDateIndex(index),
-        aCategory->GetOneDayFeeByDateIndex(index));
+    return FeeByRunningStages(aRunningStages, aSettings.NumberOfStages,
+        aCategory->GetAllDaysFeeByDateIndex(index), aCategory->GetOneDayFeeByDateIndex(index));
 }

@@ -6,9 +6,10 @@
 
 // The competition values the fee rules read: the entry-date limits that close fee periods 1 to 5
 // (Null when not set), the number of stages and the two chip rent fees (Null counts as 0).
-struct TFeeSettings {
-    std::array<Variant, 5> EntryDates { Variant::Null(), Variant::Null(), Variant::Null(),
-        Variant::Null(), Variant::Null() };
+struct TFeeSettings
+{
+    std::array<Variant, 5> EntryDates { Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(),
+        Variant::Null() };
     int NumberOfStages = 1;
     Variant OneDayChipRentFee = Variant::Null();
     Variant AllDaysChipRentFee = Variant::Null();
@@ -22,16 +23,15 @@ int GetEntryDateIndex(const Variant& aEntryDate, const TFeeSettings& aSettings);
 
 // The all-days fee when every stage is run, else the one-day fee per running stage; Null fees
 // count as 0.
-double FeeByRunningStages(int aRunningStages, int aNumberOfStages, const Variant& aAllDaysFee,
-    const Variant& aOneDayFee);
+double FeeByRunningStages(
+    int aRunningStages, int aNumberOfStages, const Variant& aAllDaysFee, const Variant& aOneDayFee);
 
 // A money Variant as a number: Null and unassigned count as 0.
 double FeeValue(const Variant& aFee);
 
 // 0 unless aChipRented is 1; the all-days fee when every stage is run, else the one-day fee per
 // running stage.
-double CalculateChipRentFee(const Variant& aChipRented, int aRunningStages,
-    const TFeeSettings& aSettings);
+double CalculateChipRentFee(const Variant& aChipRented, int aRunningStages, const TFeeSettings& aSettings);
 
 class qrvCategory;
 

@@ -8,7 +8,8 @@ std::mutex PasswordLock;
 QString AdminPassword = QStringLiteral("masterkey"); // Firebird's documented default
 
 // The open databases' objects, owned here for the whole time a database is open.
-struct TOpenDatabase {
+struct TOpenDatabase
+{
     std::unique_ptr<TFirebirdManager> Manager;
     std::unique_ptr<TFbConnection> Connection;
     std::unique_ptr<TFbTransaction> Transaction;
@@ -28,7 +29,8 @@ TFbConnection* ArchiveConnectionPtr = nullptr;
 TFbTransaction* ArchiveTransactionPtr = nullptr;
 TFbQuery* ArchiveQueryPtr = nullptr;
 
-struct TGlobalNames {
+struct TGlobalNames
+{
     TFirebirdManager*& Manager;
     TFbConnection*& Connection;
     TFbTransaction*& Transaction;
@@ -62,9 +64,10 @@ void OpenDatabase(TOpenDatabase& aDatabase, const TGlobalNames& aNames, const QS
     aDatabase.Manager->OpenConnection(*aDatabase.Connection, *aDatabase.Transaction);
 }
 
-const TGlobalNames CompetitionNames {CompetitionDatabasePtr, CompetitionConnectionPtr, CompetitionTransactionPtr,
-                                     CompetitionQueryPtr};
-const TGlobalNames ArchiveNames {ArchiveDatabasePtr, ArchiveConnectionPtr, ArchiveTransactionPtr, ArchiveQueryPtr};
+const TGlobalNames CompetitionNames { CompetitionDatabasePtr, CompetitionConnectionPtr,
+    CompetitionTransactionPtr, CompetitionQueryPtr };
+const TGlobalNames ArchiveNames { ArchiveDatabasePtr, ArchiveConnectionPtr, ArchiveTransactionPtr,
+    ArchiveQueryPtr };
 
 } // namespace
 
@@ -119,7 +122,10 @@ TIBCQueryWithTransaction::~TIBCQueryWithTransaction()
 
 // ---- TFirebirdManager ----
 
-TFirebirdManager::TFirebirdManager(const QString& aDBName) : FDBName(aDBName) { }
+TFirebirdManager::TFirebirdManager(const QString& aDBName)
+    : FDBName(aDBName)
+{
+}
 
 TFirebirdManager::~TFirebirdManager() = default;
 
@@ -149,8 +155,8 @@ void TFirebirdManager::OpenConnection(TFbConnection& Connection, TFbTransaction&
     IBTransaction.StartTransaction();
 }
 
-std::unique_ptr<TFbQuery> TFirebirdManager::GetFirebirdQueryObject(TFbConnection* aConnection, bool aAutoCommit,
-                                                                   bool aCreateNewTransaction) const
+std::unique_ptr<TFbQuery> TFirebirdManager::GetFirebirdQueryObject(
+    TFbConnection* aConnection, bool aAutoCommit, bool aCreateNewTransaction) const
 {
     if (aCreateNewTransaction) {
         auto query = TIBCQueryWithTransaction::CreateWithTransaction(aAutoCommit, FDBName, *this);
@@ -222,19 +228,37 @@ void OpenCompetitionDatabase(const QString& aFileName)
     }
 }
 
-void CloseCompetitionDatabase() { CloseDatabase(Competition, CompetitionNames); }
+void CloseCompetitionDatabase()
+{
+    CloseDatabase(Competition, CompetitionNames);
+}
 
-void OpenArchiveDatabase(const QString& aFileName) { OpenDatabase(Archive, ArchiveNames, aFileName); }
+void OpenArchiveDatabase(const QString& aFileName)
+{
+    OpenDatabase(Archive, ArchiveNames, aFileName);
+}
 
-void CloseArchiveDatabase() { CloseDatabase(Archive, ArchiveNames); }
+void CloseArchiveDatabase()
+{
+    CloseDatabase(Archive, ArchiveNames);
+}
 
 // ---- conversions ----
 
-bool VarToBooleanOrDefault(const Variant& aValue, bool aDefault) { return aValue.isEmpty() ? aDefault : aValue.toInt64() != 0; }
+bool VarToBooleanOrDefault(const Variant& aValue, bool aDefault)
+{
+    return aValue.isEmpty() ? aDefault : aValue.toInt64() != 0;
+}
 
-bool IntegerToBoolean(int aValue) { return aValue != 0; }
+bool IntegerToBoolean(int aValue)
+{
+    return aValue != 0;
+}
 
-int BooleanToInteger(bool aValue) { return aValue ? 1 : 0; }
+int BooleanToInteger(bool aValue)
+{
+    return aValue ? 1 : 0;
+}
 
 QString VarToTextOrDefault(const Variant& aValue, const QString& aDefault)
 {
@@ -251,4 +275,7 @@ double VarToFloatOrDefault(const Variant& aValue, double aDefault)
     return aValue.isEmpty() ? aDefault : aValue.toDouble();
 }
 
-int VarToIntDef(const Variant& aValue, int aDefault) { return aValue.isEmpty() ? aDefault : aValue.toInt(); }
+int VarToIntDef(const Variant& aValue, int aDefault)
+{
+    return aValue.isEmpty() ? aDefault : aValue.toInt();
+}

@@ -7,7 +7,6 @@
 #include "core/fb/FbTransaction.h"
 
 #include <QString>
-
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -23,10 +22,11 @@ void SetDatabaseAdminPassword(const QString& aPassword);
 // A query that owns a connection and a transaction made for it alone, connected and started at
 // creation. It may be used on any one thread. Freeing it rolls back what is not committed, then
 // closes its connection.
-class TIBCQueryWithTransaction : public TFbQuery {
+class TIBCQueryWithTransaction : public TFbQuery
+{
 public:
-    static std::unique_ptr<TIBCQueryWithTransaction> CreateWithTransaction(bool aAutoCommit, const QString& aDBName,
-                                                                           const TFirebirdManager& aFirebirdManager);
+    static std::unique_ptr<TIBCQueryWithTransaction> CreateWithTransaction(
+        bool aAutoCommit, const QString& aDBName, const TFirebirdManager& aFirebirdManager);
     ~TIBCQueryWithTransaction() override;
 
     TFbConnection& OwnConnection() { return *fOwnConnection; }
@@ -38,7 +38,8 @@ private:
     std::unique_ptr<TFbTransaction> fOwnTransaction;
 };
 
-struct TQueryInPool {
+struct TQueryInPool
+{
     std::unique_ptr<TIBCQueryWithTransaction> Query;
     bool IsInUse = false;
     bool AutoCommit = false;
@@ -46,7 +47,8 @@ struct TQueryInPool {
 
 // Makes connections, transactions and queries for one database (a file path, or "host:path" on a
 // server) and keeps a pool of connected queries for paths that run often (card readout).
-class TFirebirdManager {
+class TFirebirdManager
+{
 public:
     explicit TFirebirdManager(const QString& aDBName);
     // Frees the pool; queries handed out by GetFirebirdQueryObject are the callers'.
@@ -66,8 +68,8 @@ public:
 
     // With aCreateNewTransaction a TIBCQueryWithTransaction (aConnection is not used); else a plain
     // query on aConnection and its default transaction. The query's auto-commit is aAutoCommit.
-    std::unique_ptr<TFbQuery> GetFirebirdQueryObject(TFbConnection* aConnection, bool aAutoCommit,
-                                                     bool aCreateNewTransaction) const;
+    std::unique_ptr<TFbQuery> GetFirebirdQueryObject(
+        TFbConnection* aConnection, bool aAutoCommit, bool aCreateNewTransaction) const;
     // A query on the transaction and its connection, auto-commit off.
     std::unique_ptr<TFbQuery> GetFirebirdQueryObject(TFbTransaction& aIBTransaction) const;
 
@@ -84,10 +86,14 @@ private:
 };
 
 // Takes a query from the pool and gives it back when it goes out of scope, also on an exception.
-class TPooledQuery {
+class TPooledQuery
+{
 public:
     TPooledQuery(TFirebirdManager& aManager, bool aAutoCommit)
-        : fManager(aManager), fQuery(aManager.GetQueryFromPool(aAutoCommit)) { }
+        : fManager(aManager)
+        , fQuery(aManager.GetQueryFromPool(aAutoCommit))
+    {
+    }
     ~TPooledQuery() { fManager.ReleaseQueryIntoPool(fQuery); }
     TPooledQuery(const TPooledQuery&) = delete;
     TPooledQuery& operator=(const TPooledQuery&) = delete;

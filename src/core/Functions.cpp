@@ -1,17 +1,15 @@
 #include "Functions.h"
 
-#include "core/fb/FbQuery.h"
-
 #include "Globals.h"
 #include "SICardData.h"
 #include "Translations.h"
+#include "core/fb/FbQuery.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
 #include <QOperatingSystemVersion>
 #include <QProcess>
-
 #include <algorithm>
 #include <cmath>
 
@@ -96,13 +94,16 @@ QString GetApiErrorText(int aCode)
 {
     switch (aCode) {
     case 1:
-        return Tr(QStringLiteral("STR_API_WRONG_USERNAME_PASSWORD"), QStringLiteral("Wrong username/password combination."));
+        return Tr(QStringLiteral("STR_API_WRONG_USERNAME_PASSWORD"),
+            QStringLiteral("Wrong username/password combination."));
     case 2:
-        return Tr(QStringLiteral("STR_API_COMPETITION_DOES_NOT_EXIST"), QStringLiteral("Competition with this ID does not exist."));
+        return Tr(QStringLiteral("STR_API_COMPETITION_DOES_NOT_EXIST"),
+            QStringLiteral("Competition with this ID does not exist."));
     case 3:
         return Tr(QStringLiteral("STR_API_ACCESS_DENIED"), QStringLiteral("Access denied."));
     default:
-        return Tr(QStringLiteral("STR_API_UNKNOWN_API_ERROR_CODE"), QStringLiteral("Unknown error code, please check log file."));
+        return Tr(QStringLiteral("STR_API_UNKNOWN_API_ERROR_CODE"),
+            QStringLiteral("Unknown error code, please check log file."));
     }
 }
 
@@ -158,19 +159,22 @@ void SplitDelimitedText(QChar aDelimiter, const QString& aText, QStringList& aLi
 
 bool IsValidControlCode(int aCode)
 {
-    static constexpr int Ambiguous[] = { 66, 68, 69, 86, 89, 96, 98, 99, 166, 168, 169, 186, 189, 196, 198, 199 };
+    static constexpr int Ambiguous[]
+        = { 66, 68, 69, 86, 89, 96, 98, 99, 166, 168, 169, 186, 189, 196, 198, 199 };
     return aCode >= 30 && std::find(std::begin(Ambiguous), std::end(Ambiguous), aCode) == std::end(Ambiguous);
 }
 
 QString ColorToHtmlHex(std::uint32_t aColor)
 {
-    const auto hex = [](std::uint32_t aByte) { return QStringLiteral("%1").arg(aByte & 0xFF, 2, 16, QLatin1Char('0')); };
+    const auto hex
+        = [](std::uint32_t aByte) { return QStringLiteral("%1").arg(aByte & 0xFF, 2, 16, QLatin1Char('0')); };
     return (hex(aColor) + hex(aColor >> 8) + hex(aColor >> 16)).toUpper();
 }
 
 QString ColorToHtmlHex(const QColor& aColor)
 {
-    return ColorToHtmlHex(std::uint32_t(aColor.red()) | (std::uint32_t(aColor.green()) << 8) | (std::uint32_t(aColor.blue()) << 16));
+    return ColorToHtmlHex(std::uint32_t(aColor.red()) | (std::uint32_t(aColor.green()) << 8)
+        | (std::uint32_t(aColor.blue()) << 16));
 }
 
 QString PadTextLeft(const QString& aText, QChar aChar, int aLength)
@@ -208,8 +212,8 @@ QString FormatMoney(double aValue)
     return (negative ? QStringLiteral("-") : QString()) + amount + QLatin1Char(' ') + CurrencyText();
 }
 
-int ShellExecuteAndWait(const QString& aVerb, const QString& aFile, const QStringList& aParameters, bool aWait,
-    int aShowMode, const QString& aFolder, const QProcessEnvironment& aEnvironment)
+int ShellExecuteAndWait(const QString& aVerb, const QString& aFile, const QStringList& aParameters,
+    bool aWait, int aShowMode, const QString& aFolder, const QProcessEnvironment& aEnvironment)
 {
     Q_UNUSED(aShowMode);
     QString program = aFile;

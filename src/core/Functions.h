@@ -6,7 +6,6 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
-
 #include <chrono>
 #include <cstdint>
 #include <random>
@@ -39,8 +38,7 @@ int GetCardType(const TSICardData& aCardData);
 
 // Shuffles in place with 2 x count - 2 exchanges of two positions drawn uniformly from the whole
 // list, from a generator seeded afresh from the clock. Lists of 0 or 1 items stay as they are.
-template <class List>
-void ShuffleList(List& aList)
+template <class List> void ShuffleList(List& aList)
 {
     const auto count = static_cast<std::int64_t>(aList.size());
     if (count < 2)
@@ -90,8 +88,8 @@ QString FormatMoney(double aValue);
 // has no effect here. Returns -1 when the program cannot be started; 0 at once without aWait;
 // otherwise waits, keeping the windows drawn, and returns the exit code (-1 when it crashed).
 // Secrets go in aEnvironment, never in the arguments.
-int ShellExecuteAndWait(const QString& aVerb, const QString& aFile, const QStringList& aParameters, bool aWait,
-    int aShowMode, const QString& aFolder,
+int ShellExecuteAndWait(const QString& aVerb, const QString& aFile, const QStringList& aParameters,
+    bool aWait, int aShowMode, const QString& aFolder,
     const QProcessEnvironment& aEnvironment = QProcessEnvironment::systemEnvironment());
 
 // A code of the running Windows version: 8 Vista, 9 Windows 7, 10 later. Other systems count as

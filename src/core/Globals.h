@@ -3,13 +3,12 @@
 #include <QChar>
 #include <QFont>
 #include <QString>
-
 #include <cstdint>
 
 // How a time is shown or typed (stored as its number in the settings file).
 enum TStartTimeDisplayFormat : std::uint8_t {
     stdfRelativeHHMMSS = 0, // a duration as hh:mm:ss, hours not limited
-    stdfRelativeMMMSS = 1,  // a duration as mm:ss, minutes not limited
+    stdfRelativeMMMSS = 1, // a duration as mm:ss, minutes not limited
     stdfAbsoluteHHMMSS = 2, // a clock time of day: a stage's first start plus the time
 };
 
@@ -19,22 +18,24 @@ enum THtmlExportType : std::uint8_t {
 };
 
 // The address of remote card readouts at the online entry service.
-inline const QString DefaultRemoteReadoutURL = QStringLiteral("http://vesko.quorva.org/API/GetSiCardReadouts.aspx");
+inline const QString DefaultRemoteReadoutURL
+    = QStringLiteral("http://vesko.quorva.org/API/GetSiCardReadouts.aspx");
 
 // The user's program-wide preferences. Created with the defaults, read from the settings file at
 // start-up and written back at shut-down (SettingsFile.h). Fields noted "run only" are not kept in
 // the file and start from their defaults every run.
-class TSettings {
+class TSettings
+{
 public:
     TSettings();
 
-    QChar TimeSeparator = QLatin1Char(':');          // run only
-    QString VacantText = QStringLiteral("Vacant");   // run only
+    QChar TimeSeparator = QLatin1Char(':'); // run only
+    QString VacantText = QStringLiteral("Vacant"); // run only
     TStartTimeDisplayFormat ResultsTimeFormat = stdfRelativeMMMSS;
     TStartTimeDisplayFormat OtherTimeFormat = stdfAbsoluteHHMMSS;
     TStartTimeDisplayFormat InputTimeFormat = stdfAbsoluteHHMMSS;
-    QFont ListsFont;                                 // run only
-    QFont ListsGroupTitleFont;                       // run only
+    QFont ListsFont; // run only
+    QFont ListsGroupTitleFont; // run only
     QString SIPort = QStringLiteral("COM3");
     QString LastCompetitionFileName;
     bool IsLastCompetitionLocal = true;
@@ -42,8 +43,8 @@ public:
     QString FinishTypeDISQ = QStringLiteral("disq");
     QString FinishTypeDNS = QStringLiteral("dns");
     QString FinishTypeDNF = QStringLiteral("dnf");
-    QString FinishTypeWRC = QStringLiteral("mp");    // the word for a missing punch
-    QString NotClassified = QStringLiteral("nc");    // run only
+    QString FinishTypeWRC = QStringLiteral("mp"); // the word for a missing punch
+    QString NotClassified = QStringLiteral("nc"); // run only
     QString VeskoEmail;
     // The online-service password: kept in the desktop secret store, never in the settings file.
     QString VeskoPassword;
@@ -72,7 +73,7 @@ public:
     QString SkinName;
     QString Currency;
     std::int32_t InterfaceLanguage = 1;
-    std::int32_t LocalServerStage = 0;               // run only
+    std::int32_t LocalServerStage = 0; // run only
     QString HTMLExportHeader;
     QString HTMLExportFooter;
     THtmlExportType HTMLExportType = hetTable;
@@ -80,17 +81,17 @@ public:
     std::int32_t HTMLExportPREFontSize = 11;
     QString HtmlExportFontName;
     QString HtmlExportFileName;
-    std::int32_t ScrollingResultsNormalTextFontSize = 20;  // points
-    std::int32_t ScrollingResultsClassNameFontSize = 40;   // points
-    std::int32_t ScrollingResultsScrollDelay = 100;        // milliseconds
-    std::int32_t ScrollingResultsDelayOnEnd = 5000;        // milliseconds
-    std::int32_t ScrollingResultsDelayOnStart = 4000;      // milliseconds
+    std::int32_t ScrollingResultsNormalTextFontSize = 20; // points
+    std::int32_t ScrollingResultsClassNameFontSize = 40; // points
+    std::int32_t ScrollingResultsScrollDelay = 100; // milliseconds
+    std::int32_t ScrollingResultsDelayOnEnd = 5000; // milliseconds
+    std::int32_t ScrollingResultsDelayOnStart = 4000; // milliseconds
     bool ScrollingResultsInverseColors = false;
     bool MobileResultsShowOverallResultsInSecondRow = true;
     QString MobileResultsTopHTMLCode;
     QString MobileResultsBottomHTMLCode;
-    bool BeepOnErrorInFinishTimes = true;            // run only
-    bool CheckForUnsyncControls = true;              // run only
+    bool BeepOnErrorInFinishTimes = true; // run only
+    bool CheckForUnsyncControls = true; // run only
     std::int32_t MaxLegTimeForUnsyncControls = 10800; // seconds, run only
 };
 

@@ -65,7 +65,8 @@ Variant TPersistentField::ValueToWrite(const TLitePersistentObject& aObject) con
         return aText.left(keep);
     };
     if (Kind == TPersistentFieldKind::Text)
-        return Variant(cut(*static_cast<const QString*>(Address(const_cast<TLitePersistentObject&>(aObject)))));
+        return Variant(
+            cut(*static_cast<const QString*>(Address(const_cast<TLitePersistentObject&>(aObject)))));
     if (Kind == TPersistentFieldKind::Integer && IsAutoGenerate)
         return Variant::Null(); // the database generates it
     if (Kind != TPersistentFieldKind::Variant)
@@ -112,7 +113,8 @@ void TPersistentField::Set(TLitePersistentObject& aObject, const Variant& aValue
 }
 
 TPersistentClass::TPersistentClass(QString aClassName, std::vector<TPersistentField> aFields)
-    : fClassName(std::move(aClassName)), fFields(std::move(aFields))
+    : fClassName(std::move(aClassName))
+    , fFields(std::move(aFields))
 {
 }
 
@@ -124,22 +126,23 @@ const TPersistentField* TPersistentClass::FindField(const QString& aName) const
     return nullptr;
 }
 
-std::vector<TPersistentField> LiteORMDetail::JoinFields(const QString& aClassName, std::vector<TPersistentField> aOwn,
-                                                        const TPersistentClass& aParent)
+std::vector<TPersistentField> LiteORMDetail::JoinFields(
+    const QString& aClassName, std::vector<TPersistentField> aOwn, const TPersistentClass& aParent)
 {
     aOwn.insert(aOwn.end(), aParent.Fields().begin(), aParent.Fields().end());
     for (std::size_t i = 0; i < aOwn.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
             if (aOwn[i].Name.compare(aOwn[j].Name, Qt::CaseInsensitive) == 0)
                 throw std::logic_error("Persistent field " + aOwn[i].Name.toStdString() + " of "
-                                       + aClassName.toStdString() + " is declared twice");
+                    + aClassName.toStdString() + " is declared twice");
     return aOwn;
 }
 
 // ---- objects ----
 
 TLitePersistentObject::TLitePersistentObject(TFirebirdManager* aFirebirdManager, TFbQuery* aQuery)
-    : FFirebirdManager(aFirebirdManager), FQuery(aQuery)
+    : FFirebirdManager(aFirebirdManager)
+    , FQuery(aQuery)
 {
 }
 
@@ -152,8 +155,8 @@ const TPersistentClass& TLitePersistentObject::StaticClass()
 void TLitePersistentObject::AssignPersistentFields(const TLitePersistentObject& aSource)
 {
     if (&aSource.PersistentClass() != &PersistentClass())
-        throw std::invalid_argument("Cannot assign a " + aSource.PersistentClass().ClassName().toStdString() + " to a "
-                                    + PersistentClass().ClassName().toStdString());
+        throw std::invalid_argument("Cannot assign a " + aSource.PersistentClass().ClassName().toStdString()
+            + " to a " + PersistentClass().ClassName().toStdString());
     for (const TPersistentField& field : PersistentClass().Fields())
         field.Set(*this, field.Get(aSource));
 }
@@ -205,8 +208,8 @@ void TLitePersistentObject::Insert(const QStringList& aFieldsToUpdate)
             generated.push_back(&field);
         }
     }
-    const QString sql = QStringLiteral("insert into ") + PersistentClass().ClassName() + QStringLiteral(" (") + columns
-        + QStringLiteral(") values (") + values + QStringLiteral(") ") + returning;
+    const QString sql = QStringLiteral("insert into ") + PersistentClass().ClassName() + QStringLiteral(" (")
+        + columns + QStringLiteral(") values (") + values + QStringLiteral(") ") + returning;
     Execute(sql, params, true, generated);
 }
 
@@ -223,20 +226,21 @@ void TLitePersistentObject::Update(const QStringList& aFieldsToUpdate)
         assignments += field.Name + QStringLiteral("=:Param") + QString::number(params.size() + 1);
         params.push_back(field.ValueToWrite(*this));
     }
-    const QString sql = QStringLiteral("update ") + PersistentClass().ClassName() + QStringLiteral(" set ") + assignments
-        + QStringLiteral(" where ID= ") + QString::number(id);
+    const QString sql = QStringLiteral("update ") + PersistentClass().ClassName() + QStringLiteral(" set ")
+        + assignments + QStringLiteral(" where ID= ") + QString::number(id);
     Execute(sql, params, false, {});
 }
 
 void TLitePersistentObject::Delete()
 {
     const QString tableName = GetTableName().isEmpty() ? PersistentClass().ClassName() : GetTableName();
-    Execute(QStringLiteral("delete from ") + tableName + QStringLiteral(" where ID=") + QString::number(RowID(*this, -1)),
-            {}, false, {});
+    Execute(QStringLiteral("delete from ") + tableName + QStringLiteral(" where ID=")
+            + QString::number(RowID(*this, -1)),
+        {}, false, {});
 }
 
-void TLitePersistentObject::Execute(const QString& aSql, const std::vector<Variant>& aValues, bool aReadReturning,
-                                    const std::vector<const TPersistentField*>& aReturning)
+void TLitePersistentObject::Execute(const QString& aSql, const std::vector<Variant>& aValues,
+    bool aReadReturning, const std::vector<const TPersistentField*>& aReturning)
 {
     const auto run = [&](TFbQuery& aQuery) {
         aQuery.SetSQL(aSql);
@@ -323,7 +327,7 @@ void TLitePersistentObject::ReadPersistentFields(TFbQuery& aQuery, const QString
 // ---- loader ----
 
 void TPersistentObjectLoader::Run(const QString& aSql, TFbQuery* aQuery, bool aFirstRowOnly,
-                                  const std::function<void(TFbQuery&)>& aForEachRow) const
+    const std::function<void(TFbQuery&)>& aForEachRow) const
 {
     std::unique_ptr<TFbQuery> ownQuery;
     TFbQuery* query = aQuery;

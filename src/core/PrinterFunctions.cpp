@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-
 #include <utility>
 
 int SetPrinterPaper(QPrinter& aPrinter, bool aLandscape, int aPaperSize, int aPaperLength, int aPaperWidth)
@@ -48,8 +47,10 @@ TMargins GetPrinterMargins(const QPrinter& aPrinter)
     const int top = printable.top() - full.top();
     const int right = full.width() - printable.width() - left;
     const int bottom = full.height() - printable.height() - top;
-    const auto toHundredthsMm = [dpi](int aPixels) { return int(RoundHalfEven(double(aPixels) / dpi * 2540.0)); };
-    return TMargins { toHundredthsMm(left), toHundredthsMm(top), toHundredthsMm(right), toHundredthsMm(bottom) };
+    const auto toHundredthsMm
+        = [dpi](int aPixels) { return int(RoundHalfEven(double(aPixels) / dpi * 2540.0)); };
+    return TMargins { toHundredthsMm(left), toHundredthsMm(top), toHundredthsMm(right),
+        toHundredthsMm(bottom) };
 }
 
 bool ExecutePrinterSetup(QPrinter& aPrinter, QWidget* aParent)

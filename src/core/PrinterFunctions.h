@@ -10,13 +10,15 @@ class QWidget;
 // Printer routines of the label, report and result-sheet printing.
 
 // Raised when a printer that is not valid (none installed, a removed one) is asked for its page.
-class EPrinterError : public std::runtime_error {
+class EPrinterError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
 
 // Unprintable margins of a printer, hundredths of a millimetre.
-struct TMargins {
+struct TMargins
+{
     int Left = 0;
     int Top = 0;
     int Right = 0;

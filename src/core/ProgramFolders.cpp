@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-
 #include <sys/stat.h>
 
 QString GetProgramFolder()
@@ -35,7 +34,8 @@ QString GetApplicationDataFolderIn(const QString& aDataLocation, const QString& 
 
 QString GetApplicationDataFolder(const QString& aName)
 {
-    return GetApplicationDataFolderIn(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), aName);
+    return GetApplicationDataFolderIn(
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), aName);
 }
 
 QString GetUserDataFolder()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <array>
 #include <memory>
 
@@ -15,12 +14,13 @@
 constexpr int SINoTime = 61166;
 constexpr int SIMaxPunches = 200;
 
-class TSICardData {
+class TSICardData
+{
 public:
     virtual ~TSICardData() = default;
 
     int NumberOfPunchedControls = 0; // may be -1 or 0 for none
-    QString CardNumber;              // decimal text, always convertible to an integer
+    QString CardNumber; // decimal text, always convertible to an integer
     // Slots 1..200; index 0 is unused so that slot numbers read as in the card's layout.
     std::array<int, SIMaxPunches + 1> PunchedControl {};
     std::array<int, SIMaxPunches + 1> PunchedSeconds {};
@@ -37,12 +37,14 @@ protected:
     TSICardData& operator=(const TSICardData&) = default;
 };
 
-class TSICard5Data final : public TSICardData {
+class TSICard5Data final : public TSICardData
+{
 public:
     int CardType() const override { return 1; }
 };
 
-class TSICard6Data final : public TSICardData {
+class TSICard6Data final : public TSICardData
+{
 public:
     int ClearTimeSeconds = 0;
     QString FirstName;

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
-
 #include <qt6keychain/keychain.h>
 
 namespace {
@@ -11,8 +10,7 @@ namespace {
 // Runs a started job on a local event loop for at most aTimeoutMs. The job deletes itself when it
 // ends, also after we stopped waiting, so a store that answers late leaks nothing and touches
 // nothing of ours.
-template <class Job, class OnDone>
-bool RunJob(Job* aJob, int aTimeoutMs, OnDone aOnDone)
+template <class Job, class OnDone> bool RunJob(Job* aJob, int aTimeoutMs, OnDone aOnDone)
 {
     aJob->setAutoDelete(true);
     aJob->setInsecureFallback(false);

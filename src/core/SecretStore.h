@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 // Where the program keeps secrets (the online-service password) instead of the settings file.
 // Every call returns within a bounded time: a desktop without a secret service, or one that does
 // not answer, counts as "no store" and the secret is simply not kept.
-class TSecretStore {
+class TSecretStore
+{
 public:
     virtual ~TSecretStore() = default;
 
@@ -22,7 +22,8 @@ public:
 // The desktop secret store (Secret Service, KWallet, macOS Keychain, Windows Credential Manager)
 // through QtKeychain. Never falls back to a plain-text file. Needs a running QCoreApplication; each
 // call waits at most aTimeoutMs with a local event loop.
-class TKeychainSecretStore final : public TSecretStore {
+class TKeychainSecretStore final : public TSecretStore
+{
 public:
     explicit TKeychainSecretStore(QString aService = QStringLiteral("Quorva"), int aTimeoutMs = 3000);
 

@@ -9,14 +9,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
 #include <variant>
 #include <vector>
 
 const QStringList SettingsFileHeaders = {
-    QStringLiteral("Quorva settings v4.0.0"),   QStringLiteral("Quorva settings v4.0.1"),
-    QStringLiteral("Quorva settings v4.3.3.8"), QStringLiteral("Quorva settings v4.3.4.2"),
-    QStringLiteral("Quorva settings v4.3.4.5"), QStringLiteral("Quorva settings v4.3.5.3"),
+    QStringLiteral("Quorva settings v4.0.0"),
+    QStringLiteral("Quorva settings v4.0.1"),
+    QStringLiteral("Quorva settings v4.3.3.8"),
+    QStringLiteral("Quorva settings v4.3.4.2"),
+    QStringLiteral("Quorva settings v4.3.4.5"),
+    QStringLiteral("Quorva settings v4.3.5.3"),
     QStringLiteral("Quorva settings 2015.1"),
 };
 
@@ -28,7 +30,8 @@ namespace {
 using TField = std::variant<QString TSettings::*, std::int32_t TSettings::*, bool TSettings::*,
     TStartTimeDisplayFormat TSettings::*, THtmlExportType TSettings::*>;
 
-struct TStoredValue {
+struct TStoredValue
+{
     TField Field;
     // 0: in every format; n: only from the header SettingsFileHeaders[n] on.
     int Since;
@@ -93,7 +96,8 @@ const std::vector<TStoredValue>& StoredValues()
     return values;
 }
 
-struct TWriteValue {
+struct TWriteValue
+{
     const TSettings& Settings;
     TTaggedValueWriter& Writer;
 
@@ -104,11 +108,15 @@ struct TWriteValue {
     }
     void operator()(std::int32_t TSettings::*aField) const { Writer.WriteInteger(Settings.*aField); }
     void operator()(bool TSettings::*aField) const { Writer.WriteBoolean(Settings.*aField); }
-    void operator()(TStartTimeDisplayFormat TSettings::*aField) const { Writer.WriteRawByte(Settings.*aField); }
+    void operator()(TStartTimeDisplayFormat TSettings::*aField) const
+    {
+        Writer.WriteRawByte(Settings.*aField);
+    }
     void operator()(THtmlExportType TSettings::*aField) const { Writer.WriteRawByte(Settings.*aField); }
 };
 
-struct TReadValue {
+struct TReadValue
+{
     TSettings& Settings;
     TTaggedValueReader& Reader;
 
@@ -119,7 +127,10 @@ struct TReadValue {
     {
         Settings.*aField = TStartTimeDisplayFormat(Reader.ReadRawByte());
     }
-    void operator()(THtmlExportType TSettings::*aField) const { Settings.*aField = THtmlExportType(Reader.ReadRawByte()); }
+    void operator()(THtmlExportType TSettings::*aField) const
+    {
+        Settings.*aField = THtmlExportType(Reader.ReadRawByte());
+    }
 };
 
 QString ExecutableBaseName()
@@ -163,7 +174,8 @@ bool TSettingsFile::Save(const TSettings& aSettings) const
             saved = true;
         } catch (const std::exception& e) {
             file.cancelWriting();
-            ShowErrorMessage(Tr(QStringLiteral("STR_ERROR_SAVING_SETTINGS"), QStringLiteral("Error occured while saving settings: "))
+            ShowErrorMessage(Tr(QStringLiteral("STR_ERROR_SAVING_SETTINGS"),
+                                 QStringLiteral("Error occured while saving settings: "))
                 + QString::fromUtf8(e.what()));
         }
     }
@@ -190,20 +202,23 @@ bool TSettingsFile::Load(TSettings& aSettings) const
         TTaggedValueReader reader(file);
         const qsizetype format = SettingsFileHeaders.indexOf(reader.ReadString());
         if (format < 0) {
-            ShowErrorMessage(Tr(QStringLiteral("STR_ERROR_NOT_SETTINGS_FILE"), QStringLiteral("This file is not Quorva settings file")));
+            ShowErrorMessage(Tr(QStringLiteral("STR_ERROR_NOT_SETTINGS_FILE"),
+                QStringLiteral("This file is not Quorva settings file")));
             return false;
         }
         for (const TStoredValue& value : StoredValues())
             if (value.Since <= format)
                 std::visit(TReadValue { read, reader }, value.Field);
     } catch (const std::exception&) {
-        ShowErrorMessage(Tr(QStringLiteral("STR_ERROR_LOADING_SETTINGS_FILE"), QStringLiteral("Error occured while loading settings file.")));
+        ShowErrorMessage(Tr(QStringLiteral("STR_ERROR_LOADING_SETTINGS_FILE"),
+            QStringLiteral("Error occured while loading settings file.")));
         aSettings = TSettings();
         return false;
     }
     // An older version kept the password in the file; take it over so the next save moves it.
     if (read.VeskoPassword.isEmpty()) {
-        const std::optional<QString> secret = fSecretStore ? fSecretStore->ReadSecret(VeskoPasswordKey) : std::nullopt;
+        const std::optional<QString> secret
+            = fSecretStore ? fSecretStore->ReadSecret(VeskoPasswordKey) : std::nullopt;
         read.VeskoPassword = secret.value_or(QString());
         read.VeskoPasswordUnknown = !secret.has_value();
     } else {

@@ -21,7 +21,8 @@ extern const QStringList SettingsFileHeaders;
 // The executable's name with ".opt" in the per-user data folder.
 QString SettingsFileName();
 
-class TSettingsFile {
+class TSettingsFile
+{
 public:
     // aSecretStore may be null: the password is then neither read nor kept.
     TSettingsFile(QString aFileName, TSecretStore* aSecretStore);

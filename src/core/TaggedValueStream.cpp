@@ -2,7 +2,6 @@
 
 #include <QIODevice>
 #include <QStringDecoder>
-
 #include <algorithm>
 #include <limits>
 

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <cstdint>
 #include <stdexcept>
 
@@ -36,15 +35,20 @@ enum Tag : std::uint8_t {
 
 // A value that cannot be written or read: a short stream, a tag of the wrong kind, a device error.
 // The file readers turn it into their "error while loading" message.
-class ETaggedValueError : public std::runtime_error {
+class ETaggedValueError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
 
 // Writes values to an open device. Every write failure raises ETaggedValueError.
-class TTaggedValueWriter {
+class TTaggedValueWriter
+{
 public:
-    explicit TTaggedValueWriter(QIODevice& aDevice) : fDevice(aDevice) { }
+    explicit TTaggedValueWriter(QIODevice& aDevice)
+        : fDevice(aDevice)
+    {
+    }
 
     void WriteInteger(std::int32_t aValue);
     void WriteBoolean(bool aValue);
@@ -71,9 +75,13 @@ private:
 // stream raises ETaggedValueError; the device position is then somewhere inside the bad value.
 // The reader reads nothing ahead: after each value the device stands right behind it, so a caller
 // may copy raw data (an image) straight from the device and go on reading values after it.
-class TTaggedValueReader {
+class TTaggedValueReader
+{
 public:
-    explicit TTaggedValueReader(QIODevice& aDevice) : fDevice(aDevice) { }
+    explicit TTaggedValueReader(QIODevice& aDevice)
+        : fDevice(aDevice)
+    {
+    }
 
     // Any of the three integer forms.
     std::int32_t ReadInteger();

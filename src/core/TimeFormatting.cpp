@@ -1,11 +1,9 @@
 #include "TimeFormatting.h"
 
 #include <QStringList>
-
 #include <limits>
 #include <optional>
 #include <vector>
-
 
 namespace {
 
@@ -64,7 +62,8 @@ void SplitTimeToMinutesAndSeconds(std::int64_t aHundredths, std::int64_t& aMinut
     aSeconds = int(s % 60);
 }
 
-void SplitTimeToHoursMinutesSeconds(std::int64_t aHundredths, std::int64_t& aHours, int& aMinutes, int& aSeconds)
+void SplitTimeToHoursMinutesSeconds(
+    std::int64_t aHundredths, std::int64_t& aHours, int& aMinutes, int& aSeconds)
 {
     const std::int64_t s = HundredthsToWholeSeconds(aHundredths);
     aHours = s / 3600;
@@ -77,7 +76,8 @@ QString FormatTimeHundredths(const Variant& aValue, TStartTimeDisplayFormat aFor
     return FormatTimeHundredths(aValue, aFormat, aOffsetSeconds, CurrentSettings().TimeSeparator);
 }
 
-QString FormatTimeHundredths(const Variant& aValue, TStartTimeDisplayFormat aFormat, int aOffsetSeconds, QChar aSeparator)
+QString FormatTimeHundredths(
+    const Variant& aValue, TStartTimeDisplayFormat aFormat, int aOffsetSeconds, QChar aSeparator)
 {
     if (aValue.isEmpty())
         return QString();
@@ -171,8 +171,8 @@ int TimeTextToSeconds(const QString& aText, TStartTimeDisplayFormat aFormat, int
     return ToResult(clock - base);
 }
 
-int TimeTextToSeconds(const QString& aText, TStartTimeDisplayFormat aFormat, int aStage, int aOffsetSeconds,
-    bool aNoStageCheck)
+int TimeTextToSeconds(
+    const QString& aText, TStartTimeDisplayFormat aFormat, int aStage, int aOffsetSeconds, bool aNoStageCheck)
 {
     return TimeTextToSeconds(aText, aFormat, aStage, aOffsetSeconds, aNoStageCheck, &OpenCompetitionStages());
 }

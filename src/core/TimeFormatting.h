@@ -12,7 +12,8 @@
 
 // The stages of the open competition as the typed-time parser needs them: an adapter over the
 // competition record (its number of stages and GetFirstStart); tests give their own.
-class TCompetitionStages {
+class TCompetitionStages
+{
 public:
     virtual ~TCompetitionStages() = default;
     // 0 when no competition is open.
@@ -30,12 +31,14 @@ const TCompetitionStages& OpenCompetitionStages();
 // used by the absolute format only (a clock time of aOffsetSeconds plus the time, hours modulo 24).
 QString FormatTimeHundredths(const Variant& aValue, TStartTimeDisplayFormat aFormat, int aOffsetSeconds);
 // As above with an explicit separator.
-QString FormatTimeHundredths(const Variant& aValue, TStartTimeDisplayFormat aFormat, int aOffsetSeconds, QChar aSeparator);
+QString FormatTimeHundredths(
+    const Variant& aValue, TStartTimeDisplayFormat aFormat, int aOffsetSeconds, QChar aSeparator);
 
 // Whole seconds of a time in hundredths, halves to even.
 std::int64_t HundredthsToWholeSeconds(std::int64_t aHundredths);
 void SplitTimeToMinutesAndSeconds(std::int64_t aHundredths, std::int64_t& aMinutes, int& aSeconds);
-void SplitTimeToHoursMinutesSeconds(std::int64_t aHundredths, std::int64_t& aHours, int& aMinutes, int& aSeconds);
+void SplitTimeToHoursMinutesSeconds(
+    std::int64_t aHundredths, std::int64_t& aHours, int& aMinutes, int& aSeconds);
 
 // Results of the parsers besides a time.
 constexpr int TimeTextBad = -1;
@@ -47,9 +50,9 @@ constexpr int TimeTextBeforeFirstStart = -3;
 int ClockTextToSeconds(const QString& aText);
 
 // A typed time in aFormat, in seconds; -1 bad text (or a stage without a first start), -2 bad
-// stage or no competition open, -3 a clock time before the stage's first start plus aOffsetSeconds. With the absolute format the
-// result is seconds after that point, or the clock seconds themselves with aNoStageCheck. Never
-// raises.
+// stage or no competition open, -3 a clock time before the stage's first start plus aOffsetSeconds. With the
+// absolute format the result is seconds after that point, or the clock seconds themselves with aNoStageCheck.
+// Never raises.
 //   shape    stdfRelativeHHMMSS        stdfRelativeMMMSS        stdfAbsoluteHHMMSS
 //   n        minutes, n <= 59          minutes, not limited     -
 //   m:s      m, s <= 59                neither limited          -

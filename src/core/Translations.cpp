@@ -28,7 +28,8 @@ void TTranslationStore::SetActiveLanguage(int aLanguage)
     fActiveLanguage = aLanguage;
 }
 
-void TTranslationStore::SetText(int aLanguage, const QString& aScope, const QString& aKey, const QString& aText)
+void TTranslationStore::SetText(
+    int aLanguage, const QString& aScope, const QString& aKey, const QString& aText)
 {
     std::unique_lock lock(fLock);
     fTexts.insert(Slot(aLanguage, aScope, aKey), aText);

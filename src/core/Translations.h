@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QString>
-
 #include <functional>
 #include <shared_mutex>
 
@@ -13,7 +12,8 @@
 //
 // Languages are numbered as the settings' InterfaceLanguage: 1 English, 2 Slovenščina, 3 Dansk,
 // 4 Italiano, 5 Español, 6 Hrvatski, 7 Svenska. English texts are the defaults.
-class TTranslationStore {
+class TTranslationStore
+{
 public:
     static constexpr int EnglishLanguage = 1;
 
@@ -53,4 +53,7 @@ using TMessageHandler = std::function<void(TMsgDlgType aType, const QString& aTe
 // Returns the previous handler so a caller can put it back.
 TMessageHandler SetMessageHandler(TMessageHandler aHandler);
 void ShowMessage(TMsgDlgType aType, const QString& aText);
-inline void ShowErrorMessage(const QString& aText) { ShowMessage(TMsgDlgType::mtError, aText); }
+inline void ShowErrorMessage(const QString& aText)
+{
+    ShowMessage(TMsgDlgType::mtError, aText);
+}

@@ -8,7 +8,8 @@
 // Writes the upload document of the online entry service: one text, no declaration, no white
 // space between elements. The service reads only ASCII: every UTF-16 unit of 128 or more goes out
 // as a numeric character reference (a character outside the basic plane as two of them).
-class TUploadXmlWriter {
+class TUploadXmlWriter
+{
 public:
     // Escapes a name: < > " & become entities, units of 128 or more "&#<unit>;". The apostrophe
     // and every other ASCII character stay as they are.

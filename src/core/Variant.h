@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QString>
-
 #include <cstdint>
 #include <stdexcept>
 #include <variant>
@@ -14,22 +13,42 @@
 // equals a value, so "value differs from 5" holds for Null; in an ordering Null sorts below every
 // value and two Nulls are equal (an unassigned value sorts below Null). Converting Null or an
 // unassigned value to a number raises EVariantError.
-class EVariantError : public std::runtime_error {
+class EVariantError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
 
-class Variant {
+class Variant
+{
 public:
     enum class Type { Unassigned, Null, Integer, Float, Text, DateTime };
 
     Variant() = default;
-    Variant(int value) : fValue(std::int64_t(value)) { }
-    Variant(std::int64_t value) : fValue(value) { }
-    Variant(double value) : fValue(value) { }
-    Variant(const QString& value) : fValue(value) { }
-    Variant(const char* value) : fValue(QString::fromUtf8(value)) { }
-    Variant(const QDateTime& value) : fValue(value) { }
+    Variant(int value)
+        : fValue(std::int64_t(value))
+    {
+    }
+    Variant(std::int64_t value)
+        : fValue(value)
+    {
+    }
+    Variant(double value)
+        : fValue(value)
+    {
+    }
+    Variant(const QString& value)
+        : fValue(value)
+    {
+    }
+    Variant(const char* value)
+        : fValue(QString::fromUtf8(value))
+    {
+    }
+    Variant(const QDateTime& value)
+        : fValue(value)
+    {
+    }
     static Variant Null() { return Variant(NullTag {}); }
 
     Type type() const { return Type(fValue.index()); }
@@ -55,10 +74,14 @@ public:
     friend bool operator<(const Variant& a, const Variant& b) { return Compare(a, b) < 0; }
 
 private:
-    struct NullTag {
+    struct NullTag
+    {
         bool operator==(const NullTag&) const = default;
     };
-    explicit Variant(NullTag tag) : fValue(tag) { }
+    explicit Variant(NullTag tag)
+        : fValue(tag)
+    {
+    }
 
     std::variant<std::monostate, NullTag, std::int64_t, double, QString, QDateTime> fValue;
 };

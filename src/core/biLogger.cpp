@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
-
 #include <unistd.h>
 
 TLogger* ProgramLogger = nullptr;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -23,13 +22,21 @@ enum TLogLevel : std::uint8_t {
 
 // A set of levels as one byte, bit n standing for the level of value n.
 using TLogLevels = std::uint8_t;
-constexpr TLogLevels LogLevelBit(TLogLevel aLevel) { return TLogLevels(1u << aLevel); }
+constexpr TLogLevels LogLevelBit(TLogLevel aLevel)
+{
+    return TLogLevels(1u << aLevel);
+}
 // {llWarning, llError, llFatalError}: what the program logger writes.
-constexpr TLogLevels ProgramLogLevels = LogLevelBit(llWarning) | LogLevelBit(llError) | LogLevelBit(llFatalError);
+constexpr TLogLevels ProgramLogLevels
+    = LogLevelBit(llWarning) | LogLevelBit(llError) | LogLevelBit(llFatalError);
 
-class TLogType {
+class TLogType
+{
 public:
-    explicit TLogType(TLogLevels aLogLevel) : fLogLevel(aLogLevel) { }
+    explicit TLogType(TLogLevels aLogLevel)
+        : fLogLevel(aLogLevel)
+    {
+    }
     virtual ~TLogType() = default;
     TLogType(const TLogType&) = delete;
     TLogType& operator=(const TLogType&) = delete;
@@ -53,7 +60,8 @@ protected:
 
 // Appends lines (CR LF) to a text file. With aKeepOpen false the file is opened and closed around
 // every line, so it can be read, copied or deleted while the program runs.
-class TFileLogType : public TLogType {
+class TFileLogType : public TLogType
+{
 public:
     TFileLogType(const QString& aFileName, bool aKeepOpen, TLogLevels aLogLevel);
     ~TFileLogType() override;
@@ -73,7 +81,8 @@ private:
     std::mutex fCriticalSection;
 };
 
-class TLogger {
+class TLogger
+{
 public:
     // With aCreateDefaultLogType a file sink on Log.txt of the per-user data folder is added.
     TLogger(bool aCreateDefaultLogType, TLogLevels aLogLevelOfDefaultLogType);

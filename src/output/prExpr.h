@@ -15,7 +15,6 @@
 // remembers its chosen branch).
 
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,14 +22,16 @@
 #include <stdexcept>
 #include <vector>
 
-class EExpression : public std::runtime_error {
+class EExpression : public std::runtime_error
+{
 public:
     explicit EExpression(const QString& message);
     QString Message() const { return QString::fromUtf8(what()); }
 };
 
 // A number literal whose digits do not fit its type (2147483648, 1e400).
-class EConvertError : public std::runtime_error {
+class EConvertError : public std::runtime_error
+{
 public:
     explicit EConvertError(const QString& message);
     QString Message() const { return QString::fromUtf8(what()); }
@@ -40,14 +41,43 @@ public:
 enum class TExprType { ttString, ttFloat, ttDateTime, ttInteger, ttBoolean };
 
 enum class TOperator {
-    opNot, opExp, opMult, opDivide, opDiv, opMod, opAnd, opShl, opShr, opPlus, opMinus, opOr,
-    opXor, opEq, opNEQ, opLT, opGT, opLTE, opGTE
+    opNot,
+    opExp,
+    opMult,
+    opDivide,
+    opDiv,
+    opMod,
+    opAnd,
+    opShl,
+    opShr,
+    opPlus,
+    opMinus,
+    opOr,
+    opXor,
+    opEq,
+    opNEQ,
+    opLT,
+    opGT,
+    opLTE,
+    opGTE
 };
 
 // Math functions: TRUNC ROUND ABS ARCTAN COS EXP FRAC INT LN PI SIN SQR SQRT POWER.
 enum class TMF {
-    mfTrunc, mfRound, mfAbs, mfArcTan, mfCos, mfExp, mfFrac, mfInt, mfLn, mfPi, mfSin, mfSqr,
-    mfSqrt, mfPower
+    mfTrunc,
+    mfRound,
+    mfAbs,
+    mfArcTan,
+    mfCos,
+    mfExp,
+    mfFrac,
+    mfInt,
+    mfLn,
+    mfPi,
+    mfSin,
+    mfSqr,
+    mfSqrt,
+    mfPower
 };
 
 // String functions: UPPER LOWER COPY POS LENGTH.
@@ -72,7 +102,8 @@ inline constexpr int MaxExpressionDepth = 256;
 // decimal separator ("1.5", "0.0001", "1E-5", "1E20").
 QString FloatToText(double value);
 
-class TExpression {
+class TExpression
+{
 public:
     virtual ~TExpression() = default;
     TExpression(const TExpression&) = delete;
@@ -94,7 +125,8 @@ protected:
 
 using TExpressionPtr = std::unique_ptr<TExpression>;
 
-class TParameterList {
+class TParameterList
+{
 public:
     void Add(TExpressionPtr parameter) { fParams.push_back(std::move(parameter)); }
     int Count() const { return int(fParams.size()); }
@@ -112,9 +144,13 @@ private:
     std::vector<TExpressionPtr> fParams;
 };
 
-class TStringLiteral : public TExpression {
+class TStringLiteral : public TExpression
+{
 public:
-    explicit TStringLiteral(QString aAsString) : FAsString(std::move(aAsString)) { }
+    explicit TStringLiteral(QString aAsString)
+        : FAsString(std::move(aAsString))
+    {
+    }
     QString AsString() const override { return FAsString; }
     TExprType ExprType() const override { return TExprType::ttString; }
 
@@ -122,9 +158,13 @@ private:
     QString FAsString;
 };
 
-class TFloatLiteral : public TExpression {
+class TFloatLiteral : public TExpression
+{
 public:
-    explicit TFloatLiteral(double aAsFloat) : FAsFloat(aAsFloat) { }
+    explicit TFloatLiteral(double aAsFloat)
+        : FAsFloat(aAsFloat)
+    {
+    }
     QString AsString() const override;
     double AsFloat() const override { return FAsFloat; }
     TExprType ExprType() const override { return TExprType::ttFloat; }
@@ -133,9 +173,13 @@ private:
     double FAsFloat;
 };
 
-class TIntegerLiteral : public TExpression {
+class TIntegerLiteral : public TExpression
+{
 public:
-    explicit TIntegerLiteral(std::int32_t aAsInteger) : FAsInteger(aAsInteger) { }
+    explicit TIntegerLiteral(std::int32_t aAsInteger)
+        : FAsInteger(aAsInteger)
+    {
+    }
     QString AsString() const override { return QString::number(FAsInteger); }
     double AsFloat() const override { return FAsInteger; }
     std::int32_t AsInteger() const override { return FAsInteger; }
@@ -145,9 +189,13 @@ private:
     std::int32_t FAsInteger;
 };
 
-class TBooleanLiteral : public TExpression {
+class TBooleanLiteral : public TExpression
+{
 public:
-    explicit TBooleanLiteral(bool aAsBoolean) : FAsBoolean(aAsBoolean) { }
+    explicit TBooleanLiteral(bool aAsBoolean)
+        : FAsBoolean(aAsBoolean)
+    {
+    }
     QString AsString() const override;
     double AsFloat() const override { return FAsBoolean ? 1.0 : 0.0; }
     std::int32_t AsInteger() const override { return FAsBoolean ? 1 : 0; }
@@ -159,7 +207,8 @@ private:
 };
 
 // NOT, unary plus and unary minus.
-class TUnaryOp : public TExpression {
+class TUnaryOp : public TExpression
+{
 public:
     TUnaryOp(TOperator aOperator, TExpressionPtr aOperand);
     double AsFloat() const override;
@@ -174,7 +223,8 @@ private:
 };
 
 // Arithmetic, bitwise, logical and text operators; computes in the lower of the operand types.
-class TBinaryOp : public TExpression {
+class TBinaryOp : public TExpression
+{
 public:
     TBinaryOp(TOperator aOperator, TExpressionPtr aOperand1, TExpressionPtr aOperand2);
     QString AsString() const override;
@@ -190,7 +240,8 @@ private:
     TExprType OperandType;
 };
 
-class TRelationalOp : public TExpression {
+class TRelationalOp : public TExpression
+{
 public:
     TRelationalOp(TOperator aOperator, TExpressionPtr aOperand1, TExpressionPtr aOperand2);
     QString AsString() const override;
@@ -206,7 +257,8 @@ private:
 };
 
 // Base of the built-in functions; owns its argument list (which may be absent).
-class TFunction : public TExpression {
+class TFunction : public TExpression
+{
 public:
     explicit TFunction(std::unique_ptr<TParameterList> aParameterList);
     int ParameterCount() const { return FParameterList ? FParameterList->Count() : 0; }
@@ -218,7 +270,8 @@ protected:
 
 // STRING(x), FLOAT(x), DATETIME(x), prInteger(x), BOOLEAN(x): the type changes, the value is read
 // through the same getter of the argument.
-class TTypeCast : public TFunction {
+class TTypeCast : public TFunction
+{
 public:
     TTypeCast(std::unique_ptr<TParameterList> aParameterList, TExprType aOperator);
     QString AsString() const override;
@@ -233,7 +286,8 @@ private:
     TExprType Operator;
 };
 
-class TMathExpression : public TFunction {
+class TMathExpression : public TFunction
+{
 public:
     TMathExpression(std::unique_ptr<TParameterList> aParameterList, TMF aOperator);
     double AsFloat() const override;
@@ -245,7 +299,8 @@ private:
     TMF Operator;
 };
 
-class TStringExpression : public TFunction {
+class TStringExpression : public TFunction
+{
 public:
     TStringExpression(std::unique_ptr<TParameterList> aParameterList, TSF aOperator);
     QString AsString() const override;
@@ -258,7 +313,8 @@ private:
 };
 
 // IF(condition, then, else): every getter, the type included, is the chosen branch's.
-class TConditional : public TFunction {
+class TConditional : public TFunction
+{
 public:
     explicit TConditional(std::unique_ptr<TParameterList> aParameterList);
     // Three arguments, the first of type Boolean, else "Invalid parameters to If"; the parser
@@ -281,8 +337,8 @@ private:
 // Resolves a name (upper case) that is no built-in function, with its parsed arguments or none
 // when no parenthesised list followed it; returns a node (normally a literal) or none for a name
 // it does not know. The arguments stay owned by the parser. It may raise.
-using TIdentifierFunction =
-    std::function<TExpressionPtr(const QString& identifier, const TParameterList* parameterList)>;
+using TIdentifierFunction
+    = std::function<TExpressionPtr(const QString& identifier, const TParameterList* parameterList)>;
 
 // Parses a whole text; never returns null. Without a callback every name that is no built-in
 // function fails with "Unknown Identifier %s".

@@ -1,10 +1,8 @@
-#include "output/prExpr.h"
-
 #include "core/Variant.h"
+#include "output/prExpr.h"
 
 #include <QDateTime>
 #include <QLocale>
-
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -21,14 +19,20 @@ EConvertError::EConvertError(const QString& message)
 
 namespace {
 
-[[noreturn]] void Fail(const QString& message) { throw EExpression(message); }
+[[noreturn]] void Fail(const QString& message)
+{
+    throw EExpression(message);
+}
 
 [[noreturn]] void InternalError(int code)
 {
     Fail(QStringLiteral("Internal parser error. Code %1").arg(code));
 }
 
-QString BooleanText(bool value) { return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
+QString BooleanText(bool value)
+{
+    return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+}
 
 // Floating results are checked where they are made, so that no infinity or NaN travels on into a
 // label as text or into a comparison.
@@ -49,8 +53,14 @@ std::int32_t ToInteger(double value)
 }
 
 // Integer arithmetic wraps around in 32 bits.
-std::int32_t Wrap(std::uint32_t value) { return std::int32_t(value); }
-std::uint32_t Bits(std::int32_t value) { return std::uint32_t(value); }
+std::int32_t Wrap(std::uint32_t value)
+{
+    return std::int32_t(value);
+}
+std::uint32_t Bits(std::int32_t value)
+{
+    return std::uint32_t(value);
+}
 
 double Power(double base, double exponent)
 {
@@ -76,7 +86,8 @@ QString DateTimeToText(double value)
     const QLocale locale;
     QString text = locale.toString(date, QLocale::ShortFormat);
     if (msecs > 0 && msecs < 86400000)
-        text += QLatin1Char(' ') + locale.toString(QTime::fromMSecsSinceStartOfDay(int(msecs)), QLocale::LongFormat);
+        text += QLatin1Char(' ')
+            + locale.toString(QTime::fromMSecsSinceStartOfDay(int(msecs)), QLocale::LongFormat);
     return text;
 }
 
@@ -95,16 +106,16 @@ QString ExprTypeName(TExprType type)
 
 QString OperatorName(TOperator op)
 {
-    static constexpr std::array names { "opNot", "opExp", "opMult", "opDivide", "opDiv", "opMod",
-        "opAnd", "opShl", "opShr", "opPlus", "opMinus", "opOr", "opXor", "opEq", "opNEQ", "opLT",
-        "opGT", "opLTE", "opGTE" };
+    static constexpr std::array names { "opNot", "opExp", "opMult", "opDivide", "opDiv", "opMod", "opAnd",
+        "opShl", "opShr", "opPlus", "opMinus", "opOr", "opXor", "opEq", "opNEQ", "opLT", "opGT", "opLTE",
+        "opGTE" };
     return QLatin1String(names[size_t(op)]);
 }
 
 QString MathFunctionKeyword(TMF function)
 {
-    static constexpr std::array names { "TRUNC", "ROUND", "ABS", "ARCTAN", "COS", "EXP", "FRAC",
-        "INT", "LN", "PI", "SIN", "SQR", "SQRT", "POWER" };
+    static constexpr std::array names { "TRUNC", "ROUND", "ABS", "ARCTAN", "COS", "EXP", "FRAC", "INT", "LN",
+        "PI", "SIN", "SQR", "SQRT", "POWER" };
     return QLatin1String(names[size_t(function)]);
 }
 
@@ -120,7 +131,10 @@ QString TypeCastKeyword(TExprType target)
     return QLatin1String(names[size_t(target)]);
 }
 
-bool IsRelationalOperator(TOperator op) { return op >= TOperator::opEq; }
+bool IsRelationalOperator(TOperator op)
+{
+    return op >= TOperator::opEq;
+}
 
 TExprType ResultTypeOf(TOperator op, TExprType operandType)
 {
@@ -168,7 +182,8 @@ QString FloatToText(double value)
 
     // 15 significant digits: d.dddddddddddddde±x
     char buffer[40];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14).ptr;
+    const auto end
+        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14).ptr;
     const char* p = buffer;
     const bool negative = *p == '-';
     if (negative)
@@ -248,9 +263,15 @@ std::int32_t TExpression::AsInteger() const
     Fail(CannotRead(type, "prInteger"));
 }
 
-bool TExpression::AsBoolean() const { Fail(CannotRead(ExprType(), "boolean")); }
+bool TExpression::AsBoolean() const
+{
+    Fail(CannotRead(ExprType(), "boolean"));
+}
 
-double TExpression::AsDateTime() const { Fail(CannotRead(ExprType(), "date")); }
+double TExpression::AsDateTime() const
+{
+    Fail(CannotRead(ExprType(), "date"));
+}
 
 // --- Lists and literals ------------------------------------------------------------------------
 
@@ -261,9 +282,15 @@ const TExpression& TParameterList::GetParam(int i) const
     return *fParams[size_t(i)];
 }
 
-QString TFloatLiteral::AsString() const { return FloatToText(FAsFloat); }
+QString TFloatLiteral::AsString() const
+{
+    return FloatToText(FAsFloat);
+}
 
-QString TBooleanLiteral::AsString() const { return BooleanText(FAsBoolean); }
+QString TBooleanLiteral::AsString() const
+{
+    return BooleanText(FAsBoolean);
+}
 
 // --- Operators ---------------------------------------------------------------------------------
 
@@ -276,7 +303,10 @@ TUnaryOp::TUnaryOp(TOperator aOperator, TExpressionPtr aOperand)
     OperandType = Operand->ExprType();
 }
 
-TExprType TUnaryOp::ExprType() const { return ResultTypeOf(Operator, OperandType); }
+TExprType TUnaryOp::ExprType() const
+{
+    return ResultTypeOf(Operator, OperandType);
+}
 
 double TUnaryOp::AsFloat() const
 {
@@ -323,7 +353,10 @@ TBinaryOp::TBinaryOp(TOperator aOperator, TExpressionPtr aOperand1, TExpressionP
     OperandType = std::min(Operand1->ExprType(), Operand2->ExprType());
 }
 
-TExprType TBinaryOp::ExprType() const { return ResultTypeOf(Operator, OperandType); }
+TExprType TBinaryOp::ExprType() const
+{
+    return ResultTypeOf(Operator, OperandType);
+}
 
 QString TBinaryOp::AsString() const
 {
@@ -444,12 +477,14 @@ TRelationalOp::TRelationalOp(TOperator aOperator, TExpressionPtr aOperand1, TExp
         Fail(QStringLiteral("%1 is not relational operator").arg(OperatorName(Operator)));
 }
 
-QString TRelationalOp::AsString() const { return BooleanText(AsBoolean()); }
+QString TRelationalOp::AsString() const
+{
+    return BooleanText(AsBoolean());
+}
 
 namespace {
 
-template <class T>
-bool Compare(TOperator op, const T& a, const T& b)
+template <class T> bool Compare(TOperator op, const T& a, const T& b)
 {
     switch (op) {
     case TOperator::opEq:
@@ -517,11 +552,26 @@ const TExpression& TTypeCast::Argument() const
     return GetParam(0);
 }
 
-QString TTypeCast::AsString() const { return Argument().AsString(); }
-double TTypeCast::AsFloat() const { return Argument().AsFloat(); }
-std::int32_t TTypeCast::AsInteger() const { return Argument().AsInteger(); }
-bool TTypeCast::AsBoolean() const { return Argument().AsBoolean(); }
-double TTypeCast::AsDateTime() const { return Argument().AsDateTime(); }
+QString TTypeCast::AsString() const
+{
+    return Argument().AsString();
+}
+double TTypeCast::AsFloat() const
+{
+    return Argument().AsFloat();
+}
+std::int32_t TTypeCast::AsInteger() const
+{
+    return Argument().AsInteger();
+}
+bool TTypeCast::AsBoolean() const
+{
+    return Argument().AsBoolean();
+}
+double TTypeCast::AsDateTime() const
+{
+    return Argument().AsDateTime();
+}
 
 TMathExpression::TMathExpression(std::unique_ptr<TParameterList> aParameterList, TMF aOperator)
     : TFunction(std::move(aParameterList))

@@ -10,13 +10,31 @@ constexpr int MaxNumberLength = 28;
 constexpr int MaxHexDigits = 256;
 constexpr int MaxNameLength = 255;
 
-[[noreturn]] void Fail(const QString& message) { throw EExpression(message); }
-[[noreturn]] void Fail(const char* message) { throw EExpression(QString::fromLatin1(message)); }
+[[noreturn]] void Fail(const QString& message)
+{
+    throw EExpression(message);
+}
+[[noreturn]] void Fail(const char* message)
+{
+    throw EExpression(QString::fromLatin1(message));
+}
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-bool IsLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
-bool IsNameChar(char16_t c) { return IsLetter(c) || IsDigit(c) || c == u'_'; }
-char16_t ToUpper(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
+bool IsDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+bool IsLetter(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+bool IsNameChar(char16_t c)
+{
+    return IsLetter(c) || IsDigit(c) || c == u'_';
+}
+char16_t ToUpper(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+}
 
 int HexValue(char16_t c)
 {
@@ -31,7 +49,8 @@ int HexValue(char16_t c)
 
 // A parsed node with the height of its tree, so that a long operator chain is refused before it
 // becomes a tree too deep to evaluate or free.
-struct Parsed {
+struct Parsed
+{
     TExpressionPtr node;
     int height = 1;
 };
@@ -43,7 +62,8 @@ int Height(int childHeight)
     return childHeight + 1;
 }
 
-class TParser {
+class TParser
+{
 public:
     TParser(QStringView text, const TIdentifierFunction& callback)
         : p(text.utf16())
@@ -147,8 +167,7 @@ private:
         return std::nullopt;
     }
 
-    template <class TNode>
-    static Parsed Combine(TOperator op, Parsed left, Parsed right)
+    template <class TNode> static Parsed Combine(TOperator op, Parsed left, Parsed right)
     {
         const int height = Height(std::max(left.height, right.height));
         return { std::make_unique<TNode>(op, std::move(left.node), std::move(right.node)), height };
@@ -187,8 +206,8 @@ private:
     {
         return Level<TBinaryOp>(&TParser::Level3, [](TOperator op) {
             using enum TOperator;
-            return op == opMult || op == opDivide || op == opDiv || op == opMod || op == opAnd
-                || op == opShl || op == opShr;
+            return op == opMult || op == opDivide || op == opDiv || op == opMod || op == opAnd || op == opShl
+                || op == opShr;
         });
     }
 
@@ -199,7 +218,8 @@ private:
 
     // Every nesting (parentheses, arguments, unary operators) passes through here, so this bounds
     // the parser's own recursion.
-    struct DepthGuard {
+    struct DepthGuard
+    {
         explicit DepthGuard(int& depth)
             : fDepth(depth)
         {
@@ -420,8 +440,8 @@ TExpressionPtr CreateFunction(QStringView name, std::unique_ptr<TParameterList>&
                 Fail(QStringLiteral("Invalid parameter to %1").arg(TypeCastKeyword(target)));
             return std::make_unique<TTypeCast>(std::move(parameterList), target);
         }
-    static constexpr std::u16string_view math[] { u"TRUNC", u"ROUND", u"ABS", u"ARCTAN", u"COS",
-        u"EXP", u"FRAC", u"INT", u"LN", u"PI", u"SIN", u"SQR", u"SQRT", u"POWER" };
+    static constexpr std::u16string_view math[] { u"TRUNC", u"ROUND", u"ABS", u"ARCTAN", u"COS", u"EXP",
+        u"FRAC", u"INT", u"LN", u"PI", u"SIN", u"SQR", u"SQRT", u"POWER" };
     for (size_t i = 0; i < std::size(math); ++i)
         if (name == QStringView(math[i].data(), math[i].size()))
             return std::make_unique<TMathExpression>(std::move(parameterList), TMF(i));

@@ -103,5 +103,6 @@ void TChooseCommPortForm::accept()
 
 void TChooseCommPortForm::ShowNoPortDefined()
 {
-    QMessageBox::critical(this, windowTitle(), Tr(QStringLiteral("STR_NO_PORT_DEFINED"), QStringLiteral("You must select COM Port first.")));
+    QMessageBox::critical(this, windowTitle(),
+        Tr(QStringLiteral("STR_NO_PORT_DEFINED"), QStringLiteral("You must select COM Port first.")));
 }

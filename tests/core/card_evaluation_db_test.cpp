@@ -308,7 +308,8 @@ TEST_F(EvaluationDatabase, CompetitorsPunchesOfAReadoutSharedByStagesAndLoadedAg
     const int category = AddCategory(Variant::Null());
     const int readout = AddReadout(2, 36500, { { 31, 36100 }, { 32, 36200 } });
     const int shared = AddCompetitor(category, 0, readout);
-    Run(QStringLiteral("update qrvCompetitor set PunchID2 = :p, StartTime2 = 0 where ID = :id"), { readout, shared });
+    Run(QStringLiteral("update qrvCompetitor set PunchID2 = :p, StartTime2 = 0 where ID = :id"),
+        { readout, shared });
     const int other = AddCompetitor(category, 0, AddReadout(2, 36500, { { 33, 36300 } }));
     TPersistentObjectLoader loader(CompetitionConnection, CompetitionDatabase);
     auto competitors = loader.LoadCollection<qrvCompetitor>();

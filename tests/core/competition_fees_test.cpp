@@ -1,9 +1,7 @@
 #include "core/Competition.h"
 
-#include <gtest/gtest.h>
-
 #include <QRegularExpression>
-
+#include <gtest/gtest.h>
 #include <random>
 
 namespace {
@@ -15,7 +13,8 @@ Variant Day(int month, int day)
 
 // A three-stage competition with entry dates 1 and 15 March, one class (one-day fee 10 / all-days
 // 25 in period 1, 12 / 30 in period 2) and chip rent 2.5 per stage or 6 for all.
-class CompetitionFees : public ::testing::Test {
+class CompetitionFees : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -35,7 +34,8 @@ protected:
         c.ListOfCategories.push_back(std::move(category));
     }
 
-    struct CompetitorRow {
+    struct CompetitorRow
+    {
         Variant entryDate = Day(2, 20);
         std::array<int, 3> running { 1, 1, 1 };
         int startFeeType = 0;
@@ -79,7 +79,8 @@ protected:
 
 TEST_F(CompetitionFees, StartAndChipRentFees)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         CompetitorRow row;
         double startFee;
@@ -122,10 +123,18 @@ TEST_F(CompetitionFees, ClubTotalsCountOnlyShownCompetitorsButEveryPayment)
     qrvPayment second;
     second.Amount = 60.5;
     club.ListOfPayments = { &first, &second };
-    Add({ .chipRented = Variant(1), .paid = Variant(20.0), .customFees = { { 4, Variant(5.0) }, { 5, Variant::Null() } } }, &club);
+    Add({ .chipRented = Variant(1),
+            .paid = Variant(20.0),
+            .customFees = { { 4, Variant(5.0) }, { 5, Variant::Null() } } },
+        &club);
     Add({ .running = { 1, 0, 0 }, .paid = Variant::Null(), .customFees = { { 4, Variant(1.0) } } }, &club);
     // A vacant the report hides: nothing but its payment counts.
-    Add({ .chipRented = Variant(1), .shown = false, .isVacant = 1, .paid = Variant(15.0), .customFees = { { 4, Variant(5.0) } } }, &club);
+    Add({ .chipRented = Variant(1),
+            .shown = false,
+            .isVacant = 1,
+            .paid = Variant(15.0),
+            .customFees = { { 4, Variant(5.0) } } },
+        &club);
 
     c.ClubForExpression = &club;
     EXPECT_DOUBLE_EQ(c.GetStartFeeForClub(), 25 + 10);
@@ -162,10 +171,12 @@ TEST(CompetitionXml, PlacesEqualTheCompetitorsOwnRanking)
         competitor->CategoryID = int(random() % 4);
         for (int stage = 1; stage <= stages; ++stage) {
             const int type = int(random() % 8);
-            competitor->SetFinishType(stage, type < 5 ? Variant(1) : (type == 5 ? Variant::Null() : Variant(type - 3)));
+            competitor->SetFinishType(
+                stage, type < 5 ? Variant(1) : (type == 5 ? Variant::Null() : Variant(type - 3)));
             competitor->SetNotClassified(stage, random() % 10 == 0 ? Variant(1) : Variant(0));
             // Few distinct times, so that ties are common; now and then none.
-            competitor->SetCompetitionTime(stage, random() % 15 == 0 ? Variant::Null() : Variant(int(random() % 20) * 100));
+            competitor->SetCompetitionTime(
+                stage, random() % 15 == 0 ? Variant::Null() : Variant(int(random() % 20) * 100));
         }
         c.ListOfCompetitors.push_back(std::move(competitor));
     }
@@ -181,15 +192,19 @@ TEST(CompetitionXml, PlacesEqualTheCompetitorsOwnRanking)
             const QRegularExpression pattern("<" + tag + ">(\\d*)</" + tag + ">");
             const QString written = pattern.match(entry).captured(1);
             const QString expected = competitor.IsCompetitionTimeOK(stage)
-                ? QString::number(1 + competitor.GetNumberOfCompetitorsInFrontInClass(c.ListOfCompetitors, stage))
+                ? QString::number(
+                    1 + competitor.GetNumberOfCompetitorsInFrontInClass(c.ListOfCompetitors, stage))
                 : QString();
-            EXPECT_EQ(written.toStdString(), expected.toStdString()) << "competitor " << competitor.ID << " stage " << stage;
+            EXPECT_EQ(written.toStdString(), expected.toStdString())
+                << "competitor " << competitor.ID << " stage " << stage;
         }
-        const QString overall = QRegularExpression(QStringLiteral("<overallPosition>(\\d*)</overallPosition>"))
-                                    .match(entry)
-                                    .captured(1);
+        const QString overall
+            = QRegularExpression(QStringLiteral("<overallPosition>(\\d*)</overallPosition>"))
+                  .match(entry)
+                  .captured(1);
         const QString expectedOverall = competitor.IsCompetitionTimeOKOverall(stages)
-            ? QString::number(1 + competitor.GetNumberOfCompetitorsInFrontOverallInClass(c.ListOfCompetitors, stages))
+            ? QString::number(
+                1 + competitor.GetNumberOfCompetitorsInFrontOverallInClass(c.ListOfCompetitors, stages))
             : QString();
         EXPECT_EQ(overall.toStdString(), expectedOverall.toStdString()) << "competitor " << competitor.ID;
     }

@@ -1,24 +1,22 @@
-#include "core/Competition.h"
-
 #include "TestPrinters.h"
-
-#include <gtest/gtest.h>
+#include "core/Competition.h"
 
 #include <QLocale>
 #include <QStringList>
-
-
+#include <gtest/gtest.h>
 
 namespace {
 
 // Sorting needs no database: a snapshot filled by hand, with classes, clubs and countries in its
 // dictionaries as Load puts them there.
-class CompetitionSort : public ::testing::Test {
+class CompetitionSort : public ::testing::Test
+{
 protected:
     void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
 
-    struct Entry {
+    struct Entry
+    {
         QString label;
         QString last;
         QString first;
@@ -160,9 +158,11 @@ TEST_F(CompetitionSort, SecondLevelDecidesATieBeforeTheNextKeyPart)
     Add({ .label = "smith-bob-alpha", .last = "Smith", .first = "Bob", .clubID = 1 });
     Add({ .label = "jones-x-beta", .last = "Jones", .first = "X", .clubID = 2 });
     // Same last name: the club decides before the first name.
-    EXPECT_EQ(Order(cstLastNameFirstName, cstClubLongName), "jones-x-beta smith-bob-alpha smith-zoe-alpha smith-adam-beta");
+    EXPECT_EQ(Order(cstLastNameFirstName, cstClubLongName),
+        "jones-x-beta smith-bob-alpha smith-zoe-alpha smith-adam-beta");
     // The same type at both levels, or none second: the whole combined key.
-    EXPECT_EQ(Order(cstLastNameFirstName, cstLastNameFirstName), "jones-x-beta smith-adam-beta smith-bob-alpha smith-zoe-alpha");
+    EXPECT_EQ(Order(cstLastNameFirstName, cstLastNameFirstName),
+        "jones-x-beta smith-adam-beta smith-bob-alpha smith-zoe-alpha");
     EXPECT_EQ(Order(cstLastNameFirstName), "jones-x-beta smith-adam-beta smith-bob-alpha smith-zoe-alpha");
     EXPECT_EQ(Order(cstFirstNameLastName), "smith-adam-beta smith-bob-alpha jones-x-beta smith-zoe-alpha");
 }

@@ -1,56 +1,64 @@
+#include "TempCompetitionDatabase.h"
+#include "TestPrinters.h"
 #include "core/Competition.h"
 #include "core/FirebirdDBHelper.h"
 #include "core/PunchRecordFixer.h"
 
-#include "TempCompetitionDatabase.h"
-
-#include "TestPrinters.h"
-
-#include <gtest/gtest.h>
-
 #include <QLocale>
 #include <QStringList>
-
+#include <gtest/gtest.h>
 #include <thread>
-
 
 namespace {
 
 // A two-stage competition: two countries, three clubs (one with payments), two courses, two classes,
 // four entries (one vacant, one mispunched) and two stored readouts of stage 1.
-class CompetitionLoad : public ::testing::Test {
+class CompetitionLoad : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         const QStringList rows = {
-            "insert into qrvCompetition (ID, CompetitionName, NumberOfStages, FirstStart1, FirstStart2, EntryDate1, "
-            "EntryDate2, OneDayChipRentFee, AllDaysChipRentFee, DBVersion) values (1, 'Test', 2, 36000, 39600, "
+            "insert into qrvCompetition (ID, CompetitionName, NumberOfStages, FirstStart1, FirstStart2, "
+            "EntryDate1, "
+            "EntryDate2, OneDayChipRentFee, AllDaysChipRentFee, DBVersion) values (1, 'Test', 2, 36000, "
+            "39600, "
             "'2026-03-01', '2026-03-15', 2.5, 4, 406)",
             "insert into qrvCountry (ID, LongName, ShortName) values (1, 'Česko', 'CZE')",
             "insert into qrvCountry (ID, LongName, ShortName) values (2, 'Rock & <Roll>', 'R&R')",
-            "insert into qrvClub (ID, LongName, ShortName, CountryID, StartFeeType) values (10, 'OK Žižkov', 'ZIZ', 1, 0)",
+            "insert into qrvClub (ID, LongName, ShortName, CountryID, StartFeeType) values (10, 'OK Žižkov', "
+            "'ZIZ', 1, 0)",
             "insert into qrvClub (ID, LongName, ShortName, CountryID, StartFeeType) values "
             "(11, 'Fast & \"Furious\" <club>', 'F&F', 2, 0)",
-            "insert into qrvClub (ID, LongName, ShortName, CountryID, StartFeeType) values (12, 'Empty club', 'EC', 1, 0)",
+            "insert into qrvClub (ID, LongName, ShortName, CountryID, StartFeeType) values (12, 'Empty "
+            "club', 'EC', 1, 0)",
             "insert into qrvPayment (ID, ClubID, PaymentDate, Amount) values (1, 10, '2026-03-05', 100)",
             "insert into qrvPayment (ID, ClubID, PaymentDate, Amount) values (2, 10, '2026-03-01', 50)",
             "insert into qrvCourse (ID, CourseName, Stage, Length, Control1, Control2, Control3) values "
             "(20, 'A', 1, 4500, '31', '32;132', '33')",
-            "insert into qrvCourse (ID, CourseName, Stage, Climb, Control1, Control2) values (21, 'B', 2, 120, '41', '42&43')",
-            "insert into qrvCategory (ID, CategoryName, CourseID1, CourseID2, Date1OneDayFee, Date1AllDaysFee, "
+            "insert into qrvCourse (ID, CourseName, Stage, Climb, Control1, Control2) values (21, 'B', 2, "
+            "120, '41', '42&43')",
+            "insert into qrvCategory (ID, CategoryName, CourseID1, CourseID2, Date1OneDayFee, "
+            "Date1AllDaysFee, "
             "Date2OneDayFee, Date2AllDaysFee) values (1, 'H21', 20, 21, 10, 18, 12, 22)",
             "insert into qrvCategory (ID, CategoryName, CourseID1) values (2, 'D21', 20)",
-            "insert into qrvCompetitor (ID, FirstName, LastName, ClubID, CategoryID, ChipNumber1, StartNumber, "
-            "VeskoProfileID, VeskoEntryID, StartTime1, FinishType1, CompetitionTime1, FinishType2, EntryDate, "
-            "ChipRented, StartFeeType, IsVacant, PunchID1) values (100, 'Jan', 'Novák', 10, 1, 500100, 5, 77, 88, 6000, "
+            "insert into qrvCompetitor (ID, FirstName, LastName, ClubID, CategoryID, ChipNumber1, "
+            "StartNumber, "
+            "VeskoProfileID, VeskoEntryID, StartTime1, FinishType1, CompetitionTime1, FinishType2, "
+            "EntryDate, "
+            "ChipRented, StartFeeType, IsVacant, PunchID1) values (100, 'Jan', 'Novák', 10, 1, 500100, 5, "
+            "77, 88, 6000, "
             "1, 350000, 3, '2026-03-10', 1, 0, 0, 1000)",
             "insert into qrvCompetitor (ID, FirstName, LastName, ClubID, CategoryID, StartTime1, StartTime2, "
-            "FinishType1, NotClassified1, CompetitionTime1, FinishType2, NotClassified2, CompetitionTime2, IsVacant) "
+            "FinishType1, NotClassified1, CompetitionTime1, FinishType2, NotClassified2, CompetitionTime2, "
+            "IsVacant) "
             "values (101, 'Eva', 'Řezníčková 😀', 11, 2, 12000, 3000, 1, 0, 400000, 1, 0, 410000, 0)",
-            "insert into qrvCompetitor (ID, FirstName, LastName, CategoryID, StartTime1, IsVacant, PaidAmount) values "
+            "insert into qrvCompetitor (ID, FirstName, LastName, CategoryID, StartTime1, IsVacant, "
+            "PaidAmount) values "
             "(102, '', 'Vacant', 1, 18000, 1, 7)",
-            "insert into qrvCompetitor (ID, FirstName, LastName, ClubID, CategoryID, StartTime1, FinishType1, "
+            "insert into qrvCompetitor (ID, FirstName, LastName, ClubID, CategoryID, StartTime1, "
+            "FinishType1, "
             "NotClassified1, CompetitionTime1, IsVacant, PunchID1, CourseID2) values "
             "(103, 'Petr', 'Mispunch', 10, 1, 24000, 5, 0, 300000, 0, 1001, 20)",
             "insert into qrvSICardReadout (ID, CardNumber, ReadoutTime, FinishTime, CardType) values "
@@ -73,8 +81,8 @@ protected:
     {
         ASSERT_EQ(parts.size(), 10u);
         const bool* p = parts.begin();
-        c.Load(*CompetitionDatabase, *CompetitionConnection, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8],
-            p[9]);
+        c.Load(*CompetitionDatabase, *CompetitionConnection, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7],
+            p[8], p[9]);
     }
 
     static QList<int> IDs(const std::vector<TCompetitorForLoad*>& aList)
@@ -98,7 +106,8 @@ protected:
 const QString Head = QStringLiteral("<document><version>1.0</version>");
 
 const QString Lists = QStringLiteral(
-    "<countries><country><id>1</id><countryName>&#268;esko</countryName><countryShortName>CZE</countryShortName>"
+    "<countries><country><id>1</id><countryName>&#268;esko</countryName><countryShortName>CZE</"
+    "countryShortName>"
     "</country><country><id>2</id><countryName>Rock &amp; &lt;Roll&gt;</countryName><countryShortName>R&amp;R"
     "</countryShortName></country></countries>"
     "<classes><class><id>1</id><name>H21</name><courseId1>20</courseId1><courseId2>21</courseId2></class>"
@@ -122,13 +131,15 @@ QString Entry(int id, const QString& profile, const QString& entry, const QStrin
                .arg(profile, entry, chip, first, last)
                .arg(classID)
                .arg(club)
-        + stages + QStringLiteral("<overallPosition>") + overall + QStringLiteral("</overallPosition></entry>");
+        + stages + QStringLiteral("<overallPosition>") + overall
+        + QStringLiteral("</overallPosition></entry>");
 }
 
 QString Split(int code, int leg, int total)
 {
-    return QStringLiteral("<splitTime><code>%1</code><timeValid>1</timeValid><legTime>%2</legTime><totalTime>%3"
-                          "</totalTime></splitTime>")
+    return QStringLiteral(
+        "<splitTime><code>%1</code><timeValid>1</timeValid><legTime>%2</legTime><totalTime>%3"
+        "</totalTime></splitTime>")
         .arg(code)
         .arg(leg)
         .arg(total);
@@ -136,17 +147,19 @@ QString Split(int code, int leg, int total)
 
 QString Missing()
 {
-    return QStringLiteral("<splitTime><code>0</code><timeValid>0</timeValid><legTime></legTime><totalTime></totalTime>"
-                          "</splitTime>");
+    return QStringLiteral(
+        "<splitTime><code>0</code><timeValid>0</timeValid><legTime></legTime><totalTime></totalTime>"
+        "</splitTime>");
 }
 
 QString Result(int n, const QString& nc, const QString& type, const QString& time, const QString& position,
     const QString& splits)
 {
     const QString s = QString::number(n);
-    return "<notClassified" + s + ">" + nc + "</notClassified" + s + "><finishType" + s + ">" + type + "</finishType"
-        + s + "><competitionTime" + s + ">" + time + "</competitionTime" + s + "><position" + s + ">" + position
-        + "</position" + s + "><splitTimes" + s + ">" + splits + "</splitTimes" + s + ">";
+    return "<notClassified" + s + ">" + nc + "</notClassified" + s + "><finishType" + s + ">" + type
+        + "</finishType" + s + "><competitionTime" + s + ">" + time + "</competitionTime" + s + "><position"
+        + s + ">" + position + "</position" + s + "><splitTimes" + s + ">" + splits + "</splitTimes" + s
+        + ">";
 }
 
 const QString Novak = QStringLiteral("Nov&#225;k");
@@ -158,15 +171,16 @@ TEST_F(CompetitionLoad, StartTimeDocumentWithAndWithoutVacants)
 {
     TCompetition c;
     Load(c, { true, true, true, true, true, true, false, false, false, false });
-    const QString data = QStringLiteral("<competitionData><reportType>1</reportType><id>555</id><numberOfStages>2"
-                                        "</numberOfStages><startTime1>36000</startTime1><startTime2>39600</startTime2>"
-                                        "</competitionData>");
+    const QString data
+        = QStringLiteral("<competitionData><reportType>1</reportType><id>555</id><numberOfStages>2"
+                         "</numberOfStages><startTime1>36000</startTime1><startTime2>39600</startTime2>"
+                         "</competitionData>");
     const QString novak = Entry(100, "77", "88", "500100", "Jan", Novak, 1, "10",
         "<startTime1>6000</startTime1><startTime2></startTime2>", "");
     const QString eva = Entry(101, "", "", "", "Eva", Reznickova, 2, "11",
         "<startTime1>12000</startTime1><startTime2>3000</startTime2>", "1");
-    const QString vacant = Entry(102, "", "", "", "", "Vacant", 1, "",
-        "<startTime1>18000</startTime1><startTime2></startTime2>", "");
+    const QString vacant = Entry(
+        102, "", "", "", "", "Vacant", 1, "", "<startTime1>18000</startTime1><startTime2></startTime2>", "");
     const QString mispunch = Entry(103, "", "", "", "Petr", "Mispunch", 1, "10",
         "<startTime1>24000</startTime1><startTime2></startTime2>", "");
     EXPECT_EQ(c.GetXML(555, false, xtStartTimes, 2, false),
@@ -180,12 +194,14 @@ TEST_F(CompetitionLoad, ResultDocumentWithSplitTimesAndAMispunch)
     TCompetition c;
     // As the result upload loads it: no courses asked, but the punches bring them.
     Load(c, { true, true, true, true, false, true, false, false, false, true });
-    const QString data = QStringLiteral("<competitionData><reportType>2</reportType><id>9</id><numberOfStages>2"
-                                        "</numberOfStages><startTime1>36000</startTime1><startTime2>39600</startTime2>"
-                                        "</competitionData>");
+    const QString data
+        = QStringLiteral("<competitionData><reportType>2</reportType><id>9</id><numberOfStages>2"
+                         "</numberOfStages><startTime1>36000</startTime1><startTime2>39600</startTime2>"
+                         "</competitionData>");
     const QString noCard = Missing() + Missing() + Missing() + Missing();
     const QString novak = Entry(100, "77", "88", "500100", "Jan", Novak, 1, "10",
-        Result(1, "0", "1", "350000", "1", Split(31, 300, 300) + Split(132, 300, 600) + Split(33, 340, 940) + Split(0, 100, 1040))
+        Result(1, "0", "1", "350000", "1",
+            Split(31, 300, 300) + Split(132, 300, 600) + Split(33, 340, 940) + Split(0, 100, 1040))
             + Result(2, "0", "3", "", "", ""),
         "");
     const QString eva = Entry(101, "", "", "", "Eva", Reznickova, 2, "11",
@@ -193,7 +209,8 @@ TEST_F(CompetitionLoad, ResultDocumentWithSplitTimesAndAMispunch)
     const QString vacant = Entry(102, "", "", "", "", "Vacant", 1, "",
         Result(1, "0", "0", "", "", noCard) + Result(2, "0", "0", "", "", ""), "");
     const QString mispunch = Entry(103, "", "", "", "Petr", "Mispunch", 1, "10",
-        Result(1, "0", "5", "300000", "", Split(31, 300, 300) + Missing() + Split(33, 360, 660) + Split(0, 100, 760))
+        Result(1, "0", "5", "300000", "",
+            Split(31, 300, 300) + Missing() + Split(33, 360, 660) + Split(0, 100, 760))
             + Result(2, "0", "0", "", "", ""),
         "");
     EXPECT_EQ(c.GetXML(9, true, xtResults, 2, true),
@@ -300,7 +317,8 @@ TEST_F(CompetitionLoad, FiltersByIDsClubsTopAndVacants)
     }
     {
         TCompetition c;
-        c.CompetitorsQueryString = QStringLiteral("select * from qrvCompetitor where CategoryID=1 order by ID desc");
+        c.CompetitorsQueryString
+            = QStringLiteral("select * from qrvCompetitor where CategoryID=1 order by ID desc");
         Load(c, { true, false, false, false, false, false, false, false, false, false });
         EXPECT_EQ(IDs(c.ListOfCompetitors), QList<int>({ 103, 102, 100 })); // vacants not filtered
     }
@@ -309,7 +327,8 @@ TEST_F(CompetitionLoad, FiltersByIDsClubsTopAndVacants)
 TEST_F(CompetitionLoad, CustomFieldFeesAndClubTotals)
 {
     const QStringList rows = {
-        "insert into qrvCustomField (ID, FieldName, FieldType, OrderID, Enabled, ApplyFee, FeeChecked, FeeUnchecked, "
+        "insert into qrvCustomField (ID, FieldName, FieldType, OrderID, Enabled, ApplyFee, FeeChecked, "
+        "FeeUnchecked, "
         "GUID) values (4, 'Bus', 3, 2, 1, 1, 5, 1, 'g4')",
         "insert into qrvCustomField (ID, FieldName, FieldType, OrderID, Enabled, ApplyFee, GUID) values "
         "(5, 'Meal', 2, 1, 1, 1, 'g5')",
@@ -397,20 +416,24 @@ TEST_F(CompetitionLoad, ManyReadoutsAreReadInOnePassInStoredOrder)
     // punches are stored out of order across readouts; each readout keeps its own order by ID.
     for (int i = 0; i < 30; ++i) {
         const int id = 200 + i;
-        db.Exec(QStringLiteral("insert into qrvSICardReadout (ID, CardNumber, ReadoutTime, FinishTime, CardType) values "
-                               "(%1, %1, '2026-04-01 12:00:00', 37300, 2)")
+        db.Exec(QStringLiteral(
+            "insert into qrvSICardReadout (ID, CardNumber, ReadoutTime, FinishTime, CardType) values "
+            "(%1, %1, '2026-04-01 12:00:00', 37300, 2)")
                     .arg(2000 + i));
-        db.Exec(QStringLiteral("insert into qrvCompetitor (ID, FirstName, LastName, CategoryID, StartTime1, FinishType1, "
-                               "IsVacant, PunchID1) values (%1, 'R', 'Runner', 1, 0, 1, 0, %2)")
+        db.Exec(QStringLiteral(
+            "insert into qrvCompetitor (ID, FirstName, LastName, CategoryID, StartTime1, FinishType1, "
+            "IsVacant, PunchID1) values (%1, 'R', 'Runner', 1, 0, 1, 0, %2)")
                     .arg(id)
                     .arg(2000 + i));
     }
     for (int i = 0; i < 30; ++i)
-        db.Exec(QStringLiteral("insert into qrvSIPunches (ID, ReadoutID, Code, PunchTime) values (%1, %2, 33, 36900)")
+        db.Exec(QStringLiteral(
+            "insert into qrvSIPunches (ID, ReadoutID, Code, PunchTime) values (%1, %2, 33, 36900)")
                     .arg(300 + i)
                     .arg(2000 + i));
     for (int i = 0; i < 30; ++i)
-        db.Exec(QStringLiteral("insert into qrvSIPunches (ID, ReadoutID, Code, PunchTime) values (%1, %2, 31, 36300)")
+        db.Exec(QStringLiteral(
+            "insert into qrvSIPunches (ID, ReadoutID, Code, PunchTime) values (%1, %2, 31, 36300)")
                     .arg(100 + i)
                     .arg(2000 + i));
 

@@ -1,10 +1,7 @@
+#include "TestPrinters.h"
 #include "core/CompetitorsStatement.h"
 
-#include "TestPrinters.h"
-
 #include <gtest/gtest.h>
-
-
 
 TEST(CompetitorsStatement, GoldenStatements)
 {
@@ -13,7 +10,8 @@ TEST(CompetitorsStatement, GoldenStatements)
         "CField4.FeeChecked else CField4.FeeUnchecked end as Fee4 from qrvCompetitor "
         "left outer join qrvCustomFieldValue_Check as CH4 on CH4.EntryID=qrvCompetitor.ID and "
         "CH4.FieldID=4 left outer join qrvCustomField as CField4 on CField4.ID=4 ");
-    struct Case {
+    struct Case
+    {
         const char* name;
         TCompetitorsFilter filter;
         std::optional<QString> feesSQL;
@@ -34,9 +32,11 @@ TEST(CompetitorsStatement, GoldenStatements)
             fees + "  where qrvCompetitor.ID in (9)" },
         { "top N keeps the fee columns", { .TopCompetitorsToLoad = 3 }, fees,
             "select first 3 " + fees.mid(7) + " " },
-        { "own statement is verbatim", { .IDsToLoad = { 1 }, .LoadVacants = false,
-            .CompetitorsQueryString = "select * from qrvCompetitor where CategoryID=4" }, fees,
-            "select * from qrvCompetitor where CategoryID=4" },
+        { "own statement is verbatim",
+            { .IDsToLoad = { 1 },
+                .LoadVacants = false,
+                .CompetitorsQueryString = "select * from qrvCompetitor where CategoryID=4" },
+            fees, "select * from qrvCompetitor where CategoryID=4" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(BuildCompetitorsStatement(c.filter, c.feesSQL), c.expected) << c.name;

@@ -1,21 +1,19 @@
 #include "TempDatabase.h"
 #include "TestPrinters.h"
-
 #include "core/fb/FbConnection.h"
 #include "core/fb/FbError.h"
 #include "core/fb/FbQuery.h"
 #include "core/fb/FbScript.h"
 #include "core/fb/FbTransaction.h"
 
-#include <gtest/gtest.h>
-
 #include <QElapsedTimer>
-
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
-class FbLayer : public testing::Test {
+class FbLayer : public testing::Test
+{
 protected:
     TempDatabase db;
 
@@ -216,7 +214,7 @@ TEST_F(FbLayer, TextsLongerThanAMessageCarriesRaiseInsteadOfGoingInCutOff)
     q->ExecSQL();
     // Beyond 65535 bytes the length no longer fits its two bytes.
     int id = 2;
-    for (const QString& text : {QString(70000, u'x'), emoji.repeated(17000)}) {
+    for (const QString& text : { QString(70000, u'x'), emoji.repeated(17000) }) {
         q->ParamByName("ID").SetValue(id++);
         q->ParamByName("V").SetValue(text);
         try {
@@ -458,7 +456,8 @@ TEST(FbServer, CreatesWritesReadsAndDropsADatabaseOverTheNetwork)
 {
     const QString server = TempDatabase::testServer();
     if (server.isEmpty())
-        GTEST_SKIP() << "No Firebird server: set QUORVA_TEST_FB_SERVER (scripts/test does when it can start one).";
+        GTEST_SKIP()
+            << "No Firebird server: set QUORVA_TEST_FB_SERVER (scripts/test does when it can start one).";
     const QString previousPassword = DatabaseAdminPassword();
     {
         TempDatabase db(server);

@@ -27,7 +27,8 @@ TEST(Fees, EntryDatePeriods)
     const TFeeSettings allFive = Limits({ Day(3, 1), Day(3, 2), Day(3, 3), Day(3, 4), Day(3, 5) });
     const TFeeSettings fourSet = Limits({ Day(3, 1), Day(3, 2), Day(3, 3), Day(3, 4) });
     const TFeeSettings gap = Limits({ Day(3, 1), Variant::Null(), Day(3, 20) });
-    struct Case {
+    struct Case
+    {
         const char* name;
         const TFeeSettings& settings;
         Variant entry;

@@ -1,11 +1,9 @@
 #include "TempDatabase.h"
 #include "TestPrinters.h"
-
 #include "core/FirebirdDBHelper.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -22,7 +20,8 @@ int attachmentCount(TempDatabase& aDb)
     return q.Field(0).AsInteger();
 }
 
-class Pool : public testing::Test {
+class Pool : public testing::Test
+{
 protected:
     TempDatabase db;
 };
@@ -44,7 +43,7 @@ TEST_F(Pool, ReusesReleasedQueriesOfTheSameMode)
     EXPECT_TRUE(autoCommit->AutoCommit());
     EXPECT_EQ(manager.PoolSize(), 3);
     EXPECT_EQ(manager.GetQueryFromPool(false), first);
-    for (TFbQuery* q : {first, second, autoCommit})
+    for (TFbQuery* q : { first, second, autoCommit })
         manager.ReleaseQueryIntoPool(q);
 }
 
@@ -157,7 +156,8 @@ TEST_F(Pool, QueryObjectsUseTheGivenOrAnOwnTransaction)
     EXPECT_EQ(onTransaction->Field(0).AsInteger(), 0);
 }
 
-class OpenDatabases : public testing::Test {
+class OpenDatabases : public testing::Test
+{
 protected:
     void TearDown() override
     {
@@ -264,7 +264,8 @@ TEST(AdminPassword, IsASettingUsedByEveryNewConnection)
 {
     const QString server = TempDatabase::testServer();
     if (server.isEmpty())
-        GTEST_SKIP() << "No Firebird server: set QUORVA_TEST_FB_SERVER (scripts/test does when it can start one).";
+        GTEST_SKIP()
+            << "No Firebird server: set QUORVA_TEST_FB_SERVER (scripts/test does when it can start one).";
     const QString rightPassword = DatabaseAdminPassword();
     TempDatabase db(server);
     TFirebirdManager manager(db.path());

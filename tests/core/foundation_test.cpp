@@ -4,13 +4,11 @@
 #include "core/Variant.h"
 #include "core/biLogger.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
+#include <gtest/gtest.h>
 #include <thread>
 
 TEST(Variant, NullEqualsOnlyNull)
@@ -44,8 +42,17 @@ TEST(Variant, ConvertingNullToANumberRaises)
 TEST(Rounding, HalvesGoToTheEvenNeighbour)
 {
     const std::pair<double, std::int64_t> cases[] = {
-        { 0.5, 0 }, { 1.5, 2 }, { 2.5, 2 }, { 3.5, 4 }, { -0.5, 0 }, { -1.5, -2 }, { -2.5, -2 },
-        { 2.4999, 2 }, { 2.5001, 3 }, { -2.6, -3 }, { 1e12 + 0.5, 1000000000000 },
+        { 0.5, 0 },
+        { 1.5, 2 },
+        { 2.5, 2 },
+        { 3.5, 4 },
+        { -0.5, 0 },
+        { -1.5, -2 },
+        { -2.5, -2 },
+        { 2.4999, 2 },
+        { 2.5001, 3 },
+        { -2.6, -3 },
+        { 1e12 + 0.5, 1000000000000 },
     };
     for (const auto& [value, expected] : cases)
         EXPECT_EQ(RoundHalfEven(value), expected) << value;
@@ -102,7 +109,8 @@ TEST(Logger, WritesOnlyItsLevelsAsWholeLinesFromSeveralThreads)
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&logger, t] {
             for (int i = 0; i < 50; ++i)
-                logger.Warning(QStringLiteral(" thread %1 line %2 ").arg(t).arg(i) + QString(200, QLatin1Char('x')));
+                logger.Warning(
+                    QStringLiteral(" thread %1 line %2 ").arg(t).arg(i) + QString(200, QLatin1Char('x')));
         });
     for (auto& thread : threads)
         thread.join();
@@ -120,7 +128,8 @@ TEST(Logger, WritesOnlyItsLevelsAsWholeLinesFromSeveralThreads)
 TEST(Logger, AnUnwritableFileLosesTheLineSilently)
 {
     TLogger logger(false, 0);
-    logger.AddLogType(std::make_unique<TFileLogType>(QStringLiteral("/nonexistent/dir/Log.txt"), false, 0xFF));
+    logger.AddLogType(
+        std::make_unique<TFileLogType>(QStringLiteral("/nonexistent/dir/Log.txt"), false, 0xFF));
     EXPECT_NO_THROW(logger.FatalError(QStringLiteral("lost")));
 }
 

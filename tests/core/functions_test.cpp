@@ -4,8 +4,6 @@
 #include "core/SICardData.h"
 #include "core/Translations.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -13,7 +11,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
-
+#include <gtest/gtest.h>
 #include <set>
 #include <vector>
 
@@ -132,7 +130,8 @@ TEST(ShuffleList, KeepsTheItemsAndReachesEveryOrder)
 
 TEST(SplitDelimitedText, TableOfCases)
 {
-    const struct {
+    const struct
+    {
         char Delimiter;
         const char* Text;
         QStringList Parts;
@@ -192,12 +191,14 @@ TEST(PadTextLeft, FillsUpToTheLength)
 TEST(Currency, TheSettingsCurrencyElseTheSystems)
 {
     QLocale::setDefault(QLocale::c());
-    EXPECT_EQ(GetCurrencyDisplayFormat(), ",0.00 " + SystemCurrencyString() + ";-,0.00 " + SystemCurrencyString());
+    EXPECT_EQ(
+        GetCurrencyDisplayFormat(), ",0.00 " + SystemCurrencyString() + ";-,0.00 " + SystemCurrencyString());
     TSettings settings;
     settings.Currency = QStringLiteral("€");
     ProgramSettings = &settings;
     const QString format = GetCurrencyDisplayFormat();
-    const QString amounts = FormatMoney(1234.5) + "|" + FormatMoney(-12) + "|" + FormatMoney(0) + "|" + FormatMoney(-0.001);
+    const QString amounts
+        = FormatMoney(1234.5) + "|" + FormatMoney(-12) + "|" + FormatMoney(0) + "|" + FormatMoney(-0.001);
     ProgramSettings = nullptr;
     QLocale::setDefault(QLocale::system());
     EXPECT_EQ(format, ",0.00 €;-,0.00 €");
@@ -210,14 +211,18 @@ TEST(ShellExecuteAndWait, RunsAProgramWithAnArgumentListAndGivesItsExitCode)
     EXPECT_EQ(ShellExecuteAndWait("open", "/bin/sh", { "-c", "exit 7" }, true, 1, QString()), 7);
     // Arguments reach the program as they are: nothing in them runs.
     const QString marker = folder.filePath("marker");
-    EXPECT_EQ(ShellExecuteAndWait("open", "/bin/echo", { "x; touch " + marker, "$(touch " + marker + ")" }, true, 1, QString()), 0);
+    EXPECT_EQ(ShellExecuteAndWait("open", "/bin/echo", { "x; touch " + marker, "$(touch " + marker + ")" },
+                  true, 1, QString()),
+        0);
     EXPECT_FALSE(QFile::exists(marker));
     // The working folder and the environment are the given ones.
     QFile(folder.filePath("here")).open(QIODevice::WriteOnly);
     EXPECT_EQ(ShellExecuteAndWait("open", "/bin/sh", { "-c", "test -f here" }, true, 1, folder.path()), 0);
     QProcessEnvironment environment;
     environment.insert("QUORVA_SECRET", "pw");
-    EXPECT_EQ(ShellExecuteAndWait("open", "/bin/sh", { "-c", "test \"$QUORVA_SECRET\" = pw" }, true, 1, QString(), environment), 0);
+    EXPECT_EQ(ShellExecuteAndWait("open", "/bin/sh", { "-c", "test \"$QUORVA_SECRET\" = pw" }, true, 1,
+                  QString(), environment),
+        0);
     // A program that cannot start, and one that crashes.
     EXPECT_EQ(ShellExecuteAndWait("open", folder.filePath("no-such-program"), {}, true, 1, QString()), -1);
     EXPECT_EQ(ShellExecuteAndWait("open", "/bin/sh", { "-c", "kill -SEGV $$" }, true, 1, QString()), -1);
@@ -273,7 +278,8 @@ TEST(PrinterMargins, PdfHasNoUnprintableMargins)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter); // chosen margins are not unprintable ones
+    printer.setPageMargins(
+        QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter); // chosen margins are not unprintable ones
     const TMargins margins = GetPrinterMargins(printer);
     EXPECT_EQ(margins.Left, 0);
     EXPECT_EQ(margins.Top, 0);
@@ -285,7 +291,8 @@ TEST(LabelBorderPen, StylesAndWidths)
 {
     QImage image(10, 10, QImage::Format_ARGB32);
     QPainter painter(&image);
-    const struct {
+    const struct
+    {
         TNewPenStyles Style;
         Qt::PenStyle PenStyle;
         int Width;

@@ -1,8 +1,8 @@
 #include "TempCompetitionDatabase.h"
 #include "core/CompetitionData.h"
-#include "core/TimeFormatting.h"
 #include "core/FirebirdDBHelper.h"
 #include "core/FormatManager.h"
+#include "core/TimeFormatting.h"
 #include "core/UserInterfaceTemplates.h"
 
 #include <gtest/gtest.h>

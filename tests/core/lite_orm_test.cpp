@@ -1,6 +1,5 @@
 #include "TempDatabase.h"
 #include "TestPrinters.h"
-
 #include "core/FirebirdDBHelper.h"
 #include "core/LiteORM.h"
 
@@ -9,11 +8,13 @@
 namespace {
 
 // A small entity of every field kind, with a family of three and a field that is not a column.
-class qrvThing : public TLitePersistentObject {
+class qrvThing : public TLitePersistentObject
+{
     LITE_PERSISTENT_CLASS(qrvThing, TLitePersistentObject)
 public:
     qrvThing() { qrvThing::InitializeFields(); }
-    qrvThing(TFirebirdManager* aManager, TFbQuery* aQuery) : TLitePersistentObject(aManager, aQuery)
+    qrvThing(TFirebirdManager* aManager, TFbQuery* aQuery)
+        : TLitePersistentObject(aManager, aQuery)
     {
         qrvThing::InitializeFields();
     }
@@ -32,30 +33,32 @@ public:
     double Ratio = 0;
     QDateTime Stamp;
     std::array<Variant, 3> Stage;
-    Variant Scratch;       // a Variant without a data type: never written or read
-    QString NotAColumn;    // left out of the table
+    Variant Scratch; // a Variant without a data type: never written or read
+    QString NotAColumn; // left out of the table
 };
 
 const TPersistentClass& qrvThing::StaticClass()
 {
-    static const TPersistentClass cls = TPersistentClassBuilder<qrvThing>("qrvThing")
-                                            .Field("ID", &qrvThing::ID, AutoGenerate {})
-                                            .Field("Name", &qrvThing::Name, MaxCharsAttr {3})
-                                            .Field("Note", &qrvThing::Note, DataTypeAttr {vdtString}, MaxCharsAttr {50})
-                                            .Field("Amount", &qrvThing::Amount, DataTypeAttr {vdtFloat})
-                                            .Field("DueAt", &qrvThing::DueAt, DataTypeAttr {vdtDateTime})
-                                            .Field("Quantity", &qrvThing::Quantity, DataTypeAttr {vdtInteger})
-                                            .Field("Ratio", &qrvThing::Ratio)
-                                            .Field("Stamp", &qrvThing::Stamp)
-                                            .Family("Stage", &qrvThing::Stage, DataTypeAttr {vdtInteger})
-                                            .Field("Scratch", &qrvThing::Scratch)
-                                            .Field("NotAColumn", &qrvThing::NotAColumn, NonPersistent {})
-                                            .Build();
+    static const TPersistentClass cls
+        = TPersistentClassBuilder<qrvThing>("qrvThing")
+              .Field("ID", &qrvThing::ID, AutoGenerate {})
+              .Field("Name", &qrvThing::Name, MaxCharsAttr { 3 })
+              .Field("Note", &qrvThing::Note, DataTypeAttr { vdtString }, MaxCharsAttr { 50 })
+              .Field("Amount", &qrvThing::Amount, DataTypeAttr { vdtFloat })
+              .Field("DueAt", &qrvThing::DueAt, DataTypeAttr { vdtDateTime })
+              .Field("Quantity", &qrvThing::Quantity, DataTypeAttr { vdtInteger })
+              .Field("Ratio", &qrvThing::Ratio)
+              .Field("Stamp", &qrvThing::Stamp)
+              .Family("Stage", &qrvThing::Stage, DataTypeAttr { vdtInteger })
+              .Field("Scratch", &qrvThing::Scratch)
+              .Field("NotAColumn", &qrvThing::NotAColumn, NonPersistent {})
+              .Build();
     return cls;
 }
 
 // A derived class read with a computed column; its own field goes before its parent's.
-class TThingWithRunners : public qrvThing {
+class TThingWithRunners : public qrvThing
+{
     LITE_PERSISTENT_CLASS(TThingWithRunners, qrvThing)
 public:
     int NumRunners = 0;
@@ -71,10 +74,14 @@ const TPersistentClass& TThingWithRunners::StaticClass()
 }
 
 // A class that reads its own columns.
-class TThingName : public qrvThing {
+class TThingName : public qrvThing
+{
     LITE_PERSISTENT_CLASS(TThingName, qrvThing)
 public:
-    void LoadFromQuery(TFbQuery& aQuery) override { Name = "<" + aQuery.FieldByName("NAME").AsString() + ">"; }
+    void LoadFromQuery(TFbQuery& aQuery) override
+    {
+        Name = "<" + aQuery.FieldByName("NAME").AsString() + ">";
+    }
 };
 
 const TPersistentClass& TThingName::StaticClass()
@@ -84,7 +91,8 @@ const TPersistentClass& TThingName::StaticClass()
 }
 
 // An entity whose table does not exist.
-class qrvNoTable : public TLitePersistentObject {
+class qrvNoTable : public TLitePersistentObject
+{
     LITE_PERSISTENT_CLASS(qrvNoTable, TLitePersistentObject)
 public:
     int ID = 0;
@@ -92,12 +100,14 @@ public:
 
 const TPersistentClass& qrvNoTable::StaticClass()
 {
-    static const TPersistentClass cls
-        = TPersistentClassBuilder<qrvNoTable>("qrvNoTable").Field("ID", &qrvNoTable::ID, AutoGenerate {}).Build();
+    static const TPersistentClass cls = TPersistentClassBuilder<qrvNoTable>("qrvNoTable")
+                                            .Field("ID", &qrvNoTable::ID, AutoGenerate {})
+                                            .Build();
     return cls;
 }
 
-class Twice : public TLitePersistentObject {
+class Twice : public TLitePersistentObject
+{
     LITE_PERSISTENT_CLASS(Twice, TLitePersistentObject)
 public:
     int ID = 0;
@@ -121,10 +131,10 @@ QStringList fieldNames(const TPersistentClass& aClass)
 
 TEST(PersistentClass, ListsOwnFieldsFirstThenTheParentsAndExpandsFamilies)
 {
-    const QStringList thing = {"ID", "Name", "Note", "Amount", "DueAt", "Quantity", "Ratio", "Stamp",
-                               "Stage1", "Stage2", "Stage3", "Scratch"};
+    const QStringList thing = { "ID", "Name", "Note", "Amount", "DueAt", "Quantity", "Ratio", "Stamp",
+        "Stage1", "Stage2", "Stage3", "Scratch" };
     EXPECT_EQ(fieldNames(qrvThing::StaticClass()), thing);
-    EXPECT_EQ(fieldNames(TThingWithRunners::StaticClass()), QStringList {"NumRunners"} + thing);
+    EXPECT_EQ(fieldNames(TThingWithRunners::StaticClass()), QStringList { "NumRunners" } + thing);
     EXPECT_EQ(TThingWithRunners::StaticClass().ClassName(), "TThingWithRunners");
     EXPECT_EQ(&qrvThing::StaticClass(), &qrvThing::StaticClass()); // built once
 
@@ -150,21 +160,23 @@ TEST(PersistentClass, ListsOwnFieldsFirstThenTheParentsAndExpandsFamilies)
     EXPECT_THROW(Twice::StaticClass(), std::logic_error);
 }
 
-class Persistence : public testing::Test {
+class Persistence : public testing::Test
+{
 protected:
     TempDatabase db;
 
     void SetUp() override
     {
-        db.script("create table qrvThing (ID integer not null primary key, Name varchar(10), Note varchar(50),"
-                  " Amount double precision, DueAt timestamp, Quantity integer, Ratio double precision,"
-                  " Stamp timestamp, Stage1 integer, Stage2 integer, Stage3 integer, Scratch varchar(10));"
-                  "create generator G_Thing;"
-                  "set term ^ ;"
-                  "create trigger qrvThing_BI for qrvThing before insert as begin"
-                  "  if (new.ID is null) then new.ID = gen_id(G_Thing, 1);"
-                  "end^"
-                  "set term ; ^");
+        db.script(
+            "create table qrvThing (ID integer not null primary key, Name varchar(10), Note varchar(50),"
+            " Amount double precision, DueAt timestamp, Quantity integer, Ratio double precision,"
+            " Stamp timestamp, Stage1 integer, Stage2 integer, Stage3 integer, Scratch varchar(10));"
+            "create generator G_Thing;"
+            "set term ^ ;"
+            "create trigger qrvThing_BI for qrvThing before insert as begin"
+            "  if (new.ID is null) then new.ID = gen_id(G_Thing, 1);"
+            "end^"
+            "set term ; ^");
         OpenCompetitionDatabase(db.path());
     }
     void TearDown() override { CloseCompetitionDatabase(); }
@@ -180,7 +192,10 @@ protected:
         return q.Eof() ? Variant() : q.Field(0).AsVariant();
     }
 
-    TPersistentObjectLoader loader() { return TPersistentObjectLoader(CompetitionConnection, CompetitionDatabase); }
+    TPersistentObjectLoader loader()
+    {
+        return TPersistentObjectLoader(CompetitionConnection, CompetitionDatabase);
+    }
 };
 
 TEST_F(Persistence, SaveInsertsOnceReadingTheGeneratedIDThenUpdates)
@@ -190,17 +205,19 @@ TEST_F(Persistence, SaveInsertsOnceReadingTheGeneratedIDThenUpdates)
     thing.Name = "ab";
     thing.Quantity = 3;
     thing.Save();
-    EXPECT_EQ(query->SQL(), "insert into qrvThing (ID,Name,Note,Amount,DueAt,Quantity,Ratio,Stamp,Stage1,Stage2,"
-                            "Stage3,Scratch) values (:Param1,:Param2,:Param3,:Param4,:Param5,:Param6,:Param7,"
-                            ":Param8,:Param9,:Param10,:Param11,:Param12) returning ID");
+    EXPECT_EQ(query->SQL(),
+        "insert into qrvThing (ID,Name,Note,Amount,DueAt,Quantity,Ratio,Stamp,Stage1,Stage2,"
+        "Stage3,Scratch) values (:Param1,:Param2,:Param3,:Param4,:Param5,:Param6,:Param7,"
+        ":Param8,:Param9,:Param10,:Param11,:Param12) returning ID");
     EXPECT_TRUE(thing.IsLoaded);
     EXPECT_EQ(thing.ID, 1);
 
     thing.Quantity = 4;
     thing.Save();
-    EXPECT_EQ(query->SQL(), "update qrvThing set Name=:Param1,Note=:Param2,Amount=:Param3,DueAt=:Param4,"
-                            "Quantity=:Param5,Ratio=:Param6,Stamp=:Param7,Stage1=:Param8,Stage2=:Param9,"
-                            "Stage3=:Param10,Scratch=:Param11 where ID= 1");
+    EXPECT_EQ(query->SQL(),
+        "update qrvThing set Name=:Param1,Note=:Param2,Amount=:Param3,DueAt=:Param4,"
+        "Quantity=:Param5,Ratio=:Param6,Stamp=:Param7,Stage1=:Param8,Stage2=:Param9,"
+        "Stage3=:Param10,Scratch=:Param11 where ID= 1");
     // With a query of its own nothing is committed by the layer.
     EXPECT_EQ(committedValue("select count(*) from qrvThing"), Variant(0));
     query->Transaction()->Commit();
@@ -261,7 +278,8 @@ TEST_F(Persistence, TextIsCutToMaxCharsWhileTheObjectKeepsItsValue)
     qrvThing wide;
     wide.Name = QString::fromUtf8("ab\U0001F600x");
     wide.Save();
-    EXPECT_EQ(committedValue("select Name from qrvThing where ID = " + QString::number(wide.ID)), Variant("ab"));
+    EXPECT_EQ(
+        committedValue("select Name from qrvThing where ID = " + QString::number(wide.ID)), Variant("ab"));
 }
 
 TEST_F(Persistence, NullAndUnsetValuesRoundTripAsNull)
@@ -297,7 +315,7 @@ TEST_F(Persistence, EveryKindLoadsBackWithItsValue)
     thing.Quantity = 42;
     thing.Ratio = 0.125;
     thing.Stamp = due.addDays(1);
-    thing.Stage = {Variant(1), Variant::Null(), Variant(3)};
+    thing.Stage = { Variant(1), Variant::Null(), Variant(3) };
     thing.Save();
 
     auto loaded = loader().LoadByID<qrvThing>(thing.ID);
@@ -322,7 +340,7 @@ TEST_F(Persistence, SaveWithAFieldListWritesExactlyThoseColumns)
     qrvThing thing(CompetitionDatabase, query.get());
     thing.Name = "a";
     thing.Quantity = 1;
-    thing.Save({"quantity", "NAME"});
+    thing.Save({ "quantity", "NAME" });
     EXPECT_EQ(query->SQL(), "insert into qrvThing (Name,Quantity) values (:Param1,:Param2) ");
     EXPECT_TRUE(thing.IsLoaded); // a row was inserted, though no generated ID was read back
     EXPECT_EQ(thing.ID, 0);
@@ -335,8 +353,9 @@ TEST_F(Persistence, SaveWithAFieldListWritesExactlyThoseColumns)
     row.Name = "b";
     row.Quantity = 2;
     row.Ratio = 9;
-    row.Save({"Ratio", "Name"});
-    EXPECT_EQ(query->SQL(), QString("update qrvThing set Name=:Param1,Ratio=:Param2 where ID= %1").arg(row.ID));
+    row.Save({ "Ratio", "Name" });
+    EXPECT_EQ(
+        query->SQL(), QString("update qrvThing set Name=:Param1,Ratio=:Param2 where ID= %1").arg(row.ID));
     query->Transaction()->Commit();
     EXPECT_EQ(committedValue("select Name from qrvThing"), Variant("b"));
     EXPECT_EQ(committedValue("select Quantity from qrvThing"), Variant(1));

@@ -1,20 +1,17 @@
-#include "core/Globals.h"
-#include "core/SettingsFile.h"
-#include "core/SecretStore.h"
-#include "core/TaggedValueStream.h"
-
 #include "MemorySecretStore.h"
 #include "MessageCapture.h"
-
-#include <gtest/gtest.h>
+#include "core/Globals.h"
+#include "core/SecretStore.h"
+#include "core/SettingsFile.h"
+#include "core/TaggedValueStream.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <csignal>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -100,9 +97,12 @@ void ExpectSameStoredFields(const TSettings& a, const TSettings& b)
     EXPECT_EQ(a.EditFinishTimesAutoScroll, b.EditFinishTimesAutoScroll);
     EXPECT_EQ(a.EditFinishTimesShowManualInputPanel, b.EditFinishTimesShowManualInputPanel);
     EXPECT_EQ(a.EditFinishTimesShowErrorsBuffer, b.EditFinishTimesShowErrorsBuffer);
-    EXPECT_EQ(a.EditFinishTimesPrintResultSheetsFromChipReadout, b.EditFinishTimesPrintResultSheetsFromChipReadout);
-    EXPECT_EQ(a.EditFinishTimesPrintResultSheetsFromManualnput, b.EditFinishTimesPrintResultSheetsFromManualnput);
-    EXPECT_EQ(a.EditFinishTimesPrintResultSheetsFromErrorsBuffer, b.EditFinishTimesPrintResultSheetsFromErrorsBuffer);
+    EXPECT_EQ(
+        a.EditFinishTimesPrintResultSheetsFromChipReadout, b.EditFinishTimesPrintResultSheetsFromChipReadout);
+    EXPECT_EQ(
+        a.EditFinishTimesPrintResultSheetsFromManualnput, b.EditFinishTimesPrintResultSheetsFromManualnput);
+    EXPECT_EQ(a.EditFinishTimesPrintResultSheetsFromErrorsBuffer,
+        b.EditFinishTimesPrintResultSheetsFromErrorsBuffer);
     EXPECT_EQ(a.EditFinishTimesPrintResultSheetsFromRemote, b.EditFinishTimesPrintResultSheetsFromRemote);
     EXPECT_EQ(a.EditFinishTimesAutoSetFinishType, b.EditFinishTimesAutoSetFinishType);
     EXPECT_EQ(a.EditFinishTimesSilentRead, b.EditFinishTimesSilentRead);
@@ -135,17 +135,40 @@ void ExpectSameStoredFields(const TSettings& a, const TSettings& b)
 }
 
 // Builds a settings file by hand, value by value, as an older version wrote it.
-class TFileBuilder {
+class TFileBuilder
+{
 public:
     TFileBuilder() { fBuffer.open(QIODevice::WriteOnly); }
-    TFileBuilder& Text(const QString& aText) { fWriter.WriteString(aText); return *this; }
-    TFileBuilder& Int(int aValue) { fWriter.WriteInteger(aValue); return *this; }
-    TFileBuilder& Bool(bool aValue) { fWriter.WriteBoolean(aValue); return *this; }
-    TFileBuilder& Raw(int aValue) { fWriter.WriteRawByte(std::uint8_t(aValue)); return *this; }
+    TFileBuilder& Text(const QString& aText)
+    {
+        fWriter.WriteString(aText);
+        return *this;
+    }
+    TFileBuilder& Int(int aValue)
+    {
+        fWriter.WriteInteger(aValue);
+        return *this;
+    }
+    TFileBuilder& Bool(bool aValue)
+    {
+        fWriter.WriteBoolean(aValue);
+        return *this;
+    }
+    TFileBuilder& Raw(int aValue)
+    {
+        fWriter.WriteRawByte(std::uint8_t(aValue));
+        return *this;
+    }
     // Values 2 to 30, each changed from its default.
     TFileBuilder& CommonValues()
     {
-        Text("/data/old.fdb").Text("old@example.org").Text("plain").Int(1).Text("Sheet").Text("Printer").Text("COM7");
+        Text("/data/old.fdb")
+            .Text("old@example.org")
+            .Text("plain")
+            .Int(1)
+            .Text("Sheet")
+            .Text("Printer")
+            .Text("COM7");
         Raw(0).Raw(1).Raw(0);
         Text("N").Text("D").Text("S").Text("F").Text("W");
         for (int i = 0; i < 8; ++i)
@@ -160,7 +183,8 @@ private:
     TTaggedValueWriter fWriter { fBuffer };
 };
 
-class SettingsFile : public ::testing::Test {
+class SettingsFile : public ::testing::Test
+{
 protected:
     QTemporaryDir Folder;
     QString FileName = Folder.filePath(QStringLiteral("quorva.opt"));
@@ -196,12 +220,15 @@ TEST(Settings, DefaultsAreThoseTheProgramStartsWith)
     EXPECT_EQ(s.ListsGroupTitleFont.pointSize(), 12);
     EXPECT_EQ(s.SIPort, "COM3");
     EXPECT_TRUE(s.IsLastCompetitionLocal);
-    EXPECT_EQ(QStringList({ s.FinishTypeNormal, s.FinishTypeDISQ, s.FinishTypeDNS, s.FinishTypeDNF, s.FinishTypeWRC, s.NotClassified }),
+    EXPECT_EQ(QStringList({ s.FinishTypeNormal, s.FinishTypeDISQ, s.FinishTypeDNS, s.FinishTypeDNF,
+                  s.FinishTypeWRC, s.NotClassified }),
         QStringList({ "Normal", "disq", "dns", "dnf", "mp", "nc" }));
-    EXPECT_TRUE(s.EditFinishTimesAutoScroll && s.EditFinishTimesShowManualInputPanel && s.EditFinishTimesShowErrorsBuffer
-        && s.EditFinishTimesPrintResultSheetsFromChipReadout && s.EditFinishTimesPrintResultSheetsFromErrorsBuffer);
-    EXPECT_FALSE(s.EditFinishTimesPrintResultSheetsFromManualnput || s.EditFinishTimesPrintResultSheetsFromRemote
-        || s.EditFinishTimesAutoSetFinishType || s.EditFinishTimesSilentRead || s.EditFinishTimesAutoReadReadoutsFromServer);
+    EXPECT_TRUE(s.EditFinishTimesAutoScroll && s.EditFinishTimesShowManualInputPanel
+        && s.EditFinishTimesShowErrorsBuffer && s.EditFinishTimesPrintResultSheetsFromChipReadout
+        && s.EditFinishTimesPrintResultSheetsFromErrorsBuffer);
+    EXPECT_FALSE(s.EditFinishTimesPrintResultSheetsFromManualnput
+        || s.EditFinishTimesPrintResultSheetsFromRemote || s.EditFinishTimesAutoSetFinishType
+        || s.EditFinishTimesSilentRead || s.EditFinishTimesAutoReadReadoutsFromServer);
     EXPECT_TRUE(s.RemoteReadoutURL.startsWith("http://"));
     EXPECT_TRUE(s.RemoteReadoutURL.endsWith("/API/GetSiCardReadouts.aspx"));
     EXPECT_EQ(s.RemoteReadoutAutoReadSeconds, 15);
@@ -232,7 +259,10 @@ TEST_F(SettingsFile, DefaultsAreWrittenByteForByte)
     // Last competition, e-mail, password (empty slot), sheet type 0, label, printer, "COM3",
     // then the three formats as raw bytes 1, 2, 2.
     EXPECT_EQ(bytes.mid(header.size(), 3 * 5 + 2 + 2 * 5 + 6 + 3),
-        empty + empty + empty + QByteArray("\x02\x00", 2) + empty + empty + QByteArray("\x06\x04" "COM3\x01\x02\x02", 9));
+        empty + empty + empty + QByteArray("\x02\x00", 2) + empty + empty
+            + QByteArray("\x06\x04"
+                         "COM3\x01\x02\x02",
+                9));
     // The file ends with: URL, competition 0, 15 s as 2 15, then two false Booleans.
     EXPECT_TRUE(bytes.endsWith(QByteArray("GetSiCardReadouts.aspx\x02\x00\x02\x0F\x08\x08", 28)));
     // 5000 ms as 3 136 19.
@@ -326,9 +356,12 @@ TEST_F(SettingsFile, APasswordFromAnOlderFileMovesToTheStore)
 TEST_F(SettingsFile, FileIsPrivateToItsOwnerAndReplacedWhole)
 {
     WriteFile("old content");
-    QFile::setPermissions(FileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    QFile::setPermissions(
+        FileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
     ASSERT_TRUE(TSettingsFile(FileName, &Store).Save(TSettings()));
-    struct stat status {};
+    struct stat status
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(FileName).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     EXPECT_TRUE(ReadFile().startsWith("\x06\x16Quorva settings 2015.1"));
@@ -420,8 +453,10 @@ TEST_F(SettingsFile, EveryOlderFormatReadsItsGroupsAndLeavesTheRest)
         EXPECT_EQ(read.HTMLExportPREFontSize, format >= 3 ? 10 : defaults.HTMLExportPREFontSize);
         EXPECT_EQ(read.ScrollingResultsDelayOnEnd, format >= 4 ? 5001 : defaults.ScrollingResultsDelayOnEnd);
         EXPECT_EQ(read.MobileResultsShowOverallResultsInSecondRow, format >= 4 ? false : true);
-        EXPECT_EQ(read.MobileResultsBottomHTMLCode, format >= 5 ? "bottom" : defaults.MobileResultsBottomHTMLCode);
-        EXPECT_EQ(read.RemoteReadoutAutoReadSeconds, format >= 6 ? 20 : defaults.RemoteReadoutAutoReadSeconds);
+        EXPECT_EQ(
+            read.MobileResultsBottomHTMLCode, format >= 5 ? "bottom" : defaults.MobileResultsBottomHTMLCode);
+        EXPECT_EQ(
+            read.RemoteReadoutAutoReadSeconds, format >= 6 ? 20 : defaults.RemoteReadoutAutoReadSeconds);
         EXPECT_EQ(read.EditFinishTimesAutoReadReadoutsFromServer, format >= 6);
     }
     EXPECT_TRUE(Messages.Errors.isEmpty());
@@ -443,7 +478,8 @@ TEST_F(SettingsFile, AFileEndingEarlyResetsEverySettingToItsDefault)
 {
     ASSERT_TRUE(TSettingsFile(FileName, &Store).Save(ChangedSettings()));
     const QByteArray full = ReadFile();
-    const struct {
+    const struct
+    {
         const char* Name;
         QByteArray Bytes;
     } cases[] = {
@@ -456,8 +492,25 @@ TEST_F(SettingsFile, AFileEndingEarlyResetsEverySettingToItsDefault)
             TFileBuilder().Text("Quorva settings v4.3.3.8").CommonValues().Text("EUR").Text("<h1>").Data() },
         { "first value not a text", QByteArray("\x02\x05", 2) },
         { "a wrong tag where a Boolean belongs",
-            TFileBuilder().Text("Quorva settings v4.0.0").Text("a").Text("b").Text("c").Int(0).Text("d").Text("e").Text("f")
-                .Raw(1).Raw(2).Raw(2).Text("1").Text("2").Text("3").Text("4").Text("5").Int(1).Data() },
+            TFileBuilder()
+                .Text("Quorva settings v4.0.0")
+                .Text("a")
+                .Text("b")
+                .Text("c")
+                .Int(0)
+                .Text("d")
+                .Text("e")
+                .Text("f")
+                .Raw(1)
+                .Raw(2)
+                .Raw(2)
+                .Text("1")
+                .Text("2")
+                .Text("3")
+                .Text("4")
+                .Text("5")
+                .Int(1)
+                .Data() },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -472,7 +525,8 @@ TEST_F(SettingsFile, AFileEndingEarlyResetsEverySettingToItsDefault)
 
 TEST_F(SettingsFile, AForeignFileIsRefusedAndChangesNothing)
 {
-    for (const QString& header : { QStringLiteral("Quorva views v4.0.0"), QStringLiteral("Quorva settings v5"), QString() }) {
+    for (const QString& header :
+        { QStringLiteral("Quorva views v4.0.0"), QStringLiteral("Quorva settings v5"), QString() }) {
         SCOPED_TRACE(header.toStdString());
         Messages.Errors.clear();
         WriteFile(TFileBuilder().Text(header).CommonValues().Data());

@@ -1,10 +1,8 @@
 #include "core/TaggedValueStream.h"
 
-#include <gtest/gtest.h>
-
 #include <QBuffer>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -26,8 +24,11 @@ QByteArray Written(const std::function<void(TTaggedValueWriter&)>& aWrite)
 }
 
 // Reads from a copy of aBytes; the reader sees exactly these bytes.
-struct TReading {
-    explicit TReading(const QByteArray& aBytes) : Data(aBytes), Buffer(&Data)
+struct TReading
+{
+    explicit TReading(const QByteArray& aBytes)
+        : Data(aBytes)
+        , Buffer(&Data)
     {
         Buffer.open(QIODevice::ReadOnly);
     }
@@ -40,7 +41,8 @@ struct TReading {
 
 TEST(TaggedValue, IntegersTakeTheSmallestForm)
 {
-    const struct {
+    const struct
+    {
         std::int32_t Value;
         QByteArray Encoded;
     } cases[] = {
@@ -83,7 +85,11 @@ TEST(TaggedValue, ReaderTakesAnyIntegerFormEvenWhenNotTheSmallest)
 
 TEST(TaggedValue, BooleansAreABareTag)
 {
-    EXPECT_EQ(Written([](TTaggedValueWriter& w) { w.WriteBoolean(true); w.WriteBoolean(false); }), Bytes({ 9, 8 }));
+    EXPECT_EQ(Written([](TTaggedValueWriter& w) {
+        w.WriteBoolean(true);
+        w.WriteBoolean(false);
+    }),
+        Bytes({ 9, 8 }));
     TReading reading(Bytes({ 9, 8 }));
     EXPECT_TRUE(reading.Reader.ReadBoolean());
     EXPECT_FALSE(reading.Reader.ReadBoolean());
@@ -93,7 +99,8 @@ TEST(TaggedValue, TextsTakeTheirForm)
 {
     const QString ascii255(255, QLatin1Char('x'));
     const QString ascii256(256, QLatin1Char('y'));
-    const struct {
+    const struct
+    {
         QString Text;
         QByteArray Encoded;
     } cases[] = {
@@ -104,7 +111,8 @@ TEST(TaggedValue, TextsTakeTheirForm)
         { ascii255, Bytes({ 6, 255 }) + ascii255.toLatin1() },
         { ascii256, Bytes({ 12, 0, 1, 0, 0 }) + ascii256.toLatin1() },
         // "Kočevje": 7 units, 8 UTF-8 bytes < 14: UTF-8.
-        { QStringLiteral("Ko\u010Devje"), Bytes({ 20, 8, 0, 0, 0, 'K', 'o', 0xC4, 0x8D, 'e', 'v', 'j', 'e' }) },
+        { QStringLiteral("Ko\u010Devje"),
+            Bytes({ 20, 8, 0, 0, 0, 'K', 'o', 0xC4, 0x8D, 'e', 'v', 'j', 'e' }) },
         // A lone non-ASCII letter: 2 UTF-8 bytes, not shorter than 2 units' worth: UTF-16.
         { QStringLiteral("\u010D"), Bytes({ 18, 1, 0, 0, 0, 0x0D, 0x01 }) },
         // Chinese: 3 bytes per unit in UTF-8, so UTF-16.
@@ -140,7 +148,8 @@ TEST(TaggedValue, RawValuesHaveNoTag)
         w.WriteRawInt64(5000000000LL);
         w.WriteRawBytes(QByteArray("\x89PNG", 4));
     });
-    EXPECT_EQ(bytes, Bytes({ 2, 0x80, 0, 0xFF, 0, 0x00, 0xF2, 0x05, 0x2A, 0x01, 0, 0, 0, 0x89, 'P', 'N', 'G' }));
+    EXPECT_EQ(
+        bytes, Bytes({ 2, 0x80, 0, 0xFF, 0, 0x00, 0xF2, 0x05, 0x2A, 0x01, 0, 0, 0, 0x89, 'P', 'N', 'G' }));
     TReading reading(bytes);
     EXPECT_EQ(reading.Reader.ReadRawByte(), 2);
     EXPECT_EQ(reading.Reader.ReadRawInt32(), 0x00FF0080);
@@ -151,22 +160,30 @@ TEST(TaggedValue, RawValuesHaveNoTag)
 
 TEST(TaggedValue, WrongTagsAndShortStreamsAreReadErrors)
 {
-    const struct {
+    const struct
+    {
         const char* Name;
         QByteArray Bytes;
         std::function<void(TTaggedValueReader&)> Read;
     } cases[] = {
-        { "integer where a text is expected", Bytes({ 2, 5 }), [](TTaggedValueReader& r) { r.ReadString(); } },
-        { "text where an integer is expected", Bytes({ 6, 1, 'a' }), [](TTaggedValueReader& r) { r.ReadInteger(); } },
-        { "integer where a Boolean is expected", Bytes({ 2, 1 }), [](TTaggedValueReader& r) { r.ReadBoolean(); } },
+        { "integer where a text is expected", Bytes({ 2, 5 }),
+            [](TTaggedValueReader& r) { r.ReadString(); } },
+        { "text where an integer is expected", Bytes({ 6, 1, 'a' }),
+            [](TTaggedValueReader& r) { r.ReadInteger(); } },
+        { "integer where a Boolean is expected", Bytes({ 2, 1 }),
+            [](TTaggedValueReader& r) { r.ReadBoolean(); } },
         { "unknown tag", Bytes({ 7, 0 }), [](TTaggedValueReader& r) { r.ReadInteger(); } },
         { "empty stream", QByteArray(), [](TTaggedValueReader& r) { r.ReadString(); } },
         { "integer cut off", Bytes({ 3, 1 }), [](TTaggedValueReader& r) { r.ReadInteger(); } },
         { "text cut off", Bytes({ 6, 5, 'a', 'b' }), [](TTaggedValueReader& r) { r.ReadString(); } },
-        { "UTF-16 text cut off inside a unit", Bytes({ 18, 1, 0, 0, 0, 'a' }), [](TTaggedValueReader& r) { r.ReadString(); } },
-        { "huge length", Bytes({ 12, 0xFF, 0xFF, 0xFF, 0x7F, 'a' }), [](TTaggedValueReader& r) { r.ReadString(); } },
-        { "negative length", Bytes({ 20, 0xFF, 0xFF, 0xFF, 0xFF }), [](TTaggedValueReader& r) { r.ReadString(); } },
-        { "negative unit count", Bytes({ 18, 0, 0, 0, 0x80 }), [](TTaggedValueReader& r) { r.ReadString(); } },
+        { "UTF-16 text cut off inside a unit", Bytes({ 18, 1, 0, 0, 0, 'a' }),
+            [](TTaggedValueReader& r) { r.ReadString(); } },
+        { "huge length", Bytes({ 12, 0xFF, 0xFF, 0xFF, 0x7F, 'a' }),
+            [](TTaggedValueReader& r) { r.ReadString(); } },
+        { "negative length", Bytes({ 20, 0xFF, 0xFF, 0xFF, 0xFF }),
+            [](TTaggedValueReader& r) { r.ReadString(); } },
+        { "negative unit count", Bytes({ 18, 0, 0, 0, 0x80 }),
+            [](TTaggedValueReader& r) { r.ReadString(); } },
         { "raw bytes beyond the end", Bytes({ 1, 2 }), [](TTaggedValueReader& r) { r.ReadRawBytes(3); } },
         { "raw 8 bytes cut off", Bytes({ 1, 2, 3 }), [](TTaggedValueReader& r) { r.ReadRawInt64(); } },
     };

@@ -2,14 +2,17 @@
 #include "core/TimeFormatting.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 
 namespace {
 
-class TFixedStages final : public TCompetitionStages {
+class TFixedStages final : public TCompetitionStages
+{
 public:
-    explicit TFixedStages(std::map<int, int> aFirstStarts) : fFirstStarts(std::move(aFirstStarts)) { }
+    explicit TFixedStages(std::map<int, int> aFirstStarts)
+        : fFirstStarts(std::move(aFirstStarts))
+    {
+    }
     int NumberOfStages() const override { return int(fFirstStarts.size()); }
     Variant GetFirstStart(int aStage) const override
     {
@@ -25,7 +28,8 @@ private:
 
 TEST(FormatTimeHundredths, TableOfCases)
 {
-    const struct {
+    const struct
+    {
         Variant Value;
         TStartTimeDisplayFormat Format;
         int Offset;
@@ -101,7 +105,8 @@ TEST(SplitTime, RoundsLikeTheFormatter)
 
 TEST(ClockTextToSeconds, TableOfCases)
 {
-    const struct {
+    const struct
+    {
         const char* Text;
         int Seconds;
     } cases[] = {
@@ -140,7 +145,8 @@ TEST(ClockTextToSeconds, TableOfCases)
 
 TEST(TimeTextToSeconds, RelativeFormats)
 {
-    const struct {
+    const struct
+    {
         const char* Text;
         TStartTimeDisplayFormat Format;
         int Seconds;
@@ -178,7 +184,8 @@ TEST(TimeTextToSeconds, RelativeFormats)
 TEST(TimeTextToSeconds, ClockTimesRelateToTheStagesFirstStart)
 {
     const TFixedStages stages({ { 1, 9 * 3600 }, { 2, 10 * 3600 + 30 * 60 }, { 3, -1 } });
-    const struct {
+    const struct
+    {
         const char* Text;
         int Stage;
         int Offset;
@@ -206,7 +213,8 @@ TEST(TimeTextToSeconds, ClockTimesRelateToTheStagesFirstStart)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Text) + " stage " + std::to_string(c.Stage));
-        EXPECT_EQ(TimeTextToSeconds(QString::fromUtf8(c.Text), stdfAbsoluteHHMMSS, c.Stage, c.Offset, c.NoStageCheck, &stages),
+        EXPECT_EQ(TimeTextToSeconds(QString::fromUtf8(c.Text), stdfAbsoluteHHMMSS, c.Stage, c.Offset,
+                      c.NoStageCheck, &stages),
             c.Seconds);
     }
 }
@@ -225,9 +233,14 @@ TEST(TimeTextToSeconds, FormattedTimesParseBack)
     for (int seconds : { 0, 59, 60, 3599, 3600, 7507, 45296 }) {
         SCOPED_TRACE(seconds);
         const Variant hundredths = seconds * 100;
-        EXPECT_EQ(TimeTextToSeconds(FormatTimeHundredths(hundredths, stdfRelativeHHMMSS, 0), stdfRelativeHHMMSS, 1, 0, false, &stages), seconds);
-        EXPECT_EQ(TimeTextToSeconds(FormatTimeHundredths(hundredths, stdfRelativeMMMSS, 0), stdfRelativeMMMSS, 1, 0, false, &stages), seconds);
-        EXPECT_EQ(TimeTextToSeconds(FormatTimeHundredths(hundredths, stdfAbsoluteHHMMSS, 29700), stdfAbsoluteHHMMSS, 1, 0, false, &stages),
+        EXPECT_EQ(TimeTextToSeconds(FormatTimeHundredths(hundredths, stdfRelativeHHMMSS, 0),
+                      stdfRelativeHHMMSS, 1, 0, false, &stages),
+            seconds);
+        EXPECT_EQ(TimeTextToSeconds(FormatTimeHundredths(hundredths, stdfRelativeMMMSS, 0), stdfRelativeMMMSS,
+                      1, 0, false, &stages),
+            seconds);
+        EXPECT_EQ(TimeTextToSeconds(FormatTimeHundredths(hundredths, stdfAbsoluteHHMMSS, 29700),
+                      stdfAbsoluteHHMMSS, 1, 0, false, &stages),
             seconds);
     }
 }

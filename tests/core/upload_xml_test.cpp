@@ -4,7 +4,8 @@
 
 TEST(UploadXmlWriter, EscapesNamesForAnAsciiReader)
 {
-    struct Case {
+    struct Case
+    {
         QString in;
         const char* out;
     };
@@ -35,7 +36,8 @@ TEST(UploadXmlWriter, ValuesAndStageElements)
     w.StageValue(u"startTime", 10, Variant::Null());
     w.Escaped(u"s", u"x<y");
     w.Close(u"a");
-    EXPECT_EQ(w.Text(), QStringLiteral("<a><n>-42</n><e></e><u></u><big>123456789012345</big>"
-                                       "<startTime2>3600</startTime2><startTime10></startTime10>"
-                                       "<s>x&lt;y</s></a>"));
+    EXPECT_EQ(w.Text(),
+        QStringLiteral("<a><n>-42</n><e></e><u></u><big>123456789012345</big>"
+                       "<startTime2>3600</startTime2><startTime10></startTime10>"
+                       "<s>x&lt;y</s></a>"));
 }

@@ -1,21 +1,22 @@
+#include "core/Exceptions.h"
 #include "output/prExpr.h"
 
-#include "core/Exceptions.h"
-
+#include <QLocale>
+#include <cmath>
 #include <gtest/gtest.h>
 
-#include <QLocale>
-
-#include <cmath>
-
 // Readable failures.
-void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
 // A record's names as the competitor vocabulary would offer them: plain values, a name with one
 // integer argument, and a name the context refuses.
-class TTestContext {
+class TTestContext
+{
 public:
     TExpressionPtr Resolve(const QString& name, const TParameterList* params)
     {
@@ -48,7 +49,8 @@ public:
     int LastCount = -2;
 };
 
-struct TResult {
+struct TResult
+{
     TExprType type;
     QString text;
 };
@@ -95,7 +97,8 @@ QString ParseErrorOf(const QString& text)
     return QStringLiteral("parsed");
 }
 
-struct TValueCase {
+struct TValueCase
+{
     const char* text;
     TExprType type;
     const char* value;
@@ -115,7 +118,8 @@ void ExpectValues(std::initializer_list<TValueCase> cases)
     }
 }
 
-struct TErrorCase {
+struct TErrorCase
+{
     const char* text;
     const char* message;
 };
@@ -139,26 +143,26 @@ constexpr TExprType B = TExprType::ttBoolean;
 TEST(ExpressionGrammar, PrecedenceAndAssociativity)
 {
     ExpectValues({
-        { "2^3^2", F, "64" },          // left-associative: (2^3)^2
+        { "2^3^2", F, "64" }, // left-associative: (2^3)^2
         { "7-2-1", I, "4" },
         { "1-2-3", I, "-4" },
         { "2+3*4", I, "14" },
         { "(2+3)*4", I, "20" },
         { "2*3^2", F, "18" },
         { "24 DIV 4 DIV 3", I, "2" },
-        { "-2^2", F, "4" },            // unary binds tighter: (-2)^2
+        { "-2^2", F, "4" }, // unary binds tighter: (-2)^2
         { "-2^3", F, "-8" },
         { "2^-1", F, "0.5" },
         { "--3", I, "3" },
         { "-+-3", I, "3" },
-        { "1 AND 0 = 0", B, "TRUE" },  // comparisons bind weakest
+        { "1 AND 0 = 0", B, "TRUE" }, // comparisons bind weakest
         { "1 + 2 = 3", B, "TRUE" },
-        { "NOT 0 = -1", B, "TRUE" },   // (NOT 0) = -1
-        { "1 OR 2 AND 4", I, "1" },    // AND before OR
+        { "NOT 0 = -1", B, "TRUE" }, // (NOT 0) = -1
+        { "1 OR 2 AND 4", I, "1" }, // AND before OR
         { "6 XOR 3 * 1", I, "5" },
-        { "1 SHL 2 + 1", I, "5" },     // (1 SHL 2) + 1
+        { "1 SHL 2 + 1", I, "5" }, // (1 SHL 2) + 1
         { " \t\n1\r+ 2 ", I, "3" },
-        { "1<2=TRUE", B, "TRUE" },     // relational chain, left to right
+        { "1<2=TRUE", B, "TRUE" }, // relational chain, left to right
         { "((((1))))", I, "1" },
     });
 }
@@ -351,7 +355,8 @@ TEST(ExpressionNames, CallbackWithAndWithoutArguments)
     EXPECT_EQ(context.LastCount, -1); // no list at all
     EXPECT_EQ(tree->AsInteger(), 17);
 
-    tree = CreateExpression(QStringLiteral("COMPETITOR_COMPETITION_TIME(1+1)"), &TTestContext::Resolve, &context);
+    tree = CreateExpression(
+        QStringLiteral("COMPETITOR_COMPETITION_TIME(1+1)"), &TTestContext::Resolve, &context);
     EXPECT_EQ(context.LastCount, 1);
     EXPECT_EQ(tree->AsInteger(), 2000);
 
@@ -364,13 +369,15 @@ TEST(ExpressionNames, CallbackWithAndWithoutArguments)
     EXPECT_EQ(tree->AsString(), "");
 
     // An argument list of one integer literal; PI alone is the function without a list.
-    tree = CreateExpression(QStringLiteral("COMPETITOR_COMPETITION_TIME(3) + PI"), &TTestContext::Resolve, &context);
+    tree = CreateExpression(
+        QStringLiteral("COMPETITOR_COMPETITION_TIME(3) + PI"), &TTestContext::Resolve, &context);
     EXPECT_EQ(tree->AsString(), "3003.14159265359");
 
     // A plain function object serves as well.
-    tree = CreateExpression(QStringLiteral("X + 1"), [](const QString& name, const TParameterList*) -> TExpressionPtr {
-        return name == "X" ? std::make_unique<TIntegerLiteral>(41) : nullptr;
-    });
+    tree = CreateExpression(
+        QStringLiteral("X + 1"), [](const QString& name, const TParameterList*) -> TExpressionPtr {
+            return name == "X" ? std::make_unique<TIntegerLiteral>(41) : nullptr;
+        });
     EXPECT_EQ(tree->AsInteger(), 42);
 }
 
@@ -452,7 +459,7 @@ TEST(ExpressionTypes, OperatorsPerType)
         { "NOT 0", I, "-1" },
         { "NOT 5", I, "-6" },
         { "6*7", I, "42" },
-        { "2147483647+1", I, "-2147483648" },      // 32-bit wrap-around
+        { "2147483647+1", I, "-2147483648" }, // 32-bit wrap-around
         { "$80000000-1", I, "2147483647" },
         { "65536*65536", I, "0" },
         { "-$80000000", I, "-2147483648" },
@@ -502,7 +509,8 @@ TEST(ExpressionTypes, ShortCircuitOfAndOr)
 
 TEST(ExpressionTypes, GettersOfEachNodeKind)
 {
-    struct TGetterCase {
+    struct TGetterCase
+    {
         const char* text;
         const char* asString;
         const char* asFloat;
@@ -580,7 +588,8 @@ TEST(ExpressionTypes, CanReadAsFollowsTheTypeOrder)
 TEST(ExpressionTypes, ResultTypeTable)
 {
     using enum TOperator;
-    struct TCase {
+    struct TCase
+    {
         TExprType operand;
         std::vector<TOperator> ops;
         TExprType result;
@@ -613,7 +622,8 @@ TEST(ExpressionTypes, ResultTypeTable)
                     ADD_FAILURE();
                 } catch (const EExpression& e) {
                     EXPECT_EQ(e.Message(),
-                        QStringLiteral("Operator %1 incompatible with %2").arg(OperatorName(op), ExprTypeName(type)));
+                        QStringLiteral("Operator %1 incompatible with %2")
+                            .arg(OperatorName(op), ExprTypeName(type)));
                 }
             }
         }
@@ -736,22 +746,15 @@ TEST(ExpressionFunctions, ConditionalTakesTheChosenBranch)
 TEST(ExpressionFaults, ArithmeticFaultsAreExpressionErrors)
 {
     ExpectErrors({
-        { "1 DIV 0", "Division by zero" },
-        { "1 MOD 0", "Division by zero" },
-        { "1 / 0", "Division by zero" },
-        { "1.5 / 0.0", "Division by zero" },
-        { "LN(0)", "Logarithm of a non-positive number" },
+        { "1 DIV 0", "Division by zero" }, { "1 MOD 0", "Division by zero" }, { "1 / 0", "Division by zero" },
+        { "1.5 / 0.0", "Division by zero" }, { "LN(0)", "Logarithm of a non-positive number" },
         { "LN(-1)", "Logarithm of a non-positive number" },
         { "SQRT(-1)", "Square root of a negative number" },
         { "(-8)^(1/3)", "Fractional power of a non-positive number" },
-        { "POWER(-2, 0.5)", "Fractional power of a non-positive number" },
-        { "0^-1", "Division by zero" },
-        { "EXP(1000)", "Floating point overflow" },
-        { "1e300 * 1e300", "Floating point overflow" },
-        { "10.0^400", "Floating point overflow" },
-        { "SQR(1e200)", "Floating point overflow" },
-        { "1e308 + 1e308", "Floating point overflow" },
-        { "-1e308 - 1e308", "Floating point overflow" },
+        { "POWER(-2, 0.5)", "Fractional power of a non-positive number" }, { "0^-1", "Division by zero" },
+        { "EXP(1000)", "Floating point overflow" }, { "1e300 * 1e300", "Floating point overflow" },
+        { "10.0^400", "Floating point overflow" }, { "SQR(1e200)", "Floating point overflow" },
+        { "1e308 + 1e308", "Floating point overflow" }, { "-1e308 - 1e308", "Floating point overflow" },
         { "1e-300 / 1e300 = 0", "no error" }, // underflow is plain zero
     });
     // A failed evaluation leaves the tree as it was.
@@ -782,7 +785,9 @@ TEST(ExpressionFaults, DeepInputFailsCleanly)
     EXPECT_EQ(ParseErrorOf(QString(limit, QLatin1Char('-')) + "1"), message);
     EXPECT_EQ(Evaluate("1" + QString("+1").repeated(limit - 1)).text, QString::number(limit));
     EXPECT_EQ(ParseErrorOf("1" + QString("+1").repeated(limit)), message);
-    EXPECT_EQ(Evaluate(QString("UPPER(").repeated(limit - 2) + "'a'" + QString(limit - 2, QLatin1Char(')'))).text, "A");
+    EXPECT_EQ(
+        Evaluate(QString("UPPER(").repeated(limit - 2) + "'a'" + QString(limit - 2, QLatin1Char(')'))).text,
+        "A");
 
     // Depths a person writes stay well inside the limit.
     EXPECT_EQ(Evaluate(QString(100, QLatin1Char('(')) + "1" + QString(100, QLatin1Char(')'))).text, "1");
@@ -802,16 +807,21 @@ TEST(ExpressionFaults, ConstructorsRejectWrongOperators)
     };
     const auto one = [] { return std::make_unique<TIntegerLiteral>(1); };
     EXPECT_EQ(messageOf([&] { TUnaryOp(TOperator::opMult, one()); }), "opMult is not simple unary operator");
-    EXPECT_EQ(messageOf([&] { TBinaryOp(TOperator::opNot, one(), one()); }), "opNot is not a simple binary operator");
-    EXPECT_EQ(messageOf([&] { TBinaryOp(TOperator::opLT, one(), one()); }), "opLT is not a simple binary operator");
-    EXPECT_EQ(messageOf([&] { TRelationalOp(TOperator::opPlus, one(), one()); }), "opPlus is not relational operator");
-    EXPECT_EQ(messageOf([&] { TTypeCast(nullptr, TExprType::ttFloat).AsFloat(); }), "Invalid parameter to FLOAT");
+    EXPECT_EQ(messageOf([&] { TBinaryOp(TOperator::opNot, one(), one()); }),
+        "opNot is not a simple binary operator");
+    EXPECT_EQ(
+        messageOf([&] { TBinaryOp(TOperator::opLT, one(), one()); }), "opLT is not a simple binary operator");
+    EXPECT_EQ(messageOf([&] { TRelationalOp(TOperator::opPlus, one(), one()); }),
+        "opPlus is not relational operator");
+    EXPECT_EQ(
+        messageOf([&] { TTypeCast(nullptr, TExprType::ttFloat).AsFloat(); }), "Invalid parameter to FLOAT");
     EXPECT_EQ(messageOf([&] { TParameterList().GetParam(0); }), "List index out of bounds (0)");
 }
 
 TEST(ExpressionText, FloatsInGeneralFormat)
 {
-    struct TCase {
+    struct TCase
+    {
         double value;
         const char* text;
     };

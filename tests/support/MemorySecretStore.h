@@ -6,7 +6,8 @@
 
 // A secret store in memory for tests, which have no desktop secret service. With Available false
 // it behaves like a desktop whose store does not answer.
-class TMemorySecretStore final : public TSecretStore {
+class TMemorySecretStore final : public TSecretStore
+{
 public:
     bool Available = true;
     QHash<QString, QString> Secrets;

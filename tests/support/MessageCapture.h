@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // Collects the messages the code under test would show, for as long as it lives.
-class TMessageCapture {
+class TMessageCapture
+{
 public:
     TMessageCapture()
     {

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QUuid>
-
 #include <stdexcept>
 
 namespace {

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QTemporaryDir>
-
 #include <memory>
 
 // A fresh, empty database for one test, dropped when the fixture goes. By default an embedded file
@@ -14,7 +13,8 @@
 // The fixture keeps its own connection (setup statements, the drop); everything the test opens on
 // the database must be closed before the fixture goes, or the drop fails and the file is only
 // removed with its folder.
-class TempDatabase {
+class TempDatabase
+{
 public:
     explicit TempDatabase(const QString& aServerHost = {});
     ~TempDatabase();

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 EFirebirdError::EFirebirdError(const QString& aMessage, std::vector<std::intptr_t> aGdsCodes)
-    : std::runtime_error(aMessage.toStdString()), fGdsCodes(std::move(aGdsCodes))
+    : std::runtime_error(aMessage.toStdString())
+    , fGdsCodes(std::move(aGdsCodes))
 {
 }
 

@@ -1,14 +1,13 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
 
 // Firebird error codes the program tests for.
-constexpr std::intptr_t fbErrForeignKey = 335544466;       // the row is still referenced
-constexpr std::intptr_t fbErrUniqueKey = 335544665;        // the value already exists
+constexpr std::intptr_t fbErrForeignKey = 335544466; // the row is still referenced
+constexpr std::intptr_t fbErrUniqueKey = 335544665; // the value already exists
 constexpr std::intptr_t fbErrStringTruncation = 335544321; // arithmetic overflow / string truncation
 constexpr std::intptr_t fbErrLockConflict = 335544345;
 constexpr std::intptr_t fbErrDeadlock = 335544336;
@@ -17,7 +16,8 @@ constexpr std::intptr_t fbErrUpdateConflict = 335544451;
 // The one exception of the database layer: every Firebird failure (and every misuse of the layer,
 // such as an unknown field or parameter name) arrives as this. Firebird failures carry all gds
 // codes of the status vector in order; the layer's own errors carry none.
-class EFirebirdError : public std::runtime_error {
+class EFirebirdError : public std::runtime_error
+{
 public:
     explicit EFirebirdError(const QString& aMessage, std::vector<std::intptr_t> aGdsCodes = {});
 

@@ -4,11 +4,10 @@
 #include "core/fb/FbConnection.h"
 #include "core/fb/FbTransaction.h"
 
-#include <ibase.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ibase.h>
 
 namespace {
 
@@ -26,7 +25,10 @@ unsigned VarcharLength(qsizetype aBytes)
     return std::max<unsigned>(length, unsigned(aBytes));
 }
 
-QDate DelphiZeroDate() { return QDate(1899, 12, 30); }
+QDate DelphiZeroDate()
+{
+    return QDate(1899, 12, 30);
+}
 
 // Sent as NULL: Null, unassigned, and the invalid date-time that a typed read gives for NULL.
 bool SentAsNull(const Variant& aValue)
@@ -34,16 +36,14 @@ bool SentAsNull(const Variant& aValue)
     return aValue.isEmpty() || (aValue.type() == Variant::Type::DateTime && !aValue.toDateTime().isValid());
 }
 
-template <class T>
-T ReadAs(const unsigned char* aBuffer, unsigned aOffset)
+template <class T> T ReadAs(const unsigned char* aBuffer, unsigned aOffset)
 {
     T value;
     std::memcpy(&value, aBuffer + aOffset, sizeof(T));
     return value;
 }
 
-template <class T>
-void WriteAs(unsigned char* aBuffer, unsigned aOffset, T aValue)
+template <class T> void WriteAs(unsigned char* aBuffer, unsigned aOffset, T aValue)
 {
     std::memcpy(aBuffer + aOffset, &aValue, sizeof(T));
 }
@@ -66,10 +66,22 @@ QTime DecodeTime(ISC_TIME aTime)
 
 // ---- fields ----
 
-QString TFbField::Name() const { return fQuery->fColumns.at(fIndex).Name; }
-bool TFbField::IsNull() const { return fQuery->ColumnIsNull(fIndex); }
-Variant TFbField::AsVariant() const { return fQuery->ColumnValue(fIndex); }
-QString TFbField::AsString() const { return AsVariant().toString(); }
+QString TFbField::Name() const
+{
+    return fQuery->fColumns.at(fIndex).Name;
+}
+bool TFbField::IsNull() const
+{
+    return fQuery->ColumnIsNull(fIndex);
+}
+Variant TFbField::AsVariant() const
+{
+    return fQuery->ColumnValue(fIndex);
+}
+QString TFbField::AsString() const
+{
+    return AsVariant().toString();
+}
 
 int TFbField::AsInteger() const
 {
@@ -212,7 +224,10 @@ TFbParam& TFbQuery::ParamByName(const QString& aName)
     throw EFirebirdError(QStringLiteral("Parameter '%1' not found").arg(aName));
 }
 
-void TFbQuery::Prepare() { EnsureReady(); }
+void TFbQuery::Prepare()
+{
+    EnsureReady();
+}
 
 void TFbQuery::EnsureReady()
 {
@@ -239,7 +254,7 @@ void TFbQuery::EnsureReady()
     Firebird::IAttachment* attachment = fConnection->Handle();
     fStatement = FbApi::Call([&](Firebird::ThrowStatusWrapper* status) {
         return attachment->prepare(status, transaction->Handle(), 0, fSqlUtf8.c_str(), SQL_DIALECT_V6,
-                                   Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+            Firebird::IStatement::PREPARE_PREFETCH_METADATA);
     });
     try {
         DescribeColumns();
@@ -305,13 +320,14 @@ void TFbQuery::LoseCursor()
 void TFbQuery::CheckCursorNotLost() const
 {
     if (fCursorLost)
-        throw EFirebirdError(QStringLiteral("The query's rows are gone: its transaction ended while they were read."));
+        throw EFirebirdError(
+            QStringLiteral("The query's rows are gone: its transaction ended while they were read."));
 }
 
 void TFbQuery::ReleaseStatement()
 {
     ReleaseCursor();
-    for (Firebird::IMessageMetadata** meta : {&fDescribedIn, &fInMeta, &fOutMeta}) {
+    for (Firebird::IMessageMetadata** meta : { &fDescribedIn, &fInMeta, &fOutMeta }) {
         if (*meta)
             std::exchange(*meta, nullptr)->release();
     }
@@ -345,11 +361,13 @@ void TFbQuery::TransactionGone(TFbTransaction* aTransaction)
 
 void TFbQuery::BuildInput()
 {
-    struct Choice {
+    struct Choice
+    {
         unsigned Type = 0; // 0: keep the statement's own type
         unsigned Length = 0;
     };
-    const unsigned count = FbApi::Call([&](Firebird::ThrowStatusWrapper* status) { return fDescribedIn->getCount(status); });
+    const unsigned count
+        = FbApi::Call([&](Firebird::ThrowStatusWrapper* status) { return fDescribedIn->getCount(status); });
     if (count == 0) {
         fInBuffer.clear();
         return;
@@ -367,31 +385,33 @@ void TFbQuery::BuildInput()
             const Variant& value = fParams[fParsed.Positions[i]].Value();
             const unsigned described = fDescribedIn->getType(status, i) & ~1u;
             Choice& choice = choices[i];
-            if (SentAsNull(value) || described == SQL_BLOB || (described == SQL_BOOLEAN && value.isNumber())) {
+            if (SentAsNull(value) || described == SQL_BLOB
+                || (described == SQL_BOOLEAN && value.isNumber())) {
                 // NULL, a blob written separately, or a boolean set from a number: the statement's own type.
             } else {
                 switch (value.type()) {
                 case Variant::Type::Integer:
-                    choice = {SQL_INT64, 8};
+                    choice = { SQL_INT64, 8 };
                     break;
                 case Variant::Type::Float:
-                    choice = {SQL_DOUBLE, 8};
+                    choice = { SQL_DOUBLE, 8 };
                     break;
                 case Variant::Type::DateTime:
-                    choice = {SQL_TIMESTAMP, 8};
+                    choice = { SQL_TIMESTAMP, 8 };
                     break;
                 default:
                     texts[i] = value.toString().toUtf8();
                     // A message carries a text's length in two bytes: a longer one would go cut off
                     // without a word. No text column takes more anyway.
                     if (texts[i].size() > qsizetype(MaxVarcharBytes))
-                        throw EFirebirdError(QStringLiteral("String right truncation: parameter %1 is %2 bytes long, "
-                                                            "at most %3 fit.")
-                                                 .arg(i + 1)
-                                                 .arg(texts[i].size())
-                                                 .arg(MaxVarcharBytes),
-                                             {fbErrStringTruncation});
-                    choice = {SQL_VARYING, VarcharLength(texts[i].size())};
+                        throw EFirebirdError(
+                            QStringLiteral("String right truncation: parameter %1 is %2 bytes long, "
+                                           "at most %3 fit.")
+                                .arg(i + 1)
+                                .arg(texts[i].size())
+                                .arg(MaxVarcharBytes),
+                            { fbErrStringTruncation });
+                    choice = { SQL_VARYING, VarcharLength(texts[i].size()) };
                     break;
                 }
             }
@@ -451,10 +471,10 @@ void TFbQuery::BuildInput()
                 const QDate date = dateTime.date();
                 const QTime time = dateTime.time();
                 ISC_TIMESTAMP stamp;
-                stamp.timestamp_date = FbApi::Util()->encodeDate(unsigned(date.year()), unsigned(date.month()),
-                                                                 unsigned(date.day()));
-                stamp.timestamp_time = FbApi::Util()->encodeTime(unsigned(time.hour()), unsigned(time.minute()),
-                                                                 unsigned(time.second()), unsigned(time.msec()) * 10);
+                stamp.timestamp_date = FbApi::Util()->encodeDate(
+                    unsigned(date.year()), unsigned(date.month()), unsigned(date.day()));
+                stamp.timestamp_time = FbApi::Util()->encodeTime(unsigned(time.hour()),
+                    unsigned(time.minute()), unsigned(time.second()), unsigned(time.msec()) * 10);
                 WriteAs(buffer, offset, stamp);
                 break;
             }
@@ -469,7 +489,8 @@ void TFbQuery::BuildInput()
                 break;
             case SQL_BLOB: {
                 ISC_QUAD id {};
-                Firebird::IBlob* blob = fConnection->Handle()->createBlob(status, Transaction()->Handle(), &id, 0, nullptr);
+                Firebird::IBlob* blob
+                    = fConnection->Handle()->createBlob(status, Transaction()->Handle(), &id, 0, nullptr);
                 try {
                     const QByteArray& text = texts[i];
                     for (qsizetype at = 0; at < text.size(); at += 32768) {
@@ -486,15 +507,22 @@ void TFbQuery::BuildInput()
                 break;
             }
             default:
-                throw EFirebirdError(QStringLiteral("A value cannot be bound to parameter %1 of this type.").arg(i + 1));
+                throw EFirebirdError(
+                    QStringLiteral("A value cannot be bound to parameter %1 of this type.").arg(i + 1));
             }
         }
     });
 }
 
-void TFbQuery::ExecSQL() { Execute(false); }
+void TFbQuery::ExecSQL()
+{
+    Execute(false);
+}
 
-void TFbQuery::Open() { Execute(true); }
+void TFbQuery::Open()
+{
+    Execute(true);
+}
 
 void TFbQuery::Execute(bool aOpen)
 {
@@ -517,7 +545,7 @@ void TFbQuery::Execute(bool aOpen)
     const bool hasOutput = !fColumns.empty();
     FbApi::Call([&](Firebird::ThrowStatusWrapper* status) {
         fStatement->execute(status, transaction->Handle(), inMeta, inBuffer, hasOutput ? fOutMeta : nullptr,
-                            hasOutput ? fOutBuffer.data() : nullptr);
+            hasOutput ? fOutBuffer.data() : nullptr);
         fRowsAffected = int(fStatement->getAffectedRecords(status));
     });
     if (hasOutput) {
@@ -619,7 +647,8 @@ Variant TFbQuery::ColumnValue(int aIndex) const
         return Variant(double(aValue) / std::pow(10.0, -column.Scale));
     };
     const auto text = [&](const char* aData, qsizetype aSize) {
-        return column.CharSet == CharSetOctets ? QString::fromLatin1(aData, aSize) : QString::fromUtf8(aData, aSize);
+        return column.CharSet == CharSetOctets ? QString::fromLatin1(aData, aSize)
+                                               : QString::fromUtf8(aData, aSize);
     };
     switch (column.Type) {
     case SQL_TEXT: {
@@ -631,7 +660,7 @@ Variant TFbQuery::ColumnValue(int aIndex) const
     }
     case SQL_VARYING:
         return Variant(text(reinterpret_cast<const char*>(buffer + column.Offset + 2),
-                            ReadAs<ISC_USHORT>(buffer, column.Offset)));
+            ReadAs<ISC_USHORT>(buffer, column.Offset)));
     case SQL_SHORT:
         return scaled(ReadAs<ISC_SHORT>(buffer, column.Offset));
     case SQL_LONG:
@@ -662,7 +691,8 @@ Variant TFbQuery::ColumnValue(int aIndex) const
             throw EFirebirdError(QStringLiteral("A blob cannot be read without an active transaction."));
         QByteArray data;
         FbApi::Call([&](Firebird::ThrowStatusWrapper* status) {
-            Firebird::IBlob* blob = fConnection->Handle()->openBlob(status, transaction->Handle(), &id, 0, nullptr);
+            Firebird::IBlob* blob
+                = fConnection->Handle()->openBlob(status, transaction->Handle(), &id, 0, nullptr);
             try {
                 char piece[32768];
                 for (;;) {
@@ -684,6 +714,7 @@ Variant TFbQuery::ColumnValue(int aIndex) const
         return Variant(QString::fromLatin1(data));
     }
     default:
-        throw EFirebirdError(QStringLiteral("Field '%1' has a type the program does not read").arg(column.Name));
+        throw EFirebirdError(
+            QStringLiteral("Field '%1' has a type the program does not read").arg(column.Name));
     }
 }

@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,9 +25,13 @@ class TFbQuery;
 // A value bound to a ":Name" parameter (or, after executing a statement with a RETURNING clause,
 // a returned value named "RET_" + column). Unassigned and Null are both sent as NULL,
 // as is an invalid date-time (what AsDateTime gives for NULL, so a NULL read and written back stays NULL).
-class TFbParam {
+class TFbParam
+{
 public:
-    explicit TFbParam(QString aName) : fName(std::move(aName)) { }
+    explicit TFbParam(QString aName)
+        : fName(std::move(aName))
+    {
+    }
 
     const QString& Name() const { return fName; }
     const Variant& Value() const { return fValue; }
@@ -50,9 +53,14 @@ private:
 };
 
 // One column of the current row of an open query; valid until the query moves or closes.
-class TFbField {
+class TFbField
+{
 public:
-    TFbField(const TFbQuery& aQuery, int aIndex) : fQuery(&aQuery), fIndex(aIndex) { }
+    TFbField(const TFbQuery& aQuery, int aIndex)
+        : fQuery(&aQuery)
+        , fIndex(aIndex)
+    {
+    }
 
     QString Name() const;
     int Index() const { return fIndex; }
@@ -78,11 +86,12 @@ private:
 //
 // Setting the same SQL text again keeps the prepared statement and the parameter values, so a
 // statement executed many times on one query is prepared once. A new text frees the old statement
-// (a prepared statement holds its tables, which schema changes would otherwise wait for). ExecSQL runs any statement (a select is
-// opened); Open runs a select and stands on its first row. With auto-commit on, a statement that is
-// not a select commits (retaining) the query's transaction, whatever else is pending on it. The
-// transaction is started when it is not active.
-class TFbQuery {
+// (a prepared statement holds its tables, which schema changes would otherwise wait for). ExecSQL runs any
+// statement (a select is opened); Open runs a select and stands on its first row. With auto-commit on, a
+// statement that is not a select commits (retaining) the query's transaction, whatever else is pending on it.
+// The transaction is started when it is not active.
+class TFbQuery
+{
 public:
     TFbQuery();
     virtual ~TFbQuery();
@@ -137,9 +146,10 @@ private:
     friend class TFbConnection;
     friend class TFbTransaction;
     friend class TFbField;
-    struct Column {
-        QString Name;       // alias as the statement returns it
-        unsigned Type = 0;  // SQL_ type without the nullable bit
+    struct Column
+    {
+        QString Name; // alias as the statement returns it
+        unsigned Type = 0; // SQL_ type without the nullable bit
         int SubType = 0;
         int Scale = 0;
         unsigned Length = 0;
@@ -188,7 +198,7 @@ private:
     std::vector<unsigned char> fOutBuffer;
     std::vector<Column> fColumns;
     QHash<QString, int> fColumnLookup; // names as callers spell them -> column
-    QHash<QString, int> fParamLookup;  // names as callers spell them -> parameter
+    QHash<QString, int> fParamLookup; // names as callers spell them -> parameter
     std::vector<std::uint64_t> fInSignature;
     bool fRowValid = false;
     bool fCursorLost = false; // closed under a caller that stood on a row: reading on raises

@@ -5,10 +5,8 @@
 #include "core/fb/FbSql.h"
 #include "core/fb/FbTransaction.h"
 
-#include <ibase.h>
-
 #include <QRegularExpression>
-
+#include <ibase.h>
 #include <memory>
 
 namespace {
@@ -17,22 +15,24 @@ namespace {
 bool IsToolCommand(const QString& aStatement)
 {
     static const QRegularExpression tool(
-        QStringLiteral(R"(^SET\s+(SQL\s+DIALECT|NAMES|AUTODDL|ECHO|BAIL|LIST|STATS|PLAN|WARNINGS|COUNT|HEADING)\b)"),
+        QStringLiteral(
+            R"(^SET\s+(SQL\s+DIALECT|NAMES|AUTODDL|ECHO|BAIL|LIST|STATS|PLAN|WARNINGS|COUNT|HEADING)\b)"),
         QRegularExpression::CaseInsensitiveOption);
     return tool.match(aStatement).hasMatch();
 }
 
 bool IsCommit(const QString& aStatement)
 {
-    static const QRegularExpression commit(QStringLiteral(R"(^COMMIT(\s+WORK)?$)"),
-                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression commit(
+        QStringLiteral(R"(^COMMIT(\s+WORK)?$)"), QRegularExpression::CaseInsensitiveOption);
     return commit.match(aStatement).hasMatch();
 }
 
 } // namespace
 
 TFbScript::TFbScript(TFbConnection& aConnection, TFbTransaction* aTransaction)
-    : fConnection(aConnection), fTransaction(aTransaction)
+    : fConnection(aConnection)
+    , fTransaction(aTransaction)
 {
 }
 
@@ -60,8 +60,8 @@ void TFbScript::Execute()
         try {
             FbApi::Call([&](Firebird::ThrowStatusWrapper* status) {
                 Firebird::ITransaction* handle = transaction->Handle();
-                fConnection.Handle()->execute(status, handle, 0, sql.constData(), SQL_DIALECT_V6, nullptr, nullptr,
-                                              nullptr, nullptr);
+                fConnection.Handle()->execute(
+                    status, handle, 0, sql.constData(), SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
             });
             transaction->Commit();
         } catch (const EFirebirdError& e) {

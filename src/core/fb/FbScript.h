@@ -9,7 +9,8 @@ class TFbTransaction;
 // committing after each one so later statements see the objects made by earlier ones. Statements
 // are sent as written (no parameters). A failing statement raises EFirebirdError with the
 // statement's text appended; the statements before it stay committed.
-class TFbScript {
+class TFbScript
+{
 public:
     // The transaction defaults to the connection's default transaction.
     explicit TFbScript(TFbConnection& aConnection, TFbTransaction* aTransaction = nullptr);

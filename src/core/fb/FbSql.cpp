@@ -4,8 +4,14 @@
 
 namespace {
 
-bool IsNameStart(QChar c) { return c.isLetter() || c == u'_'; }
-bool IsNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+bool IsNameStart(QChar c)
+{
+    return c.isLetter() || c == u'_';
+}
+bool IsNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
 
 // Length of a literal, quoted identifier or comment starting at aPos, 0 when none starts there.
 // An unterminated one runs to the end of the text.
@@ -92,8 +98,8 @@ TFbParsedSql ParseNamedParameters(const QString& aSql)
 
 QStringList SplitSqlScript(const QString& aScript)
 {
-    static const QRegularExpression setTerm(QStringLiteral(R"(^SET\s+TERM\s+(\S+)$)"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression setTerm(
+        QStringLiteral(R"(^SET\s+TERM\s+(\S+)$)"), QRegularExpression::CaseInsensitiveOption);
     QStringList statements;
     QString terminator = QStringLiteral(";");
     QString current;

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <vector>
 
 // SQL text handling of the database layer, free of any database.
@@ -11,9 +10,10 @@
 // '...' literals (with '' inside), "quoted identifiers", -- line comments and /* */ comments; a
 // name is a letter or "_" followed by letters, digits, "_" and "$". "::" and a ":" not followed by a
 // name are left unchanged. A name may appear several times: every place binds the same value.
-struct TFbParsedSql {
-    QString Sql;                // the text sent to Firebird
-    QStringList ParamNames;     // distinct names in order of first appearance, as written
+struct TFbParsedSql
+{
+    QString Sql; // the text sent to Firebird
+    QStringList ParamNames; // distinct names in order of first appearance, as written
     std::vector<int> Positions; // for each "?" in Sql, the index into ParamNames
 };
 

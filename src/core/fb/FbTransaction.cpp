@@ -4,9 +4,8 @@
 #include "core/fb/FbConnection.h"
 #include "core/fb/FbQuery.h"
 
-#include <ibase.h>
-
 #include <algorithm>
+#include <ibase.h>
 
 TFbTransaction::TFbTransaction() = default;
 
@@ -129,4 +128,7 @@ void TFbTransaction::AddQuery(TFbQuery* aQuery)
         fQueries.push_back(aQuery);
 }
 
-void TFbTransaction::RemoveQuery(TFbQuery* aQuery) { std::erase(fQueries, aQuery); }
+void TFbTransaction::RemoveQuery(TFbQuery* aQuery)
+{
+    std::erase(fQueries, aQuery);
+}

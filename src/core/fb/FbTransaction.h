@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <vector>
 
 namespace Firebird {
@@ -16,7 +15,8 @@ class TFbQuery;
 // (so does disconnecting its connection): uncommitted work is never committed implicitly.
 // Commit and rollback close the open cursors of the queries working in it; the retaining forms keep
 // them open.
-class TFbTransaction {
+class TFbTransaction
+{
 public:
     static constexpr int DefaultLockTimeout = 10; // seconds a statement waits for a locked row
 
