@@ -155,7 +155,8 @@ void BM_PersistenceSelectAll10000Rows(benchmark::State& state)
 }
 BENCHMARK(BM_PersistenceSelectAll10000Rows)->Unit(benchmark::kMillisecond);
 
-// Single rows by ID on the shared connection, as a dialog loads the row it edits.
+// Single rows by ID on the shared connection, as a dialog loads the row it edits: the statement is
+// kept prepared on the connection, so each load only executes and fetches.
 void BM_PersistenceLoadByID(benchmark::State& state)
 {
     EnsureRows(RowsPerInsertRun);
@@ -190,8 +191,8 @@ void BM_PersistenceLoadByIDOnOwnQuery(benchmark::State& state)
 }
 BENCHMARK(BM_PersistenceLoadByIDOnOwnQuery)->Unit(benchmark::kMicrosecond);
 
-// One row loaded again and again on one query: the statement text repeats, so it is prepared
-// once. The difference to BM_PersistenceLoadByID is the engine's prepare of a new text.
+// One row loaded again and again on one query: the engine's cost of a load once the statement is
+// prepared, with the row's pages always in the cache.
 void BM_PersistenceLoadByIDSameRow(benchmark::State& state)
 {
     EnsureRows(RowsPerInsertRun);

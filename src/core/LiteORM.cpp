@@ -19,6 +19,18 @@ TFbConnection& ConnectionOrShared(TFbConnection* aConnection)
     return *connection;
 }
 
+void ReadRows(TFbQuery& aQuery, bool aFirstRowOnly, const std::function<void(TFbQuery&)>& aForEachRow)
+{
+    aQuery.Open();
+    while (!aQuery.Eof()) {
+        aForEachRow(aQuery);
+        if (aFirstRowOnly)
+            break;
+        aQuery.Next();
+    }
+    aQuery.Close();
+}
+
 // The integer value of the auto-generated field named ID, or aDefault when the class has none.
 int RowID(const TLitePersistentObject& aObject, int aDefault)
 {
@@ -339,14 +351,27 @@ void TPersistentObjectLoader::Run(const QString& aSql, TFbQuery* aQuery, bool aF
         query = ownQuery.get();
     }
     query->SetSQL(aSql);
-    query->Open();
-    while (!query->Eof()) {
-        aForEachRow(*query);
-        if (aFirstRowOnly)
-            break;
-        query->Next();
+    ReadRows(*query, aFirstRowOnly, aForEachRow);
+}
+
+void TPersistentObjectLoader::RunByID(
+    const QString& aClassName, int aID, TFbQuery* aQuery, const std::function<void(TFbQuery&)>& aForRow) const
+{
+    const QString sql
+        = QStringLiteral("select first 1 * from ") + aClassName + QStringLiteral(" where ID=:ID");
+    if (aQuery) {
+        aQuery->SetSQL(sql);
+        aQuery->ParamByName(QStringLiteral("ID")).SetValue(Variant(aID));
+        ReadRows(*aQuery, true, aForRow);
+        return;
     }
-    query->Close();
+    TFbConnection& connection = ConnectionOrShared(FConnection);
+    std::unique_ptr<TFbQuery> query = connection.TakeKeptQuery(sql);
+    query->SetTransaction(connection.DefaultTransaction());
+    query->ParamByName(QStringLiteral("ID")).SetValue(Variant(aID));
+    // A query that failed is not kept: its statement may be what failed.
+    ReadRows(*query, true, aForRow);
+    connection.KeepQuery(std::move(query));
 }
 
 void TPersistentObjectLoader::Fill(TLitePersistentObject& aObject, TFbQuery& aQuery) const

@@ -294,9 +294,10 @@ private:
 // Turns query rows into entity objects. Loads never commit.
 //
 // The statement is aLoadSQL, or "select * from <class>" ("select first 1 * from <class> where
-// ID=<id>" for LoadByID). With aQuery given it runs there: parameters set on aQuery before the call
-// are kept when aLoadSQL is the query's current text. Otherwise a query on the loader's connection
-// and its default transaction is used and freed. Every object gets the loader's connection and
+// ID=<id>" for LoadByID, where the ID is a parameter, so that the statement is prepared once per
+// class: on aQuery, or kept on the connection). With aQuery given it runs there: parameters set on aQuery
+// before the call are kept when aLoadSQL is the query's current text. Otherwise a query on the loader's
+// connection and its default transaction is used and freed. Every object gets the loader's connection and
 // manager and IsLoaded true, then reads its row (LoadFromQuery). On an error nothing is returned:
 // the objects made so far are freed and the exception passes on.
 class TPersistentObjectLoader
@@ -327,10 +328,11 @@ public:
     {
         static_assert(std::is_base_of_v<TLitePersistentObject, T> && std::is_default_constructible_v<T>);
         std::unique_ptr<T> result;
-        const QString sql = aLoadSQL.isEmpty() ? QStringLiteral("select first 1 * from ")
-                + T::StaticClass().ClassName() + QStringLiteral(" where ID=") + QString::number(aID)
-                                               : aLoadSQL;
-        Run(sql, aQuery, true, [&](TFbQuery& aRowQuery) { result = LoadFromQuery<T>(aRowQuery); });
+        const auto keep = [&](TFbQuery& aRowQuery) { result = LoadFromQuery<T>(aRowQuery); };
+        if (aLoadSQL.isEmpty())
+            RunByID(T::StaticClass().ClassName(), aID, aQuery, keep);
+        else
+            Run(aLoadSQL, aQuery, true, keep);
         return result;
     }
 
@@ -345,6 +347,8 @@ public:
 private:
     void Run(const QString& aSql, TFbQuery* aQuery, bool aFirstRowOnly,
         const std::function<void(TFbQuery&)>& aForEachRow) const;
+    void RunByID(const QString& aClassName, int aID, TFbQuery* aQuery,
+        const std::function<void(TFbQuery&)>& aForRow) const;
     void Fill(TLitePersistentObject& aObject, TFbQuery& aQuery) const;
 
     TFbConnection* FConnection;

@@ -375,7 +375,7 @@ TEST_F(Persistence, LoadsUseTheGivenQueryAndItsParameters)
     EXPECT_EQ(load.LoadCollection<qrvThing>({}, query.get()).size(), 3u);
     EXPECT_EQ(query->SQL(), "select * from qrvThing");
     EXPECT_TRUE(load.LoadByID<qrvThing>(2, {}, query.get()));
-    EXPECT_EQ(query->SQL(), "select first 1 * from qrvThing where ID=2");
+    EXPECT_EQ(query->SQL(), "select first 1 * from qrvThing where ID=:ID");
     EXPECT_FALSE(load.LoadByID<qrvThing>(99, {}, query.get()));
     EXPECT_FALSE(load.LoadByID<qrvThing>(99));
 
@@ -398,6 +398,48 @@ TEST_F(Persistence, LoadsUseTheGivenQueryAndItsParameters)
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[1]->Name, "<2>");
     EXPECT_TRUE(names[1]->IsLoaded);
+}
+
+TEST_F(Persistence, LoadByIDKeepsItsStatementButSeesEveryChangeAndGivesWayToDDL)
+{
+    for (int i = 1; i <= 2; ++i) {
+        qrvThing thing;
+        thing.Quantity = i;
+        thing.Save();
+    }
+    const TPersistentObjectLoader load = loader();
+    EXPECT_EQ(load.LoadByID<qrvThing>(1)->Quantity, Variant(1));
+    EXPECT_EQ(load.LoadByID<qrvThing>(2)->Quantity, Variant(2));
+
+    // Another attachment changes and adds rows: the kept statement reads them.
+    TFbQuery other;
+    other.SetConnection(&db.connection());
+    other.SetSQL("update qrvThing set Quantity = 7 where ID = 2");
+    other.ExecSQL();
+    other.SetSQL("insert into qrvThing (ID, Quantity) values (3, 3)");
+    other.ExecSQL();
+    db.transaction().Commit();
+    other.Clear();
+    EXPECT_EQ(load.LoadByID<qrvThing>(2)->Quantity, Variant(7));
+    EXPECT_EQ(load.LoadByID<qrvThing>(3)->Quantity, Variant(3));
+    EXPECT_FALSE(load.LoadByID<qrvThing>(4));
+
+    // The kept statement holds the table: DDL on the same connection must not be refused for it.
+    CompetitionQuery->SetSQL("drop table qrvThing");
+    EXPECT_NO_THROW({
+        CompetitionQuery->ExecSQL();
+        CompetitionTransaction->Commit();
+    });
+    EXPECT_THROW(load.LoadByID<qrvThing>(1), EFirebirdError);
+
+    // A reopened connection prepares afresh.
+    CloseCompetitionDatabase();
+    db.script("create table qrvThing (ID integer not null primary key, Name varchar(10), Note varchar(50),"
+              " Amount double precision, DueAt timestamp, Quantity integer, Ratio double precision,"
+              " Stamp timestamp, Stage1 integer, Stage2 integer, Stage3 integer, Scratch varchar(10));"
+              "insert into qrvThing (ID, Quantity) values (5, 50);");
+    OpenCompetitionDatabase(db.path());
+    EXPECT_EQ(loader().LoadByID<qrvThing>(5)->Quantity, Variant(50));
 }
 
 TEST_F(Persistence, ALoadLackingAColumnRaisesAndReturnsNothing)

@@ -11,6 +11,7 @@ TFbConnection::TFbConnection() = default;
 
 TFbConnection::~TFbConnection()
 {
+    ReleaseKeptQueries();
     try {
         Disconnect();
     } catch (...) {
@@ -77,6 +78,7 @@ void TFbConnection::ReleaseDependents()
 
 void TFbConnection::Disconnect()
 {
+    ReleaseKeptQueries();
     if (!fAttachment)
         return;
     ReleaseDependents();
@@ -89,6 +91,7 @@ void TFbConnection::DropDatabase()
 {
     if (!fAttachment)
         throw EFirebirdError(QStringLiteral("Cannot drop a database that is not connected."));
+    ReleaseKeptQueries();
     ReleaseDependents();
     FbApi::Call([&](Firebird::ThrowStatusWrapper* status) { fAttachment->dropDatabase(status); });
     fAttachment = nullptr;
@@ -123,6 +126,42 @@ void TFbConnection::SetDefaultTransaction(TFbTransaction* aTransaction)
     fDefaultTransaction = aTransaction;
     if (aTransaction && !aTransaction->DefaultConnection())
         aTransaction->SetDefaultConnection(this);
+}
+
+std::unique_ptr<TFbQuery> TFbConnection::TakeKeptQuery(const QString& aSql)
+{
+    const auto kept = std::find_if(fKeptQueries.begin(), fKeptQueries.end(),
+        [&](const std::unique_ptr<TFbQuery>& aQuery) { return aQuery->SQL() == aSql; });
+    if (kept != fKeptQueries.end()) {
+        std::unique_ptr<TFbQuery> query = std::move(*kept);
+        fKeptQueries.erase(kept);
+        return query;
+    }
+    auto query = std::make_unique<TFbQuery>();
+    query->SetConnection(this);
+    query->SetSQL(aSql);
+    return query;
+}
+
+void TFbConnection::KeepQuery(std::unique_ptr<TFbQuery> aQuery)
+{
+    // A handful of texts covers the entity classes loaded by ID.
+    constexpr std::size_t kKeptTexts = 32;
+    if (!aQuery || aQuery->Connection() != this || !fAttachment)
+        return;
+    aQuery->Close();
+    std::erase_if(
+        fKeptQueries, [&](const std::unique_ptr<TFbQuery>& aKept) { return aKept->SQL() == aQuery->SQL(); });
+    if (fKeptQueries.size() >= kKeptTexts)
+        fKeptQueries.erase(fKeptQueries.begin());
+    fKeptQueries.push_back(std::move(aQuery));
+}
+
+void TFbConnection::ReleaseKeptQueries()
+{
+    // Moved out first: each query unregisters itself from this connection as it goes.
+    auto kept = std::move(fKeptQueries);
+    fKeptQueries.clear();
 }
 
 void ShutdownFirebirdClient(unsigned aTimeoutMs)

@@ -65,6 +65,16 @@ public:
     // The Firebird handle while connected, for the layer's own classes.
     Firebird::IAttachment* Handle() const { return fAttachment; }
 
+    // Statements that run again and again with other parameter values (a row loaded by its ID) are
+    // kept prepared on the connection, so that the engine prepares each text once. TakeKeptQuery
+    // hands out the kept query for aSql (prepared, parameters as last set), or a new query on this
+    // connection; it is the caller's until given back with KeepQuery, which closes it and keeps one
+    // query per text, the most recent few texts. Disconnecting, and any DDL run on the connection,
+    // free the kept statements first: a prepared statement holds its tables.
+    std::unique_ptr<TFbQuery> TakeKeptQuery(const QString& aSql);
+    void KeepQuery(std::unique_ptr<TFbQuery> aQuery);
+    void ReleaseKeptQueries();
+
 private:
     friend class TFbTransaction;
     friend class TFbQuery;
@@ -84,6 +94,7 @@ private:
     Firebird::IAttachment* fAttachment = nullptr;
     std::vector<TFbTransaction*> fTransactions;
     std::vector<TFbQuery*> fQueries;
+    std::vector<std::unique_ptr<TFbQuery>> fKeptQueries;
 };
 
 // Closes every attachment the process still has and stops the client's and the embedded engine's

@@ -262,6 +262,11 @@ void TFbQuery::EnsureReady()
         ReleaseStatement();
         throw;
     }
+    // DDL would wait for, or fail on, the tables that the connection's kept statements hold.
+    const unsigned type
+        = FbApi::Call([&](Firebird::ThrowStatusWrapper* status) { return fStatement->getType(status); });
+    if (type == isc_info_sql_stmt_ddl)
+        fConnection->ReleaseKeptQueries();
 }
 
 void TFbQuery::DescribeColumns()

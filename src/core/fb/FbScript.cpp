@@ -40,6 +40,7 @@ void TFbScript::Execute()
 {
     const QStringList statements = SplitSqlScript(fScript);
     fConnection.Connect();
+    fConnection.ReleaseKeptQueries();
     std::unique_ptr<TFbTransaction> ownTransaction;
     TFbTransaction* transaction = fTransaction ? fTransaction : fConnection.DefaultTransaction();
     if (!transaction) {
