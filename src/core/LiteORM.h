@@ -294,12 +294,13 @@ private:
 // Turns query rows into entity objects. Loads never commit.
 //
 // The statement is aLoadSQL, or "select * from <class>" ("select first 1 * from <class> where
-// ID=<id>" for LoadByID, where the ID is a parameter, so that the statement is prepared once per
-// class: on aQuery, or kept on the connection). With aQuery given it runs there: parameters set on aQuery
-// before the call are kept when aLoadSQL is the query's current text. Otherwise a query on the loader's
-// connection and its default transaction is used and freed. Every object gets the loader's connection and
-// manager and IsLoaded true, then reads its row (LoadFromQuery). On an error nothing is returned:
-// the objects made so far are freed and the exception passes on.
+// ID=:ID" for LoadByID: the ID is a parameter, so that the statement is prepared once per class).
+// With aQuery given it runs there: parameters set on aQuery before the call are kept when aLoadSQL
+// is the query's current text. Otherwise it runs on the loader's connection and its default
+// transaction, on a new query, or for LoadByID on the query the connection keeps for the text (see
+// TFbConnection::TakeKeptQuery); the connection is used by one thread at a time. Every object gets the
+// loader's connection and manager and IsLoaded true, then reads its row (LoadFromQuery). On an error nothing
+// is returned: the objects made so far are freed and the exception passes on.
 class TPersistentObjectLoader
 {
 public:
