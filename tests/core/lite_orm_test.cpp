@@ -407,6 +407,12 @@ TEST_F(Persistence, LoadByIDKeepsItsStatementButSeesEveryChangeAndGivesWayToDDL)
         thing.Quantity = i;
         thing.Save();
     }
+    // Prepared before the loads, run after them.
+    TFbQuery dropTable;
+    dropTable.SetConnection(CompetitionConnection);
+    dropTable.SetSQL("drop table qrvThing");
+    dropTable.Prepare();
+
     const TPersistentObjectLoader load = loader();
     EXPECT_EQ(load.LoadByID<qrvThing>(1)->Quantity, Variant(1));
     EXPECT_EQ(load.LoadByID<qrvThing>(2)->Quantity, Variant(2));
@@ -425,10 +431,9 @@ TEST_F(Persistence, LoadByIDKeepsItsStatementButSeesEveryChangeAndGivesWayToDDL)
     EXPECT_FALSE(load.LoadByID<qrvThing>(4));
 
     // The kept statement holds the table: DDL on the same connection must not be refused for it.
-    CompetitionQuery->SetSQL("drop table qrvThing");
     EXPECT_NO_THROW({
-        CompetitionQuery->ExecSQL();
-        CompetitionTransaction->Commit();
+        dropTable.ExecSQL();
+        dropTable.Transaction()->Commit();
     });
     EXPECT_THROW(load.LoadByID<qrvThing>(1), EFirebirdError);
 

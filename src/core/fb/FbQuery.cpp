@@ -262,11 +262,8 @@ void TFbQuery::EnsureReady()
         ReleaseStatement();
         throw;
     }
-    // DDL would wait for, or fail on, the tables that the connection's kept statements hold.
-    const unsigned type
-        = FbApi::Call([&](Firebird::ThrowStatusWrapper* status) { return fStatement->getType(status); });
-    if (type == isc_info_sql_stmt_ddl)
-        fConnection->ReleaseKeptQueries();
+    fIsDdl = FbApi::Call([&](Firebird::ThrowStatusWrapper* status) { return fStatement->getType(status); })
+        == isc_info_sql_stmt_ddl;
 }
 
 void TFbQuery::DescribeColumns()
@@ -347,6 +344,7 @@ void TFbQuery::ReleaseStatement()
     fInOffsets.clear();
     fInNullOffsets.clear();
     fHasCursor = false;
+    fIsDdl = false;
 }
 
 void TFbQuery::ConnectionGone()
@@ -534,6 +532,9 @@ void TFbQuery::Execute(bool aOpen)
     Close();
     fRowsAffected = 0;
     EnsureReady();
+    // DDL would wait for, or fail on, the tables that the connection's kept statements hold.
+    if (fIsDdl)
+        fConnection->ReleaseKeptQueries();
     BuildInput();
     TFbTransaction* transaction = Transaction();
     Firebird::IMessageMetadata* inMeta = fInBuffer.empty() ? nullptr : fInMeta;

@@ -189,6 +189,7 @@ private:
     Firebird::IResultSet* fCursor = nullptr;
     TFbTransaction* fCursorTransaction = nullptr;
     bool fHasCursor = false;
+    bool fIsDdl = false;
     Firebird::IMessageMetadata* fDescribedIn = nullptr;
     Firebird::IMessageMetadata* fInMeta = nullptr;
     std::vector<unsigned> fInOffsets;
