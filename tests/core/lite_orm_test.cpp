@@ -163,20 +163,22 @@ TEST(PersistentClass, ListsOwnFieldsFirstThenTheParentsAndExpandsFamilies)
 class Persistence : public testing::Test
 {
 protected:
+    static constexpr const char* kCreateThingTable
+        = "create table qrvThing (ID integer not null primary key, Name varchar(10), Note varchar(50),"
+          " Amount double precision, DueAt timestamp, Quantity integer, Ratio double precision,"
+          " Stamp timestamp, Stage1 integer, Stage2 integer, Stage3 integer, Scratch varchar(10));";
+
     TempDatabase db;
 
     void SetUp() override
     {
-        db.script(
-            "create table qrvThing (ID integer not null primary key, Name varchar(10), Note varchar(50),"
-            " Amount double precision, DueAt timestamp, Quantity integer, Ratio double precision,"
-            " Stamp timestamp, Stage1 integer, Stage2 integer, Stage3 integer, Scratch varchar(10));"
-            "create generator G_Thing;"
-            "set term ^ ;"
-            "create trigger qrvThing_BI for qrvThing before insert as begin"
-            "  if (new.ID is null) then new.ID = gen_id(G_Thing, 1);"
-            "end^"
-            "set term ; ^");
+        db.script(QString::fromLatin1(kCreateThingTable)
+            + "create generator G_Thing;"
+              "set term ^ ;"
+              "create trigger qrvThing_BI for qrvThing before insert as begin"
+              "  if (new.ID is null) then new.ID = gen_id(G_Thing, 1);"
+              "end^"
+              "set term ; ^");
         OpenCompetitionDatabase(db.path());
     }
     void TearDown() override { CloseCompetitionDatabase(); }
@@ -439,10 +441,7 @@ TEST_F(Persistence, LoadByIDKeepsItsStatementButSeesEveryChangeAndGivesWayToDDL)
 
     // A reopened connection prepares afresh.
     CloseCompetitionDatabase();
-    db.script("create table qrvThing (ID integer not null primary key, Name varchar(10), Note varchar(50),"
-              " Amount double precision, DueAt timestamp, Quantity integer, Ratio double precision,"
-              " Stamp timestamp, Stage1 integer, Stage2 integer, Stage3 integer, Scratch varchar(10));"
-              "insert into qrvThing (ID, Quantity) values (5, 50);");
+    db.script(QString::fromLatin1(kCreateThingTable) + "insert into qrvThing (ID, Quantity) values (5, 50);");
     OpenCompetitionDatabase(db.path());
     EXPECT_EQ(loader().LoadByID<qrvThing>(5)->Quantity, Variant(50));
 }
