@@ -5,6 +5,16 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
+
+// This runtime guesses where a block of dynamic thread-local storage starts by reading a header
+// in front of it, which glibc no longer writes: a block of the Firebird engine that happens to
+// start 16 bytes into a page gives the leak checker a made-up range, and its scan then crashes
+// ("Tracer caught signal 11"). Without the interception those blocks are still found, as
+// allocations of the dynamic linker. Options from ASAN_OPTIONS are read after these.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
 #endif
 
 // Every test executable gets a real application object; windows render offscreen.
@@ -21,8 +31,7 @@ int main(int argc, char** argv)
     // The embedded engine's threads are stopped here rather than while the process exits.
     ShutdownFirebirdClient();
 #if defined(__SANITIZE_ADDRESS__)
-    // The leak check runs now, with every thread quiet, instead of at exit, where threads of the
-    // client library may still be ending and the checker's own tracer can crash on them.
+    // The leak check runs now, with the engine's threads gone, rather than at exit.
     __lsan_do_leak_check();
 #endif
     return result;
