@@ -1,8 +1,8 @@
 // Persistence layer figures on an embedded database: bulk insert in one transaction, reading a
 // whole table back, and loading single rows by ID.
-#include "TempDatabase.h"
-#include "core/FirebirdDBHelper.h"
-#include "core/LiteORM.h"
+#include "core/db/FirebirdDBHelper.h"
+#include "core/db/LiteORM.h"
+#include "support/TempDatabase.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

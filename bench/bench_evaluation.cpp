@@ -1,14 +1,14 @@
 // Card evaluation speed: 10,000 cards of 25 punches each against their courses, in memory and as
 // the split-time lists load them from a competition database.
-#include "TempCompetitionDatabase.h"
-#include "core/CardEvaluation.h"
-#include "core/CardEvaluationData.h"
-#include "core/CompetitorPunches.h"
-#include "core/CourseEntries.h"
-#include "core/DBSchema.h"
-#include "core/FirebirdDBHelper.h"
-#include "core/SICardData.h"
-#include "core/SplitAlignment.h"
+#include "core/db/DBSchema.h"
+#include "core/db/FirebirdDBHelper.h"
+#include "core/evaluation/CardEvaluation.h"
+#include "core/evaluation/CardEvaluationData.h"
+#include "core/evaluation/CompetitorPunches.h"
+#include "core/evaluation/CourseEntries.h"
+#include "core/evaluation/SICardData.h"
+#include "core/evaluation/SplitAlignment.h"
+#include "support/TempCompetitionDatabase.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>

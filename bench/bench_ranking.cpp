@@ -1,7 +1,7 @@
 // Places of a whole competition computed the way lists and result pages do it: for every
 // competitor, one walk over the whole list (quadratic in the number of competitors).
 
-#include "core/DBSchema.h"
+#include "core/db/DBSchema.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

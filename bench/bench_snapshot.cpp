@@ -2,11 +2,11 @@
 // readout for every competitor on every stage, 300 clubs and 60 classes, loaded from an embedded
 // database with the stored punches matched to the courses, sorted, and freed. Peak memory is the
 // process's peak resident set (getrusage).
-#include "TempCompetitionDatabase.h"
-#include "core/CardEvaluationData.h"
-#include "core/Competition.h"
-#include "core/CompetitorPunches.h"
-#include "core/FirebirdDBHelper.h"
+#include "core/db/FirebirdDBHelper.h"
+#include "core/evaluation/CardEvaluationData.h"
+#include "core/evaluation/CompetitorPunches.h"
+#include "core/model/Competition.h"
+#include "support/TempCompetitionDatabase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 // SportIdent station: how fast the byte decoder takes card memory, and how long a card takes from
 // the last byte written on the line to the program's card event and to its stored readout.
-#include "SICardImage.h"
-#include "SICardSamples.h"
-#include "SimulatedStation.h"
-#include "TempCompetitionDatabase.h"
+#include "support/SICardImage.h"
+#include "support/SICardSamples.h"
+#include "support/SimulatedStation.h"
+#include "support/TempCompetitionDatabase.h"
 #include "timing/SIByteDecoder.h"
 #include "timing/SIStationReader.h"
 #include "timing/StoredReadouts.h"

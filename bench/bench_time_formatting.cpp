@@ -1,8 +1,8 @@
 // Lists and grids format every time of 10,000 competitors; typed times are parsed one at a time
 // but the settings file is read at every start. Figures for a list's worth of work.
-#include "core/Globals.h"
-#include "core/SettingsFile.h"
-#include "core/TimeFormatting.h"
+#include "core/base/Globals.h"
+#include "core/base/SettingsFile.h"
+#include "core/base/TimeFormatting.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

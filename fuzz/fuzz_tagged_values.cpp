@@ -1,8 +1,8 @@
 // Tagged-value files (settings, views, labels, reports) come from disk and may be damaged or
 // foreign: reading arbitrary bytes must end in a value or ETaggedValueError, never in a crash or a
 // huge allocation. Typed times come from the keyboard: the parsers must never raise.
-#include "core/TaggedValueStream.h"
-#include "core/TimeFormatting.h"
+#include "core/base/TaggedValueStream.h"
+#include "core/base/TimeFormatting.h"
 
 #include <QBuffer>
 #include <cstdint>

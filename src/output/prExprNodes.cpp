@@ -1,4 +1,4 @@
-#include "core/Variant.h"
+#include "core/base/Variant.h"
 #include "output/prExpr.h"
 
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "CommPortEnumerator.h"
+#include "timing/CommPortEnumerator.h"
 
 #include <QSerialPortInfo>
 

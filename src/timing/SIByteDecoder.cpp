@@ -1,4 +1,4 @@
-#include "SIByteDecoder.h"
+#include "timing/SIByteDecoder.h"
 
 #include <algorithm>
 

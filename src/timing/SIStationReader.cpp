@@ -1,6 +1,6 @@
-#include "SIStationReader.h"
+#include "timing/SIStationReader.h"
 
-#include "core/biLogger.h"
+#include "core/base/biLogger.h"
 
 #include <QPointer>
 

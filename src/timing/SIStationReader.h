@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SICardData.h"
+#include "core/evaluation/SICardData.h"
 #include "timing/SIByteDecoder.h"
 
 #include <QElapsedTimer>

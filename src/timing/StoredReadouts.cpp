@@ -1,9 +1,9 @@
-#include "StoredReadouts.h"
+#include "timing/StoredReadouts.h"
 
-#include "core/DBSchema.h"
-#include "core/FirebirdDBHelper.h"
-#include "core/LiteORM.h"
-#include "core/biLogger.h"
+#include "core/base/biLogger.h"
+#include "core/db/DBSchema.h"
+#include "core/db/FirebirdDBHelper.h"
+#include "core/db/LiteORM.h"
 
 #include <QDateTime>
 #include <algorithm>

@@ -1,7 +1,7 @@
 // quorva_makedb competition|archive <file>: makes an empty database of that kind. The file is made
 // under a temporary name and renamed at the end, so a failed run leaves no half-made database.
 
-#include "core/DatabaseSchema.h"
+#include "core/db/DatabaseSchema.h"
 #include "core/fb/FbError.h"
 
 #include <QCoreApplication>

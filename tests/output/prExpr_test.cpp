@@ -1,4 +1,4 @@
-#include "core/Exceptions.h"
+#include "core/base/Exceptions.h"
 #include "output/prExpr.h"
 
 #include <QLocale>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SecretStore.h"
+#include "core/base/SecretStore.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Translations.h"
+#include "core/base/Translations.h"
 
 #include <QStringList>
 

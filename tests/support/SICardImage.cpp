@@ -1,4 +1,4 @@
-#include "SICardImage.h"
+#include "support/SICardImage.h"
 
 namespace SICardImage {
 

@@ -1,6 +1,6 @@
-#include "SimulatedStation.h"
+#include "support/SimulatedStation.h"
 
-#include "SICardImage.h"
+#include "support/SICardImage.h"
 
 #include <cerrno>
 #include <chrono>

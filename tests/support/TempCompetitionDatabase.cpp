@@ -1,7 +1,7 @@
-#include "TempCompetitionDatabase.h"
+#include "support/TempCompetitionDatabase.h"
 
-#include "core/DatabaseSchema.h"
-#include "core/FirebirdDBHelper.h"
+#include "core/db/DatabaseSchema.h"
+#include "core/db/FirebirdDBHelper.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Variant.h"
+#include "core/base/Variant.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FirebirdDBHelper.h"
+#include "core/db/FirebirdDBHelper.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "SICardImage.h"
-#include "SICardSamples.h"
+#include "support/SICardImage.h"
+#include "support/SICardSamples.h"
 #include "timing/SIByteDecoder.h"
 
 #include <gtest/gtest.h>

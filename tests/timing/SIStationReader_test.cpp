@@ -1,6 +1,6 @@
-#include "SICardImage.h"
-#include "SICardSamples.h"
-#include "SimulatedStation.h"
+#include "support/SICardImage.h"
+#include "support/SICardSamples.h"
+#include "support/SimulatedStation.h"
 #include "timing/SIStationReader.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
-#include "SICardSamples.h"
-#include "SimulatedStation.h"
-#include "TempCompetitionDatabase.h"
-#include "core/FirebirdDBHelper.h"
+#include "core/db/FirebirdDBHelper.h"
+#include "support/SICardSamples.h"
+#include "support/SimulatedStation.h"
+#include "support/TempCompetitionDatabase.h"
 #include "timing/SIStationReader.h"
 #include "timing/StoredReadouts.h"
 

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/base/Globals.h"
+
+#include <QString>
+#include <QStringList>
+
+class TSecretStore;
+
+// The settings file: the values of TSettings in a fixed order as tagged values (TaggedValueStream),
+// headed by a format name. The current format is written; it and six older ones are read (an
+// older file simply ends earlier and leaves the later fields as they are).
+//
+// The online-service password keeps its slot in the file but the slot is always written empty:
+// the password lives in the secret store. A password found in the slot (a file from an older
+// version) is taken over and moves to the store at the next save.
+
+// The headers, oldest first; the last is the one written.
+extern const QStringList SettingsFileHeaders;
+
+// The executable's name with ".opt" in the per-user data folder.
+QString SettingsFileName();
+
+class TSettingsFile
+{
+public:
+    // aSecretStore may be null: the password is then neither read nor kept.
+    TSettingsFile(QString aFileName, TSecretStore* aSecretStore);
+
+    // Writes the file atomically, readable by its owner only: a failed save leaves the previous
+    // file as it was. A file that cannot be created is skipped without a message; a failure while
+    // writing shows STR_ERROR_SAVING_SETTINGS with the cause. True when the file was written; only
+    // then does the password go to (or, when empty, leave) the secret store.
+    bool Save(const TSettings& aSettings) const;
+
+    // Reads the file over aSettings; true when a file was read completely.
+    // - no file, or one that cannot be opened: false, nothing changed, no message;
+    // - a first value that is text but none of the headers: STR_ERROR_NOT_SETTINGS_FILE, false,
+    //   nothing changed;
+    // - any other damage (a short file, a wrong tag, the header included): STR_ERROR_LOADING_SETTINGS_FILE,
+    //   every setting back to its default, false.
+    bool Load(TSettings& aSettings) const;
+
+    QString FileName() const { return fFileName; }
+
+    // The key of the online-service password in the secret store.
+    static const QString VeskoPasswordKey;
+
+private:
+    QString fFileName;
+    TSecretStore* fSecretStore;
+};
+
+// Writes ProgramSettings to SettingsFileName(), the password to the desktop secret store.
+void SaveSettingsFile();
+// Reads SettingsFileName() into ProgramSettings (see TSettingsFile::Load).
+bool LoadSettingsFile();

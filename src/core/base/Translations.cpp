@@ -1,0 +1,92 @@
+#include "core/base/Translations.h"
+
+#include "core/base/biLogger.h"
+
+#include <mutex>
+
+TTranslationStore* MainTranslationStore = nullptr;
+
+namespace {
+std::mutex HandlerLock;
+TMessageHandler MessageHandler;
+} // namespace
+
+QString TTranslationStore::Slot(int aLanguage, const QString& aScope, const QString& aKey)
+{
+    return QString::number(aLanguage) + QLatin1Char('\x1f') + aScope + QLatin1Char('\x1f') + aKey;
+}
+
+int TTranslationStore::ActiveLanguage() const
+{
+    std::shared_lock lock(fLock);
+    return fActiveLanguage;
+}
+
+void TTranslationStore::SetActiveLanguage(int aLanguage)
+{
+    std::unique_lock lock(fLock);
+    fActiveLanguage = aLanguage;
+}
+
+void TTranslationStore::SetText(
+    int aLanguage, const QString& aScope, const QString& aKey, const QString& aText)
+{
+    std::unique_lock lock(fLock);
+    fTexts.insert(Slot(aLanguage, aScope, aKey), aText);
+}
+
+void TTranslationStore::Clear()
+{
+    std::unique_lock lock(fLock);
+    fTexts.clear();
+}
+
+QString TTranslationStore::Text(const QString& aScope, const QString& aKey, const QString& aDefault) const
+{
+    std::shared_lock lock(fLock);
+    if (!aScope.isEmpty()) {
+        const auto own = fTexts.constFind(Slot(fActiveLanguage, aScope, aKey));
+        if (own != fTexts.constEnd())
+            return *own;
+    }
+    const auto main = fTexts.constFind(Slot(fActiveLanguage, QString(), aKey));
+    if (main != fTexts.constEnd())
+        return *main;
+    return aDefault;
+}
+
+QString Tr(const QString& aKey, const QString& aDefault)
+{
+    return MainTranslationStore ? MainTranslationStore->Text(QString(), aKey, aDefault) : aDefault;
+}
+
+QString TrIn(const QString& aScope, const QString& aKey, const QString& aDefault)
+{
+    return MainTranslationStore ? MainTranslationStore->Text(aScope, aKey, aDefault) : aDefault;
+}
+
+TMessageHandler SetMessageHandler(TMessageHandler aHandler)
+{
+    std::lock_guard lock(HandlerLock);
+    std::swap(MessageHandler, aHandler);
+    return aHandler;
+}
+
+void ShowMessage(TMsgDlgType aType, const QString& aText)
+{
+    TMessageHandler handler;
+    {
+        std::lock_guard lock(HandlerLock);
+        handler = MessageHandler;
+    }
+    if (handler) {
+        handler(aType, aText);
+        return;
+    }
+    if (ProgramLogger) {
+        if (aType == TMsgDlgType::mtError)
+            ProgramLogger->Error(aText);
+        else
+            ProgramLogger->Info(aText);
+    }
+}

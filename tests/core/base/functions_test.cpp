@@ -1,0 +1,243 @@
+#include "core/base/Functions.h"
+#include "core/base/Globals.h"
+#include "core/base/Translations.h"
+#include "core/evaluation/SICardData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <set>
+#include <vector>
+
+TEST(Names, JoinWithOneBlankOnlyBetweenTwoParts)
+{
+    EXPECT_EQ(BuildFullName(Variant::Null(), "Novak"), "Novak");
+    EXPECT_EQ(BuildFullName("Ana", ""), "Ana");
+    EXPECT_EQ(BuildFullName("Ana", Variant::Null()), "Ana");
+    EXPECT_EQ(BuildFullName("Ana", "Novak"), "Novak Ana");
+    EXPECT_EQ(BuildFullName(Variant::Null(), Variant::Null()), "");
+    EXPECT_EQ(FormatFirstNameLastName("Ana", "Novak"), "Ana Novak");
+    EXPECT_EQ(FormatFirstNameLastName("", "Novak"), "Novak");
+    EXPECT_EQ(FormatFirstNameLastName("Ana", Variant::Null()), "Ana");
+    EXPECT_EQ(FormatLastNameFirstName("Ana", "Novak"), "Novak Ana");
+    EXPECT_EQ(FormatLastNameFirstName(Variant::Null(), "Novak"), "Novak");
+    EXPECT_EQ(FormatLastNameFirstName("Ana", ""), "Ana");
+}
+
+TEST(CodeTexts, FinishTypesComeFromTheSettings)
+{
+    EXPECT_EQ(GetFinishTypeText(0), "");
+    EXPECT_EQ(GetFinishTypeText(1), "Normal");
+    EXPECT_EQ(GetFinishTypeText(2), "disq");
+    EXPECT_EQ(GetFinishTypeText(3), "dnf");
+    EXPECT_EQ(GetFinishTypeText(4), "dns");
+    EXPECT_EQ(GetFinishTypeText(5), "mp");
+    EXPECT_EQ(GetFinishTypeText(6), "");
+    TSettings settings;
+    settings.FinishTypeWRC = QStringLiteral("MP");
+    ProgramSettings = &settings;
+    const QString text = GetFinishTypeText(5);
+    ProgramSettings = nullptr;
+    EXPECT_EQ(text, "MP");
+}
+
+TEST(CodeTexts, StartTimeTypesAndServiceErrorsAreTranslated)
+{
+    EXPECT_EQ(GetStartTimeTypeText(1), "Normal/Blocks");
+    EXPECT_EQ(GetStartTimeTypeText(2), "Early");
+    EXPECT_EQ(GetStartTimeTypeText(3), "Late");
+    EXPECT_EQ(GetStartTimeTypeText(4), "Fixed time");
+    EXPECT_EQ(GetStartTimeTypeText(0), "");
+    EXPECT_EQ(GetStartTimeTypeText(5), "");
+    EXPECT_EQ(GetApiErrorText(1), "Wrong username/password combination.");
+    EXPECT_EQ(GetApiErrorText(2), "Competition with this ID does not exist.");
+    EXPECT_EQ(GetApiErrorText(3), "Access denied.");
+    EXPECT_EQ(GetApiErrorText(0), "Unknown error code, please check log file.");
+    EXPECT_EQ(GetApiErrorText(42), "Unknown error code, please check log file.");
+
+    TTranslationStore store;
+    store.SetText(7, QString(), "STR_START_TIME_TYPE_EARLY", "Tidig");
+    store.SetActiveLanguage(7);
+    MainTranslationStore = &store;
+    const QString early = GetStartTimeTypeText(2);
+    const QString late = GetStartTimeTypeText(3);
+    MainTranslationStore = nullptr;
+    EXPECT_EQ(early, "Tidig");
+    EXPECT_EQ(late, "Late"); // not translated: the English default
+}
+
+TEST(Translations, ScopedTextsFallBackToTheMainScopeAndTheDefault)
+{
+    TTranslationStore store;
+    store.SetText(2, QString(), "STR_OK", "V redu");
+    store.SetText(2, "TClubsForm", "STR_NAME", "Ime kluba");
+    store.SetText(2, QString(), "STR_NAME", "Ime");
+    EXPECT_EQ(store.Text("TClubsForm", "STR_NAME", "Name"), "Name"); // English is active
+    store.SetActiveLanguage(2);
+    EXPECT_EQ(store.Text("TClubsForm", "STR_NAME", "Name"), "Ime kluba");
+    EXPECT_EQ(store.Text("TCountriesForm", "STR_NAME", "Name"), "Ime");
+    EXPECT_EQ(store.Text("TClubsForm", "STR_OK", "OK"), "V redu");
+    EXPECT_EQ(store.Text(QString(), "STR_MISSING", "Missing"), "Missing");
+    // Without a store every look-up is the default.
+    ASSERT_EQ(MainTranslationStore, nullptr);
+    EXPECT_EQ(Tr("STR_OK", "OK"), "OK");
+    EXPECT_EQ(TrIn("TClubsForm", "STR_NAME", "Name"), "Name");
+    MainTranslationStore = &store;
+    EXPECT_EQ(TrIn("TClubsForm", "STR_NAME", "Name"), "Ime kluba");
+    EXPECT_EQ(Tr("STR_NAME", "Name"), "Ime");
+    MainTranslationStore = nullptr;
+}
+
+TEST(CardType, OneForSICard5TwoForOthers)
+{
+    EXPECT_EQ(GetCardType(*CreateCardData(1)), 1);
+    EXPECT_EQ(GetCardType(*CreateCardData(2)), 2);
+    EXPECT_EQ(GetCardType(TSICard6Data()), 2);
+}
+
+TEST(ShuffleList, KeepsTheItemsAndReachesEveryOrder)
+{
+    std::vector<int> empty;
+    ShuffleList(empty);
+    EXPECT_TRUE(empty.empty());
+    QList<int> one { 7 };
+    ShuffleList(one);
+    EXPECT_EQ(one, QList<int>({ 7 }));
+
+    std::set<QList<int>> seen;
+    for (int i = 0; i < 200; ++i) {
+        QList<int> pair { 1, 2 };
+        ShuffleList(pair);
+        seen.insert(pair);
+    }
+    EXPECT_EQ(seen.size(), 2u);
+
+    QList<int> many;
+    for (int i = 0; i < 100; ++i)
+        many.append(i);
+    QList<int> shuffled = many;
+    ShuffleList(shuffled);
+    EXPECT_NE(shuffled, many);
+    std::sort(shuffled.begin(), shuffled.end());
+    EXPECT_EQ(shuffled, many);
+}
+
+TEST(SplitDelimitedText, TableOfCases)
+{
+    const struct
+    {
+        char Delimiter;
+        const char* Text;
+        QStringList Parts;
+    } cases[] = {
+        { ',', "31, 32 33", { "31", "32", "33" } },
+        { ';', "a;;b", { "a", "", "b" } },
+        { ';', "a;", { "a", "" } },
+        { ';', "a; ", { "a" } },
+        { ';', "", {} },
+        { ';', "   ", {} },
+        { ';', "  a  ;  b  ", { "a", "b" } },
+        { ';', ";a", { "", "a" } },
+        { ',', "\"a b\",c", { "a b", "c" } },
+        { ',', "\"say \"\"hi\"\"\",x", { "say \"hi\"", "x" } },
+        { ',', "\"unclosed, part", { "unclosed, part" } },
+        { ',', "\"ab\"cd,e", { "ab", "cd", "e" } },
+        { ',', "\"\",x", { "", "x" } },
+        { ';', "a\tb", { "a", "b" } },
+        { ';', "31;32,33", { "31", "32,33" } },
+        { ',', "Kočevje,Žiri", { "Kočevje", "Žiri" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        QStringList parts { "left over" };
+        SplitDelimitedText(QLatin1Char(c.Delimiter), QString::fromUtf8(c.Text), parts);
+        EXPECT_EQ(parts, c.Parts);
+    }
+}
+
+TEST(IsValidControlCode, TableOfCases)
+{
+    for (int code : { 30, 31, 65, 67, 70, 100, 165, 200, 255, 1000, 99999 })
+        EXPECT_TRUE(IsValidControlCode(code)) << code;
+    for (int code : { -1, 0, 1, 29, 66, 68, 69, 86, 89, 96, 98, 99, 166, 168, 169, 186, 189, 196, 198, 199 })
+        EXPECT_FALSE(IsValidControlCode(code)) << code;
+}
+
+TEST(ColorToHtmlHex, RedIsTheLowestByte)
+{
+    EXPECT_EQ(ColorToHtmlHex(std::uint32_t(255)), "FF0000");
+    EXPECT_EQ(ColorToHtmlHex(std::uint32_t(0x00FF00)), "00FF00");
+    EXPECT_EQ(ColorToHtmlHex(std::uint32_t(0xFF0000)), "0000FF");
+    EXPECT_EQ(ColorToHtmlHex(std::uint32_t(0x00123456)), "563412");
+    EXPECT_EQ(ColorToHtmlHex(std::uint32_t(0)), "000000");
+    EXPECT_EQ(ColorToHtmlHex(QColor(0x12, 0xAB, 0x0F)), "12AB0F");
+}
+
+TEST(PadTextLeft, FillsUpToTheLength)
+{
+    EXPECT_EQ(PadTextLeft("7", QLatin1Char('0'), 3), "007");
+    EXPECT_EQ(PadTextLeft("1234", QLatin1Char('0'), 3), "1234");
+    EXPECT_EQ(PadTextLeft("123", QLatin1Char('0'), 3), "123");
+    EXPECT_EQ(PadTextLeft("", QLatin1Char(' '), 2), "  ");
+    EXPECT_EQ(PadTextLeft("x", QLatin1Char('-'), 0), "x");
+}
+
+TEST(Currency, TheSettingsCurrencyElseTheSystems)
+{
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(
+        GetCurrencyDisplayFormat(), ",0.00 " + SystemCurrencyString() + ";-,0.00 " + SystemCurrencyString());
+    TSettings settings;
+    settings.Currency = QStringLiteral("€");
+    ProgramSettings = &settings;
+    const QString format = GetCurrencyDisplayFormat();
+    const QString amounts
+        = FormatMoney(1234.5) + "|" + FormatMoney(-12) + "|" + FormatMoney(0) + "|" + FormatMoney(-0.001);
+    ProgramSettings = nullptr;
+    QLocale::setDefault(QLocale::system());
+    EXPECT_EQ(format, ",0.00 €;-,0.00 €");
+    EXPECT_EQ(amounts, "1,234.50 €|-12.00 €|0.00 €|0.00 €");
+}
+
+TEST(ShellExecuteAndWait, RunsAProgramWithAnArgumentListAndGivesItsExitCode)
+{
+    QTemporaryDir folder;
+    EXPECT_EQ(ShellExecuteAndWait("open", "/bin/sh", { "-c", "exit 7" }, true, 1, QString()), 7);
+    // Arguments reach the program as they are: nothing in them runs.
+    const QString marker = folder.filePath("marker");
+    EXPECT_EQ(ShellExecuteAndWait("open", "/bin/echo", { "x; touch " + marker, "$(touch " + marker + ")" },
+                  true, 1, QString()),
+        0);
+    EXPECT_FALSE(QFile::exists(marker));
+    // The working folder and the environment are the given ones.
+    QFile(folder.filePath("here")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(ShellExecuteAndWait("open", "/bin/sh", { "-c", "test -f here" }, true, 1, folder.path()), 0);
+    QProcessEnvironment environment;
+    environment.insert("QUORVA_SECRET", "pw");
+    EXPECT_EQ(ShellExecuteAndWait("open", "/bin/sh", { "-c", "test \"$QUORVA_SECRET\" = pw" }, true, 1,
+                  QString(), environment),
+        0);
+    // A program that cannot start, and one that crashes.
+    EXPECT_EQ(ShellExecuteAndWait("open", folder.filePath("no-such-program"), {}, true, 1, QString()), -1);
+    EXPECT_EQ(ShellExecuteAndWait("open", "/bin/sh", { "-c", "kill -SEGV $$" }, true, 1, QString()), -1);
+    // Without waiting: 0 at once.
+    EXPECT_EQ(ShellExecuteAndWait("open", "/bin/true", {}, false, 1, QString()), 0);
+}
+
+TEST(WindowsVersion, CodeTable)
+{
+    EXPECT_EQ(WindowsVersionCode(false, 4, 0, ""), 1);
+    EXPECT_EQ(WindowsVersionCode(false, 4, 10, ""), 2);
+    EXPECT_EQ(WindowsVersionCode(false, 4, 10, " A "), 3);
+    EXPECT_EQ(WindowsVersionCode(false, 4, 90, ""), 5);
+    EXPECT_EQ(WindowsVersionCode(true, 4, 0, ""), 4);
+    EXPECT_EQ(WindowsVersionCode(true, 5, 0, ""), 6);
+    EXPECT_EQ(WindowsVersionCode(true, 5, 1, ""), 7);
+    EXPECT_EQ(WindowsVersionCode(true, 5, 2, ""), 0);
+    EXPECT_EQ(WindowsVersionCode(true, 6, 0, ""), 8);
+    EXPECT_EQ(WindowsVersionCode(true, 6, 1, ""), 9);
+    EXPECT_EQ(WindowsVersionCode(true, 6, 2, ""), 10);
+    EXPECT_EQ(WindowsVersionCode(true, 10, 0, ""), 10);
+    EXPECT_GE(GetWindowsVersion(), 8); // callers test for a current system
+}
