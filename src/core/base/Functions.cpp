@@ -57,7 +57,8 @@ QString FormatLastNameFirstName(const Variant& aFirst, const Variant& aSecond)
 
 QString GetFinishTypeText(int aFinishType)
 {
-    const TSettings& settings = CurrentSettings();
+    const std::shared_ptr<const TSettings> current = CurrentSettings();
+    const TSettings& settings = *current;
     switch (aFinishType) {
     case 1:
         return settings.FinishTypeNormal;
@@ -191,7 +192,7 @@ QString SystemCurrencyString()
 
 QString CurrencyText()
 {
-    const QString& currency = CurrentSettings().Currency;
+    const QString currency = CurrentSettings()->Currency;
     return currency.isEmpty() ? SystemCurrencyString() : currency;
 }
 

@@ -1,6 +1,11 @@
 #include "core/base/Globals.h"
 
-TSettings* ProgramSettings = nullptr;
+#include <atomic>
+
+namespace {
+// The one mutable slot: an atomic pointer to the current immutable snapshot.
+std::atomic<std::shared_ptr<const TSettings>> ProgramSettings;
+} // namespace
 
 TSettings::TSettings()
     : ListsFont(QStringLiteral("Arial"), 8)
@@ -9,8 +14,26 @@ TSettings::TSettings()
     ListsGroupTitleFont.setPointSize(12);
 }
 
-const TSettings& CurrentSettings()
+std::shared_ptr<const TSettings> CurrentSettings()
 {
-    static const TSettings defaults;
-    return ProgramSettings ? *ProgramSettings : defaults;
+    static const auto defaults = std::make_shared<const TSettings>();
+    std::shared_ptr<const TSettings> current = ProgramSettings.load();
+    return current ? current : defaults;
+}
+
+bool HasProgramSettings()
+{
+    return ProgramSettings.load() != nullptr;
+}
+
+void SetProgramSettings(std::shared_ptr<const TSettings> aSettings)
+{
+    ProgramSettings.store(std::move(aSettings));
+}
+
+void ChangeProgramSettings(const std::function<void(TSettings&)>& aChange)
+{
+    auto changed = std::make_shared<TSettings>(*CurrentSettings());
+    aChange(*changed);
+    ProgramSettings.store(std::move(changed));
 }

@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 // How a time is shown or typed (stored as its number in the settings file).
 enum TStartTimeDisplayFormat : std::uint8_t {
@@ -95,8 +97,18 @@ public:
     std::int32_t MaxLegTimeForUnsyncControls = 10800; // seconds, run only
 };
 
-// The program's settings, owned by the main window for the whole run; null outside it.
-extern TSettings* ProgramSettings;
+// The program's settings (ProgramSettings) are one immutable snapshot, replaced as a whole and never
+// changed in place: a worker thread formatting times or money keeps reading the snapshot it took
+// while the GUI thread installs a changed one. The main window installs them at start-up and clears
+// them at shut-down.
 
-// ProgramSettings, or the defaults when there is none (code run without a main window).
-const TSettings& CurrentSettings();
+// The installed snapshot, or the defaults when none is installed (code run without a main window).
+// Never null; safe on any thread. Keep the pointer for as long as the values are needed.
+std::shared_ptr<const TSettings> CurrentSettings();
+// Whether a snapshot is installed.
+bool HasProgramSettings();
+// Installs aSettings as the program's settings (null: none, so readers get the defaults).
+void SetProgramSettings(std::shared_ptr<const TSettings> aSettings);
+// A copy of the current settings changed by aChange, installed as the new snapshot. Changes are
+// made on the GUI thread; two changes from other threads at once could lose one.
+void ChangeProgramSettings(const std::function<void(TSettings&)>& aChange);

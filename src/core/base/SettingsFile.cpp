@@ -230,16 +230,19 @@ bool TSettingsFile::Load(TSettings& aSettings) const
 
 void SaveSettingsFile()
 {
-    if (!ProgramSettings)
+    if (!HasProgramSettings())
         return;
     TKeychainSecretStore store;
-    TSettingsFile(SettingsFileName(), &store).Save(*ProgramSettings);
+    TSettingsFile(SettingsFileName(), &store).Save(*CurrentSettings());
 }
 
 bool LoadSettingsFile()
 {
-    if (!ProgramSettings)
+    if (!HasProgramSettings())
         return false;
     TKeychainSecretStore store;
-    return TSettingsFile(SettingsFileName(), &store).Load(*ProgramSettings);
+    auto settings = std::make_shared<TSettings>(*CurrentSettings());
+    const bool read = TSettingsFile(SettingsFileName(), &store).Load(*settings);
+    SetProgramSettings(std::move(settings));
+    return read;
 }

@@ -51,7 +51,9 @@ private:
     TSecretStore* fSecretStore;
 };
 
-// Writes ProgramSettings to SettingsFileName(), the password to the desktop secret store.
+// Writes the program's settings to SettingsFileName(), the password to the desktop secret store;
+// nothing when none are installed.
 void SaveSettingsFile();
-// Reads SettingsFileName() into ProgramSettings (see TSettingsFile::Load).
+// Reads SettingsFileName() over a copy of the program's settings and installs the result (see
+// TSettingsFile::Load); false, nothing read, when none are installed.
 bool LoadSettingsFile();

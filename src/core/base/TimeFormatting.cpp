@@ -73,7 +73,7 @@ void SplitTimeToHoursMinutesSeconds(
 
 QString FormatTimeHundredths(const Variant& aValue, TStartTimeDisplayFormat aFormat, int aOffsetSeconds)
 {
-    return FormatTimeHundredths(aValue, aFormat, aOffsetSeconds, CurrentSettings().TimeSeparator);
+    return FormatTimeHundredths(aValue, aFormat, aOffsetSeconds, CurrentSettings()->TimeSeparator);
 }
 
 QString FormatTimeHundredths(

@@ -2,6 +2,8 @@
 
 #include "core/base/biLogger.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <mutex>
 
 TTranslationStore* MainTranslationStore = nullptr;
@@ -74,6 +76,14 @@ TMessageHandler SetMessageHandler(TMessageHandler aHandler)
 
 void ShowMessage(TMsgDlgType aType, const QString& aText)
 {
+    // A dialog belongs to the GUI thread: a worker's message is handed to it and shown there, in
+    // order, without the worker waiting for it.
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application && QThread::currentThread() != application->thread()) {
+        QMetaObject::invokeMethod(
+            application, [aType, aText] { ShowMessage(aType, aText); }, Qt::QueuedConnection);
+        return;
+    }
     TMessageHandler handler;
     {
         std::lock_guard lock(HandlerLock);

@@ -47,7 +47,8 @@ QString TrIn(const QString& aScope, const QString& aKey, const QString& aDefault
 
 // Message dialogs of the translation store. The shell installs the handler that shows them as
 // boxes with one OK button; without one they are written to the program log, so code without a
-// screen (tests, workers) never blocks on a dialog.
+// screen (tests) never blocks on a dialog. The handler always runs on the GUI thread: a message
+// from another thread is queued to it, and the worker goes on at once.
 enum class TMsgDlgType { mtWarning, mtError, mtInformation };
 using TMessageHandler = std::function<void(TMsgDlgType aType, const QString& aText)>;
 // Returns the previous handler so a caller can put it back.

@@ -1,6 +1,7 @@
 #include "core/db/FirebirdDBHelper.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -56,6 +57,8 @@ void OpenDatabase(TOpenDatabase& aDatabase, const TGlobalNames& aNames, const QS
     aDatabase.Transaction = aDatabase.Manager->GetFirebirdTransaction();
     aNames.Transaction = aDatabase.Transaction.get();
     aDatabase.Connection = aDatabase.Manager->GetFirebirdConnection(false);
+    // The shared connection serves the GUI thread (the one that opens databases) only.
+    aDatabase.Connection->BindToThread(std::this_thread::get_id());
     aNames.Connection = aDatabase.Connection.get();
     aDatabase.Connection->SetDefaultTransaction(aDatabase.Transaction.get());
     aDatabase.Transaction->SetDefaultConnection(aDatabase.Connection.get());

@@ -109,7 +109,9 @@ private:
 
 // The open databases' global objects: set by the open routines, freed and cleared by the close
 // routines (the objects are owned inside FirebirdDBHelper.cpp; these names only read them). The
-// shared connections, their transactions and default queries belong to the main thread.
+// shared connections, their transactions and default queries belong to the thread that opened
+// them, the GUI thread: used from any other thread they raise EFirebirdError (TFbConnection::
+// BindToThread), so workers take pooled queries or connections of their own.
 extern TFirebirdManager* const& CompetitionDatabase;
 extern TFbConnection* const& CompetitionConnection;
 extern TFbTransaction* const& CompetitionTransaction;

@@ -23,8 +23,18 @@ TFbConnection::~TFbConnection()
         transaction->fConnection = nullptr;
 }
 
+void TFbConnection::CheckThread() const
+{
+    if (fOwnerThread != std::thread::id() && fOwnerThread != std::this_thread::get_id())
+        throw EFirebirdError(
+            QStringLiteral("The shared connection to %1 belongs to the thread that opened it and "
+                           "cannot be used from another thread; take a pooled query there.")
+                .arg(fDatabase));
+}
+
 void TFbConnection::Connect()
 {
+    CheckThread();
     if (!Connected())
         Attach(false, {});
 }
@@ -130,6 +140,7 @@ void TFbConnection::SetDefaultTransaction(TFbTransaction* aTransaction)
 
 std::unique_ptr<TFbQuery> TFbConnection::TakeKeptQuery(const QString& aSql)
 {
+    CheckThread();
     const auto kept = std::find_if(fKeptQueries.begin(), fKeptQueries.end(),
         [&](const std::unique_ptr<TFbQuery>& aQuery) { return aQuery->SQL() == aSql; });
     if (kept != fKeptQueries.end()) {

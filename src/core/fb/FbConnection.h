@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Firebird {
@@ -62,6 +63,14 @@ public:
     // Drops the connected database file; the connection is closed afterwards.
     void DropDatabase();
 
+    // A connection shared by many objects (the open competition's, the archive's) belongs to the
+    // thread that opened it: a query, transaction or connect on it from any other thread raises
+    // EFirebirdError instead of racing with that thread. Work on other threads takes a pooled query
+    // or a connection of its own. Unbound connections may be used on any one thread at a time.
+    void BindToThread(std::thread::id aThread) { fOwnerThread = aThread; }
+    // Raises when the connection is bound to a thread other than the calling one.
+    void CheckThread() const;
+
     // The Firebird handle while connected, for the layer's own classes.
     Firebird::IAttachment* Handle() const { return fAttachment; }
 
@@ -95,6 +104,7 @@ private:
     std::vector<TFbTransaction*> fTransactions;
     std::vector<TFbQuery*> fQueries;
     std::vector<std::unique_ptr<TFbQuery>> fKeptQueries;
+    std::thread::id fOwnerThread; // none: any thread
 };
 
 // Closes every attachment the process still has and stops the client's and the embedded engine's

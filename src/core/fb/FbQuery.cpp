@@ -242,6 +242,7 @@ void TFbQuery::EnsureReady()
         transaction->SetDefaultConnection(fConnection);
     if (transaction->DefaultConnection() != fConnection)
         throw EFirebirdError(QStringLiteral("The query's transaction belongs to another connection."));
+    fConnection->CheckThread();
     if (!fConnection->Connected())
         fConnection->Connect();
     if (!transaction->Active())
@@ -581,6 +582,8 @@ void TFbQuery::Fetch()
 void TFbQuery::Next()
 {
     CheckCursorNotLost();
+    if (fConnection)
+        fConnection->CheckThread();
     if (fCursor && fRowValid)
         Fetch();
     else

@@ -40,6 +40,7 @@ void TFbTransaction::StartTransaction()
         throw EFirebirdError(QStringLiteral("The transaction is already active."));
     if (!fConnection || !fConnection->Connected())
         throw EFirebirdError(QStringLiteral("The transaction has no connected connection."));
+    fConnection->CheckThread();
     Firebird::IAttachment* attachment = fConnection->Handle();
     fTransaction = FbApi::Call([&](Firebird::ThrowStatusWrapper* status) {
         std::unique_ptr<Firebird::IXpbBuilder, FbApi::TDisposer> tpb(
@@ -68,6 +69,8 @@ void TFbTransaction::Commit()
 {
     if (!Active())
         return;
+    if (fConnection)
+        fConnection->CheckThread();
     CloseCursors();
     FbApi::Call([&](Firebird::ThrowStatusWrapper* status) { fTransaction->commit(status); });
     fTransaction = nullptr; // commit released the handle
@@ -77,6 +80,8 @@ void TFbTransaction::CommitRetaining()
 {
     if (!Active())
         return;
+    if (fConnection)
+        fConnection->CheckThread();
     FbApi::Call([&](Firebird::ThrowStatusWrapper* status) { fTransaction->commitRetaining(status); });
 }
 
@@ -84,6 +89,8 @@ void TFbTransaction::Rollback()
 {
     if (!Active())
         return;
+    if (fConnection)
+        fConnection->CheckThread();
     CloseCursors();
     try {
         FbApi::Call([&](Firebird::ThrowStatusWrapper* status) { fTransaction->rollback(status); });
@@ -99,6 +106,8 @@ void TFbTransaction::RollbackRetaining()
 {
     if (!Active())
         return;
+    if (fConnection)
+        fConnection->CheckThread();
     FbApi::Call([&](Firebird::ThrowStatusWrapper* status) { fTransaction->rollbackRetaining(status); });
 }
 

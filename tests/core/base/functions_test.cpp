@@ -36,9 +36,9 @@ TEST(CodeTexts, FinishTypesComeFromTheSettings)
     EXPECT_EQ(GetFinishTypeText(6), "");
     TSettings settings;
     settings.FinishTypeWRC = QStringLiteral("MP");
-    ProgramSettings = &settings;
+    SetProgramSettings(std::make_shared<const TSettings>(settings));
     const QString text = GetFinishTypeText(5);
-    ProgramSettings = nullptr;
+    SetProgramSettings(nullptr);
     EXPECT_EQ(text, "MP");
 }
 
@@ -190,11 +190,11 @@ TEST(Currency, TheSettingsCurrencyElseTheSystems)
         GetCurrencyDisplayFormat(), ",0.00 " + SystemCurrencyString() + ";-,0.00 " + SystemCurrencyString());
     TSettings settings;
     settings.Currency = QStringLiteral("€");
-    ProgramSettings = &settings;
+    SetProgramSettings(std::make_shared<const TSettings>(settings));
     const QString format = GetCurrencyDisplayFormat();
     const QString amounts
         = FormatMoney(1234.5) + "|" + FormatMoney(-12) + "|" + FormatMoney(0) + "|" + FormatMoney(-0.001);
-    ProgramSettings = nullptr;
+    SetProgramSettings(nullptr);
     QLocale::setDefault(QLocale::system());
     EXPECT_EQ(format, ",0.00 €;-,0.00 €");
     EXPECT_EQ(amounts, "1,234.50 €|-12.00 €|0.00 €|0.00 €");

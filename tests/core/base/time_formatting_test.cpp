@@ -79,9 +79,9 @@ TEST(FormatTimeHundredths, UsesTheSettingsSeparator)
 {
     TSettings settings;
     settings.TimeSeparator = QLatin1Char('.');
-    ProgramSettings = &settings;
+    SetProgramSettings(std::make_shared<const TSettings>(settings));
     const QString text = FormatTimeHundredths(366100, stdfRelativeHHMMSS, 0);
-    ProgramSettings = nullptr;
+    SetProgramSettings(nullptr);
     EXPECT_EQ(text, "01.01.01");
 }
 
