@@ -2,7 +2,8 @@
 #   quorva_<name>     every .cpp/.h below src/<name> except ui/: the logic, no Qt Widgets;
 #   quorva_<name>_ui  every .cpp/.h below src/<name>/ui: windows, dialogs, item models.
 # Sources are globbed, so adding a unit needs no edit here. A folder without ui/ sources still gets
-# its _ui target (an interface library), so users can name both before the first window lands.
+# its _ui target (an interface library), and a folder without logic an interface quorva_<name>, so
+# users can name both before the first unit lands.
 function(quorva_add_subsystem name)
   cmake_parse_arguments(ARG "" "" "LIBS;UI_LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -11,10 +12,16 @@ function(quorva_add_subsystem name)
   list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/ui/")
   list(FILTER ui_sources INCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/ui/")
 
-  add_library(quorva_${name} STATIC ${sources})
   # Units are included from src/ with their folder: "core/base/Variant.h".
-  target_include_directories(quorva_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(quorva_${name} PUBLIC ${ARG_LIBS})
+  if(sources)
+    add_library(quorva_${name} STATIC ${sources})
+    target_include_directories(quorva_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(quorva_${name} PUBLIC ${ARG_LIBS})
+  else()
+    add_library(quorva_${name} INTERFACE)
+    target_include_directories(quorva_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(quorva_${name} INTERFACE ${ARG_LIBS})
+  endif()
 
   if(ui_sources)
     add_library(quorva_${name}_ui STATIC ${ui_sources})
