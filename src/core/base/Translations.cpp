@@ -11,6 +11,22 @@ TTranslationStore* MainTranslationStore = nullptr;
 namespace {
 std::mutex HandlerLock;
 TMessageHandler MessageHandler;
+TQuestionHandler QuestionHandler;
+TInputHandler InputHandler;
+
+TModalResult NothingChangingAnswer(TMsgDlgButtons aButtons)
+{
+    switch (aButtons) {
+    case TMsgDlgButtons::mbOK:
+        return TModalResult::mrOk;
+    case TMsgDlgButtons::mbYesNo:
+        return TModalResult::mrNo;
+    case TMsgDlgButtons::mbOKCancel:
+    case TMsgDlgButtons::mbYesNoCancel:
+        break;
+    }
+    return TModalResult::mrCancel;
+}
 } // namespace
 
 QString TTranslationStore::Slot(int aLanguage, const QString& aScope, const QString& aKey)
@@ -99,4 +115,44 @@ void ShowMessage(TMsgDlgType aType, const QString& aText)
         else
             ProgramLogger->Info(aText);
     }
+}
+
+TQuestionHandler SetQuestionHandler(TQuestionHandler aHandler)
+{
+    std::lock_guard lock(HandlerLock);
+    std::swap(QuestionHandler, aHandler);
+    return aHandler;
+}
+
+TModalResult MessageDlg(const QString& aText, TMsgDlgType aType, TMsgDlgButtons aButtons)
+{
+    TQuestionHandler handler;
+    {
+        std::lock_guard lock(HandlerLock);
+        handler = QuestionHandler;
+    }
+    if (handler)
+        return handler(aType, aText, aButtons);
+    if (ProgramLogger)
+        ProgramLogger->Info(QStringLiteral("Question answered without a dialog: ") + aText);
+    return NothingChangingAnswer(aButtons);
+}
+
+TInputHandler SetInputHandler(TInputHandler aHandler)
+{
+    std::lock_guard lock(HandlerLock);
+    std::swap(InputHandler, aHandler);
+    return aHandler;
+}
+
+std::optional<QString> InputQuery(const QString& aCaption, const QString& aPrompt, const QString& aValue)
+{
+    TInputHandler handler;
+    {
+        std::lock_guard lock(HandlerLock);
+        handler = InputHandler;
+    }
+    if (handler)
+        return handler(aCaption, aPrompt, aValue);
+    return std::nullopt;
 }

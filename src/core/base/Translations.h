@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <shared_mutex>
 
 // Texts shown to the user come from the translation store: a text by key, with the English text
@@ -49,7 +50,7 @@ QString TrIn(const QString& aScope, const QString& aKey, const QString& aDefault
 // boxes with one OK button; without one they are written to the program log, so code without a
 // screen (tests) never blocks on a dialog. The handler always runs on the GUI thread: a message
 // from another thread is queued to it, and the worker goes on at once.
-enum class TMsgDlgType { mtWarning, mtError, mtInformation };
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
 using TMessageHandler = std::function<void(TMsgDlgType aType, const QString& aText)>;
 // Returns the previous handler so a caller can put it back.
 TMessageHandler SetMessageHandler(TMessageHandler aHandler);
@@ -58,3 +59,20 @@ inline void ShowErrorMessage(const QString& aText)
 {
     ShowMessage(TMsgDlgType::mtError, aText);
 }
+
+// Questions and input queries of the translation store. The shell installs handlers that show them
+// as dialogs; tests install handlers that answer. They are asked on the GUI thread only (a worker
+// hands the decision to the GUI thread). Without a handler a question gets the answer that changes
+// nothing (No, or Cancel where offered; OK for a box with OK alone) and an input query is cancelled.
+enum class TMsgDlgButtons { mbOK, mbOKCancel, mbYesNo, mbYesNoCancel };
+enum class TModalResult { mrOk, mrCancel, mrYes, mrNo };
+using TQuestionHandler
+    = std::function<TModalResult(TMsgDlgType aType, const QString& aText, TMsgDlgButtons aButtons)>;
+TQuestionHandler SetQuestionHandler(TQuestionHandler aHandler);
+TModalResult MessageDlg(const QString& aText, TMsgDlgType aType, TMsgDlgButtons aButtons);
+
+// The value typed, or nothing when cancelled.
+using TInputHandler = std::function<std::optional<QString>(
+    const QString& aCaption, const QString& aPrompt, const QString& aValue)>;
+TInputHandler SetInputHandler(TInputHandler aHandler);
+std::optional<QString> InputQuery(const QString& aCaption, const QString& aPrompt, const QString& aValue);

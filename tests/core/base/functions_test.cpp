@@ -2,6 +2,7 @@
 #include "core/base/Globals.h"
 #include "core/base/Translations.h"
 #include "core/evaluation/SICardData.h"
+#include "support/QuestionAnswerer.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +88,39 @@ TEST(Translations, ScopedTextsFallBackToTheMainScopeAndTheDefault)
     EXPECT_EQ(TrIn("TClubsForm", "STR_NAME", "Name"), "Ime kluba");
     EXPECT_EQ(Tr("STR_NAME", "Name"), "Ime");
     MainTranslationStore = nullptr;
+}
+
+TEST(Translations, QuestionsWithoutAHandlerChangeNothingAndAHandlerAnswers)
+{
+    const struct
+    {
+        TMsgDlgButtons Buttons;
+        TModalResult Answer;
+    } defaults[] = {
+        { TMsgDlgButtons::mbOK, TModalResult::mrOk },
+        { TMsgDlgButtons::mbOKCancel, TModalResult::mrCancel },
+        { TMsgDlgButtons::mbYesNo, TModalResult::mrNo },
+        { TMsgDlgButtons::mbYesNoCancel, TModalResult::mrCancel },
+    };
+    for (const auto& c : defaults)
+        EXPECT_EQ(MessageDlg("Delete?", TMsgDlgType::mtConfirmation, c.Buttons), c.Answer);
+    EXPECT_EQ(InputQuery("Caption", "Name:", "x"), std::nullopt);
+
+    {
+        TQuestionAnswerer answerer;
+        answerer.Answers = { TModalResult::mrYes };
+        answerer.Inputs = { QStringLiteral("Alpha") };
+        EXPECT_EQ(MessageDlg("Delete club?", TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo),
+            TModalResult::mrYes);
+        EXPECT_EQ(
+            MessageDlg("Again?", TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo), TModalResult::mrNo);
+        EXPECT_EQ(InputQuery("Caption", "Name:", "x"), QStringLiteral("Alpha"));
+        EXPECT_EQ(answerer.Questions, QStringList({ "Delete club?", "Again?" }));
+        EXPECT_EQ(answerer.Prompts, QStringList({ "Name:" }));
+    }
+    // The handler is gone with the answerer.
+    EXPECT_EQ(
+        MessageDlg("Delete?", TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo), TModalResult::mrNo);
 }
 
 TEST(CardType, OneForSICard5TwoForOthers)
