@@ -258,6 +258,9 @@ TEST_F(ExpressionIdentifiers, WithoutCompetitionRowTheTextsAreEmptyAndTimesHaveN
     EXPECT_EQ(eval("COMPETITION_NAME + COMPETITION_PLACE + COMPETITION_ORGANIZER"), "");
     EXPECT_EQ(eval("COMPETITOR_START_TIME(1)"), "00:01:00");
     EXPECT_EQ(eval("COMPETITOR_FINISH_TIME(1)"), "01:01:00");
+    // A time without a finish type is no result yet, not a disqualification.
+    competitor->SetCompetitionTime(1, Variant(360000));
+    EXPECT_EQ(eval("COMPETITOR_COMPETITION_TIME(1) + COMPETITOR_OVERALL_TIME(1)"), "");
     // Without a row, any of the ten stages.
     EXPECT_EQ(eval("COMPETITOR_START_TIME(10)"), "");
     EXPECT_THROW(eval("COMPETITOR_START_TIME(11)"), EExpression);
