@@ -165,6 +165,7 @@ void TCompetition::Load(TFirebirdManager& aDatabase, TFbConnection& aConnection,
     CountryIDsDictionary.clear();
     CourseIDsDictionary.clear();
     CompetitorIDsDictionary.clear();
+    fClassPlaces.Reset();
 
     const TPersistentObjectLoader loader(&aConnection, &aDatabase);
 
@@ -330,6 +331,21 @@ qrvCourse* TCompetition::GetCompetitorsCourse(const TCompetitorForLoad* aCompeti
         courseID = aCompetitor->Category->GetCourseID(Variant(aStage));
     }
     return GetCourseByID(courseID);
+}
+
+int TCompetition::GetStagePlaceInClass(const TBaseCompetitor& aCompetitor, int aStage) const
+{
+    return fClassPlaces.StagePlace(ListOfCompetitors, aCompetitor, aStage);
+}
+
+int TCompetition::GetOverallPlaceInClass(const TBaseCompetitor& aCompetitor, int aStage) const
+{
+    return fClassPlaces.OverallPlace(ListOfCompetitors, aCompetitor, aStage);
+}
+
+void TCompetition::ResetPlacesInClass() const
+{
+    fClassPlaces.Reset();
 }
 
 int TCompetition::NumberOfStages() const

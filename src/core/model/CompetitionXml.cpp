@@ -2,67 +2,7 @@
 #include "core/model/Competition.h"
 #include "core/model/UploadXmlWriter.h"
 
-#include <algorithm>
-#include <unordered_map>
-
 namespace {
-
-// Places in the class, counted once per class and stage instead of once per competitor: the same
-// counts as TBaseCompetitor's ranking (another competitor is ahead when it has finish type 1, is
-// classified and has a time strictly smaller), in n log n instead of n squared for a large upload.
-class TClassPlaces
-{
-public:
-    using TList = std::vector<std::unique_ptr<TCompetitorForLoad>>;
-
-    TClassPlaces(const TList& aCompetitors, int aStages)
-    {
-        fStageTimes.resize(size_t(aStages));
-        for (const auto& competitor : aCompetitors) {
-            for (int stage = 1; stage <= aStages; ++stage) {
-                const Variant time = competitor->GetCompetitionTime(stage);
-                if (competitor->GetFinishType(stage) == Variant(1)
-                    && competitor->GetNotClassified(stage) != Variant(1) && !time.isEmpty())
-                    fStageTimes[size_t(stage - 1)][competitor->CategoryID].push_back(time.toInt64());
-            }
-            if (competitor->IsCompetitionTimeOKOverall(aStages))
-                fOverallTimes[competitor->CategoryID].push_back(competitor->GetTimeOverall(aStages));
-        }
-        for (auto& byClass : fStageTimes)
-            for (auto& [category, times] : byClass)
-                std::sort(times.begin(), times.end());
-        for (auto& [category, times] : fOverallTimes)
-            std::sort(times.begin(), times.end());
-    }
-
-    // 1 + the competitors of the class ahead in the stage; for a competitor whose time counts.
-    int StagePlace(const TCompetitorForLoad& aCompetitor, int aStage) const
-    {
-        const auto& byClass = fStageTimes[size_t(aStage - 1)];
-        const auto found = byClass.find(aCompetitor.CategoryID);
-        if (found == byClass.end())
-            return 1;
-        return 1 + CountBelow(found->second, aCompetitor.GetCompetitionTime(aStage).toInt64());
-    }
-
-    // 1 + the competitors of the class ahead on overall time; for one that is OK overall.
-    int OverallPlace(const TCompetitorForLoad& aCompetitor, int aStages) const
-    {
-        const auto found = fOverallTimes.find(aCompetitor.CategoryID);
-        if (found == fOverallTimes.end())
-            return 1;
-        return 1 + CountBelow(found->second, aCompetitor.GetTimeOverall(aStages));
-    }
-
-private:
-    static int CountBelow(const std::vector<std::int64_t>& aTimes, std::int64_t aTime)
-    {
-        return int(std::lower_bound(aTimes.begin(), aTimes.end(), aTime) - aTimes.begin());
-    }
-
-    std::vector<std::unordered_map<int, std::vector<std::int64_t>>> fStageTimes;
-    std::unordered_map<int, std::vector<std::int64_t>> fOverallTimes;
-};
 
 QString ZeroWhenNull(const Variant& aValue)
 {
@@ -135,8 +75,6 @@ QString TCompetition::GetXML(
     }
     w.Close(u"clubs");
 
-    const TClassPlaces places(ListOfCompetitors, aStage);
-
     w.Open(u"entries");
     for (const auto& competitorItem : ListOfCompetitors) {
         const TCompetitorForLoad& c = *competitorItem;
@@ -158,7 +96,7 @@ QString TCompetition::GetXML(
                 w.StageRaw(u"finishType", n, ZeroWhenNull(c.GetFinishType(n)));
                 w.StageValue(u"competitionTime", n, c.GetCompetitionTime(n));
                 if (c.IsCompetitionTimeOK(n))
-                    w.StageRaw(u"position", n, QString::number(places.StagePlace(c, n)));
+                    w.StageRaw(u"position", n, QString::number(GetStagePlaceInClass(c, n)));
                 else
                     w.StageRaw(u"position", n, u"");
             } else {
@@ -183,7 +121,7 @@ QString TCompetition::GetXML(
             }
         }
         if (c.IsCompetitionTimeOKOverall(aStage))
-            w.Int(u"overallPosition", places.OverallPlace(c, aStage));
+            w.Int(u"overallPosition", GetOverallPlaceInClass(c, aStage));
         else
             w.Raw(u"overallPosition", u"");
         w.Close(u"entry");
