@@ -194,6 +194,22 @@ TEST_F(SIStationReaderTest, PartialFrameIsDroppedAndTheCardReadOnReinsertion)
     EXPECT_EQ(Log.Cards[0]->NumberOfPunchedControls, 12);
 }
 
+TEST_F(SIStationReaderTest, StrayBytesBeforeAnInsertionDoNotKeepTheCardFromBeingRead)
+{
+    OpenAndWait();
+    // They look like the start of SI-Card 5 memory that never completes.
+    const QByteArray stray("\x02\x31\x00\x03\x41\x42\x43\x44\x45\x46\x47\x48", 12);
+    Station.Send(stray);
+    Station.InsertCard(SICardSamples::Card5("00777", 4));
+    ASSERT_TRUE(WaitForCards(1));
+    Station.Send(stray);
+    Station.InsertCard(SICardSamples::Card6("600777", 4));
+    ASSERT_TRUE(WaitForCards(2));
+    EXPECT_EQ(Log.Cards[0]->CardNumber, "00777");
+    EXPECT_EQ(Log.Cards[1]->CardNumber, "600777");
+    EXPECT_EQ(Station.ReadCommandsReceived(), 2);
+}
+
 TEST_F(SIStationReaderTest, CardInsertedWhileTheHandlerRunsANestedEventLoop)
 {
     TSIStationReader reader;
