@@ -5,6 +5,7 @@
 #include "core/db/FirebirdDBHelper.h"
 #include "core/evaluation/CardEvaluationData.h"
 #include "core/evaluation/CompetitorPunches.h"
+#include "core/evaluation/SICardData.h"
 #include "core/model/Competition.h"
 #include "support/TempCompetitionDatabase.h"
 
@@ -252,6 +253,34 @@ void BM_SnapshotLoadPunchesOnOneConnection(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SnapshotLoadPunchesOnOneConnection)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The reference for the snapshot's figures: the punch rows it reads (all of qrvSIPunches, as the
+// stored-punch loader asks for them) fetched through our Firebird layer on the same connection,
+// every field value read and nothing built. BM_SnapshotLoadSortFree over this is what the
+// snapshot's objects, matching and sorting cost beyond the engine's own fetch.
+void BM_ReferenceFetchPunchRows(benchmark::State& state)
+{
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        TFbQuery query;
+        query.SetConnection(&TheCompetition->Connection());
+        query.SetSQL(QStringLiteral("select ReadoutID, ID, Code, PunchTime from qrvSIPunches"));
+        std::int64_t sum = 0;
+        rows = 0;
+        for (query.Open(); !query.Eof(); query.Next()) {
+            sum += query.Field(0).AsInteger() + query.Field(1).AsInteger() + query.Field(2).AsInteger();
+            const TFbField time = query.Field(3);
+            sum += time.IsNull() ? SINoTime : time.AsInteger();
+            ++rows;
+        }
+        query.Close();
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["punch_rows"] = double(rows);
+    state.counters["rows_per_s"]
+        = benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReferenceFetchPunchRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Sorting alone, on a loaded snapshot: class name with name second, then start time.
 void BM_SnapshotSort(benchmark::State& state)

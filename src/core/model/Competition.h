@@ -2,6 +2,7 @@
 
 #include "core/base/Variant.h"
 #include "core/db/DBSchema.h"
+#include "core/model/ClassPlaces.h"
 #include "core/model/CompetitionTypes.h"
 #include "core/model/Fees.h"
 
@@ -93,6 +94,7 @@ public:
     // expression can be checked without data; Unprepare frees them again.
     void PrepareForCheckingExpression(TExpressionType aExpressionType);
     void UnprepareForCheckingExpression();
+    bool IsPreparedForCheckingExpression() const { return fCheckCompetitor != nullptr; }
 
     // Reads the chosen parts, once per snapshot. aDatabase makes the competitor list's own
     // connection; every other part is read on aConnection and its default transaction. Punches are
@@ -168,6 +170,16 @@ public:
     double GetTotalClubPaymentsForClub() const;
     double GetTotalIndividualPaymentsForClub() const;
 
+    // --- Places in the class over ListOfCompetitors, the same as 1 + TBaseCompetitor's counts over
+    // that list. Each table (one per class and stage, one per class for the overall time after a
+    // stage) is built on first use and kept until the next Load or ResetPlacesInClass.
+    // For a competitor whose time counts in aStage (IsCompetitionTimeOK).
+    int GetStagePlaceInClass(const TBaseCompetitor& aCompetitor, int aStage) const;
+    // For a competitor OK in every stage 1..aStage (IsCompetitionTimeOKOverall).
+    int GetOverallPlaceInClass(const TBaseCompetitor& aCompetitor, int aStage) const;
+    // Call after changing results of the loaded competitors in place.
+    void ResetPlacesInClass() const;
+
     // --- The upload document of the online entry service (see CompetitionXml.cpp).
     QString GetXML(
         int aVeskoCompetitionID, bool aGetVacants, TXmlType aXmlType, int aStage, bool aGetSplitTimes) const;
@@ -188,4 +200,6 @@ private:
     std::unique_ptr<TCompetitorForLoad> fCheckCompetitor;
     std::unique_ptr<TClubForLoad> fCheckClub;
     std::unique_ptr<TCategoryForLoad> fCheckCategory;
+    // Built lazily by const readers; a snapshot is used by one thread at a time.
+    mutable TClassPlaces fClassPlaces;
 };

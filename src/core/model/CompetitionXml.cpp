@@ -1,6 +1,5 @@
 #include "core/evaluation/PunchRecordFixer.h"
 #include "core/model/Competition.h"
-#include "core/model/PlaceTables.h"
 #include "core/model/UploadXmlWriter.h"
 
 namespace {
@@ -76,8 +75,6 @@ QString TCompetition::GetXML(
     }
     w.Close(u"clubs");
 
-    const TPlaceTables places(ListOfCompetitors);
-
     w.Open(u"entries");
     for (const auto& competitorItem : ListOfCompetitors) {
         const TCompetitorForLoad& c = *competitorItem;
@@ -99,7 +96,7 @@ QString TCompetition::GetXML(
                 w.StageRaw(u"finishType", n, ZeroWhenNull(c.GetFinishType(n)));
                 w.StageValue(u"competitionTime", n, c.GetCompetitionTime(n));
                 if (c.IsCompetitionTimeOK(n))
-                    w.StageRaw(u"position", n, QString::number(1 + places.CompetitorsInFrontInClass(c, n)));
+                    w.StageRaw(u"position", n, QString::number(GetStagePlaceInClass(c, n)));
                 else
                     w.StageRaw(u"position", n, u"");
             } else {
@@ -124,7 +121,7 @@ QString TCompetition::GetXML(
             }
         }
         if (c.IsCompetitionTimeOKOverall(aStage))
-            w.Int(u"overallPosition", 1 + places.CompetitorsInFrontOverallInClass(c, aStage));
+            w.Int(u"overallPosition", GetOverallPlaceInClass(c, aStage));
         else
             w.Raw(u"overallPosition", u"");
         w.Close(u"entry");
