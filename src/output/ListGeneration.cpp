@@ -132,7 +132,7 @@ TListGeneration::TListGeneration(
     for (const auto& course : fData.Courses)
         if (!fCourses.contains(course->ID))
             fCourses.insert(course->ID, course.get());
-    fPlaces = std::make_unique<TPlaceTables>(fData.Competitors, fData.Categories);
+    fPlaces = std::make_unique<TClassPlaces>(fData.Competitors, fData.Categories);
 
     const bool selects = aReport.GroupBy != gbNone || aReport.ReportType == rtStartListByTime;
     if (selects && fEnvironment.Selections) {

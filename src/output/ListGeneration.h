@@ -2,7 +2,7 @@
 
 #include "core/base/Globals.h"
 #include "core/db/DBSchema.h"
-#include "core/model/PlaceTables.h"
+#include "core/model/ClassPlaces.h"
 #include "output/ListDataSets.h"
 #include "output/ListTable.h"
 #include "output/Report.h"
@@ -134,7 +134,7 @@ private:
     TListData& fData;
     const TListEnvironment fEnvironment;
     const TSettings& fSettings;
-    std::unique_ptr<TPlaceTables> fPlaces;
+    std::unique_ptr<TClassPlaces> fPlaces;
     QHash<int, const qrvCategory*> fCategories;
     QHash<int, const qrvCourse*> fCourses;
     std::optional<QSet<int>> fSelectedIDs; // none: every group

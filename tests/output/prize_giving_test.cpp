@@ -95,9 +95,11 @@ TEST_F(PrizeGiving, RunnersWhoCouldStillTakeAPrize)
         }));
     // Class E has nobody out: clear, not even a title.
     const TListTable table = db.List(rtPrizeGivingCeremony, 1, TListsDatabase::Environment());
-    for (const TListRow& row : table.Rows)
-        if (row.Title)
+    for (const TListRow& row : table.Rows) {
+        if (row.Title) {
             EXPECT_NE(*row.Title, "E");
+        }
+    }
 
     // Half an hour later the runner of 10:15 is 75:00 out, fourth now.
     const QStringList later = Check(1, elevenOnDay1.addSecs(1800));
