@@ -275,6 +275,11 @@ void TListGeneration::AddGroupTitle(
 TListTable TListGeneration::GenerateReportWithCompetitors()
 {
     TListTable table = NewTable();
+    // The split texts stored so far belong to an earlier table.
+    fMissingText = TListCell::Unset;
+    fPositionTexts.clear();
+    for (auto& byFormat : fSecondsTexts)
+        byFormat.clear();
     std::vector<int> visible;
     for (int i = 0; i < int(fReport.Columns.size()); ++i)
         if (fReport.Columns[std::size_t(i)].Visible)
@@ -342,7 +347,7 @@ TListTable TListGeneration::GenerateReportWithCompetitors()
                     table, c, titled ? CodesOfGroup(index) : nullptr, visible, totalCounter, groupCounter);
             } else {
                 TListRow& line = table.AddRow(lrkData, c.CompetitorID);
-                FillCompetitorRow(line, c, visible, totalCounter, groupCounter, false);
+                FillCompetitorRow(table, line, c, visible, totalCounter, groupCounter, false);
             }
             ++totalCounter;
             ++groupCounter;
@@ -356,7 +361,7 @@ TListTable TListGeneration::GenerateReportWithCompetitors()
     return table;
 }
 
-void TListGeneration::FillCompetitorRow(TListRow& aRow, const qrvListsView& aCompetitor,
+void TListGeneration::FillCompetitorRow(TListTable& aTable, TListRow& aRow, const qrvListsView& aCompetitor,
     const std::vector<int>& aVisible, int aTotalCounter, int aGroupCounter, bool aSkipSplitColumns)
 {
     for (std::size_t v = 0; v < aVisible.size(); ++v) {
@@ -364,8 +369,9 @@ void TListGeneration::FillCompetitorRow(TListRow& aRow, const qrvListsView& aCom
         if (aSkipSplitColumns
             && (column.ColumnType == rcSplitTimes || column.ColumnType == rcSplitTimePosition))
             continue;
-        aRow.Cells[v] = GetValueForCompetitor(
-            aCompetitor, column, aTotalCounter, aGroupCounter, column.Stage == -1 ? fStage : column.Stage);
+        aTable.SetCell(aRow, v,
+            GetValueForCompetitor(aCompetitor, column, aTotalCounter, aGroupCounter,
+                column.Stage == -1 ? fStage : column.Stage));
     }
 }
 
@@ -417,15 +423,15 @@ void TListGeneration::AddSplitRows(TListTable& aTable, const qrvListsView& aComp
                     continue;
                 for (int j = 1; j <= codeLines; ++j) {
                     const int q = (j - 1) * perLine + i;
-                    std::optional<QString> text;
+                    TListRow& row = aTable.Rows[top + std::size_t(j - 1)];
                     if (q <= codeControls && q <= int(codes.size())) {
                         const TPunchRecord& record = *codes[std::size_t(q - 1)];
-                        text = (record.IsLegVoided ? QStringLiteral("*") : QString()) + QString::number(q)
-                            + u'-' + record.WholeControlCode;
+                        aTable.SetCell(row, cell,
+                            { (record.IsLegVoided ? QStringLiteral("*") : QString()) + QString::number(q)
+                                + u'-' + record.WholeControlCode });
                     } else if (q == codeControls + 1) {
-                        text = QStringLiteral("F");
+                        aTable.SetCell(row, cell, { QStringLiteral("F") });
                     }
-                    aTable.Rows[top + std::size_t(j - 1)].Cells[cell].Text = text;
                 }
             }
         }
@@ -435,7 +441,8 @@ void TListGeneration::AddSplitRows(TListTable& aTable, const qrvListsView& aComp
     const std::size_t top = aTable.Rows.size();
     for (int j = 1; j <= 2 * lines; ++j)
         aTable.AddRow(lrkData, aCompetitor.CompetitorID);
-    FillCompetitorRow(aTable.Rows[top], aCompetitor, aVisible, aTotalCounter, aGroupCounter, true);
+    FillCompetitorRow(aTable, aTable.Rows[top], aCompetitor, aVisible, aTotalCounter, aGroupCounter, true);
+    const int offset = SplitClockOffset(aCompetitor);
     for (std::size_t v = 0; v < aVisible.size(); ++v) {
         const TReportColumn& column = fReport.Columns[std::size_t(aVisible[v])];
         TReportColumnType upper;
@@ -453,67 +460,139 @@ void TListGeneration::AddSplitRows(TListTable& aTable, const qrvListsView& aComp
             const int q = (j - 1) * perLine + column.SplitTimeOrder;
             if (q > controls + 1)
                 continue;
-            aTable.Rows[top + std::size_t(2 * j - 2)].Cells[v] = SplitCell(aCompetitor, upper, q);
-            aTable.Rows[top + std::size_t(2 * j - 1)].Cells[v] = SplitCell(aCompetitor, lower, q);
+            aTable.Rows[top + std::size_t(2 * j - 2)].Cells[v]
+                = SplitCellInTable(aTable, DescribeSplitCell(aCompetitor, upper, q, offset));
+            aTable.Rows[top + std::size_t(2 * j - 1)].Cells[v]
+                = SplitCellInTable(aTable, DescribeSplitCell(aCompetitor, lower, q, offset));
         }
     }
 }
 
-TListCell TListGeneration::SplitCell(
-    const qrvListsView& aCompetitor, TReportColumnType aType, int aSplit) const
+int TListGeneration::SplitClockOffset(const qrvListsView& aCompetitor) const
 {
-    const auto& records = aCompetitor.ListOfPunchRecords[std::size_t(fStage - 1)];
-    if (aSplit < 1 || int(records.size()) < aSplit)
-        return { QString(), TListCellStyle::Plain };
-    const TPunchRecord& r = *records[std::size_t(aSplit - 1)];
-    const auto cell = [](const QString& aText, bool aLeader) {
-        return TListCell { aText, aLeader ? TListCellStyle::Leader : TListCellStyle::Plain };
-    };
-    const QString missing = QStringLiteral("----");
-    const bool timed = r.IsTimeValid && !r.IsControlUnsynched;
-    // A position is 0 when it was never computed (the record was not ranked): no cell text then.
-    const auto position = [&](int aPosition) {
-        return aPosition > 0 ? cell(u'(' + QString::number(aPosition) + u')', aPosition == 1)
-                             : cell(QString(), false);
-    };
-    switch (aType) {
-    case rcTotalTime: {
-        if (!timed)
-            return cell(missing, false);
-        // An absolute format shows the clock time of the punch.
-        const Variant start = aCompetitor.GetStartTime(fStage);
-        const int offset
-            = FirstStartOf(fStage) + (start.isNumber() ? int(RoundHalfEven(start.toDouble() / 100.0)) : 0);
-        return cell(
-            FormatTime(Variant(std::int64_t(r.FixedRelativeTime) * 100), fSettings.OtherTimeFormat, offset),
-            !r.OneOfPreviousControlsMispunched && r.LegTotalTimePosition == 1);
-    }
-    case rcLegTime:
-        if (!timed)
-            return cell(missing, false);
-        if (!r.PrevSplitIsOK)
-            return cell(QString(), false);
-        return cell(FormatTime(Variant(std::int64_t(r.LegTime) * 100), fSettings.ResultsTimeFormat, 0),
-            r.LegTimePosition == 1);
-    case rcSplitTimeTotalPosition:
-        if (!timed || r.OneOfPreviousControlsMispunched)
-            return cell(QString(), false);
-        return position(r.LegTotalTimePosition);
-    case rcSplitTimeLegPosition:
-        if (!timed || !r.PrevSplitIsOK)
-            return cell(QString(), false);
-        return position(r.LegTimePosition);
-    default:
-        return cell(QString(), false);
-    }
+    // An absolute format shows the clock time of the punch: first start plus start time.
+    const Variant& start = aCompetitor.StartTime[std::size_t(fStage - 1)];
+    return FirstStartOf(fStage) + (start.isNumber() ? int(RoundHalfEven(start.toDouble() / 100.0)) : 0);
 }
 
-TListCell TListGeneration::GetValueForCompetitor(const qrvListsView& aCompetitor,
+TListGeneration::TSplitCell TListGeneration::DescribeSplitCell(
+    const qrvListsView& aCompetitor, TReportColumnType aType, int aSplit, int aOffset) const
+{
+    TSplitCell cell;
+    const auto& records = aCompetitor.ListOfPunchRecords[std::size_t(fStage - 1)];
+    if (aSplit < 1 || int(records.size()) < aSplit)
+        return cell;
+    const TPunchRecord& r = *records[std::size_t(aSplit - 1)];
+    const bool timed = r.IsTimeValid && !r.IsControlUnsynched;
+    const auto seconds = [&](int aSeconds, TStartTimeDisplayFormat aFormat, int aOffset, bool aLeader) {
+        cell.Kind = TSplitCell::TKind::Seconds;
+        cell.Value = aSeconds;
+        cell.Format = aFormat;
+        cell.Offset = aOffset;
+        cell.Leader = aLeader;
+    };
+    // A position is 0 when it was never computed (the record was not ranked): no cell text then.
+    const auto position = [&](int aPosition) {
+        if (aPosition <= 0)
+            return;
+        cell.Kind = TSplitCell::TKind::Position;
+        cell.Value = aPosition;
+        cell.Leader = aPosition == 1;
+    };
+    switch (aType) {
+    case rcTotalTime:
+        if (!timed)
+            cell.Kind = TSplitCell::TKind::Missing;
+        else
+            seconds(r.FixedRelativeTime, fSettings.OtherTimeFormat, aOffset,
+                !r.OneOfPreviousControlsMispunched && r.LegTotalTimePosition == 1);
+        break;
+    case rcLegTime:
+        if (!timed)
+            cell.Kind = TSplitCell::TKind::Missing;
+        else if (r.PrevSplitIsOK)
+            seconds(r.LegTime, fSettings.ResultsTimeFormat, 0, r.LegTimePosition == 1);
+        break;
+    case rcSplitTimeTotalPosition:
+        if (timed && !r.OneOfPreviousControlsMispunched)
+            position(r.LegTotalTimePosition);
+        break;
+    case rcSplitTimeLegPosition:
+        if (timed && r.PrevSplitIsOK)
+            position(r.LegTimePosition);
+        break;
+    default:
+        break;
+    }
+    return cell;
+}
+
+TListCellValue TListGeneration::SplitCellValue(const TSplitCell& aCell) const
+{
+    TListCellValue value;
+    value.Style = aCell.Leader ? TListCellStyle::Leader : TListCellStyle::Plain;
+    switch (aCell.Kind) {
+    case TSplitCell::TKind::Empty:
+        break;
+    case TSplitCell::TKind::Missing:
+        value.Text = QStringLiteral("----");
+        break;
+    case TSplitCell::TKind::Seconds:
+        value.Text = FormatTime(Variant(aCell.Value * 100), aCell.Format, aCell.Offset);
+        break;
+    case TSplitCell::TKind::Position:
+        value.Text = u'(' + QString::number(aCell.Value) + u')';
+        break;
+    }
+    return value;
+}
+
+TListCell TListGeneration::SplitCellInTable(TListTable& aTable, const TSplitCell& aCell)
+{
+    // A split list repeats few texts in hundreds of thousands of cells: each is stored once.
+    TListCell cell;
+    cell.Style = aCell.Leader ? TListCellStyle::Leader : TListCellStyle::Plain;
+    std::int32_t* slot = nullptr;
+    switch (aCell.Kind) {
+    case TSplitCell::TKind::Empty:
+        cell.TextIndex = aTable.AddText(QString());
+        return cell;
+    case TSplitCell::TKind::Missing:
+        slot = &fMissingText;
+        break;
+    case TSplitCell::TKind::Position:
+        if (std::size_t(aCell.Value) >= fPositionTexts.size())
+            fPositionTexts.resize(std::size_t(aCell.Value) + 1, TListCell::Unset);
+        slot = &fPositionTexts[std::size_t(aCell.Value)];
+        break;
+    case TSplitCell::TKind::Seconds: {
+        // The text depends on the seconds shown: the clock second for the absolute format.
+        const std::int64_t shown
+            = aCell.Format == stdfAbsoluteHHMMSS ? aCell.Value + aCell.Offset : aCell.Value;
+        if (aCell.Value < 0 || shown < 0 || shown > MaxCachedSeconds
+            || aCell.Format >= fSecondsTexts.size()) {
+            cell.TextIndex = aTable.AddText(SplitCellValue(aCell).Text);
+            return cell;
+        }
+        auto& byFormat = fSecondsTexts[aCell.Format];
+        if (std::size_t(shown) >= byFormat.size())
+            byFormat.resize(std::size_t(shown) + 1, TListCell::Unset);
+        slot = &byFormat[std::size_t(shown)];
+        break;
+    }
+    }
+    if (*slot == TListCell::Unset)
+        *slot = aTable.AddText(SplitCellValue(aCell).Text);
+    cell.TextIndex = *slot;
+    return cell;
+}
+
+TListCellValue TListGeneration::GetValueForCompetitor(const qrvListsView& aCompetitor,
     const TReportColumn& aColumn, int aTotalCounter, int aGroupCounter, int aStage) const
 {
     const qrvListsView& c = aCompetitor;
     const int s = aStage;
-    const auto text = [](const QString& aText) { return TListCell { aText, TListCellStyle::Plain }; };
+    const auto text = [](const QString& aText) { return TListCellValue { aText, TListCellStyle::Plain }; };
     const auto time
         = [&](const Variant& aHundredths) { return FormatTime(aHundredths, fSettings.ResultsTimeFormat, 0); };
     const QString nc = fSettings.NotClassified;
@@ -593,7 +672,8 @@ TListCell TListGeneration::GetValueForCompetitor(const qrvListsView& aCompetitor
     case rcLegTime:
     case rcSplitTimeTotalPosition:
     case rcSplitTimeLegPosition:
-        return SplitCell(c, aColumn.ColumnType, aColumn.SplitTimeOrder);
+        return SplitCellValue(
+            DescribeSplitCell(c, aColumn.ColumnType, aColumn.SplitTimeOrder, SplitClockOffset(c)));
     case rcTimeBehindForPrizeGiving:
         switch (c.PrizeGivingCeremonyReason) {
         case TPrizeGivingCeremonyReason::pgcrCanBeatNthRunner:
@@ -823,13 +903,15 @@ TListTable TListGeneration::GenerateNumberOfCompetitorsInSomethingReport()
     for (const TCompetitorsInCategoryOrCourse& counts : fData.Counts) {
         TListRow& row = table.AddRow(lrkData);
         for (std::size_t v = 0; v < visible.size(); ++v)
-            row.Cells[v].Text = GetValueForNumberOfCompetitorsInCategoryOrCourse(&counts, *visible[v], k);
+            table.SetCell(
+                row, v, { GetValueForNumberOfCompetitorsInCategoryOrCourse(&counts, *visible[v], k) });
         ++k;
     }
     table.AddRow(lrkBlank);
     TListRow& total = table.AddRow(lrkTotal);
     for (std::size_t v = 0; v < visible.size(); ++v)
-        total.Cells[v].Text = GetValueForNumberOfCompetitorsInCategoryOrCourse(nullptr, *visible[v], -1);
+        table.SetCell(
+            total, v, { GetValueForNumberOfCompetitorsInCategoryOrCourse(nullptr, *visible[v], -1) });
     return table;
 }
 
@@ -838,10 +920,8 @@ TListTable TListGeneration::GenerateCompetitorStatisticsReport()
     TListTable table = NewTable();
     for (const TStatisticsRow& statistics : fData.Statistics) {
         TListRow& row = table.AddRow(lrkData);
-        if (row.Cells.size() >= 2) {
-            row.Cells[0].Text = statistics.CompetitorsType;
-            row.Cells[1].Text = statistics.NumCompetitors;
-        }
+        table.SetCell(row, 0, { statistics.CompetitorsType });
+        table.SetCell(row, 1, { statistics.NumCompetitors });
     }
     return table;
 }

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -90,7 +91,7 @@ public:
 
     // The cell of aColumn for competitor aCompetitor in aStage (the cell's stage), with the list's
     // counters; a split column's split order is aColumn's SplitTimeOrder.
-    TListCell GetValueForCompetitor(const qrvListsView& aCompetitor, const TReportColumn& aColumn,
+    TListCellValue GetValueForCompetitor(const qrvListsView& aCompetitor, const TReportColumn& aColumn,
         int aTotalCounter, int aGroupCounter, int aStage) const;
     // The cell of a count list's row number aTotalCounter, or of the total row (-1).
     QString GetValueForNumberOfCompetitorsInCategoryOrCourse(
@@ -124,9 +125,22 @@ private:
     // aCodesOf: the competitor whose codes head the group, null when this one opens none.
     void AddSplitRows(TListTable& aTable, const qrvListsView& aCompetitor, const qrvListsView* aCodesOf,
         const std::vector<int>& aVisible, int aTotalCounter, int aGroupCounter);
-    void FillCompetitorRow(TListRow& aRow, const qrvListsView& aCompetitor, const std::vector<int>& aVisible,
-        int aTotalCounter, int aGroupCounter, bool aSkipSplitColumns);
-    TListCell SplitCell(const qrvListsView& aCompetitor, TReportColumnType aType, int aSplit) const;
+    void FillCompetitorRow(TListTable& aTable, TListRow& aRow, const qrvListsView& aCompetitor,
+        const std::vector<int>& aVisible, int aTotalCounter, int aGroupCounter, bool aSkipSplitColumns);
+    // What a split cell shows, before it is text.
+    struct TSplitCell
+    {
+        enum class TKind { Empty, Missing, Seconds, Position } Kind = TKind::Empty;
+        std::int64_t Value = 0; // seconds, or the position
+        TStartTimeDisplayFormat Format = stdfRelativeMMMSS;
+        int Offset = 0; // seconds after midnight, for the absolute format
+        bool Leader = false;
+    };
+    int SplitClockOffset(const qrvListsView& aCompetitor) const;
+    TSplitCell DescribeSplitCell(
+        const qrvListsView& aCompetitor, TReportColumnType aType, int aSplit, int aOffset) const;
+    TListCellValue SplitCellValue(const TSplitCell& aCell) const;
+    TListCell SplitCellInTable(TListTable& aTable, const TSplitCell& aCell);
     TListTable NewTable() const;
 
     const TReport& fReport;
@@ -139,6 +153,11 @@ private:
     QHash<int, const qrvCourse*> fCourses;
     std::optional<QSet<int>> fSelectedIDs; // none: every group
     const qrvListsView* fFirstCompetitorInGroup = nullptr;
+    // The texts of split cells already in the table being made, by position and by seconds shown.
+    static constexpr std::int64_t MaxCachedSeconds = 7 * 86400;
+    std::int32_t fMissingText = TListCell::Unset;
+    std::vector<std::int32_t> fPositionTexts;
+    std::array<std::vector<std::int32_t>, 3> fSecondsTexts; // by TStartTimeDisplayFormat
     int CountTotalCompetitors = 0;
     int CountTotalVacants = 0;
 };

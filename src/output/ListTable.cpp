@@ -2,6 +2,40 @@
 
 #include <QStringList>
 
+TListTable::TListTable()
+    : fTexts { QString() }
+{
+}
+
+std::optional<QString> TListTable::Text(const TListCell& aCell) const
+{
+    if (!aCell.IsSet() || std::size_t(aCell.TextIndex) >= fTexts.size())
+        return std::nullopt;
+    return fTexts[std::size_t(aCell.TextIndex)];
+}
+
+std::optional<QString> TListTable::Text(std::size_t aRow, std::size_t aColumn) const
+{
+    if (aRow >= Rows.size() || aColumn >= Rows[aRow].Cells.size())
+        return std::nullopt;
+    return Text(Rows[aRow].Cells[aColumn]);
+}
+
+std::int32_t TListTable::AddText(const QString& aText)
+{
+    if (aText.isEmpty())
+        return 0;
+    fTexts.push_back(aText);
+    return std::int32_t(fTexts.size() - 1);
+}
+
+void TListTable::SetCell(TListRow& aRow, std::size_t aColumn, const TListCellValue& aValue)
+{
+    if (aColumn >= aRow.Cells.size())
+        return;
+    aRow.Cells[aColumn] = TListCell { AddText(aValue.Text), aValue.Style };
+}
+
 TListRow& TListTable::AddRow(TListRowKind aKind, int aCompetitorID)
 {
     TListRow& row = Rows.emplace_back();
@@ -33,8 +67,9 @@ QString TListTable::Dump() const
         bool anySet = false;
         QStringList cells;
         for (const TListCell& cell : row.Cells) {
-            anySet = anySet || cell.Text.has_value();
-            QString text = cell.Text ? *cell.Text : QStringLiteral("~");
+            const std::optional<QString> value = Text(cell);
+            anySet = anySet || value.has_value();
+            QString text = value.value_or(QStringLiteral("~"));
             if (cell.IsMarked())
                 text = QLatin1Char('*') + text + QLatin1Char('*');
             cells << text;

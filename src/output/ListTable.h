@@ -27,12 +27,24 @@ enum TListRowKind : std::uint8_t {
 // The mark of a cell (what the lists window draws red and bold).
 enum class TListCellStyle : std::uint8_t { Plain, Leader };
 
+// One cell: its text by index into the table's texts (a large split-time list has a million cells
+// but few distinct texts), or none.
 struct TListCell
 {
-    std::optional<QString> Text; // none: the generation left the cell unset
+    static constexpr std::int32_t Unset = -1;
+
+    std::int32_t TextIndex = Unset;
     TListCellStyle Style = TListCellStyle::Plain;
 
+    bool IsSet() const { return TextIndex != Unset; }
     bool IsMarked() const { return Style != TListCellStyle::Plain; }
+};
+
+// A cell's content as the generation computes it.
+struct TListCellValue
+{
+    QString Text;
+    TListCellStyle Style = TListCellStyle::Plain;
 };
 
 struct TListColumn
@@ -50,8 +62,11 @@ struct TListRow
     std::vector<TListCell> Cells; // one per column
 };
 
-struct TListTable
+class TListTable
 {
+public:
+    TListTable();
+
     // The translated list title with the stage and the stage's name filled in, as the page header,
     // the HTML export and the window's caption show it.
     QString Title;
@@ -64,14 +79,25 @@ struct TListTable
     std::vector<TListColumn> Columns;
     std::vector<TListRow> Rows;
 
+    // The text of a cell; none when it is unset.
+    std::optional<QString> Text(const TListCell& aCell) const;
+    std::optional<QString> Text(std::size_t aRow, std::size_t aColumn) const;
+
     // Appends a row with one unset cell per column.
     TListRow& AddRow(TListRowKind aKind, int aCompetitorID = 0);
+    // Stores a text for cells and gives its index (the empty text has one index for all).
+    std::int32_t AddText(const QString& aText);
+    // Sets a cell to a text of its own.
+    void SetCell(TListRow& aRow, std::size_t aColumn, const TListCellValue& aValue);
 
     // A plain-text picture of the whole table, one line per row: "columns:" with each title and
     // its alignment (< left, > right, ^ centre), then each row as its kind, the competitor ID after
     // "#" when it has one, the title in quotes, and the cells joined by " | " (an unset cell as "~",
     // a marked one between asterisks; blanks at the end of a line are left out).
     QString Dump() const;
+
+private:
+    std::vector<QString> fTexts; // [0] is the empty text
 };
 
 // "stage %d%s" titles: the stage number for %d and " - " + the stage's name (or nothing when it has

@@ -34,7 +34,7 @@ QStringList ColumnTexts(const TListTable& aTable, int aColumn)
     QStringList texts;
     for (const TListRow& row : aTable.Rows)
         if (row.Kind == lrkData && row.CompetitorID != 0)
-            texts << row.Cells[std::size_t(aColumn)].Text.value_or(QStringLiteral("~"));
+            texts << aTable.Text(row.Cells[std::size_t(aColumn)]).value_or(QStringLiteral("~"));
     return texts;
 }
 
@@ -640,7 +640,7 @@ TEST_F(ThreeStages, LeaveSpaceForTheNameOfAVacantPlace)
             if (row.CompetitorID == 8) {
                 QStringList cells;
                 for (const TListCell& cell : row.Cells)
-                    cells << cell.Text.value_or(QStringLiteral("~"));
+                    cells << aTable.Text(cell).value_or(QStringLiteral("~"));
                 return cells.join(u'|');
             }
         return QString();

@@ -72,7 +72,7 @@ struct PrizeGiving : ::testing::Test
         QStringList rows;
         for (const TListRow& row : table.Rows)
             if (row.Kind == lrkData)
-                rows << QStringLiteral("%1: %2").arg(row.CompetitorID).arg(*row.Cells.back().Text);
+                rows << QStringLiteral("%1: %2").arg(row.CompetitorID).arg(*table.Text(row.Cells.back()));
         rows.sort();
         return rows;
     }

@@ -134,11 +134,11 @@ TEST_F(Splits, ByCoursesOneGroupOfBothClasses)
     EXPECT_EQ(*table.Rows[0].Title, "Long     (7000m, 250m)");
     EXPECT_EQ(table.Rows[1].Kind, lrkControlCodes);
     EXPECT_EQ(table.Rows[2].Kind, lrkControlCodes);
-    EXPECT_EQ(table.Rows[2].Cells[5].Text, "*11-41");
+    EXPECT_EQ(table.Text(2, 5), "*11-41");
     // N3's first leg (1:30) beats all of class M's.
     for (const TListRow& row : table.Rows)
         if (row.CompetitorID == 13) {
-            EXPECT_EQ(row.Cells[6].Text, "(1)");
+            EXPECT_EQ(table.Text(row.Cells[6]), "(1)");
             break;
         }
     int rows = 0;
@@ -156,10 +156,40 @@ TEST_F(Splits, FiveSplitsALine)
     QStringList codes;
     for (const TListRow& row : table.Rows)
         if (row.Kind == lrkControlCodes)
-            codes << row.Cells[12].Text.value_or("~");
+            codes << table.Text(row.Cells[12]).value_or("~");
     EXPECT_EQ(codes, QStringList({ "5-35", "10-40", "~", "5-35", "10-40", "~" }));
     int winnerRows = 0;
     for (const TListRow& row : table.Rows)
         winnerRows += row.CompetitorID == 1 ? 1 : 0;
     EXPECT_EQ(winnerRows, 6);
+}
+
+// A generation may be run again on the same rows (the positions are computed afresh), and a single
+// split cell asked for alone reads as in the table.
+TEST_F(Splits, GeneratedAgainAndCellByCell)
+{
+    const TReport copy = TReport::WorkingCopy(*PredefinedReports[rtSplitTimes], 1, false);
+    TListData data = ReadListData(db.Query(), copy, 1);
+    TListGeneration generation(copy, 1, data, TListsDatabase::Environment());
+    const TListTable first = generation.GenerateReport();
+    const TListTable second = generation.GenerateReport();
+    EXPECT_EQ(second.Dump(), first.Dump());
+    EXPECT_EQ(
+        TListGeneration(copy, 1, data, TListsDatabase::Environment()).GenerateReport().Dump(), first.Dump());
+
+    const qrvListsView& z = *data.Competitors[1]; // Z, second in class M
+    ASSERT_EQ(z.CompetitorID, 4);
+    TReportColumn column
+        = TReportColumn::Create(rcLegTime, true, taRightJustify, QString(), false, -1, false);
+    column.SplitTimeOrder = 5;
+    const TListCellValue leg = generation.GetValueForCompetitor(z, column, 1, 1, 1);
+    EXPECT_EQ(leg.Text, "01:35");
+    EXPECT_EQ(leg.Style, TListCellStyle::Plain);
+    column.ColumnType = rcSplitTimeLegPosition;
+    EXPECT_EQ(generation.GetValueForCompetitor(z, column, 1, 1, 1).Text, "(4)");
+    column.ColumnType = rcTotalTime;
+    column.SplitTimeOrder = 1;
+    const TListCellValue total = generation.GetValueForCompetitor(z, column, 1, 1, 1);
+    EXPECT_EQ(total.Text, "10:01:40");
+    EXPECT_EQ(total.Style, TListCellStyle::Leader);
 }
