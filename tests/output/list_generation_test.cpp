@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <thread>
 
 using namespace lists_fixture;
 
@@ -689,6 +690,25 @@ TEST_F(ThreeStages, DatabaseErrorsPassOn)
     EXPECT_THROW(db.List(rtNumberOfCompetitorsInClubs, 1), EFirebirdError);
     // The other lists are unaffected.
     EXPECT_EQ(db.List(rtNumberOfCompetitorsInCategories, 1).Rows.size(), 6u);
+}
+
+// Away from the GUI thread a list is read on a pooled query of its own: the same table, and the
+// shared connection is never touched (it refuses other threads).
+TEST_F(ThreeStages, GeneratedOnAWorkerThreadWithAPooledQuery)
+{
+    CompetitionTransaction->CommitRetaining();
+    const TReport copy = TReport::WorkingCopy(*PredefinedReports[rtSplitTimes], 1, false);
+    const QString onGuiThread = GenerateList(db.Query(), copy, 1, TListsDatabase::Environment()).Dump();
+    QString onWorker;
+    std::thread worker([&] {
+        TPooledQuery query(*CompetitionDatabase, false);
+        TListEnvironment environment = TListsDatabase::Environment();
+        environment.Selections = nullptr; // the selection memory belongs to the GUI thread
+        onWorker = GenerateList(*query, copy, 1, environment).Dump();
+    });
+    worker.join();
+    EXPECT_EQ(onWorker, onGuiThread);
+    EXPECT_TRUE(onWorker.contains("*3-33"));
 }
 
 // A competition with no competitors: the columns, no rows; a count list still has its total.
