@@ -5,6 +5,7 @@
 
 #include <QCollator>
 #include <QCollatorSortKey>
+#include <QLocale>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -319,7 +320,9 @@ const std::vector<int>& TGridRowModel::SortRanks(int aColumn) const
         return ranks;
 
     const bool byText = fColumns[std::size_t(aColumn)].SortByDisplayText;
-    QCollator collator;
+    // The C locale (no locale set, as in services and tests) collates by code point, upper case
+    // first; the language-neutral order of English serves better there.
+    QCollator collator(QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale());
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(false);
     std::vector<QCollatorSortKey> keys;
