@@ -550,7 +550,18 @@ TDataGrid::TDataGrid(QWidget* aParent)
         [this](const QModelIndex& aCurrent) { emit FocusedRowChanged(fGroups.SourceRow(aCurrent)); });
 }
 
-TDataGrid::~TDataGrid() = default;
+TDataGrid::~TDataGrid()
+{
+    // The view goes before the models it shows (members, freed before the child widgets), and
+    // without telling this half-destroyed grid about it.
+    fView->blockSignals(true);
+    fHeader->blockSignals(true);
+    fView->selectionModel()->blockSignals(true);
+    disconnect(&fGroups, nullptr, this, nullptr);
+    disconnect(&fFilter, nullptr, this, nullptr);
+    delete fView;
+    fView = nullptr;
+}
 
 void TDataGrid::ApplyLayout(const TGridLayout& aLayout)
 {
