@@ -450,6 +450,33 @@ void TGridTreeView::updateGeometries()
     fGrid.fFilterRow->Place();
 }
 
+void TGridTreeView::drawRow(
+    QPainter* aPainter, const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const
+{
+    if (fGrid.Groups().RowKind(aIndex) != TGridGroupProxy::TRowKind::Group) {
+        QTreeView::drawRow(aPainter, aOption, aIndex);
+        return;
+    }
+    int depth = 0;
+    for (QModelIndex parent = aIndex.parent(); parent.isValid(); parent = parent.parent())
+        ++depth;
+    const QRect row = aOption.rect;
+    const bool selected = selectionModel()->isSelected(aIndex);
+    aPainter->fillRect(row, selected ? aOption.palette.highlight() : aOption.palette.alternateBase());
+    const int left = header()->sectionViewportPosition(header()->logicalIndex(0));
+    const int branchWidth = indentation() * (depth + 1);
+    drawBranches(aPainter, QRect(left, row.top(), branchWidth, row.height()), aIndex);
+    QFont font = aOption.font;
+    font.setBold(true);
+    aPainter->save();
+    aPainter->setFont(font);
+    aPainter->setPen(selected ? aOption.palette.highlightedText().color() : aOption.palette.text().color());
+    aPainter->drawText(QRect(left + branchWidth + 2, row.top(),
+                           std::max(0, row.right() - left - branchWidth - 2), row.height()),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, aIndex.siblingAtColumn(0).data().toString());
+    aPainter->restore();
+}
+
 void TGridTreeView::scrollContentsBy(int aDx, int aDy)
 {
     QTreeView::scrollContentsBy(aDx, aDy);
@@ -793,14 +820,21 @@ void TDataGrid::AfterGroupsReset()
 {
     const bool grouped = !fGroups.GroupColumns().empty();
     fView->setRootIsDecorated(grouped);
-    fRestoringExpansion = true;
-    for (const QModelIndex& group : fGroups.GroupRows()) {
-        fView->setFirstColumnSpanned(group.row(), group.parent(), true);
-        const bool expanded = fExpandedByDefault != fToggledGroups.contains(GroupPath(group));
-        if (expanded)
-            fView->expand(group);
+    if (grouped) {
+        // All at once, then the groups the user turned the other way one by one.
+        fRestoringExpansion = true;
+        if (fExpandedByDefault)
+            fView->expandAll();
+        if (!fToggledGroups.isEmpty())
+            for (const QModelIndex& group : fGroups.GroupRows())
+                if (fToggledGroups.contains(GroupPath(group))) {
+                    if (fExpandedByDefault)
+                        fView->collapse(group);
+                    else
+                        fView->expand(group);
+                }
+        fRestoringExpansion = false;
     }
-    fRestoringExpansion = false;
     fFooter->update();
 }
 

@@ -46,6 +46,10 @@ public:
 protected:
     void updateGeometries() override;
     void scrollContentsBy(int aDx, int aDy) override;
+    // A group row is drawn across the whole width (spanning thousands of rows one by one would
+    // lay the view out once per group).
+    void drawRow(
+        QPainter* aPainter, const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const override;
 
 private:
     friend class TDataGrid;
