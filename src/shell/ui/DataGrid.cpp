@@ -179,9 +179,10 @@ public:
         palette.setColor(QPalette::WindowText, palette.color(QPalette::Disabled, QPalette::WindowText));
         fPrompt->setPalette(palette);
         fPrompt->setAttribute(Qt::WA_TransparentForMouseEvents);
+        fHeight = QLineEdit().sizeHint().height();
     }
 
-    QSize sizeHint() const override { return { 100, QLineEdit().sizeHint().height() }; }
+    QSize sizeHint() const override { return { 100, fHeight }; }
 
     void Rebuild()
     {
@@ -249,6 +250,22 @@ public:
         }
         fPrompt->setGeometry(0, 0, width(), height);
         fPrompt->setVisible(!fEditing);
+    }
+
+    // Shows aText in the column's editor, which applies it.
+    void SetText(int aColumn, const QString& aText)
+    {
+        if (aColumn < 0 || aColumn >= int(fEditors.size()) || !fEditors[std::size_t(aColumn)].Widget) {
+            fGrid.Filter().SetFilterText(aColumn, aText);
+            return;
+        }
+        Editor& editor = fEditors[std::size_t(aColumn)];
+        if (editor.Edit)
+            editor.Edit->setText(aText);
+        else if (auto* combo = qobject_cast<QComboBox*>(editor.Widget))
+            combo->setCurrentText(aText);
+        fEditing = fEditing || fGrid.Filter().IsFiltered();
+        Place();
     }
 
     QLineEdit* EditorOf(int aColumn) const
@@ -329,6 +346,7 @@ private:
     QLabel* fPrompt = nullptr;
     std::vector<Editor> fEditors;
     bool fEditing = false;
+    int fHeight = 0;
 };
 
 // ---- footer ----
@@ -840,12 +858,7 @@ void TDataGrid::AfterGroupsReset()
 
 void TDataGrid::SetFilterText(int aColumn, const QString& aText)
 {
-    if (QLineEdit* edit = fFilterRow->EditorOf(aColumn)) {
-        edit->setText(aText);
-        fFilterRow->Place();
-    } else {
-        fFilter.SetFilterText(aColumn, aText);
-    }
+    fFilterRow->SetText(aColumn, aText);
 }
 
 void TDataGrid::ClearFilter()
