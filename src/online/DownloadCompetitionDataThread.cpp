@@ -79,11 +79,7 @@ bool TDownloadCompetitionDataThread::Start(const TVeskoAccount& aAccount, std::i
                     ProgramLogger->FatalError(
                         QStringLiteral("TDownloadCompetitionDataThread.Execute: Exception = ")
                         + QString::fromUtf8(e.what()));
-                const QString text = aState.Canceled.load()
-                    ? Tr(QStringLiteral("STR_USER_CANCELED_OPERATION"),
-                        QStringLiteral("Error. User canceled operation."))
-                    : Tr(QStringLiteral("STR_ERROR_DOWNLOADING_DATA"),
-                        QStringLiteral("Error downloading data."));
+                const QString text = TransferErrorText(aState.Canceled.load());
                 Report([this, text] { emit CancelNextStepFromSelectCompetition(text); }, true);
             }
         });

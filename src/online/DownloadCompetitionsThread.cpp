@@ -35,10 +35,7 @@ bool TDownloadCompetitionsThread::Start(const TVeskoAccount& aAccount, const TVe
             if (ProgramLogger)
                 ProgramLogger->FatalError(QStringLiteral("TDownloadCompetitionsThread.Execute: Exception = ")
                     + QString::fromUtf8(e.what()));
-            const QString text = aState.Canceled.load()
-                ? Tr(QStringLiteral("STR_USER_CANCELED_OPERATION"),
-                    QStringLiteral("Error. User canceled operation."))
-                : Tr(QStringLiteral("STR_ERROR_DOWNLOADING_DATA"), QStringLiteral("Error downloading data."));
+            const QString text = TransferErrorText(aState.Canceled.load());
             Report([this, text] { emit CancelNextStepFromLogin(text); }, true);
         }
     });

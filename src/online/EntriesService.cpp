@@ -4,10 +4,8 @@
 #include "core/base/biLogger.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "online/VeskoAnswers.h"
-#include "online/VeskoClient.h"
 
 #include <QHash>
-#include <QSettings>
 #include <cstring>
 #include <functional>
 #include <sstream>
@@ -216,15 +214,6 @@ pugi::xml_node BodyOf(const pugi::xml_document& aDocument)
 }
 
 } // namespace
-
-QString EntriesServiceAddress()
-{
-    const QString address = QSettings(QStringLiteral("Quorva"), QStringLiteral("Quorva"))
-                                .value(QStringLiteral("Online/EntriesServiceAddress"))
-                                .toString()
-                                .trimmed();
-    return address.isEmpty() ? VeskoServiceAddress() : address;
-}
 
 void WriteSoapValue(pugi::xml_node aElement, const EntriesResult& aValue)
 {

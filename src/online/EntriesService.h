@@ -1,6 +1,7 @@
 #pragma once
 
 #include "online/HttpClient.h"
+#include "online/OnlineSettings.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,10 +20,6 @@
 
 // The service's XML namespace; each operation's SOAP action is this followed by its name.
 inline const QString EntriesServiceNamespace = QStringLiteral("http://tempuri.org/");
-
-// The SOAP address ("https://host[:port]"), kept in QSettings (organisation and application
-// "Quorva", key "Online/EntriesServiceAddress"); the entry service's address when none is kept.
-QString EntriesServiceAddress();
 
 struct Category
 {

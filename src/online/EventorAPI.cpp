@@ -3,15 +3,9 @@
 #include "core/base/biLogger.h"
 #include "online/VeskoAnswers.h"
 
-#include <QSettings>
 #include <stdexcept>
 
 namespace {
-
-QSettings ProgramQSettings()
-{
-    return QSettings(QStringLiteral("Quorva"), QStringLiteral("Quorva"));
-}
 
 QDate EventorDate(const pugi::xml_node& aParent, const char* aName)
 {
@@ -51,23 +45,6 @@ QUrl EventorUrl(const QString& aHost, const QString& aPathAndQuery)
 }
 
 } // namespace
-
-QString EventorHost()
-{
-    return ProgramQSettings().value(QStringLiteral("Eventor/Host")).toString().trimmed();
-}
-
-QString EventorApiKey()
-{
-    return ProgramQSettings().value(QStringLiteral("Eventor/ApiKey")).toString().trimmed();
-}
-
-void SetEventorSettings(const QString& aHost, const QString& aApiKey)
-{
-    QSettings settings = ProgramQSettings();
-    settings.setValue(QStringLiteral("Eventor/Host"), aHost.trimmed());
-    settings.setValue(QStringLiteral("Eventor/ApiKey"), aApiKey.trimmed());
-}
 
 TEventorEventForm EventFormFromString(const QString& aText)
 {

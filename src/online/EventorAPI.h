@@ -1,6 +1,7 @@
 #pragma once
 
 #include "online/HttpClient.h"
+#include "online/OnlineSettings.h"
 #include "online/OnlineWorker.h"
 
 #include <QByteArray>
@@ -39,13 +40,6 @@ struct TEventorDownload
     TEventorOrganization Organization;
     std::vector<TEventorEvent> ListOfEvents;
 };
-
-// The service's host ("host" or "host:port", reached over https only) and the program's application
-// key, kept in QSettings (organisation and application "Quorva", keys "Eventor/Host" and
-// "Eventor/ApiKey"); both empty unless set.
-QString EventorHost();
-QString EventorApiKey();
-void SetEventorSettings(const QString& aHost, const QString& aApiKey);
 
 // "IndSingleDay" or "IndMultiDay"; any other text raises std::runtime_error "Not supported event form.".
 TEventorEventForm EventFormFromString(const QString& aText);

@@ -1,5 +1,7 @@
 #include "online/OnlineWorker.h"
 
+#include "core/base/Translations.h"
+
 #include <QMetaObject>
 
 TOnlineWorker::TOnlineWorker(QObject* aParent)
@@ -44,6 +46,13 @@ void TOnlineWorker::Report(std::function<void()> aReport, bool aTerminal)
             report();
         },
         Qt::QueuedConnection);
+}
+
+QString TOnlineWorker::TransferErrorText(bool aCanceled)
+{
+    return aCanceled
+        ? Tr(QStringLiteral("STR_USER_CANCELED_OPERATION"), QStringLiteral("Error. User canceled operation."))
+        : Tr(QStringLiteral("STR_ERROR_DOWNLOADING_DATA"), QStringLiteral("Error downloading data."));
 }
 
 void TOnlineWorker::Join()

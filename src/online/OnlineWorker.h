@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -41,6 +42,9 @@ protected:
     // From the run's thread: aReport runs on the GUI thread unless the worker is gone by then.
     // aTerminal marks the run's last report.
     void Report(std::function<void()> aReport, bool aTerminal = false);
+    // The text of a failed transfer: "Error. User canceled operation." after a cancel, else
+    // "Error downloading data.".
+    static QString TransferErrorText(bool aCanceled);
 
 private:
     void Join();

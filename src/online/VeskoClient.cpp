@@ -3,30 +3,6 @@
 #include "core/base/Globals.h"
 #include "core/base/biLogger.h"
 
-#include <QSettings>
-
-namespace {
-
-const QString AddressKey = QStringLiteral("Online/VeskoServiceAddress");
-
-QSettings ProgramQSettings()
-{
-    return QSettings(QStringLiteral("Quorva"), QStringLiteral("Quorva"));
-}
-
-} // namespace
-
-QString VeskoServiceAddress()
-{
-    const QString address = ProgramQSettings().value(AddressKey).toString().trimmed();
-    return address.isEmpty() ? DefaultVeskoServiceAddress : address;
-}
-
-void SetVeskoServiceAddress(const QString& aAddress)
-{
-    ProgramQSettings().setValue(AddressKey, aAddress.trimmed());
-}
-
 TVeskoAccount TVeskoAccount::FromSettings()
 {
     const auto settings = CurrentSettings();

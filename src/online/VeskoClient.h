@@ -1,6 +1,7 @@
 #pragma once
 
 #include "online/HttpClient.h"
+#include "online/OnlineSettings.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,13 +11,6 @@
 // The online entry service's HTTP API: four operations under "/API/" of one service address.
 // E-mail and password travel in the query string, percent-encoded (so "&", "#", "+" and blanks
 // survive); the address with its query is never logged, shown or put in a message.
-
-inline const QString DefaultVeskoServiceAddress = QStringLiteral("https://vesko.quorva.org");
-
-// The service address ("https://host[:port]", no trailing "/"), kept in QSettings (organisation and
-// application "Quorva", key "Online/VeskoServiceAddress"); the default when none is kept.
-QString VeskoServiceAddress();
-void SetVeskoServiceAddress(const QString& aAddress);
 
 // The organiser's account; the password comes from the settings snapshot (kept in the desktop
 // secret store), never from the settings file.

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
@@ -30,24 +31,6 @@ TVeskoConnection ConnectionTo(const TServiceDouble& aService)
     TVeskoConnection connection;
     connection.Address = aService.Address();
     return connection;
-}
-
-// Runs the GUI thread's events until aDone holds or aMs pass.
-bool WaitUntil(const std::function<bool()>& aDone, int aMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!aDone() && timer.elapsed() < aMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return aDone();
-}
-
-void ProcessEventsFor(int aMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < aMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 // The signals of a list worker.
@@ -100,8 +83,8 @@ TEST(DownloadCompetitionsThread, ListArrivesOnceAndErrorsBecomeTheirTexts)
     EXPECT_TRUE(worker.IsRunning());
     // One download at a time.
     EXPECT_FALSE(worker.Start(Account, ConnectionTo(service)));
-    ASSERT_TRUE(WaitUntil([&] { return spies.Terminal() > 0; }));
-    ProcessEventsFor(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spies.Terminal() > 0; }, 20000));
+    QTest::qWait(100);
     EXPECT_EQ(spies.Terminal(), 1);
     EXPECT_EQ(spies.Importing.count(), 1);
     ASSERT_EQ(spies.Done.count(), 1);
@@ -132,8 +115,8 @@ TEST(DownloadCompetitionsThread, ListArrivesOnceAndErrorsBecomeTheirTexts)
         service.SetAnswer("/API/GetCompetitions.aspx", c.Body);
         TListSpies again(worker);
         ASSERT_TRUE(worker.Start(Account, ConnectionTo(service)));
-        ASSERT_TRUE(WaitUntil([&] { return again.Terminal() > 0; }));
-        ProcessEventsFor(50);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return again.Terminal() > 0; }, 20000));
+        QTest::qWait(50);
         EXPECT_EQ(again.Terminal(), 1);
         EXPECT_EQ(again.Error(), c.Text);
     }
@@ -148,7 +131,7 @@ TEST(DownloadCompetitionsThread, TransportFailureAndCancelWhileWaiting)
         TVeskoConnection nowhere;
         nowhere.Address = QStringLiteral("http://127.0.0.1:1");
         ASSERT_TRUE(worker.Start(Account, nowhere));
-        ASSERT_TRUE(WaitUntil([&] { return spies.Terminal() > 0; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return spies.Terminal() > 0; }, 20000));
         EXPECT_EQ(spies.Error(), QStringLiteral("Error downloading data."));
         EXPECT_TRUE(log.Text().contains(
             QStringLiteral("FATAL ERROR: TDownloadCompetitionsThread.Execute: Exception = ")));
@@ -164,11 +147,21 @@ TEST(DownloadCompetitionsThread, TransportFailureAndCancelWhileWaiting)
     ASSERT_TRUE(worker.Start(Account, ConnectionTo(service)));
     ASSERT_TRUE(service.WaitForRequests(1));
     worker.Cancel();
-    ASSERT_TRUE(WaitUntil([&] { return spies.Terminal() > 0; }, 10000));
-    ProcessEventsFor(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spies.Terminal() > 0; }, 10000));
+    QTest::qWait(50);
     EXPECT_EQ(spies.Terminal(), 1);
     EXPECT_EQ(spies.Error(), QStringLiteral("Error. User canceled operation."));
     EXPECT_FALSE(log.Text().contains(Account.Password));
+}
+
+// Half a competition's data, then nothing for longer than any test waits.
+TAnswer StalledMidBody()
+{
+    TAnswer stalled;
+    stalled.Body = MakeCompetitionDataAnswer({ .Entries = 50 });
+    stalled.Mode = TMode::StallMidBody;
+    stalled.DelayMs = 30000;
+    return stalled;
 }
 
 class DownloadCompetitionDataThread : public ::testing::Test
@@ -209,8 +202,8 @@ TEST_F(DownloadCompetitionDataThread, ImportWithAnnouncedLengthShowsProgressToOn
     QObject::connect(&worker, &TDownloadCompetitionDataThread::GoToFinalStep,
         [&] { nameAtFinalStep = CompetitionData ? CompetitionData->CompetitionName : QString(); });
     ASSERT_TRUE(worker.Start(Account, 42, {}, fDb.FileName(), ConnectionTo(service)));
-    ASSERT_TRUE(WaitUntil([&] { return spies.Terminal() > 0; }));
-    ProcessEventsFor(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spies.Terminal() > 0; }, 20000));
+    QTest::qWait(100);
     EXPECT_EQ(spies.Terminal(), 1);
     EXPECT_EQ(spies.Done.count(), 1) << spies.Error().toStdString();
     EXPECT_EQ(spies.Importing.count(), 1);
@@ -236,7 +229,7 @@ TEST_F(DownloadCompetitionDataThread, ImportWithoutLengthShowsNoProgress)
     TDownloadCompetitionDataThread worker;
     TDataSpies spies(worker);
     ASSERT_TRUE(worker.Start(Account, 1, {}, fDb.FileName(), ConnectionTo(service)));
-    ASSERT_TRUE(WaitUntil([&] { return spies.Terminal() > 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spies.Terminal() > 0; }, 20000));
     EXPECT_EQ(spies.Done.count(), 1) << spies.Error().toStdString();
     EXPECT_TRUE(spies.Percents().isEmpty());
     EXPECT_EQ(Competitors(), 20);
@@ -264,8 +257,8 @@ TEST_F(DownloadCompetitionDataThread, FailedImportAndServiceErrorChangeNothing)
         service.SetAnswer("/API/GetCompetitionData.aspx", c.Body);
         TDataSpies spies(worker);
         ASSERT_TRUE(worker.Start(Account, 1, {}, fDb.FileName(), ConnectionTo(service)));
-        ASSERT_TRUE(WaitUntil([&] { return spies.Terminal() > 0; }));
-        ProcessEventsFor(50);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return spies.Terminal() > 0; }, 20000));
+        QTest::qWait(50);
         EXPECT_EQ(spies.Terminal(), 1);
         EXPECT_EQ(spies.Error(), c.Text);
         EXPECT_TRUE(Unchanged());
@@ -275,20 +268,16 @@ TEST_F(DownloadCompetitionDataThread, FailedImportAndServiceErrorChangeNothing)
 TEST_F(DownloadCompetitionDataThread, CancelMidTransferIsAUserCancel)
 {
     TServiceDouble service;
-    TAnswer stalled;
-    stalled.Body = MakeCompetitionDataAnswer({ .Entries = 50 });
-    stalled.Mode = TMode::StallMidBody;
-    stalled.DelayMs = 30000;
-    service.SetAnswer("/API/GetCompetitionData.aspx", stalled);
+    service.SetAnswer("/API/GetCompetitionData.aspx", StalledMidBody());
     TDownloadCompetitionDataThread worker;
     TDataSpies spies(worker);
     ASSERT_TRUE(worker.Start(Account, 1, {}, fDb.FileName(), ConnectionTo(service)));
     // Half the answer is in: the bar has moved.
     ASSERT_TRUE(
-        WaitUntil([&] { return !spies.Percents().isEmpty() && spies.Percents().back() >= 40; }, 10000));
+        QTest::qWaitFor([&] { return !spies.Percents().isEmpty() && spies.Percents().back() >= 40; }, 10000));
     worker.Cancel();
-    ASSERT_TRUE(WaitUntil([&] { return spies.Terminal() > 0; }, 10000));
-    ProcessEventsFor(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spies.Terminal() > 0; }, 10000));
+    QTest::qWait(50);
     EXPECT_EQ(spies.Terminal(), 1);
     EXPECT_EQ(spies.Error(), QStringLiteral("Error. User canceled operation."));
     EXPECT_EQ(spies.Importing.count(), 0);
@@ -305,8 +294,8 @@ TEST_F(DownloadCompetitionDataThread, CancelBetweenEntriesIsAFailedImportThatCha
     QObject::connect(
         &worker, &TDownloadCompetitionDataThread::SetImportingTextToLabel, [&] { worker.Cancel(); });
     ASSERT_TRUE(worker.Start(Account, 1, {}, fDb.FileName(), ConnectionTo(service)));
-    ASSERT_TRUE(WaitUntil([&] { return spies.Terminal() > 0; }, 60000));
-    ProcessEventsFor(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spies.Terminal() > 0; }, 60000));
+    QTest::qWait(50);
     EXPECT_EQ(spies.Terminal(), 1);
     EXPECT_EQ(spies.Error(), QStringLiteral("Error occured while importing competition data."));
     EXPECT_TRUE(Unchanged());
@@ -315,11 +304,7 @@ TEST_F(DownloadCompetitionDataThread, CancelBetweenEntriesIsAFailedImportThatCha
 TEST_F(DownloadCompetitionDataThread, DeletedMidTransferIsSilent)
 {
     TServiceDouble service;
-    TAnswer stalled;
-    stalled.Body = MakeCompetitionDataAnswer({ .Entries = 50 });
-    stalled.Mode = TMode::StallMidBody;
-    stalled.DelayMs = 30000;
-    service.SetAnswer("/API/GetCompetitionData.aspx", stalled);
+    service.SetAnswer("/API/GetCompetitionData.aspx", StalledMidBody());
     auto worker = std::make_unique<TDownloadCompetitionDataThread>();
     TDataSpies spies(*worker);
     ASSERT_TRUE(worker->Start(Account, 1, {}, fDb.FileName(), ConnectionTo(service)));
@@ -331,7 +316,7 @@ TEST_F(DownloadCompetitionDataThread, DeletedMidTransferIsSilent)
     timer.start();
     worker.reset();
     EXPECT_LT(timer.elapsed(), 10000); // the transfer was cancelled, not waited out
-    ProcessEventsFor(300);
+    QTest::qWait(300);
     EXPECT_EQ(spies.Progress.count(), before);
     EXPECT_EQ(spies.Terminal(), 0);
     EXPECT_EQ(spies.Importing.count(), 0);

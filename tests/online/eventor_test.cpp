@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,15 +97,6 @@ TEST(EventorParsers, FailuresAreLoggedAndPassOn)
     }
 }
 
-bool WaitUntil(const std::function<bool()>& aDone, int aMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!aDone() && timer.elapsed() < aMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return aDone();
-}
-
 TEventorConnection ConnectionTo(const TServiceDouble& aService, const QString& aKey)
 {
     TEventorConnection connection;
@@ -131,7 +123,7 @@ TEST(DownloadEventorOrganizationById, TwoRequestsOverTlsWithTheKeyInItsHeaderOnl
     ASSERT_TRUE(worker.Start(ConnectionTo(service, key)));
     ASSERT_TRUE(service.WaitForRequests(2));
     EXPECT_FALSE(worker.Start(ConnectionTo(service, key))); // one download at a time
-    ASSERT_TRUE(WaitUntil([&] { return !finished.isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 20000));
     EXPECT_EQ(fill.count(), 1);
     ASSERT_EQ(finished.count(), 1);
     EXPECT_TRUE(finished.at(0).at(0).toBool());
@@ -157,14 +149,14 @@ TEST(DownloadEventorOrganizationById, NoKeyOrUntrustedServerEndsWithoutData)
     QSignalSpy finished(&worker, &TDownloadEventorOrganizationById::Finished);
 
     ASSERT_TRUE(worker.Start(ConnectionTo(service, QString())));
-    ASSERT_TRUE(WaitUntil([&] { return finished.count() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 20000));
     EXPECT_FALSE(finished.at(0).at(0).toBool());
     EXPECT_TRUE(service.Requests().empty());
 
     TEventorConnection untrusted = ConnectionTo(service, QStringLiteral("k"));
     untrusted.Http.ExtraCaFile.clear();
     ASSERT_TRUE(worker.Start(untrusted));
-    ASSERT_TRUE(WaitUntil([&] { return finished.count() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 2; }, 20000));
     EXPECT_FALSE(finished.at(1).at(0).toBool());
     EXPECT_TRUE(service.Requests().empty());
     EXPECT_EQ(worker.Download().Organization.ID, 0);
