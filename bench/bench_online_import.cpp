@@ -42,14 +42,16 @@ void BM_OnlineImport10000Entries(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto database = std::make_unique<TempCompetitionDatabase>(false);
-        database->Exec(QStringLiteral("insert into qrvCompetition (ID, CompetitionName, NumberOfStages, DBVersion) "
-                                      "values (1, 'Empty', 1, 406)"));
+        database->Exec(
+            QStringLiteral("insert into qrvCompetition (ID, CompetitionName, NumberOfStages, DBVersion) "
+                           "values (1, 'Empty', 1, 406)"));
         const TFirebirdManager manager(database->FileName());
         state.ResumeTiming();
 
         const auto start = std::chrono::steady_clock::now();
         TVeskoClient client(connection);
-        const QByteArray body = client.GetCompetitionData({ QStringLiteral("org@club.example"), QStringLiteral("pw") }, 1);
+        const QByteArray body
+            = client.GetCompetitionData({ QStringLiteral("org@club.example"), QStringLiteral("pw") }, 1);
         const auto downloaded = std::chrono::steady_clock::now();
         ParseCompetitionData(body, manager, options);
         const auto imported = std::chrono::steady_clock::now();

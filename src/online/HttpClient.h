@@ -99,7 +99,8 @@ public:
     void Cancel();
     bool Cancelled() const { return fCancelled.load(); }
 
-    // "host/path" of an address, for messages and the log.
+    // An address without its user, query and fragment (scheme, host, port and path): what messages
+    // and the log may show of it.
     static QString HostAndPath(const QUrl& aUrl);
 
 private:
