@@ -290,6 +290,10 @@ QByteArray THttpClient::Execute(const THttpRequest& aRequest)
                 result = message->data.result;
         if (result)
             break;
+        // Until the request goes out (connection and TLS handshake), the connect timeout rules.
+        curl_off_t requestSent = 0;
+        if (curl_easy_getinfo(e, CURLINFO_PRETRANSFER_TIME_T, &requestSent) != CURLE_OK || requestSent == 0)
+            transfer.Touch();
         if (std::chrono::steady_clock::now() - transfer.LastActivity > fOptions.StallTimeout) {
             transfer.Stop = THttpFailure::Timeout;
             break;

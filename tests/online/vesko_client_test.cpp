@@ -41,12 +41,13 @@ const std::vector<TOperation>& Operations()
     return operations;
 }
 
-TVeskoConnection ConnectionTo(const QString& aAddress, const QString& aCaFile = {})
+TVeskoConnection ConnectionTo(const QString& aAddress, const QString& aCaFile = {},
+    std::chrono::milliseconds aStallTimeout = std::chrono::seconds(60))
 {
     TVeskoConnection connection;
     connection.Address = aAddress;
     connection.Http.ExtraCaFile = aCaFile;
-    connection.Http.StallTimeout = std::chrono::milliseconds(600);
+    connection.Http.StallTimeout = aStallTimeout;
     return connection;
 }
 
@@ -126,9 +127,9 @@ TEST(VeskoClient, EachCallReportsEachFailureKind)
     };
     const std::vector<TCase> cases {
         { "stall before headers", THttpFailure::Timeout,
-            [&](const TOperation&) { return answer(TMode::DelayHeaders, 5000); } },
+            [&](const TOperation&) { return answer(TMode::DelayHeaders, 20000); } },
         { "stall mid-body", THttpFailure::Timeout,
-            [&](const TOperation&) { return answer(TMode::StallMidBody, 5000); } },
+            [&](const TOperation&) { return answer(TMode::StallMidBody, 20000); } },
         { "404", THttpFailure::Status, [&](const TOperation&) { return answer(TMode::Normal, 0, 0, 404); } },
         { "500", THttpFailure::Status, [&](const TOperation&) { return answer(TMode::Normal, 0, 0, 500); } },
         { "302", THttpFailure::Status,
@@ -147,7 +148,10 @@ TEST(VeskoClient, EachCallReportsEachFailureKind)
             SCOPED_TRACE(std::string(operation.Name) + ", " + testCase.Name);
             TServiceDouble service;
             service.SetAnswer(operation.Path, testCase.Answer(operation));
-            TVeskoClient client(ConnectionTo(service.Address()));
+            // The stalls outlast a short stall timeout by far; the other cases get a long one.
+            TVeskoClient client(ConnectionTo(service.Address(), {},
+                testCase.Kind == THttpFailure::Timeout ? std::chrono::milliseconds(1000)
+                                                       : std::chrono::milliseconds(60000)));
             const auto failure = Failure([&] { operation.Call(client); });
             ASSERT_TRUE(failure.has_value());
             EXPECT_EQ(failure->Kind(), testCase.Kind) << failure->what();
