@@ -1,5 +1,6 @@
 #include "online/EntriesService.h"
 
+#include "core/base/Globals.h"
 #include "core/base/Translations.h"
 #include "core/base/biLogger.h"
 #include "core/db/FirebirdDBHelper.h"
@@ -429,4 +430,23 @@ bool CopyEntriesIntoCompetition(const EntriesResult& aEntries, const QString& aD
         ShowErrorMessage(QString::fromUtf8(e.what()));
         return false;
     }
+}
+
+bool GetEntriesIntoOpenCompetition(
+    std::int32_t aCompetitionID, const QString& aAddress, const THttpOptions& aOptions)
+{
+    if (!CompetitionDatabase)
+        return false;
+    const auto settings = CurrentSettings();
+    EntriesResult entries;
+    try {
+        EntriesServiceSoap service(aAddress, aOptions);
+        entries = service.GetEntries(aCompetitionID, settings->VeskoEmail, settings->VeskoPassword);
+    } catch (const std::exception& e) {
+        if (ProgramLogger)
+            ProgramLogger->Error(QStringLiteral("GetEntries: ") + QString::fromUtf8(e.what()));
+        ShowErrorMessage(QString::fromUtf8(e.what()));
+        return false;
+    }
+    return CopyEntriesIntoCompetition(entries, CompetitionDatabase->DBName());
 }

@@ -136,3 +136,9 @@ private:
 // A competition that already holds competitors is refused with a message, since a second copy would
 // repeat every class, club and competitor. False when refused or failed (the error is shown).
 bool CopyEntriesIntoCompetition(const EntriesResult& aEntries, const QString& aDatabaseName);
+
+// The hidden development command: GetEntries of aCompetitionID with the settings' account, then the
+// copy into the open competition (CompetitionDatabase). Runs on the calling thread. A failure is
+// shown as an error message; false when nothing was copied.
+bool GetEntriesIntoOpenCompetition(std::int32_t aCompetitionID,
+    const QString& aAddress = EntriesServiceAddress(), const THttpOptions& aOptions = {});

@@ -1,4 +1,5 @@
 // The entries service's SOAP types, envelopes and client, and the development copy into a competition.
+#include "core/base/Globals.h"
 #include "online/EntriesService.h"
 #include "support/MessageCapture.h"
 #include "support/ServiceDouble.h"
@@ -206,6 +207,31 @@ TEST(EntriesServiceCopy, CopiesIntoAnEmptyCompetitionAndRefusesASecondTime)
     EXPECT_TRUE(messages.Others[0].contains(QStringLiteral("already holds competitors")));
     EXPECT_EQ(db.Scalar(QStringLiteral("select count(*) from qrvCompetitor")).toInt(), 2);
     EXPECT_EQ(db.Scalar(QStringLiteral("select count(*) from qrvCategory")).toInt(), 2);
+}
+
+TEST(EntriesServiceCopy, HiddenCommandAsksWithTheSettingsAccountAndShowsFailures)
+{
+    TempCompetitionDatabase db;
+    TServiceDouble service;
+    service.SetAnswer("/EntriesService.asmx", SoapAnswer("GetEntries", Serialized(SampleEntries())));
+    auto settings = std::make_shared<TSettings>();
+    settings->VeskoEmail = QStringLiteral("org@club.example");
+    settings->VeskoPassword = QStringLiteral("from the store");
+    SetProgramSettings(settings);
+    TMessageCapture messages;
+    EXPECT_TRUE(GetEntriesIntoOpenCompetition(8, service.Address()));
+    EXPECT_EQ(service.Requests().at(0).Body,
+        GetEntriesEnvelope(8, QStringLiteral("org@club.example"), QStringLiteral("from the store")));
+    EXPECT_EQ(db.Scalar(QStringLiteral("select count(*) from qrvCompetitor")).toInt(), 2);
+
+    TServiceDouble::TAnswer broken;
+    broken.Status = 503;
+    service.SetAnswer("/EntriesService.asmx", broken);
+    EXPECT_FALSE(GetEntriesIntoOpenCompetition(8, service.Address()));
+    ASSERT_EQ(messages.Errors.size(), 1);
+    EXPECT_TRUE(messages.Errors[0].contains(QStringLiteral("503")));
+    EXPECT_FALSE(messages.Errors[0].contains(QStringLiteral("from the store")));
+    SetProgramSettings(nullptr);
 }
 
 } // namespace
