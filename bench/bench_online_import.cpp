@@ -1,7 +1,9 @@
 // The competition import as an organiser runs it the night before a race: 10,000 entries, 60
 // classes, 300 clubs, 40 countries and 3 custom fields, downloaded from the local service double
 // over http and imported into a fresh, empty competition. The copy of the empty competition is not
-// timed. Counters split each run into transfer, XML parsing and database work.
+// timed. Counters split each run into transfer, XML parsing and database work. The competition file
+// lies in the temporary folder and is written with forced writes, as every competition is: run with
+// TMPDIR on a RAM disk (/dev/shm) to see the import without the disk's synchronous writes.
 #include "core/db/FirebirdDBHelper.h"
 #include "core/fb/FbConnection.h"
 #include "online/CompetitionDataImport.h"
@@ -37,6 +39,10 @@ void BM_OnlineImport10000Entries(benchmark::State& state)
     TImportOptions options;
     options.MarkRentChip = true;
     options.Payments = state.range(0) == 0 ? TPaymentImport::ClubPayments : TPaymentImport::PaidStatus;
+
+    // The double's first answer pays for its own start-up; that is not the client's time.
+    TVeskoClient(connection)
+        .GetCompetitionData({ QStringLiteral("org@club.example"), QStringLiteral("pw") }, 1);
 
     double transfer = 0, xml = 0, import = 0;
     for (auto _ : state) {
