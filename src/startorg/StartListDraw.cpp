@@ -6,6 +6,9 @@
 #include "core/db/FirebirdDBHelper.h"
 #include "startorg/StartOrganizationData.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
 
 std::int64_t NumberOr0(const Variant& aValue)
@@ -74,7 +77,7 @@ void BindStartItem(TFbQuery& aQuery, const TStartItem& aItem)
         aQuery.ParamByName(QStringLiteral("ItemID")).SetValue(aItem.ID);
 }
 
-TCompetitorList LoadDrawMembers(TFbQuery& aQuery, const TStartItem& aItem, const TClubIndex& aClubs)
+TCompetitorHelpers LoadDrawMembers(TFbQuery& aQuery, const TStartItem& aItem, const TClubIndex& aClubs)
 {
     const int stage = aItem.Stage;
     aQuery.SetSQL(QStringLiteral("select c.ID, c.ClubID, c.FirstName, c.LastName, c.")
@@ -82,14 +85,15 @@ TCompetitorList LoadDrawMembers(TFbQuery& aQuery, const TStartItem& aItem, const
         + StageColumn(QStringLiteral("StartTimeType"), stage) + QStringLiteral(" as StartTimeType, c.")
         + StageColumn(QStringLiteral("StartTimeBlock"), stage) + QStringLiteral(" as StartTimeBlock, c.")
         + StageColumn(QStringLiteral("FinishType"), stage) + QStringLiteral(" as FinishType")
-        + StartItemJoins(stage) + StartItemCondition(aItem) + QStringLiteral(" order by c.ID"));
+        + StartItemJoins(stage) + StartItemCondition(aItem));
     BindStartItem(aQuery, aItem);
-    TCompetitorList members;
+    TCompetitorHelpers members;
+    members.reserve(256);
     for (aQuery.Open(); !aQuery.Eof(); aQuery.Next()) {
         TCompetitorHelper member;
         member.ID = aQuery.Field(0).AsInteger();
         member.ClubID = aQuery.Field(1).AsVariant();
-        member.Name = GetFullNameFromQuery(aQuery);
+        member.Name = BuildFullName(aQuery.Field(2).AsVariant(), aQuery.Field(3).AsVariant());
         SetStageValue(member.StartTime, stage, aQuery.Field(4).AsVariant());
         SetStageValue(member.StartTimeType, stage, aQuery.Field(5).AsVariant());
         SetStageValue(member.StartTimeBlock, stage, aQuery.Field(6).AsVariant());
@@ -99,7 +103,20 @@ TCompetitorList LoadDrawMembers(TFbQuery& aQuery, const TStartItem& aItem, const
         members.push_back(std::move(member));
     }
     aQuery.Close();
-    return members;
+    // By ID, so that one seed gives one draw; sorted here rather than by the engine, which would
+    // take and give back a sort buffer for every item.
+    const auto byID = [](const TCompetitorHelper& a, const TCompetitorHelper& b) { return a.ID < b.ID; };
+    if (std::is_sorted(members.begin(), members.end(), byID))
+        return members;
+    std::vector<std::size_t> order(members.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::sort(order.begin(), order.end(),
+        [&](std::size_t a, std::size_t b) { return byID(members[a], members[b]); });
+    TCompetitorHelpers sorted;
+    sorted.reserve(members.size());
+    for (const std::size_t at : order)
+        sorted.push_back(std::move(members[at]));
+    return sorted;
 }
 
 QString FinishDataExistsText(const TStartItem& aItem)
@@ -174,7 +191,7 @@ TItemDrawOutcome TStartListDraw::SetTimes(const TStartItem& aItem)
     try {
         if (!fReadQuery)
             fReadQuery = NewCompetitionQuery(true);
-        TCompetitorList members = LoadDrawMembers(*fReadQuery, aItem, fClubs);
+        const TCompetitorHelpers members = LoadDrawMembers(*fReadQuery, aItem, fClubs);
         if (members.empty())
             return TItemDrawOutcome::NothingToDraw;
         if (std::any_of(members.begin(), members.end(),
@@ -184,7 +201,7 @@ TItemDrawOutcome TStartListDraw::SetTimes(const TStartItem& aItem)
         }
 
         TStartListDrawEngine engine(SettingsFor(aItem), fRandom);
-        const TDrawResult result = engine.Draw(std::move(members));
+        const TDrawResult result = engine.Draw(members);
         if (result.Refusal != TDrawRefusal::None) {
             ShowErrorMessage(DrawRefusalText(aItem, result));
             return TItemDrawOutcome::Refused;
@@ -194,18 +211,36 @@ TItemDrawOutcome TStartListDraw::SetTimes(const TStartItem& aItem)
             fWriteQuery = NewCompetitionQuery(false);
         TFbQuery& update = *fWriteQuery;
         try {
+            if (fInRun)
+                RunOnWriteTransaction(QStringLiteral("savepoint DRAW_ITEM"));
             update.SetSQL(QStringLiteral("update qrvCompetitor set ")
                 + StageColumn(QStringLiteral("StartTime"), aItem.Stage)
                 + QStringLiteral("=:StartTimeParam where ID=:IDParam"));
             update.Prepare();
-            for (const TDrawnStartTime& drawn : result.Times) {
+            auto sorted = result.Times;
+            std::sort(sorted.begin(), sorted.end(),
+                [](auto& a, auto& b) { return a.CompetitorID < b.CompetitorID; });
+            for (const TDrawnStartTime& drawn : sorted) {
                 update.ParamByName(QStringLiteral("StartTimeParam")).SetValue(int(drawn.StartTime));
                 update.ParamByName(QStringLiteral("IDParam")).SetValue(drawn.CompetitorID);
                 update.ExecSQL();
             }
-            update.Transaction()->Commit();
+            if (fInRun)
+                RunOnWriteTransaction(QStringLiteral("release savepoint DRAW_ITEM"));
+            else
+                update.Transaction()->Commit();
         } catch (...) {
-            if (update.Transaction() && update.Transaction()->Active())
+            // The item keeps its former times; under "Draw all" the items before it stay drawn.
+            bool undone = false;
+            if (fInRun) {
+                try {
+                    RunOnWriteTransaction(QStringLiteral("rollback to savepoint DRAW_ITEM"));
+                    undone = true;
+                } catch (const std::exception&) {
+                    // Nothing of the item may be stored: the whole run goes instead.
+                }
+            }
+            if (!undone && update.Transaction() && update.Transaction()->Active())
                 update.Transaction()->Rollback();
             throw;
         }
@@ -219,8 +254,43 @@ TItemDrawOutcome TStartListDraw::SetTimes(const TStartItem& aItem)
 
 bool TStartListDraw::DrawAll(const std::vector<TStartItem>& aItems)
 {
-    for (const TStartItem& item : aItems)
-        if (SetTimes(item) == TItemDrawOutcome::Failed)
-            return false;
-    return true;
+    // One transaction for the run, each item under a savepoint of its own: an item that fails is
+    // undone alone, and the pages the run changes are written once, not once per item.
+    bool failed = false;
+    fInRun = true;
+    try {
+        for (const TStartItem& item : aItems) {
+            if (SetTimes(item) == TItemDrawOutcome::Failed) {
+                failed = true;
+                break;
+            }
+        }
+    } catch (...) {
+        fInRun = false;
+        throw;
+    }
+    fInRun = false;
+    try {
+        if (fWriteQuery && fWriteQuery->Transaction()->Active())
+            fWriteQuery->Transaction()->Commit();
+    } catch (const std::exception& e) {
+        if (fWriteQuery->Transaction()->Active())
+            fWriteQuery->Transaction()->Rollback();
+        ShowSavingError(QStringLiteral("Storing the drawn start times failed"), e);
+        return false;
+    }
+    return !failed;
+}
+
+void TStartListDraw::RunOnWriteTransaction(const QString& aSql)
+{
+    // Each of the few texts is prepared once per run.
+    std::unique_ptr<TFbQuery>& statement = fSavepointStatements[aSql];
+    if (!statement) {
+        statement = std::make_unique<TFbQuery>();
+        statement->SetConnection(fWriteQuery->Connection());
+        statement->SetTransaction(fWriteQuery->Transaction());
+        statement->SetSQL(aSql);
+    }
+    statement->ExecSQL();
 }

@@ -5,6 +5,8 @@
 #include "startorg/StartListDrawEngine.h"
 
 #include <QHash>
+#include <QString>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -36,7 +38,7 @@ void BindStartItem(TFbQuery& aQuery, const TStartItem& aItem);
 
 // The item's running members as the draw reads them, by competitor ID, so that one seed gives one
 // draw; their empty blocks are filled from their clubs.
-TCompetitorList LoadDrawMembers(TFbQuery& aQuery, const TStartItem& aItem, const TClubIndex& aClubs);
+TCompetitorHelpers LoadDrawMembers(TFbQuery& aQuery, const TStartItem& aItem, const TClubIndex& aClubs);
 
 // "Finish data already exists for class/course/first control '%s'. Start times will not be set."
 QString FinishDataExistsText(const TStartItem& aItem);
@@ -64,16 +66,21 @@ public:
     // transaction). Existing start times are overwritten; fixed times are kept.
     TItemDrawOutcome SetTimes(const TStartItem& aItem);
     // Every item in order: an item refused shows its message and the others are drawn; a database
-    // failure stops the run (items drawn before it stay drawn). False after a failure.
+    // failure stops the run, the failing item keeping its former times and the items drawn before it
+    // staying drawn. The run is stored at its end. False after a failure.
     bool DrawAll(const std::vector<TStartItem>& aItems);
 
     // The engine's settings for an item (its F and I, the stage's block length).
     TItemDrawSettings SettingsFor(const TStartItem& aItem) const;
 
 private:
+    void RunOnWriteTransaction(const QString& aSql);
+
     const qrvCompetition& fCompetition;
     TClubIndex fClubs;
     TRandomSource& fRandom;
     std::unique_ptr<TFbQuery> fReadQuery; // connections of their own, kept for a whole "Draw all"
     std::unique_ptr<TFbQuery> fWriteQuery;
+    std::map<QString, std::unique_ptr<TFbQuery>> fSavepointStatements; // on fWriteQuery's transaction
+    bool fInRun = false; // inside DrawAll: items under savepoints of one transaction
 };

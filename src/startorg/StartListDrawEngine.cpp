@@ -3,7 +3,6 @@
 #include "core/base/Functions.h"
 #include "core/base/RandomSource.h"
 
-#include <QSet>
 #include <algorithm>
 #include <limits>
 
@@ -55,18 +54,18 @@ TStartListDrawEngine::TStartListDrawEngine(const TItemDrawSettings& aSettings, T
 int TStartListDrawEngine::GetCountCompetitorsWithStartType(
     const TCompetitorList& aList, int aStage, int aStartTimeType)
 {
-    return int(std::count_if(aList.begin(), aList.end(), [&](const TCompetitorHelper& aCompetitor) {
-        return EffectiveStartTimeType(aCompetitor.GetStartTimeType(aStage)) == aStartTimeType;
+    return int(std::count_if(aList.begin(), aList.end(), [&](const TCompetitorHelper* aCompetitor) {
+        return EffectiveStartTimeType(aCompetitor->GetStartTimeType(aStage)) == aStartTimeType;
     }));
 }
 
 void TStartListDrawEngine::SelectCompetitorsOfStartType(const TCompetitorList& aList,
     TCompetitorList& aSelection, int aStage, const Variant& aBlock, int aStartTimeType)
 {
-    for (const TCompetitorHelper& competitor : aList) {
-        if (EffectiveStartTimeType(competitor.GetStartTimeType(aStage)) != aStartTimeType)
+    for (const TCompetitorHelper* competitor : aList) {
+        if (EffectiveStartTimeType(competitor->GetStartTimeType(aStage)) != aStartTimeType)
             continue;
-        if (aStartTimeType == StartTypeNormal && competitor.GetStartTimeBlock(aStage) != aBlock)
+        if (aStartTimeType == StartTypeNormal && competitor->GetStartTimeBlock(aStage) != aBlock)
             continue;
         aSelection.push_back(competitor);
     }
@@ -75,11 +74,9 @@ void TStartListDrawEngine::SelectCompetitorsOfStartType(const TCompetitorList& a
 void TStartListDrawEngine::RemoveAssignedCompetitors(
     TCompetitorList& aList, TCompetitorList& aNormalList, TCompetitorList& aSelection)
 {
-    QSet<int> assigned;
-    for (const TCompetitorHelper& competitor : aSelection)
-        assigned.insert(competitor.ID);
+    const std::set<const TCompetitorHelper*> assigned(aSelection.begin(), aSelection.end());
     const auto isAssigned
-        = [&](const TCompetitorHelper& aCompetitor) { return assigned.contains(aCompetitor.ID); };
+        = [&](const TCompetitorHelper* aCompetitor) { return assigned.contains(aCompetitor); };
     std::erase_if(aList, isAssigned);
     std::erase_if(aNormalList, isAssigned);
     aSelection.clear();
@@ -89,12 +86,12 @@ void TStartListDrawEngine::SeparateClubs(TCompetitorList& aList)
 {
     const auto n = std::int64_t(aList.size());
     const auto move = [&](std::int64_t aFrom, std::int64_t aTo) {
-        TCompetitorHelper moved = std::move(aList[std::size_t(aFrom)]);
+        const TCompetitorHelper* moved = aList[std::size_t(aFrom)];
         aList.erase(aList.begin() + aFrom);
-        aList.insert(aList.begin() + aTo, std::move(moved));
+        aList.insert(aList.begin() + aTo, moved);
     };
     const auto at = [&](std::int64_t aIndex) -> const TCompetitorHelper* {
-        return aIndex >= 0 && aIndex < n ? &aList[std::size_t(aIndex)] : nullptr;
+        return aIndex >= 0 && aIndex < n ? aList[std::size_t(aIndex)] : nullptr;
     };
     const auto mateOf = [&](const TCompetitorHelper& aHolder, std::int64_t aIndex) {
         const TCompetitorHelper* other = at(aIndex);
@@ -105,8 +102,8 @@ void TStartListDrawEngine::SeparateClubs(TCompetitorList& aList)
     // end.
     std::int64_t i = 0;
     while (i <= n - 2) {
-        const TCompetitorHelper& holder = aList[std::size_t(i)];
-        if (AreClubmates(holder, aList[std::size_t(i + 1)])) {
+        const TCompetitorHelper& holder = *aList[std::size_t(i)];
+        if (AreClubmates(holder, *aList[std::size_t(i + 1)])) {
             std::int64_t p = i + 2;
             while (p <= n && (mateOf(holder, p - 1) || mateOf(holder, p)))
                 ++p;
@@ -120,8 +117,8 @@ void TStartListDrawEngine::SeparateClubs(TCompetitorList& aList)
     }
     i = n - 1;
     while (i >= 1) {
-        const TCompetitorHelper& holder = aList[std::size_t(i)];
-        if (AreClubmates(holder, aList[std::size_t(i - 1)])) {
+        const TCompetitorHelper& holder = *aList[std::size_t(i)];
+        if (AreClubmates(holder, *aList[std::size_t(i - 1)])) {
             std::int64_t p = i - 2;
             while (p >= -1 && (mateOf(holder, p) || mateOf(holder, p + 1)))
                 --p;
@@ -139,7 +136,7 @@ bool TStartListDrawEngine::StartTimeTakenByFixedTime(std::int64_t aStartTime) co
     return fFixedTimes.contains(aStartTime);
 }
 
-TDrawResult TStartListDrawEngine::Draw(TCompetitorList aMembers)
+TDrawResult TStartListDrawEngine::Draw(const TCompetitorHelpers& aMembers)
 {
     const int stage = fSettings.Stage;
     const std::int64_t interval = fSettings.StartInterval;
@@ -155,7 +152,7 @@ TDrawResult TStartListDrawEngine::Draw(TCompetitorList aMembers)
     TCompetitorList listA;
     TCompetitorList normal;
     fFixedTimes.clear();
-    for (TCompetitorHelper& member : aMembers) {
+    for (const TCompetitorHelper& member : aMembers) {
         const int type = EffectiveStartTimeType(member.GetStartTimeType(stage));
         if (type == StartTypeFixed) {
             // Kept, block or not; its time stays free for nobody else.
@@ -164,18 +161,18 @@ TDrawResult TStartListDrawEngine::Draw(TCompetitorList aMembers)
                 fFixedTimes.insert(time.toInt64());
         } else if ((fSettings.UsingBlocks && HasBlock(member, stage) && blocksForItem)
             || type == StartTypeEarly || type == StartTypeLate) {
-            listA.push_back(std::move(member));
+            listA.push_back(&member);
         } else {
-            normal.push_back(std::move(member));
+            normal.push_back(&member);
         }
     }
-    for (const TCompetitorHelper& member : listA) {
-        if (EffectiveStartTimeType(member.GetStartTimeType(stage)) != StartTypeNormal)
+    for (const TCompetitorHelper* member : listA) {
+        if (EffectiveStartTimeType(member->GetStartTimeType(stage)) != StartTypeNormal)
             continue;
-        const Variant block = member.GetStartTimeBlock(stage);
+        const Variant block = member->GetStartTimeBlock(stage);
         if (!block.isNumber() || block.toInt64() < 1) {
             result.Refusal = TDrawRefusal::BlockBelowOne;
-            result.CompetitorName = member.Name;
+            result.CompetitorName = member->Name;
             result.Block = block;
             return result;
         }
@@ -228,10 +225,10 @@ void TStartListDrawEngine::SetStartTimesByBlocks(
     // The lowest block still held by a normal starter of A, or 0 when none is left.
     const auto nextHolderBlock = [&] {
         std::int64_t lowest = 0;
-        for (const TCompetitorHelper& competitor : aListA) {
-            if (EffectiveStartTimeType(competitor.GetStartTimeType(stage)) != StartTypeNormal)
+        for (const TCompetitorHelper* competitor : aListA) {
+            if (EffectiveStartTimeType(competitor->GetStartTimeType(stage)) != StartTypeNormal)
                 continue;
-            const std::int64_t block = competitor.GetStartTimeBlock(stage).toInt64();
+            const std::int64_t block = competitor->GetStartTimeBlock(stage).toInt64();
             if (lowest == 0 || block < lowest)
                 lowest = block;
         }
@@ -287,8 +284,8 @@ void TStartListDrawEngine::SetStartTimesNoBlocks(TCompetitorList& aNormal)
 
 void TStartListDrawEngine::PlaceAll(const TCompetitorList& aList)
 {
-    for (const TCompetitorHelper& competitor : aList)
-        Place(competitor);
+    for (const TCompetitorHelper* competitor : aList)
+        Place(*competitor);
 }
 
 void TStartListDrawEngine::Place(const TCompetitorHelper& aCompetitor)

@@ -31,7 +31,9 @@ int EffectiveStartTimeType(const Variant& aStartTimeType);
 // Finish data in the stage: a finish type that is not 0 (an empty one counts too).
 bool HasFinishData(const TCompetitorHelper& aCompetitor, int aStage);
 
-using TCompetitorList = std::vector<TCompetitorHelper>;
+// The members of an item, and the working lists of the draw, which refer to them.
+using TCompetitorHelpers = std::vector<TCompetitorHelper>;
+using TCompetitorList = std::vector<const TCompetitorHelper*>;
 
 struct TDrawnStartTime
 {
@@ -74,7 +76,7 @@ public:
     // Sorts the members into the early and late starters and block holders (list A), the fixed-time
     // starters and the normal starters, and places them (SetTimes2). Members with finish data are
     // not looked at here: the caller refuses such an item.
-    TDrawResult Draw(TCompetitorList aMembers);
+    TDrawResult Draw(const TCompetitorHelpers& aMembers);
 
     // How many competitors of aList have the (effective) start-time type.
     static int GetCountCompetitorsWithStartType(const TCompetitorList& aList, int aStage, int aStartTimeType);

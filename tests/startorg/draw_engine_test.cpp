@@ -41,11 +41,11 @@ TItemDrawSettings Settings(
     return settings;
 }
 
-TDrawResult DrawWith(const TItemDrawSettings& aSettings, TCompetitorList aMembers, std::uint64_t aSeed = 1)
+TDrawResult DrawWith(const TItemDrawSettings& aSettings, TCompetitorHelpers aMembers, std::uint64_t aSeed = 1)
 {
     TRandomSource random(aSeed);
     TStartListDrawEngine engine(aSettings, random);
-    return engine.Draw(std::move(aMembers));
+    return engine.Draw(aMembers);
 }
 
 std::map<int, std::int64_t> TimesByID(const TDrawResult& aResult)
@@ -69,14 +69,14 @@ std::set<std::int64_t> TimeSet(const TDrawResult& aResult)
 QString Clubs(const TCompetitorList& aList)
 {
     QString text;
-    for (const TCompetitorHelper& competitor : aList)
-        text += competitor.ClubID.isEmpty() ? QLatin1Char('-') : QChar(char16_t(competitor.ClubID.toInt()));
+    for (const TCompetitorHelper* competitor : aList)
+        text += competitor->ClubID.isEmpty() ? QLatin1Char('-') : QChar(char16_t(competitor->ClubID.toInt()));
     return text;
 }
 
-TCompetitorList ListOfClubs(const QString& aClubs)
+TCompetitorHelpers ListOfClubs(const QString& aClubs)
 {
-    TCompetitorList list;
+    TCompetitorHelpers list;
     int id = 0;
     for (const QChar club : aClubs)
         list.push_back(Member(++id, StartTypeNormal,
@@ -88,7 +88,7 @@ TCompetitorList ListOfClubs(const QString& aClubs)
 
 TEST(DrawEngine, FixedTimeSlotIsPassedOverAndTheFixedStarterIsNotWritten)
 {
-    TCompetitorList members;
+    TCompetitorHelpers members;
     for (int id = 1; id <= 6; ++id)
         members.push_back(Member(id));
     members.push_back(Member(7, StartTypeFixed, Variant::Null(), Variant::Null(), 12000));
@@ -126,7 +126,7 @@ TEST(DrawEngine, BlocksFillEachBlockWithItsHoldersAndNormalStarters)
 {
     // Blocks of 30 minutes, interval 2 minutes: block 1 holds the 16 slots 0..180000, block 2 begins
     // at 192000.
-    TCompetitorList members;
+    TCompetitorHelpers members;
     for (int id = 1; id <= 3; ++id)
         members.push_back(Member(id, StartTypeNormal, Variant::Null(), 2));
     for (int id = 11; id <= 30; ++id)
@@ -151,7 +151,7 @@ TEST(DrawEngine, BlocksFillEachBlockWithItsHoldersAndNormalStarters)
 TEST(DrawEngine, SurplusHoldersRunIntoTheNextBlock)
 {
     // Block 1 (0..60000 with interval 20000) has 4 slots; 6 holders of block 1 take 0..100000.
-    TCompetitorList members;
+    TCompetitorHelpers members;
     for (int id = 1; id <= 6; ++id)
         members.push_back(Member(id, StartTypeNormal, Variant::Null(), 1));
     members.push_back(Member(7, StartTypeNormal, Variant::Null(), 3));
@@ -175,7 +175,7 @@ TEST(DrawEngine, EmptyBlocksAreSkippedAndFarBlocksEnd)
     EXPECT_EQ(TimesByID(result).at(1), 2000004000);
 
     // Blocks shorter than the interval: many blocks hold no slot at all.
-    TCompetitorList members;
+    TCompetitorHelpers members;
     for (int id = 1; id <= 50; ++id)
         members.push_back(Member(id));
     const TDrawResult many = DrawWith(Settings(360000000, 6000, 1, true), members);
@@ -189,7 +189,7 @@ TEST(DrawEngine, EmptyBlocksAreSkippedAndFarBlocksEnd)
 // holders was never placed at all.
 TEST(DrawEngine, FixedTimeBlockHolderKeepsItsSlotAndEmptyTypeCountsAsNormal)
 {
-    TCompetitorList members;
+    TCompetitorHelpers members;
     members.push_back(Member(1, StartTypeFixed, Variant::Null(), 1, 6000));
     members.push_back(Member(2, 0, Variant::Null(), 1));
     for (int id = 3; id <= 5; ++id)
@@ -207,7 +207,7 @@ TEST(DrawEngine, RefusalsWriteNothing)
     {
         const char* Case;
         TItemDrawSettings Settings;
-        TCompetitorList Members;
+        TCompetitorHelpers Members;
         TDrawRefusal Refusal;
     } cases[] = {
         { "block length 0", Settings(0, 6000, 0, false), { Member(1) },
@@ -251,7 +251,10 @@ TEST(DrawEngine, SeparateClubsTableOfCases)
         { "A", "A" },
     };
     for (const auto& test : cases) {
-        TCompetitorList list = ListOfClubs(QString::fromLatin1(test.Before));
+        const TCompetitorHelpers members = ListOfClubs(QString::fromLatin1(test.Before));
+        TCompetitorList list;
+        for (const TCompetitorHelper& member : members)
+            list.push_back(&member);
         TStartListDrawEngine::SeparateClubs(list);
         EXPECT_EQ(Clubs(list), QString::fromLatin1(test.After)) << test.Before;
     }
@@ -263,7 +266,7 @@ namespace {
 struct TGeneratedItem
 {
     TItemDrawSettings Settings;
-    TCompetitorList Members;
+    TCompetitorHelpers Members;
     bool AmpleBlocks = false; // every block has room for its holders
 };
 
