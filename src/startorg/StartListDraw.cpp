@@ -5,6 +5,7 @@
 #include "core/base/biLogger.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "startorg/StartOrganizationData.h"
+#include "startorg/StartTimeBlocks.h"
 
 #include <algorithm>
 #include <numeric>
@@ -146,8 +147,7 @@ QString DrawRefusalText(const TStartItem& aItem, const TDrawResult& aResult)
     case TDrawRefusal::None:
         break;
     case TDrawRefusal::BlockLengthNotPositive:
-        return Tr(QStringLiteral("STR_BLOCK_LENGTH_IS_ZERO"),
-            QStringLiteral("Length of a block must be greater than 0."));
+        return BlockLengthIsZeroText();
     case TDrawRefusal::BlockBelowOne:
         return Tr(QStringLiteral("STR_BLOCK_BELOW_ONE"),
             QStringLiteral("Competitor '%s' has start block %d, but blocks are numbered from 1. Start times "

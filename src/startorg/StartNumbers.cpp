@@ -162,10 +162,8 @@ TStartNumbersResult SetStartNumbers(const TStartNumberSelection& aSelection, std
 
 bool DeleteStartNumbers(const TStartNumberSelection& aSelection)
 {
-    if (MessageDlg(Tr(QStringLiteral("STR_SURE_TO_DELETE_START_NUMBERS"),
-                       QStringLiteral("Are you sure you want to delete start number for affected runners?")),
-            TMsgDlgType::mtWarning, TMsgDlgButtons::mbYesNoCancel)
-        != TModalResult::mrYes)
+    if (!IsConfirmed(Tr(QStringLiteral("STR_SURE_TO_DELETE_START_NUMBERS"),
+            QStringLiteral("Are you sure you want to delete start number for affected runners?"))))
         return false;
     try {
         auto query = NewCompetitionQuery(false);

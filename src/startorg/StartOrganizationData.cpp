@@ -28,6 +28,12 @@ QString GetCourseFirstControlCode(const qrvCourse& aCourse)
     return aCourse.GetFirstControl().trimmed();
 }
 
+bool IsConfirmed(const QString& aQuestion)
+{
+    return MessageDlg(aQuestion, TMsgDlgType::mtWarning, TMsgDlgButtons::mbYesNoCancel)
+        == TModalResult::mrYes;
+}
+
 QString ErrorCause(const std::exception& aError)
 {
     return QString::fromUtf8(aError.what());

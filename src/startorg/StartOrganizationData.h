@@ -83,6 +83,9 @@ TFirstControlForStartTimes* FindFirstControl(
 bool ClearConflictingStartSettings(TCategoriesForStartTimes& aCategories, TCoursesForStartTimes& aCourses,
     TFirstControlsForStartTimes& aFirstControls, const qrvCompetition& aCompetition);
 
+// Asks aQuestion as a warning with Yes, No and Cancel; true only for Yes.
+bool IsConfirmed(const QString& aQuestion);
+
 // The cause of a failure, for the user: the database's own text, or the exception's.
 QString ErrorCause(const std::exception& aError);
 // Logs aContext with the cause and shows STR_ERROR_SAVING_DATA followed by the cause.

@@ -172,10 +172,8 @@ bool SetClubsStartTimeBlocks(
 
 bool DeleteStartTimeBlocks(int aStage, bool aDeleteClubBlocks, bool aDeleteCompetitorBlocks)
 {
-    if (MessageDlg(Tr(QStringLiteral("STR_SURE_TO_DELETE_BLOCKS"),
-                       QStringLiteral("Are you sure you want to delete all blocks?")),
-            TMsgDlgType::mtWarning, TMsgDlgButtons::mbYesNoCancel)
-        != TModalResult::mrYes)
+    if (!IsConfirmed(Tr(QStringLiteral("STR_SURE_TO_DELETE_BLOCKS"),
+            QStringLiteral("Are you sure you want to delete all blocks?"))))
         return false;
     try {
         const QString column = StageColumn(QStringLiteral("StartTimeBlock"), aStage);
