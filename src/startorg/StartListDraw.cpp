@@ -217,10 +217,12 @@ TItemDrawOutcome TStartListDraw::SetTimes(const TStartItem& aItem)
                 + StageColumn(QStringLiteral("StartTime"), aItem.Stage)
                 + QStringLiteral("=:StartTimeParam where ID=:IDParam"));
             update.Prepare();
-            auto sorted = result.Times;
-            std::sort(sorted.begin(), sorted.end(),
-                [](auto& a, auto& b) { return a.CompetitorID < b.CompetitorID; });
-            for (const TDrawnStartTime& drawn : sorted) {
+            // Written in ID order, which is close to the order of the rows in the table.
+            std::vector<TDrawnStartTime> byID = result.Times;
+            std::sort(byID.begin(), byID.end(), [](const TDrawnStartTime& a, const TDrawnStartTime& b) {
+                return a.CompetitorID < b.CompetitorID;
+            });
+            for (const TDrawnStartTime& drawn : byID) {
                 update.ParamByName(QStringLiteral("StartTimeParam")).SetValue(int(drawn.StartTime));
                 update.ParamByName(QStringLiteral("IDParam")).SetValue(drawn.CompetitorID);
                 update.ExecSQL();
