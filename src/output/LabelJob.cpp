@@ -174,10 +174,7 @@ void TLabelJob::Load(TFirebirdManager& aDatabase, TFbConnection& aConnection)
     fSplitTimes.reset();
     fCompetitors.clear();
     fClubs.clear();
-    fNextObject = 0;
-    fLabelCount = 0;
-    fPlacement = {};
-    SetCurrentObject(nullptr, nullptr);
+    Rewind();
 
     TCompetition& snapshot = *fSnapshot;
     snapshot.ExpressionType = etLabels;
@@ -240,6 +237,14 @@ void TLabelJob::SetCurrentObject(TCompetitorForLoad* aCompetitor, TClubForLoad* 
     fClub = aClub;
     fSnapshot->CompetitorForExpression = aCompetitor;
     fSnapshot->ClubForExpression = aClub;
+}
+
+void TLabelJob::Rewind()
+{
+    fNextObject = 0;
+    fLabelCount = 0;
+    fPlacement = {};
+    SetCurrentObject(nullptr, nullptr);
 }
 
 bool TLabelJob::Next()

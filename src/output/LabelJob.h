@@ -115,6 +115,8 @@ public:
     // ApplyPrintCondition is set) and fits in the page limit. False when none is left. Raises what
     // CheckCondition raises.
     bool Next();
+    // Starts the objects over with the same snapshot (a second drawing of the same job).
+    void Rewind();
     TCompetitorForLoad* Competitor() const { return fCompetitor; } // competitor designs
     TClubForLoad* Club() const { return fClub; } // club designs
     const TLabelPlacement& Placement() const { return fPlacement; }

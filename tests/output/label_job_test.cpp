@@ -372,6 +372,12 @@ TEST_F(LabelJob, LabelsFillRowsThenPages)
     }
     EXPECT_FALSE(job->Next());
     EXPECT_EQ(job->PageCount(), 2);
+    // A second drawing of the same job starts over.
+    job->Rewind();
+    ASSERT_TRUE(job->Next());
+    EXPECT_EQ(job->Placement().Page, 1);
+    EXPECT_EQ(job->Placement().Left, 500);
+    EXPECT_EQ(job->LabelCount(), 1);
 
     // Six labels need no second page; objects that fail the condition take no place.
     design.ConditionOperand1 = dtCompetitorDatabaseID;
