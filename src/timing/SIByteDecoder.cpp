@@ -105,7 +105,7 @@ QString CardText(std::span<const std::uint8_t> aBytes)
 TSIMessage TSIByteDecoder::Feed(std::uint8_t aByte)
 {
     if (fSize >= MaxBufferedBytes) {
-        Clear();
+        EmptyBuffer();
         return {};
     }
     fBuffer[fSize++] = aByte;
@@ -120,7 +120,7 @@ TSIMessage TSIByteDecoder::Scan()
     // Probe answer: 02 70 x 4D 03 or 02 70 x y 4D 03 at the very start of the buffer.
     if (fSize >= 5 && b[0] == STX && b[1] == ProbeCommand
         && ((b[3] == 0x4D && b[4] == ETX) || (fSize >= 6 && b[4] == 0x4D && b[5] == ETX))) {
-        Clear();
+        EmptyBuffer();
         return { TSIMessageKind::ProbeAnswer, nullptr };
     }
 
@@ -133,9 +133,10 @@ TSIMessage TSIByteDecoder::Scan()
     std::array<std::uint8_t, 128> block5;
     std::array<std::uint8_t, Card6Unstuffed> message6, scratch6;
 
-    // Card data is looked for once per position; a position settled earlier is skipped. Card data
-    // still arriving hides insertion messages after it. A valid card 5 ends the search: it is
-    // found before anything that a later position could hold.
+    // Card data is looked for once per position; a position settled earlier is skipped. The awaited
+    // card memory, still arriving, hides insertion messages after it; other incomplete card data
+    // hides nothing. A valid card 5 ends the search: it is found before anything that a later
+    // position could hold.
     int openFrame = limit;
     int card5At = -1, card6At = -1;
     for (int s = 0; s < limit && card5At < 0; ++s) {
@@ -150,7 +151,10 @@ TSIMessage TSIByteDecoder::Scan()
         if (card6 == TCandidate::Valid && card6At < 0)
             card6At = s;
         if (card5 == TCandidate::Incomplete || card6 == TCandidate::Incomplete) {
-            openFrame = std::min(openFrame, s); // insertion messages only before it
+            const bool awaited = (card5 == TCandidate::Incomplete && fAwaitedData == Card5Data)
+                || (card6 == TCandidate::Incomplete && fAwaitedData == Card6Data);
+            if (awaited)
+                openFrame = std::min(openFrame, s); // insertion messages only before it
         } else if (card5 != TCandidate::Valid && card6 != TCandidate::Valid && s + 1 < fSize) {
             fSettled[s] = 1;
         }
@@ -166,7 +170,8 @@ TSIMessage TSIByteDecoder::Scan()
             continue;
         if (s < openFrame && s + 4 <= fSize
             && std::equal(Card5InsertedFrame.begin(), Card5InsertedFrame.end(), b + s)) {
-            Clear();
+            EmptyBuffer();
+            fAwaitedData = Card5Data;
             return { TSIMessageKind::Card5Inserted, nullptr };
         }
         if (s == card5At) {
@@ -178,7 +183,8 @@ TSIMessage TSIByteDecoder::Scan()
         if (escaped[s])
             continue;
         if (s < openFrame && s + 10 <= fSize && b[s] == STX && b[s + 1] == Card6Inserted) {
-            Clear();
+            EmptyBuffer();
+            fAwaitedData = Card6Data;
             return { TSIMessageKind::Card6Inserted, nullptr };
         }
         if (s == card6At) {

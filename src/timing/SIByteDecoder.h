@@ -12,9 +12,12 @@
 // time and whole messages come out. A message is looked for only in the first 20 positions of the
 // buffer; bytes that match nothing stay until a later message, the size limit or Clear() drops them.
 //
-// Two guards keep card memory that arrives in pieces from being taken for a new message: a byte
-// escaped by a DLE (10) never starts a message, and while card data that started earlier in the
-// buffer is still incomplete, no insertion message is looked for inside it.
+// Card memory comes only in answer to the read command that follows an insertion message. Three
+// guards keep that memory, arriving in pieces, from being taken for a new message: a byte escaped
+// by a DLE (10) never starts a message; while the memory of the card last reported inserted is
+// awaited, no insertion message is looked for inside its incomplete data; and a complete, checked
+// SI-Card 6 is read even when its data holds insertion bytes. At any other time incomplete card
+// data is stray bytes: it is left, and an insertion message after it is found.
 
 enum class TSIMessageKind {
     None, // nothing complete yet
@@ -39,24 +42,33 @@ public:
 
     // Appends one byte and scans the buffer. When a message completes, the buffer is emptied and
     // the message returned; otherwise Kind is None. A byte arriving while 999 are held empties the
-    // buffer and is dropped with it.
+    // buffer and is dropped with it. After Card5Inserted or Card6Inserted the caller sends the
+    // read command: that card's memory is then awaited until a card is read or Clear() is called.
     TSIMessage Feed(std::uint8_t aByte);
 
+    // Empties the buffer and awaits no memory any more (a stale buffer, a new probe).
     void Clear()
     {
-        fSize = 0;
-        fSettled.fill(0);
+        EmptyBuffer();
+        fAwaitedData = 0;
     }
     int BufferSize() const { return fSize; }
 
 private:
     TSIMessage Scan();
+    void EmptyBuffer()
+    {
+        fSize = 0;
+        fSettled.fill(0);
+    }
 
     std::array<std::uint8_t, MaxBufferedBytes> fBuffer {};
     int fSize = 0;
     // Per scan position: 1 once it is known that no card data can start there (none starts
     // there, or it is complete and fails its check); more bytes never change that.
     std::array<std::uint8_t, ScanPositions> fSettled {};
+    // The command byte of the card memory asked for (Card5Data or Card6Data), 0 for none.
+    std::uint8_t fAwaitedData = 0;
 };
 
 // The 128-byte SI-Card 5 block b0..b127 as a card. Punch counts beyond the 36 slots of the card

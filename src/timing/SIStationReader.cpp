@@ -4,6 +4,10 @@
 
 #include <QPointer>
 
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#endif
+
 using namespace SIProtocol;
 
 TSIStationReader::TSIStationReader(QObject* aParent)
@@ -208,14 +212,33 @@ void TSIStationReader::DeliverCards()
     fDelivering = false;
 }
 
+// A port that has gone away (a station unplugged, the other end of a pseudo-terminal closed) is
+// hung up: every read returns at once with end of file. Qt reports that as ReadError or as
+// ResourceError, depending on whatever errno was left from before, and after ReadError it keeps
+// its read notifier armed, so a port left open would be read over and over at full speed.
+bool TSIStationReader::PortHungUp() const
+{
+#ifdef Q_OS_UNIX
+    pollfd descriptor { int(fPort.handle()), POLLIN, 0 };
+    return ::poll(&descriptor, 1, 0) > 0 && (descriptor.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+#else
+    return true;
+#endif
+}
+
 void TSIStationReader::PortError(QSerialPort::SerialPortError aError)
 {
-    if (aError != QSerialPort::ResourceError || !fPort.isOpen())
+    if (!fPort.isOpen())
         return;
-    fLastErrorText = fPort.errorString();
+    if (aError == QSerialPort::ResourceError || (aError == QSerialPort::ReadError && PortHungUp()))
+        ConnectionLost();
+}
+
+void TSIStationReader::ConnectionLost()
+{
+    fLastErrorText = tr("The station on %1 is no longer connected.").arg(PortName());
     if (ProgramLogger)
-        ProgramLogger->Error(
-            QStringLiteral("SportIdent station on %1 lost: %2").arg(PortName(), fLastErrorText));
+        ProgramLogger->Error(QStringLiteral("SportIdent station on %1 lost").arg(PortName()));
     PortOpenTimer.stop();
     fPort.close();
     fDecoder.Clear();

@@ -56,7 +56,8 @@ signals:
     // The handler of OnCardRead failed: the station may have been acknowledged already, so the
     // organiser must learn that this card was not processed.
     void OnCardFailed(const QString& aCardNumber, const QString& aMessage);
-    // The open port went away (a station unplugged): the port is closed.
+    // The open port went away (a station unplugged): the port is closed, once; OpenReader tries
+    // again.
     void OnConnectionLost();
 
 private:
@@ -68,6 +69,8 @@ private:
     bool SetSpeedAndOpen(qint32 aBaudRate);
     void FailOpen();
     void PortError(QSerialPort::SerialPortError aError);
+    bool PortHungUp() const;
+    void ConnectionLost();
 
     QSerialPort fPort;
     TSIByteDecoder fDecoder;

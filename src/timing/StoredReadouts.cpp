@@ -20,50 +20,62 @@ int CardNumberAsInteger(const QString& aCardNumber)
     return number;
 }
 
+// The readout row and its punch rows on aQuery, committed; returns the readout's ID.
+int InsertReadout(TFbQuery& aQuery, const TSICardData& aCard)
+{
+    aQuery.SetSQL(
+        QStringLiteral("insert into qrvSICardReadout (CardNumber, ReadoutTime, StartTime, FinishTime, "
+                       "CheckTime, ClearTime, CardType) values (:pCardNumber, :pReadoutTime, :pStartTime, "
+                       ":pFinishTime, :pCheckTime, :pClearTime, :pCardType) returning ID"));
+    int clearTime = SINoTime;
+    if (auto card6 = dynamic_cast<const TSICard6Data*>(&aCard); card6 && card6->ClearTimeSeconds != SINoTime)
+        clearTime = card6->ClearTimeSeconds;
+    aQuery.ParamByName(QStringLiteral("pCardNumber"))
+        .SetValue(Variant(CardNumberAsInteger(aCard.CardNumber)));
+    aQuery.ParamByName(QStringLiteral("pReadoutTime")).SetValue(Variant(QDateTime::currentDateTime()));
+    aQuery.ParamByName(QStringLiteral("pStartTime")).SetValue(Variant(aCard.StartTimeSeconds));
+    aQuery.ParamByName(QStringLiteral("pFinishTime")).SetValue(Variant(aCard.FinishTimeSeconds));
+    aQuery.ParamByName(QStringLiteral("pCheckTime")).SetValue(Variant(aCard.CheckTimeSeconds));
+    aQuery.ParamByName(QStringLiteral("pClearTime")).SetValue(Variant(clearTime));
+    aQuery.ParamByName(QStringLiteral("pCardType")).SetValue(Variant(aCard.CardType()));
+    aQuery.ExecSQL();
+    const int readoutID = aQuery.ParamByName(QStringLiteral("RET_ID")).AsInteger();
+
+    aQuery.Clear();
+    aQuery.SetSQL(QStringLiteral("insert into qrvSIPunches (ReadoutID, Code, PunchTime) values "
+                                 "(:pReadoutTime, :pCode, :pPunchTime)"));
+    aQuery.Prepare();
+    // Slots beyond the card data's capacity do not exist, whatever the count says.
+    const int punches = std::min(aCard.NumberOfPunchedControls, SIMaxPunches);
+    for (int n = 1; n <= punches; ++n) {
+        aQuery.ParamByName(QStringLiteral("pReadoutTime")).SetValue(Variant(readoutID));
+        aQuery.ParamByName(QStringLiteral("pCode")).SetValue(Variant(aCard.PunchedControl[n]));
+        aQuery.ParamByName(QStringLiteral("pPunchTime")).SetValue(Variant(aCard.PunchedSeconds[n]));
+        aQuery.ExecSQL();
+    }
+    aQuery.Transaction()->Commit();
+    return readoutID;
+}
+
 } // namespace
 
 int SaveCardData(const TSICardData& aCard)
 {
-    TPooledQuery query(*CompetitionDatabase, false);
     try {
-        query->SetSQL(QStringLiteral(
-            "insert into qrvSICardReadout (CardNumber, ReadoutTime, StartTime, FinishTime, "
-            "CheckTime, ClearTime, CardType) values (:pCardNumber, :pReadoutTime, :pStartTime, "
-            ":pFinishTime, :pCheckTime, :pClearTime, :pCardType) returning ID"));
-        int clearTime = SINoTime;
-        if (auto card6 = dynamic_cast<const TSICard6Data*>(&aCard);
-            card6 && card6->ClearTimeSeconds != SINoTime)
-            clearTime = card6->ClearTimeSeconds;
-        query->ParamByName(QStringLiteral("pCardNumber"))
-            .SetValue(Variant(CardNumberAsInteger(aCard.CardNumber)));
-        query->ParamByName(QStringLiteral("pReadoutTime")).SetValue(Variant(QDateTime::currentDateTime()));
-        query->ParamByName(QStringLiteral("pStartTime")).SetValue(Variant(aCard.StartTimeSeconds));
-        query->ParamByName(QStringLiteral("pFinishTime")).SetValue(Variant(aCard.FinishTimeSeconds));
-        query->ParamByName(QStringLiteral("pCheckTime")).SetValue(Variant(aCard.CheckTimeSeconds));
-        query->ParamByName(QStringLiteral("pClearTime")).SetValue(Variant(clearTime));
-        query->ParamByName(QStringLiteral("pCardType")).SetValue(Variant(aCard.CardType()));
-        query->ExecSQL();
-        const int readoutID = query->ParamByName(QStringLiteral("RET_ID")).AsInteger();
-
-        query->Clear();
-        query->SetSQL(QStringLiteral("insert into qrvSIPunches (ReadoutID, Code, PunchTime) values "
-                                     "(:pReadoutTime, :pCode, :pPunchTime)"));
-        query->Prepare();
-        // Slots beyond the card data's capacity do not exist, whatever the count says.
-        const int punches = std::min(aCard.NumberOfPunchedControls, SIMaxPunches);
-        for (int n = 1; n <= punches; ++n) {
-            query->ParamByName(QStringLiteral("pReadoutTime")).SetValue(Variant(readoutID));
-            query->ParamByName(QStringLiteral("pCode")).SetValue(Variant(aCard.PunchedControl[n]));
-            query->ParamByName(QStringLiteral("pPunchTime")).SetValue(Variant(aCard.PunchedSeconds[n]));
-            query->ExecSQL();
+        if (!CompetitionDatabase)
+            throw EFirebirdError(QStringLiteral("No competition database is open."));
+        TPooledQuery query(*CompetitionDatabase, false);
+        try {
+            return InsertReadout(*query, aCard);
+        } catch (...) {
+            // Rolled back before the query goes back to the pool.
+            if (TFbTransaction* transaction = query->Transaction(); transaction && transaction->Active())
+                transaction->Rollback();
+            throw;
         }
-        query->Transaction()->Commit();
-        return readoutID;
     } catch (const std::exception& e) {
         if (ProgramLogger)
             ProgramLogger->Error(QStringLiteral("Error in SaveCardData: ") + QString::fromUtf8(e.what()));
-        if (TFbTransaction* transaction = query->Transaction(); transaction && transaction->Active())
-            transaction->Rollback();
         throw;
     }
 }

@@ -10,7 +10,8 @@ class TFbQuery;
 
 // Stores the card in a transaction of its own on a pooled query of the competition database and
 // returns the new readout's ID. The readout stays stored whatever the caller does next. On an error
-// nothing is stored, the error is logged and passes on.
+// nothing is stored, the error is logged and passes on; with no competition open it is an
+// EFirebirdError.
 int SaveCardData(const TSICardData& aCard);
 
 // Copies readout aID and its punches (in their order) in aQuery's transaction, the copy naming aID

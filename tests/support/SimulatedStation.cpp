@@ -85,11 +85,25 @@ TSimulatedStation::TSimulatedStation(QObject* aParent)
 
 TSimulatedStation::~TSimulatedStation()
 {
+    CloseSlave();
+    CloseMaster();
+}
+
+void TSimulatedStation::CloseMaster()
+{
     fNotifier.reset();
-    if (fSlave >= 0)
-        ::close(fSlave);
+    fWriteTimer.stop();
+    fPendingWrites.clear();
     if (fMaster >= 0)
         ::close(fMaster);
+    fMaster = -1;
+}
+
+void TSimulatedStation::CloseSlave()
+{
+    if (fSlave >= 0)
+        ::close(fSlave);
+    fSlave = -1;
 }
 
 int TSimulatedStation::LineSpeed() const
@@ -145,6 +159,8 @@ void TSimulatedStation::WritePending()
 
 void TSimulatedStation::WriteNow(const QByteArray& aBytes)
 {
+    if (fMaster < 0)
+        return; // unplugged
     qsizetype done = 0;
     while (done < aBytes.size()) {
         const ssize_t written = ::write(fMaster, aBytes.constData() + done, size_t(aBytes.size() - done));

@@ -56,6 +56,13 @@ public:
     // Writes raw bytes to the program (respecting the chunking).
     void Send(const QByteArray& aBytes);
 
+    // Unplugging, in two steps that a test may order as it likes. CloseMaster closes the station's
+    // end of the line: the program's side hangs up, as a USB station pulled out does. CloseSlave
+    // closes the station's own descriptor of the program's side, which only kept the line alive
+    // while the program closed and reopened it. The destructor closes what is still open.
+    void CloseMaster();
+    void CloseSlave();
+
     const std::vector<TReceived>& Received() const { return fReceived; }
     QByteArray ReceivedBytes() const;
     int ProbesReceived() const { return fProbes; }

@@ -230,7 +230,8 @@ TEST(SIByteDecoder, InsertionFoundOnlyInTheFirstTwentyPositions)
 TEST(SIByteDecoder, InsertionBytesInsideCardDataArrivingInPieces)
 {
     // Card number 02 46 with series 49 and 03 after it: the insertion frame inside the block.
-    // Sent with only DLE escaped, so the bytes arrive unescaped.
+    // Sent with only DLE escaped, so the bytes arrive unescaped, in answer to the read command
+    // that followed the insertion.
     SICardImage::TBlock block = SICardImage::Card5Block(SICardSamples::Card5("01000", 2));
     block[4] = 0x02, block[5] = 0x46, block[6] = 0x49, block[7] = 0x03;
     unsigned sum = 0x80;
@@ -244,8 +245,9 @@ TEST(SIByteDecoder, InsertionBytesInsideCardDataArrivingInPieces)
     }
     frame += Raw({ int(sum & 0xFF), 0x03 });
     TSIByteDecoder decoder;
-    TFed fed = FeedAll(decoder, frame);
-    ASSERT_EQ(fed.Kinds, std::vector<TSIMessageKind> { TSIMessageKind::CardRead });
+    TFed fed = FeedAll(decoder, Raw({ 0x02, 0x46, 0x49, 0x03 }) + frame);
+    ASSERT_EQ(
+        fed.Kinds, (std::vector<TSIMessageKind> { TSIMessageKind::Card5Inserted, TSIMessageKind::CardRead }));
     EXPECT_EQ(fed.Cards[0]->CardNumber, "7300582"); // series 73, number 0246 hex
 }
 
@@ -276,9 +278,10 @@ TEST(SIByteDecoder, MessagesBackToBackAreAllFound)
 TEST(SIByteDecoder, InsertionBytesInsideACompleteCard6AreData)
 {
     // The first data bytes of block 0 hold 02 46 49 03 and arrive unescaped (only DLE escaped):
-    // once the three sections are complete and checked, the card is read, not taken for an
-    // SI-Card 5 put in.
-    auto blocks = SICardImage::Card6Blocks(SICardSamples::Card6("600004", 3));
+    // neither while the sections arrive nor once they are complete and checked is the card taken
+    // for an SI-Card 5 put in.
+    const TSICard6Data card = SICardSamples::Card6("600004", 3);
+    auto blocks = SICardImage::Card6Blocks(card);
     blocks[0][0] = 0x02, blocks[0][1] = 0x46, blocks[0][2] = 0x49, blocks[0][3] = 0x03;
     QByteArray frames;
     for (int k = 0; k < 3; ++k) {
@@ -298,8 +301,46 @@ TEST(SIByteDecoder, InsertionBytesInsideACompleteCard6AreData)
         frames += Raw({ 0x03 });
     }
     TSIByteDecoder decoder;
-    TFed fed = FeedAll(decoder, frames);
-    ASSERT_EQ(fed.Kinds, std::vector<TSIMessageKind> { TSIMessageKind::CardRead });
+    TFed fed = FeedAll(decoder, SICardImage::InsertedFrame(card) + frames);
+    ASSERT_EQ(
+        fed.Kinds, (std::vector<TSIMessageKind> { TSIMessageKind::Card6Inserted, TSIMessageKind::CardRead }));
     EXPECT_EQ(fed.Cards[0]->CardNumber, "600004");
     EXPECT_EQ(fed.Cards[0]->NumberOfPunchedControls, 3);
+}
+
+TEST(SIByteDecoder, StrayCardDataStartHidesNoInsertionAfterIt)
+{
+    using K = TSIMessageKind;
+    const QByteArray stray = Raw({ 0x02, 0x31, 0x00, 0x03, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48 });
+    const QByteArray inserted5 = Raw({ 0x02, 0x46, 0x49, 0x03 });
+    const TSICard5Data card5 = SICardSamples::Card5("00042", 3);
+    const TSICard6Data card6 = SICardSamples::Card6("600005", 2);
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Bytes;
+        std::vector<K> Kinds;
+    };
+    const TCase cases[] = {
+        { "before an SI-Card 5 insertion", stray + inserted5, { K::Card5Inserted } },
+        { "before an SI-Card 6 insertion", stray + SICardImage::InsertedFrame(card6), { K::Card6Inserted } },
+        { "card 6 data start", Raw({ 0x02, 0x61, 0x00, 0x03 }) + stray.mid(4) + inserted5,
+            { K::Card5Inserted } },
+        { "left after a card was read", inserted5 + SICardImage::Card5Frame(card5) + stray + inserted5,
+            { K::Card5Inserted, K::CardRead, K::Card5Inserted } },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSIByteDecoder decoder;
+        const TFed fed = FeedAll(decoder, c.Bytes);
+        EXPECT_EQ(fed.Kinds, c.Kinds);
+    }
+
+    // While SI-Card 5 memory is awaited, its start hides what follows; once the memory is given
+    // up with the stale buffer, the same bytes hide nothing.
+    TSIByteDecoder decoder;
+    EXPECT_EQ(FeedAll(decoder, inserted5).Kinds, std::vector<K> { K::Card5Inserted });
+    EXPECT_TRUE(FeedAll(decoder, stray + SICardImage::InsertedFrame(card6)).Kinds.empty());
+    decoder.Clear();
+    EXPECT_EQ(FeedAll(decoder, stray + inserted5).Kinds, std::vector<K> { K::Card5Inserted });
 }

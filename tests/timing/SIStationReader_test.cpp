@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -193,6 +194,22 @@ TEST_F(SIStationReaderTest, PartialFrameIsDroppedAndTheCardReadOnReinsertion)
     EXPECT_EQ(Log.Cards[0]->NumberOfPunchedControls, 12);
 }
 
+TEST_F(SIStationReaderTest, StrayBytesBeforeAnInsertionDoNotKeepTheCardFromBeingRead)
+{
+    OpenAndWait();
+    // They look like the start of SI-Card 5 memory that never completes.
+    const QByteArray stray("\x02\x31\x00\x03\x41\x42\x43\x44\x45\x46\x47\x48", 12);
+    Station.Send(stray);
+    Station.InsertCard(SICardSamples::Card5("00777", 4));
+    ASSERT_TRUE(WaitForCards(1));
+    Station.Send(stray);
+    Station.InsertCard(SICardSamples::Card6("600777", 4));
+    ASSERT_TRUE(WaitForCards(2));
+    EXPECT_EQ(Log.Cards[0]->CardNumber, "00777");
+    EXPECT_EQ(Log.Cards[1]->CardNumber, "600777");
+    EXPECT_EQ(Station.ReadCommandsReceived(), 2);
+}
+
 TEST_F(SIStationReaderTest, CardInsertedWhileTheHandlerRunsANestedEventLoop)
 {
     TSIStationReader reader;
@@ -267,16 +284,75 @@ TEST_F(SIStationReaderTest, FailingOpenedHandlerLeavesTheReaderWorking)
     EXPECT_EQ(Log.Cards[0]->CardNumber, "00668");
 }
 
-TEST(SIStationReader, StationGoingAwayIsReported)
+// Socket notifications the event loop delivers while it runs: a port read over and over after a
+// hang-up shows as thousands of them, a quiet one as none.
+class TNotificationCount : public QObject
 {
-    auto station = std::make_unique<TSimulatedStation>();
-    TSIStationReader reader;
-    reader.SetPortName(station->PortPath());
-    QSignalSpy opened(&reader, &TSIStationReader::OnReaderOpened);
-    QSignalSpy lost(&reader, &TSIStationReader::OnConnectionLost);
-    reader.OpenReader();
-    ASSERT_TRUE(opened.wait(Generous));
-    station.reset();
-    ASSERT_TRUE(lost.wait(Generous));
-    EXPECT_FALSE(reader.IsOpen());
+public:
+    explicit TNotificationCount(int aMs)
+    {
+        qApp->installEventFilter(this);
+        QTest::qWait(aMs);
+        qApp->removeEventFilter(this);
+    }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* aEvent) override
+    {
+        if (aEvent->type() == QEvent::SockAct)
+            ++Count;
+        return false;
+    }
+};
+
+TEST(SIStationReader, StationUnpluggedInAnyOrderIsReportedOnceAndThePortClosed)
+{
+    enum class TOrder { MasterFirst, SlaveFirst, BothAtOnce };
+    struct TCase
+    {
+        TOrder Order;
+        // A read at end of file sets no errno, so Qt judges the hang-up by the errno left from
+        // before: 0 gives ReadError with its read notifier left armed, EAGAIN ResourceError.
+        int ErrnoLeft;
+    };
+    const TCase cases[] = { { TOrder::MasterFirst, 0 }, { TOrder::SlaveFirst, 0 }, { TOrder::BothAtOnce, 0 },
+        { TOrder::MasterFirst, EAGAIN } };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE("order " + std::to_string(int(c.Order)) + ", errno " + std::to_string(c.ErrnoLeft));
+        TSimulatedStation station;
+        TSIStationReader reader;
+        reader.SetPortName(station.PortPath());
+        TCardLog log;
+        QObject::connect(&reader, &TSIStationReader::OnCardRead, [&](const TSICardData& aCard) {
+            reader.SendACK();
+            log.Take(aCard);
+        });
+        QSignalSpy opened(&reader, &TSIStationReader::OnReaderOpened);
+        QSignalSpy lost(&reader, &TSIStationReader::OnConnectionLost);
+        reader.OpenReader();
+        ASSERT_TRUE(opened.wait(Generous));
+
+        if (c.Order == TOrder::SlaveFirst) {
+            // Only the station's spare descriptor goes: the line is still there.
+            station.CloseSlave();
+            station.InsertCard(SICardSamples::Card5("00901", 2));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return log.Cards.size() == 1; }, Generous));
+            EXPECT_EQ(lost.count(), 0);
+            EXPECT_TRUE(reader.IsOpen());
+        }
+        if (c.Order == TOrder::BothAtOnce)
+            station.CloseSlave();
+        station.CloseMaster();
+        errno = c.ErrnoLeft;
+        ASSERT_TRUE(lost.wait(Generous));
+        if (c.Order == TOrder::MasterFirst)
+            station.CloseSlave();
+
+        EXPECT_FALSE(reader.IsOpen());
+        EXPECT_FALSE(reader.LastErrorText().isEmpty());
+        // Nothing is read from the dead line any more, and the loss is reported once.
+        EXPECT_LT(TNotificationCount(300).Count, 10);
+        EXPECT_EQ(lost.count(), 1);
+    }
 }

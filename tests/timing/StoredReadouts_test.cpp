@@ -1,3 +1,4 @@
+#include "core/base/biLogger.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "support/SICardSamples.h"
 #include "support/SimulatedStation.h"
@@ -6,6 +7,7 @@
 #include "timing/StoredReadouts.h"
 
 #include <QSignalSpy>
+#include <QStringList>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -120,6 +122,38 @@ TEST_F(StoredReadoutsTest, FailedSaveStoresNothingAndPassesTheErrorOn)
     card.PunchedControl[3] = 33;
     EXPECT_GT(SaveCardData(card), 0);
     EXPECT_EQ(Count("qrvSIPunches"), 5);
+}
+
+// The lines the program logger would write.
+class TLogCapture : public TLogType
+{
+public:
+    TLogCapture()
+        : TLogType(ProgramLogLevels)
+    {
+    }
+    void LogMessage(const QString& aMessage) override { Lines << aMessage; }
+    QStringList Lines;
+};
+
+TEST(StoredReadouts, NoCompetitionOpenRaisesTheDatabaseErrorAndLogsIt)
+{
+    ASSERT_EQ(CompetitionDatabase, nullptr);
+    TLogger logger(false, ProgramLogLevels);
+    auto capture = std::make_unique<TLogCapture>();
+    const TLogCapture& log = *capture;
+    logger.AddLogType(std::move(capture));
+    ProgramLogger = &logger;
+    try {
+        SaveCardData(SICardSamples::Card5("12345", 3));
+        ADD_FAILURE() << "stored with no competition open";
+    } catch (const EFirebirdError& e) {
+        EXPECT_EQ(e.Message(), "No competition database is open.");
+    }
+    ProgramLogger = nullptr;
+    ASSERT_EQ(log.Lines.size(), 1);
+    EXPECT_TRUE(log.Lines[0].contains("ERROR: Error in SaveCardData: No competition database is open."))
+        << log.Lines[0].toStdString();
 }
 
 TEST_F(StoredReadoutsTest, CopiesChainAndMapThePunch)

@@ -67,6 +67,20 @@ void OpenDatabase(TOpenDatabase& aDatabase, const TGlobalNames& aNames, const QS
     aDatabase.Manager->OpenConnection(*aDatabase.Connection, *aDatabase.Transaction);
 }
 
+// The open database is closed first; a failure closes everything again, so the names are either
+// all set to a connected database or all clear.
+void OpenDatabaseClosedOnFailure(
+    TOpenDatabase& aDatabase, const TGlobalNames& aNames, const QString& aFileName)
+{
+    CloseDatabase(aDatabase, aNames);
+    try {
+        OpenDatabase(aDatabase, aNames, aFileName);
+    } catch (...) {
+        CloseDatabase(aDatabase, aNames);
+        throw;
+    }
+}
+
 const TGlobalNames CompetitionNames { CompetitionDatabasePtr, CompetitionConnectionPtr,
     CompetitionTransactionPtr, CompetitionQueryPtr };
 const TGlobalNames ArchiveNames { ArchiveDatabasePtr, ArchiveConnectionPtr, ArchiveTransactionPtr,
@@ -222,13 +236,7 @@ int TFirebirdManager::PoolSize() const
 
 void OpenCompetitionDatabase(const QString& aFileName)
 {
-    CloseCompetitionDatabase();
-    try {
-        OpenDatabase(Competition, CompetitionNames, aFileName);
-    } catch (...) {
-        CloseCompetitionDatabase();
-        throw;
-    }
+    OpenDatabaseClosedOnFailure(Competition, CompetitionNames, aFileName);
 }
 
 void CloseCompetitionDatabase()
@@ -238,7 +246,7 @@ void CloseCompetitionDatabase()
 
 void OpenArchiveDatabase(const QString& aFileName)
 {
-    OpenDatabase(Archive, ArchiveNames, aFileName);
+    OpenDatabaseClosedOnFailure(Archive, ArchiveNames, aFileName);
 }
 
 void CloseArchiveDatabase()

@@ -121,11 +121,11 @@ extern TFbConnection* const& ArchiveConnection;
 extern TFbTransaction* const& ArchiveTransaction;
 extern TFbQuery* const& ArchiveQuery;
 
-// Closes the open competition database first. When connecting fails, everything is closed again
-// and the error passes to the caller.
+// Each open routine closes its open database first. When connecting fails, everything is closed
+// again (the names are all null) and the error passes to the caller; for the archive the caller
+// then ends the program.
 void OpenCompetitionDatabase(const QString& aFileName);
 void CloseCompetitionDatabase();
-// A failure leaves the objects made so far set; the caller ends the program.
 void OpenArchiveDatabase(const QString& aFileName);
 void CloseArchiveDatabase();
 

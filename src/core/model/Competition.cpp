@@ -7,6 +7,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -37,6 +38,14 @@ template <class T> T* Lookup(const QHash<int, T*>& aDictionary, const Variant& a
 int Sign(std::int64_t aValue)
 {
     return aValue > 0 ? 1 : (aValue < 0 ? -1 : 0);
+}
+
+// The first value minus the second; the difference of two 32-bit IDs may not fit an int, so it is
+// held at the int range (its sign is what orders).
+int Difference(std::int64_t aValue1, std::int64_t aValue2)
+{
+    return int(std::clamp<std::int64_t>(
+        aValue1 - aValue2, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // Null (or unset) sorts after every value.
@@ -532,7 +541,11 @@ int TCompetition::SortCompetitorsByCategoryIDAsc(TCompetitor aItem1, TCompetitor
 
 int TCompetition::SortCompetitorsByClubIDAsc(TCompetitor aItem1, TCompetitor aItem2)
 {
-    return SecondLevelCompetitorsSort(CompareNullFirst(aItem1->ClubID, aItem2->ClubID), aItem1, aItem2);
+    const Variant& club1 = aItem1->ClubID;
+    const Variant& club2 = aItem2->ClubID;
+    const int result = club1.isEmpty() || club2.isEmpty() ? CompareNullFirst(club1, club2)
+                                                          : Difference(club1.toInt64(), club2.toInt64());
+    return SecondLevelCompetitorsSort(result, aItem1, aItem2);
 }
 
 int TCompetition::SortCompetitorsByCategoryAndPositionAsc(TCompetitor aItem1, TCompetitor aItem2)
@@ -578,7 +591,7 @@ int TCompetition::SortClubsByDatabaseIdAsc(TClub aItem1, TClub aItem2)
 
 int TCompetition::SortClubsByCountryDatabaseIDAsc(TClub aItem1, TClub aItem2)
 {
-    return SecondLevelClubsSort(Sign(std::int64_t(aItem1->CountryID) - aItem2->CountryID), aItem1, aItem2);
+    return SecondLevelClubsSort(Difference(aItem1->CountryID, aItem2->CountryID), aItem1, aItem2);
 }
 
 int TCompetition::SortClubsByCountryLongNameAsc(TClub aItem1, TClub aItem2)

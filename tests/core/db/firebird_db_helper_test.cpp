@@ -193,35 +193,63 @@ TEST_F(OpenDatabases, OpeningSetsEveryGlobalAndClosingClearsThem)
     CloseCompetitionDatabase(); // nothing open: nothing to do
 }
 
+// The competition and the archive are opened and closed by the same rules.
+struct TOpenRoutines
+{
+    const char* Name;
+    void (*Open)(const QString&);
+    TFirebirdManager* const* Manager;
+    TFbConnection* const* Connection;
+    TFbTransaction* const* Transaction;
+    TFbQuery* const* Query;
+
+    bool NothingSet() const { return !*Manager && !*Connection && !*Transaction && !*Query; }
+};
+
+const TOpenRoutines OpenRoutines[] = {
+    { "competition", OpenCompetitionDatabase, &CompetitionDatabase, &CompetitionConnection,
+        &CompetitionTransaction, &CompetitionQuery },
+    { "archive", OpenArchiveDatabase, &ArchiveDatabase, &ArchiveConnection, &ArchiveTransaction,
+        &ArchiveQuery },
+};
+
 TEST_F(OpenDatabases, AMissingFileRaisesAndLeavesNothingSet)
 {
-    QTemporaryDir dir;
-    EXPECT_THROW(OpenCompetitionDatabase(dir.filePath("missing.fdb")), EFirebirdError);
-    EXPECT_EQ(CompetitionDatabase, nullptr);
-    EXPECT_EQ(CompetitionConnection, nullptr);
-    EXPECT_EQ(CompetitionTransaction, nullptr);
-    EXPECT_EQ(CompetitionQuery, nullptr);
+    for (const TOpenRoutines& routines : OpenRoutines) {
+        SCOPED_TRACE(routines.Name);
+        QTemporaryDir dir;
+        EXPECT_THROW(routines.Open(dir.filePath("missing.fdb")), EFirebirdError);
+        EXPECT_TRUE(routines.NothingSet());
+    }
 }
 
-TEST_F(OpenDatabases, OpeningAnotherCompetitionClosesTheOpenOneFirst)
+TEST_F(OpenDatabases, OpeningAnotherFileClosesTheOpenOneFirst)
 {
-    TempDatabase first;
-    TempDatabase second;
-    first.exec("create table T (ID integer)");
-    OpenCompetitionDatabase(first.path());
-    CompetitionQuery->SetSQL("insert into T values (1)");
-    CompetitionQuery->ExecSQL(); // pending, never committed
-    EXPECT_EQ(attachmentCount(first), 2);
+    for (const TOpenRoutines& routines : OpenRoutines) {
+        SCOPED_TRACE(routines.Name);
+        TempDatabase first;
+        TempDatabase second;
+        first.exec("create table T (ID integer)");
+        routines.Open(first.path());
+        (*routines.Query)->SetSQL("insert into T values (1)");
+        (*routines.Query)->ExecSQL(); // pending, never committed
+        EXPECT_EQ(attachmentCount(first), 2);
 
-    OpenCompetitionDatabase(second.path());
-    EXPECT_EQ(CompetitionDatabase->DBName(), second.path());
-    EXPECT_EQ(attachmentCount(first), 1);
-    EXPECT_EQ(attachmentCount(second), 2);
-    TFbQuery q;
-    q.SetConnection(&first.connection());
-    q.SetSQL("select count(*) from T");
-    q.Open();
-    EXPECT_EQ(q.Field(0).AsInteger(), 0);
+        routines.Open(second.path());
+        EXPECT_EQ((*routines.Manager)->DBName(), second.path());
+        EXPECT_EQ(attachmentCount(first), 1);
+        EXPECT_EQ(attachmentCount(second), 2);
+        TFbQuery q;
+        q.SetConnection(&first.connection());
+        q.SetSQL("select count(*) from T");
+        q.Open();
+        EXPECT_EQ(q.Field(0).AsInteger(), 0);
+
+        // A failed open after a good one: the good one is closed and nothing is left half set.
+        EXPECT_THROW(routines.Open(first.path() + ".missing"), EFirebirdError);
+        EXPECT_TRUE(routines.NothingSet());
+        EXPECT_EQ(attachmentCount(second), 1);
+    }
 }
 
 TEST_F(OpenDatabases, TheArchiveHasItsOwnObjects)

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -203,6 +204,48 @@ TEST_F(CompetitionSort, IDAndRankingKeys)
     EXPECT_EQ(Order(cstWREID), "noclub-cat1 club2-cat3 club4-cat2");
     // A club that is not loaded counts as missing: first.
     EXPECT_EQ(Order(cstClubLongName, cstCategoryID), "noclub-cat1 club2-cat3 club4-cat2");
+}
+
+TEST_F(CompetitionSort, ClubAndCountryIDKindsGiveTheDifferenceOfTheIDs)
+{
+    constexpr int Max = std::numeric_limits<int>::max();
+    constexpr int Min = std::numeric_limits<int>::min();
+    struct TCase
+    {
+        Variant ID1;
+        Variant ID2;
+        int Result;
+    };
+    // Competitors by club ID: a Null club first, otherwise the first ID minus the second.
+    const TCase clubCases[] = {
+        { 7, 3, 4 },
+        { 3, 7, -4 },
+        { 5, 5, 0 },
+        { Variant::Null(), 5, -1 },
+        { 5, Variant::Null(), 1 },
+        { Variant::Null(), Variant::Null(), 0 },
+        { Max, -1, Max }, // held at the int range, the sign kept
+        { -2, Max, Min },
+    };
+    for (const TCase& row : clubCases) {
+        SCOPED_TRACE(row.ID1.toString().toStdString() + " - " + row.ID2.toString().toStdString());
+        c.ListOfCompetitors.clear();
+        Add({ .label = "1", .clubID = row.ID1 });
+        Add({ .label = "2", .clubID = row.ID2 });
+        EXPECT_EQ(
+            c.SortTwoCompetitorItems(cstClubID, c.ListOfCompetitors[0].get(), c.ListOfCompetitors[1].get()),
+            row.Result);
+    }
+    // Clubs by country ID: the first minus the second.
+    const TCase countryCases[] = { { 30, 10, 20 }, { 10, 30, -20 }, { 4, 4, 0 }, { Min, 1, Min } };
+    for (const TCase& row : countryCases) {
+        SCOPED_TRACE(row.ID1.toString().toStdString() + " - " + row.ID2.toString().toStdString());
+        c.ListOfClubs.clear();
+        AddClub(1, "a", "a", row.ID1.toInt());
+        AddClub(2, "b", "b", row.ID2.toInt());
+        EXPECT_EQ(c.SortTwoClubItems(clstCountryDatabaseID, c.ListOfClubs[0].get(), c.ListOfClubs[1].get()),
+            row.Result);
+    }
 }
 
 TEST_F(CompetitionSort, TextsFollowTheUserLocale)
