@@ -1,16 +1,18 @@
-// Label figures on a competition of 10,000 competitors with results in three stages, 300 clubs, 60
-// classes, and a stored 20-punch readout of stage 1 for every competitor.
+// Label figures on the benchmark competition (support/BenchCompetitionBuilder.h) without its
+// readouts: 10,000 competitors with results in five stages, 300 clubs, 60 classes.
 // - Boxes: a 12-box label (2 texts, 7 data boxes among them a start time, a chip number with its
 //   stage and a place, 2 expressions and a conditional image's expression) evaluated for every
 //   competitor of a label job loaded once, the place tables rebuilt in every iteration. Items are
-//   boxes.
-// - Split times: the cells of 1,000 result sheets read from the database by one reader (made in
-//   the iteration, as each job makes its own). Items are sheets.
+//   boxes; the target is under 300 ms an iteration.
+// - Split times: the cells of 1,000 result sheets read from the database by one reader (made in the
+//   iteration, as each job makes its own), from stage-1 readouts written for the first 1,000
+//   competitors along their courses (now and then a control left out or an extra punch). Items are
+//   sheets.
 #include "core/db/FirebirdDBHelper.h"
 #include "core/model/Competition.h"
 #include "output/LabelJob.h"
 #include "output/SplitTimesBox.h"
-#include "support/TempCompetitionDatabase.h"
+#include "support/BenchCompetitionBuilder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,145 +23,48 @@
 
 namespace {
 
-constexpr int Competitors = 10000;
-constexpr int Stages = 3;
-constexpr int Punches = 20;
-constexpr int Clubs = 300;
-constexpr int Classes = 60;
-constexpr int Countries = 30;
-constexpr int FirstStart = 36000; // 10:00
 constexpr int Sheets = 1000;
 
-int ControlCode(int aClass, int aIndex)
-{
-    return 31 + (aClass * 7 + aIndex * 3) % 150;
-}
-
-class Competition
-{
-public:
-    Competition()
-        : fDatabase(false)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        fManager = std::make_unique<TFirebirdManager>(fDatabase.FileName());
-        auto query = fManager->GetFirebirdQueryObject(nullptr, false, true);
-        const auto exec = [&](const QString& aSql) {
-            query->SetSQL(aSql);
-            query->ExecSQL();
-        };
-        exec(QStringLiteral("insert into qrvCompetition (ID, CompetitionName, NumberOfStages, FirstStart1, "
-                            "FirstStart2, FirstStart3, DBVersion) values (1, 'Bench', %1, %2, %2, %2, 406)")
-                 .arg(Stages)
-                 .arg(FirstStart));
-        for (int country = 1; country <= Countries; ++country)
-            exec(QStringLiteral(
-                "insert into qrvCountry (ID, LongName, ShortName) values (%1, 'Country %1', 'C%1')")
-                     .arg(country));
-        for (int club = 1; club <= Clubs; ++club)
-            exec(QStringLiteral(
-                "insert into qrvClub (ID, LongName, ShortName, CountryID, StartFeeType) values "
-                "(%1, 'Orienteering club %1', 'OK%1', %2, 0)")
-                     .arg(club)
-                     .arg(club % Countries + 1));
-        for (int category = 1; category <= Classes; ++category) {
-            QString columns = QStringLiteral("insert into qrvCourse (ID, CourseName, Stage");
-            QString row = QStringLiteral(") values (%1, 'Course %1', 1").arg(category);
-            for (int k = 1; k <= Punches; ++k) {
-                columns += QStringLiteral(", Control%1").arg(k);
-                row += QStringLiteral(", '%1'").arg(ControlCode(category, k));
-            }
-            exec(columns + row + ")");
-            exec(QStringLiteral(
-                "insert into qrvCategory (ID, CategoryName, CourseID1) values (%1, 'Class %1', %1)")
-                     .arg(category));
-        }
-
-        auto readouts = fManager->GetFirebirdQueryObject(query->Connection(), false, false);
-        readouts->SetTransaction(query->Transaction());
-        readouts->SetSQL(
-            QStringLiteral("insert into qrvSICardReadout (ID, CardNumber, StartTime, FinishTime, "
-                           "CardType) values (:ID, :Card, 61166, :Finish, 2)"));
-        auto punches = fManager->GetFirebirdQueryObject(query->Connection(), false, false);
-        punches->SetTransaction(query->Transaction());
-        punches->SetSQL(QStringLiteral(
-            "insert into qrvSIPunches (ReadoutID, Code, PunchTime) values (:Readout, :Code, :PunchTime)"));
-        query->SetSQL(QStringLiteral(
-            "insert into qrvCompetitor (ID, FirstName, LastName, ClubID, CategoryID, StartNumber, IsVacant, "
-            "StartFeeType, ChipNumber1, PunchID1, StartTime1, FinishType1, CompetitionTime1, StartTime2, "
-            "FinishType2, CompetitionTime2, StartTime3, FinishType3, CompetitionTime3) values (:ID, :First, "
-            ":Last, "
-            ":Club, :Class, :StartNumber, 0, 0, :Chip, :ID, :Start1, :Type1, :Time1, :Start2, :Type2, "
-            ":Time2, "
-            ":Start3, :Type3, :Time3)"));
-        std::mt19937 random(1);
-        const QStringList lastNames = { "Novák", "Svoboda", "Dvořák", "Černý", "Procházka", "Kučera",
-            "Veselý", "Horák", "Němec", "Marek", "Pospíšil", "Hájek", "Jelínek", "Král", "Růžička", "Beneš" };
-        const QStringList firstNames = { "Jan", "Petr", "Eva", "Jana", "Pavel", "Lucie", "Tomáš", "Anna" };
-        for (int id = 1; id <= Competitors; ++id) {
-            const int category = (id - 1) % Classes + 1;
-            query->ParamByName("ID").SetValue(id);
-            query->ParamByName("First").SetValue(firstNames[int(random() % firstNames.size())]);
-            query->ParamByName("Last").SetValue(lastNames[int(random() % lastNames.size())]);
-            query->ParamByName("Club").SetValue(int(random() % Clubs) + 1);
-            query->ParamByName("Class").SetValue(category);
-            query->ParamByName("StartNumber").SetValue(id);
-            query->ParamByName("Chip").SetValue(100000 + id);
-            for (int stage = 1; stage <= Stages; ++stage) {
-                // Mostly normal results, one in twelve something else (disqualified, did not start...).
-                const int finishType = random() % 12 == 0 ? int(random() % 5) + 1 : 1;
-                const int start = int(random() % 7200) * 100;
-                query->ParamByName(QStringLiteral("Start%1").arg(stage)).SetValue(start);
-                query->ParamByName(QStringLiteral("Type%1").arg(stage)).SetValue(finishType);
-                if (finishType == 4)
-                    query->ParamByName(QStringLiteral("Time%1").arg(stage)).SetValue(Variant::Null());
-                else
-                    query->ParamByName(QStringLiteral("Time%1").arg(stage))
-                        .SetValue(int(180000 + random() % 360000) / 100 * 100);
-                if (stage != 1)
-                    continue;
-                // The stored readout of stage 1: now and then a control left out or an extra punch.
-                int clock = FirstStart + start / 100;
-                for (int k = 1; k <= Punches; ++k) {
-                    clock += 60 + int(random() % 300);
-                    if (random() % 40 == 0)
-                        continue;
-                    punches->ParamByName("Readout").SetValue(id);
-                    punches->ParamByName("Code").SetValue(
-                        random() % 50 == 0 ? 250 : ControlCode(category, k));
-                    punches->ParamByName("PunchTime").SetValue(clock);
-                    punches->ExecSQL();
-                }
-                readouts->ParamByName("ID").SetValue(id);
-                readouts->ParamByName("Card").SetValue(100000 + id);
-                readouts->ParamByName("Finish").SetValue(clock + 30);
-                readouts->ExecSQL();
-            }
-            query->ExecSQL();
-        }
-        query->Transaction()->Commit();
-        std::fprintf(stderr, "competition of %d competitors and %d readouts written in %.1f s\n", Competitors,
-            Competitors, double(timer.elapsed()) / 1000.0);
-
-        fConnection = fManager->GetFirebirdConnection(false);
-        fTransaction = fManager->GetFirebirdTransaction();
-        fConnection->SetDefaultTransaction(fTransaction.get());
-        fTransaction->SetDefaultConnection(fConnection.get());
-        fManager->OpenConnection(*fConnection, *fTransaction);
-    }
-
-    TFirebirdManager& Manager() { return *fManager; }
-    TFbConnection& Connection() { return *fConnection; }
-
-private:
-    TempCompetitionDatabase fDatabase;
-    std::unique_ptr<TFirebirdManager> fManager;
-    std::unique_ptr<TFbTransaction> fTransaction;
-    std::unique_ptr<TFbConnection> fConnection;
-};
-
 Competition* TheCompetition = nullptr;
+
+void WriteStageOneReadouts(Competition& aCompetition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    TCompetition snapshot;
+    snapshot.Load(aCompetition.Manager(), aCompetition.Connection(), true, true, false, false, true, true,
+        false, false, false, false);
+    auto query = aCompetition.Manager().GetFirebirdQueryObject(nullptr, false, true);
+    auto punches = aCompetition.Manager().GetFirebirdQueryObject(query->Connection(), false, false);
+    punches->SetTransaction(query->Transaction());
+    punches->SetSQL(QStringLiteral(
+        "insert into qrvSIPunches (ReadoutID, Code, PunchTime) values (:Readout, :Code, :PunchTime)"));
+    std::mt19937 random(2);
+    for (int id = 1; id <= Sheets; ++id) {
+        const TCompetitorForLoad& competitor = *snapshot.GetCompetitorByID(id);
+        const qrvCourse& course = *snapshot.GetCompetitorsCourse(&competitor, 1);
+        int clock = BenchCompetition::FirstStart + int(competitor.GetStartTime(1).toInt64() / 100);
+        for (int k = 1; k <= course.GetNumberOfControls(); ++k) {
+            clock += 60 + int(random() % 300);
+            if (random() % 40 == 0)
+                continue;
+            punches->ParamByName("Readout").SetValue(id);
+            punches->ParamByName("Code").SetValue(random() % 50 == 0 ? Variant(250) : course.GetControl(k));
+            punches->ParamByName("PunchTime").SetValue(clock);
+            punches->ExecSQL();
+        }
+        query->SetSQL(QStringLiteral("insert into qrvSICardReadout (ID, CardNumber, StartTime, FinishTime, "
+                                     "CardType) values (%1, %2, 61166, %3, 2)")
+                          .arg(id)
+                          .arg(100000 + id)
+                          .arg(clock + 30));
+        query->ExecSQL();
+        query->SetSQL(QStringLiteral("update qrvCompetitor set PunchID1=%1 where ID=%1").arg(id));
+        query->ExecSQL();
+    }
+    query->Transaction()->Commit();
+    std::fprintf(stderr, "%d readouts written in %.1f s\n", Sheets, double(timer.elapsed()) / 1000.0);
+}
 
 TLabelBox& AddBox(TLabelDesign& aDesign, TLabelBoxType aType, TBoxDataType aDataType, const char* aText = "")
 {
@@ -218,9 +123,9 @@ BENCHMARK(BM_LabelBoxesOfEveryCompetitor)->Unit(benchmark::kMillisecond);
 
 void BM_SplitTimeCellsOf1000Sheets(benchmark::State& state)
 {
-    TCompetition snapshot;
-    snapshot.Load(TheCompetition->Manager(), TheCompetition->Connection(), true, true, true, true, true,
-        false, false, false, false, false);
+    TCompetition snapshot; // vacant places too: every 200th competitor is one
+    snapshot.Load(TheCompetition->Manager(), TheCompetition->Connection(), true, true, true, true, true, true,
+        false, false, false, false);
     std::size_t cells = 0;
     for (auto _ : state) {
         TSplitTimesReader reader(TheCompetition->Manager());
@@ -238,7 +143,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    Competition competition;
+    Competition competition(false);
+    WriteStageOneReadouts(competition);
     TheCompetition = &competition;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
