@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <string>
 
 const QString LabelsFileHeader = QStringLiteral("Quorva labels v4.3.1");
 const QString LabelsFileHeaderV400 = QStringLiteral("Quorva labels v4.0.0");

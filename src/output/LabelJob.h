@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TCompetition;

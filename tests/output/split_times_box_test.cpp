@@ -81,6 +81,7 @@ protected:
             { 206, "null", "null", "1" }, { 207, "null", "0", "6" }, // a readout with a finish and no punches
             { 208, "null", "50", "1" }, // half a second late: 10:00:00, halves to even
             { 209, "null", "150", "1" }, // 10:00:02
+            { 210, "21", "0", "null" }, // alternatives, no readout
         };
         for (const auto& c : competitors)
             db.Exec(
@@ -134,6 +135,9 @@ TEST_F(SplitTimesBox, CellsFromStoredReadouts)
             { { "1(31)", { none, none } }, { "2(32)", { none, none } }, { "3(33)", { none, none } },
                 { "F", { none, none } } } },
         { 206, "no start: an empty box", {} },
+        { 210, "alternatives without a readout",
+            { { "1(31...)", { none, none } }, { "2(32...)", { none, none } }, { "3(33)", { none, none } },
+                { "F", { none, none } } } },
         { 207, "a finish without punches",
             { { "1(31)", { none, none } }, { "2(32)", { none, none } }, { "3(33)", { none, none } },
                 { "F", { "10:10:00", "00:10:00" } } } },
