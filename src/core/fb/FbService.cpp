@@ -33,7 +33,7 @@ unsigned ReadInt(const unsigned char*& aPos)
 // The send block that makes each query wait at most a second for the service's output.
 Bytes TimeoutItem()
 {
-    return { isc_info_svc_timeout, 4, 0, 1, 0, 0, 0 };
+    return { isc_info_svc_timeout, 4, 0, 1, 0, 0, 0, isc_info_end };
 }
 
 // One attachment to a service manager, detached (and so released) on every path.
@@ -173,10 +173,21 @@ void TFbService::Restore(
         aSpb->insertTag(aStatus, isc_spb_verbose);
     });
 
+    // The report is taken as a stream, not a line per call: a call per line costs a round trip
+    // each on a server, several times the restore itself.
     const Bytes timeout = TimeoutItem();
-    const Bytes receive = { isc_info_svc_line, isc_info_svc_stdin };
+    const Bytes receive = { isc_info_svc_stdin, isc_info_svc_to_eof };
     Bytes send;
     Bytes response;
+    QByteArray pendingText;
+    const auto report = [&](bool aAll) {
+        for (qsizetype end; (end = pendingText.indexOf('\n')) >= 0 || (aAll && !pendingText.isEmpty());) {
+            const QByteArray line = end >= 0 ? pendingText.left(end) : pendingText;
+            pendingText.remove(0, end >= 0 ? end + 1 : pendingText.size());
+            if (aVerbose && !line.trimmed().isEmpty())
+                aVerbose(QString::fromUtf8(line).trimmed());
+        }
+    };
     QString readError;
     unsigned wanted = 0;
     for (bool more = true; more;) {
@@ -184,6 +195,7 @@ void TFbService::Restore(
         if (wanted > 0) {
             // The service asked for input: the next piece of the backup, or none at its end (or
             // after a read error, so that the service stops by itself).
+            send.pop_back();
             QByteArray piece;
             if (readError.isEmpty()) {
                 piece = aInput.read(std::min(wanted, MaxInputPiece));
@@ -194,24 +206,24 @@ void TFbService::Restore(
             send.push_back(static_cast<unsigned char>(piece.size() & 0xff));
             send.push_back(static_cast<unsigned char>(piece.size() >> 8));
             send.insert(send.end(), piece.begin(), piece.end());
+            send.push_back(isc_info_end);
         }
-        send.push_back(isc_info_end);
         wanted = 0;
         more = false;
         try {
             service.Query(send, receive, response);
         } catch (const EFirebirdError&) {
+            report(true);
             if (!readError.isEmpty())
                 throw EFirebirdError(QStringLiteral("The backup could not be read: %1").arg(readError));
             throw;
         }
         for (const unsigned char* pos = response.data(); *pos != isc_info_end;) {
             switch (*pos++) {
-            case isc_info_svc_line: {
+            case isc_info_svc_to_eof: {
                 const unsigned length = ReadLength(pos);
                 if (length > 0) {
-                    if (aVerbose)
-                        aVerbose(QString::fromUtf8(reinterpret_cast<const char*>(pos), length).trimmed());
+                    pendingText.append(reinterpret_cast<const char*>(pos), length);
                     more = true;
                 }
                 pos += length;
@@ -232,6 +244,7 @@ void TFbService::Restore(
                     QStringLiteral("The restore service sent an unknown answer (%1).").arg(int(pos[-1])));
             }
         }
+        report(!more);
     }
     if (!readError.isEmpty())
         throw EFirebirdError(QStringLiteral("The backup could not be read: %1").arg(readError));
