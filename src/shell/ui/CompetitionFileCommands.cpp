@@ -33,12 +33,14 @@ TCompetitionCommandResult RunNewCompetitionCommand(QWidget* aParent)
 
 TCompetitionCommandResult RunSelectCompetitionCommand(QWidget* aParent)
 {
+    const bool wasOpen = !CurrentSettings()->LastCompetitionFileName.isEmpty();
     TSelectCompetitionForm form(aParent);
     if (form.exec() == QDialog::Accepted)
         return TCompetitionCommandResult::Done;
-    // A failed selection may have closed the competition; the caller refreshes either way.
-    return CurrentSettings()->LastCompetitionFileName.isEmpty() ? TCompetitionCommandResult::Failed
-                                                                : TCompetitionCommandResult::Cancelled;
+    // A selection that could not read its file closes the competition that was open.
+    return wasOpen && CurrentSettings()->LastCompetitionFileName.isEmpty()
+        ? TCompetitionCommandResult::Failed
+        : TCompetitionCommandResult::Cancelled;
 }
 
 TCompetitionCommandResult RunEditCompetitionCommand(QWidget* aParent)
