@@ -114,6 +114,8 @@ TMainForm::TMainForm(TMainFormSetup aSetup)
     fSkinsFolder = fSetup.SkinsFolder.isEmpty() ? GetSkinsFolder() : fSetup.SkinsFolder;
     fMainCaption = ProgramTitle();
     setWindowTitle(fMainCaption);
+    if (QApplication::windowIcon().isNull())
+        QApplication::setWindowIcon(ProgramIcon());
     resize(1024, 700);
     FormCreate();
 }
@@ -454,7 +456,8 @@ void TMainForm::CreateToolBar()
     fToolBar->setFloatable(false);
     fToolBar->toggleViewAction()->setVisible(false);
     fToolBar->setIconSize(QSize(32, 32));
-    fToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // Pictures only, with the hints as tool tips: the row holds every button at 1024 pixels.
+    fToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
     fStageSpin = new QSpinBox(fToolBar);
     fStageSpin->setObjectName(QStringLiteral("StageSpin"));
@@ -783,8 +786,11 @@ bool TMainForm::RegisterChildForm(int aKey, QWidget* aForm)
     if (!aForm || ChildForm(aKey))
         return false;
     fOpenChildForms[aKey] = aForm;
-    QPointer<QMdiSubWindow> sub = fMdiArea->addSubWindow(aForm);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* frame = fMdiArea->addSubWindow(aForm);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    // QWidget: the frame may be part-way through its own destruction when the window goes, and
+    // must not be downcast then.
+    QPointer<QWidget> sub = frame;
     connect(aForm, &QObject::destroyed, this, [this, aKey, sub](QObject* aDestroyed) {
         // A window deleted on its own leaves an empty frame behind.
         if (sub)
@@ -794,10 +800,12 @@ bool TMainForm::RegisterChildForm(int aKey, QWidget* aForm)
     return true;
 }
 
-void TMainForm::ChildFormDestroyed(int aKey, QObject*)
+void TMainForm::ChildFormDestroyed(int aKey, QObject* aForm)
 {
+    // The pointer is not cleared yet while the window's destructor announces it.
     const auto it = fOpenChildForms.find(aKey);
-    if (it != fOpenChildForms.end() && it->second.isNull())
+    if (it != fOpenChildForms.end()
+        && (it->second.isNull() || static_cast<QObject*>(it->second.data()) == aForm))
         fOpenChildForms.erase(it);
     EnableDisableControls();
 }

@@ -1,6 +1,7 @@
 #include "shell/ui/ShellIcons.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 
 namespace {
@@ -25,9 +26,9 @@ const TIconLook* LookOf(TMainCommand aCommand)
         { C::EditClubs, "x-office-address-book", QColor(93, 64, 55), QStringLiteral("\u2663") },
         { C::EditCompetitors, "contact-new", QColor(25, 118, 210), QStringLiteral("\u263A") },
         { C::EditStartNumbers, "x-office-document", QColor(69, 90, 100), QStringLiteral("#") },
-        { C::StartTimesOrganization, "appointment-new", QColor(230, 81, 0), QStringLiteral("\u231A") },
+        { C::StartTimesOrganization, "appointment-new", QColor(230, 81, 0), QStringLiteral("\u25F7") },
         { C::DrawStartTimes, "media-playlist-shuffle", QColor(194, 24, 91), QStringLiteral("\u21C4") },
-        { C::EditFinishTimes, "appointment-soon", QColor(198, 40, 40), QStringLiteral("\u2691") },
+        { C::EditFinishTimes, "appointment-soon", QColor(198, 40, 40), QStringLiteral("\u25D4") },
         { C::Reports, "document-print-preview", QColor(40, 53, 147), QStringLiteral("\u2637") },
         { C::Help, "help-contents", QColor(2, 136, 209), QStringLiteral("?") },
     };
@@ -76,4 +77,29 @@ QIcon CommandIcon(TMainCommand aCommand)
     if (!look)
         return {};
     return QIcon::fromTheme(QString::fromLatin1(look->ThemeName), FallbackCommandIcon(aCommand));
+}
+
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    for (int size : { 16, 32, 48, 64 }) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF flag(size * 0.08, size * 0.08, size * 0.84, size * 0.84);
+        painter.setPen(QPen(QColor(90, 90, 90), std::max(1.0, size / 32.0)));
+        painter.setBrush(Qt::white);
+        painter.drawRect(flag);
+        QPainterPath half;
+        half.moveTo(flag.topRight());
+        half.lineTo(flag.bottomRight());
+        half.lineTo(flag.bottomLeft());
+        half.closeSubpath();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(239, 124, 0));
+        painter.drawPath(half);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }

@@ -9,3 +9,5 @@
 QIcon CommandIcon(TMainCommand aCommand);
 // The picture of our own alone.
 QIcon FallbackCommandIcon(TMainCommand aCommand);
+// The program's own picture: a control flag, white over orange.
+QIcon ProgramIcon();
