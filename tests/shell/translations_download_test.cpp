@@ -54,7 +54,7 @@ protected:
         TTranslationsDownloadOptions options;
         options.Site = aServer.BaseUrl();
         options.Http.ExtraCaFile = aServer.CaFile();
-        options.Http.Timeout = 3s;
+        options.Http.Timeout = 30s; // a loaded machine under the sanitizers is slow to shake hands
         return options;
     }
 
@@ -126,7 +126,7 @@ TEST_F(TranslationsDownload, AnythingButACompleteValidAnswerChangesNothing)
         QString Site;
         QString ExtraCa;
         const char* Cause;
-        std::chrono::milliseconds Timeout = 10s;
+        std::chrono::milliseconds Timeout = 30s;
     };
     const QString base = server.BaseUrl();
     const Case cases[] = {

@@ -31,6 +31,7 @@
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
@@ -118,6 +119,7 @@ TMainForm::TMainForm(TMainFormSetup aSetup)
         QApplication::setWindowIcon(ProgramIcon());
     resize(1024, 700);
     FormCreate();
+    RestoreWindowPlacement();
 }
 
 TMainForm::~TMainForm()
@@ -273,6 +275,7 @@ void TMainForm::FormClose()
     if (fClosed)
         return;
     fClosed = true;
+    SaveWindowPlacement();
     const int stage = fStageSpin->value();
     ChangeProgramSettings([stage](TSettings& aSettings) { aSettings.MainFormSelectedStage = stage; });
     // The child windows go first: what they store while closing must reach the files.
@@ -305,6 +308,28 @@ void TMainForm::FormDestroy()
     fDialogHandlers.reset();
     if (MainWindow == this)
         MainWindow = nullptr;
+}
+
+// Where the window was: its size, position and state, kept in the per-user data folder.
+namespace {
+QString WindowPlacementFileName()
+{
+    return GetUserDataFolder() + QStringLiteral("/Windows.ini");
+}
+} // namespace
+
+void TMainForm::RestoreWindowPlacement()
+{
+    const QSettings placement(WindowPlacementFileName(), QSettings::IniFormat);
+    const QByteArray geometry = placement.value(QStringLiteral("MainForm/Geometry")).toByteArray();
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+}
+
+void TMainForm::SaveWindowPlacement()
+{
+    QSettings placement(WindowPlacementFileName(), QSettings::IniFormat);
+    placement.setValue(QStringLiteral("MainForm/Geometry"), saveGeometry());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -391,8 +416,14 @@ void TMainForm::CreateMenus()
         menu->menuAction()->setObjectName(name);
         fMenus[name] = menu;
         if (name == QLatin1String("VeskoSubmenuItem")) {
-            fVeskoCaption = menu->addSection(QStringLiteral("Vesko"));
+            // A caption line above the service's commands (a section's text is not drawn by
+            // every style).
+            fVeskoCaption = menu->addAction(QStringLiteral("Vesko"));
             fVeskoCaption->setObjectName(QStringLiteral("VeskoCaptionItem"));
+            fVeskoCaption->setEnabled(false);
+            QFont bold = fVeskoCaption->font();
+            bold.setBold(true);
+            fVeskoCaption->setFont(bold);
         }
         for (const TMenuItem& item : entry.Items) {
             if (item.Separator)

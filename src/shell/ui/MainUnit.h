@@ -129,6 +129,8 @@ private:
     void FormShow();
     void FormClose();
     void FormDestroy();
+    void RestoreWindowPlacement();
+    void SaveWindowPlacement();
 
     void CreateCommands();
     void CreateMenus();
