@@ -3,10 +3,10 @@
 // stage 5 generated into a list table from rows already read, and the place tables against the
 // entity ranking they replace. Reading the rows (and for the split times the punches) is measured
 // apart. Items are competitors.
-#include "SnapshotCompetition.h"
 #include "core/model/ClassPlaces.h"
 #include "output/ListGeneration.h"
 #include "output/Report.h"
+#include "support/BenchCompetitionBuilder.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,7 +17,7 @@
 
 namespace {
 
-using namespace snapshot_competition;
+using BenchCompetition::Stages;
 
 Competition* TheCompetition = nullptr;
 

@@ -2,23 +2,26 @@
 // readout for every competitor on every stage, 300 clubs and 60 classes, loaded from an embedded
 // database with the stored punches matched to the courses, sorted, and freed. Peak memory is the
 // process's peak resident set (getrusage).
-#include "SnapshotCompetition.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "core/evaluation/CardEvaluationData.h"
 #include "core/evaluation/CompetitorPunches.h"
 #include "core/evaluation/SICardData.h"
 #include "core/model/Competition.h"
+#include "support/BenchCompetitionBuilder.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <random>
+#include <sys/resource.h>
+
+using namespace BenchCompetition;
 
 namespace {
-
-using namespace snapshot_competition;
 
 Competition* TheCompetition = nullptr;
 

@@ -122,7 +122,8 @@ TListGeneration::TListGeneration(
     , fStage(aStage)
     , fData(aData)
     , fEnvironment(std::move(aEnvironment))
-    , fSettings(fEnvironment.Settings ? *fEnvironment.Settings : *CurrentSettings())
+    , fSettingsSnapshot(fEnvironment.Settings ? fEnvironment.Settings : CurrentSettings())
+    , fSettings(*fSettingsSnapshot)
 {
     if (aStage < 1 || aStage > MaxStages)
         throw std::out_of_range("a list's stage must be 1 to 10");

@@ -61,7 +61,7 @@ struct TListEnvironment
 {
     // The groups ticked per list and stage; null: every group.
     const TReportSelectionManager* Selections = &ReportSelections;
-    // Time formats and finish-type words.
+    // Time formats and finish-type words; null: the program's current settings.
     std::shared_ptr<const TSettings> Settings = CurrentSettings();
     // "Now" of the prize-giving check (local clock time).
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
@@ -147,6 +147,7 @@ private:
     const int fStage;
     TListData& fData;
     const TListEnvironment fEnvironment;
+    const std::shared_ptr<const TSettings> fSettingsSnapshot;
     const TSettings& fSettings;
     std::unique_ptr<TClassPlaces> fPlaces;
     QHash<int, const qrvCategory*> fCategories;

@@ -204,7 +204,7 @@ QString TranslatedListText(const QString& aKey);
 
 // The catalogue, indexed by TReportType; the rtNumReports slot stays empty. Made by
 // CreatePredefinedReports while the main window is created, freed by FreePredefinedReports when it
-// is destroyed (see TPredefinedReportsScope).
+// is destroyed (SetPredefinedReportsHooks).
 extern std::array<std::unique_ptr<TReport>, rtNumReports + 1> PredefinedReports;
 // Clears every slot, then makes the twenty entries.
 void CreatePredefinedReports();

@@ -1,8 +1,8 @@
 // The catalogue of predefined lists, the column expansion and the selection memory.
 
-#include "output/PredefinedReportsScope.h"
+#include "output/PredefinedReportsHooks.h"
 #include "output/Report.h"
-#include "shell/CompetitionNotifier.h"
+#include "shell/ProgramHooks.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -328,26 +328,19 @@ TEST(ReportSelections, CopyToOtherStagesAndReset)
     EXPECT_THROW(manager.GetSelectionItem(rtOneStageResults, 11), std::out_of_range);
 }
 
-// The main window's one object: the catalogue for its life, and selections forgotten whenever a
-// competition is opened.
-TEST(ReportSelections, ForgottenWhenACompetitionOpens)
+// The main window's steps: the catalogue for its life, and selections forgotten after a competition
+// is created or selected.
+TEST(ReportSelections, MainWindowSteps)
 {
-    TCompetitionNotifier notifier;
-    {
-        TPredefinedReportsScope scope(&notifier);
-        ASSERT_NE(PredefinedReports[rtCompetitorsByName], nullptr);
-        ReportSelections.GetListOfIDs(rtCompetitorsByClubs, 1) = { 4 };
-        ReportSelections.GetSelectionItem(rtCompetitorsByClubs, 1).UserHasSetSelection = true;
-        NotifyCompetitionChanged();
-        EXPECT_TRUE(ReportSelections.GetSelectionItem(rtCompetitorsByClubs, 1).UserHasSetSelection);
-        NotifyCompetitionOpened();
-        EXPECT_FALSE(ReportSelections.GetSelectionItem(rtCompetitorsByClubs, 1).UserHasSetSelection);
-        EXPECT_TRUE(ReportSelections.GetListOfIDs(rtCompetitorsByClubs, 1).isEmpty());
-    }
-    EXPECT_EQ(PredefinedReports[rtCompetitorsByName], nullptr);
-    // Freed: no longer listening.
+    TProgramHooks hooks;
+    SetPredefinedReportsHooks(hooks);
+    RunProgramHook(hooks.CreatePredefinedReports);
+    ASSERT_NE(PredefinedReports[rtCompetitorsByName], nullptr);
+    ReportSelections.GetListOfIDs(rtCompetitorsByClubs, 1) = { 4 };
     ReportSelections.GetSelectionItem(rtCompetitorsByClubs, 1).UserHasSetSelection = true;
-    NotifyCompetitionOpened();
-    EXPECT_TRUE(ReportSelections.GetSelectionItem(rtCompetitorsByClubs, 1).UserHasSetSelection);
-    ReportSelections.Reset();
+    RunProgramHook(hooks.ResetReportSelections);
+    EXPECT_FALSE(ReportSelections.GetSelectionItem(rtCompetitorsByClubs, 1).UserHasSetSelection);
+    EXPECT_TRUE(ReportSelections.GetListOfIDs(rtCompetitorsByClubs, 1).isEmpty());
+    RunProgramHook(hooks.FreePredefinedReports);
+    EXPECT_EQ(PredefinedReports[rtCompetitorsByName], nullptr);
 }
