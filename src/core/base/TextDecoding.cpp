@@ -139,7 +139,7 @@ std::optional<TAnsiCodePage> AnsiCodePageForLabel(QByteArrayView aLabel)
 
 bool IsValidUtf8(QByteArrayView aBytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     [[maybe_unused]] const QString text = decoder.decode(aBytes);
     return !decoder.hasError();
 }
@@ -152,7 +152,7 @@ QString DecodeTextFile(QByteArrayView aBytes, TAnsiCodePage aCodePage)
         return QStringDecoder(QStringDecoder::Utf16BE).decode(aBytes.sliced(2));
     // A byte-order mark says UTF-8 even when some bytes are not: they become replacement characters.
     const bool hasBom = StartsWith(aBytes, { 0xEF, 0xBB, 0xBF });
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(hasBom ? aBytes.sliced(3) : aBytes);
     if (hasBom || !utf8.hasError())
         return text;
