@@ -1,6 +1,7 @@
 // Course groups of a stage on a real competition database.
 #include "core/db/FirebirdDBHelper.h"
 #include "entries/CourseGroups.h"
+#include "support/TestPrinters.h"
 #include "support/MessageCapture.h"
 #include "support/TempCompetitionDatabase.h"
 

@@ -1,6 +1,7 @@
 // Reading course files as the course-setting programs write them.
 #include "core/base/TextDecoding.h"
 #include "entries/CourseFileReader.h"
+#include "support/TestPrinters.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,6 +3,7 @@
 #include "entries/CourseImportPreview.h"
 #include "entries/CourseImportStore.h"
 #include "entries/OcadCourseReader.h"
+#include "support/TestPrinters.h"
 #include "support/LogCapture.h"
 #include "support/TempCompetitionDatabase.h"
 

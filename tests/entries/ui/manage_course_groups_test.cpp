@@ -3,6 +3,7 @@
 #include "entries/ui/ManageCourseGroups.h"
 #include "entries/ui/NewCourseGroup.h"
 #include "entries/ui/StageSpinBox.h"
+#include "support/TestPrinters.h"
 #include "support/MessageCapture.h"
 #include "support/QuestionAnswerer.h"
 #include "support/TempCompetitionDatabase.h"
