@@ -16,8 +16,8 @@ QString NoCoursesMessage(const TImportedCourses& aData)
         QStringLiteral("No course with controls was found in the file, so nothing can be imported."));
     if (aData.ErrorLines.empty())
         return message;
-    message += QLatin1Char('\n') + Tr(QStringLiteral("STR_LINES_WITH_ERRORS"), QStringLiteral("Lines with errors"))
-        + QLatin1Char(':');
+    message += QLatin1Char('\n')
+        + Tr(QStringLiteral("STR_LINES_WITH_ERRORS"), QStringLiteral("Lines with errors")) + QLatin1Char(':');
     int shown = 0;
     for (const TImportErrorLine& line : aData.ErrorLines) {
         if (shown++ == ErrorLinesInMessage) {

@@ -46,6 +46,16 @@ bool HasRow(TFbQuery& aQuery, const QString& aSql)
     return found;
 }
 
+// "update qrvCourse set GroupID=null" for the course (aColumn "ID") or the group ("GroupID") aID.
+bool Ungroup(const TFirebirdManager& aDatabase, const QString& aWhere, const QString& aColumn, int aID)
+{
+    return Run(aDatabase, QStringLiteral("TManageCourseGroupsForm.") + aWhere, [&](TFbQuery& aQuery) {
+        aQuery.SetSQL(QStringLiteral("update qrvCourse set GroupID=null where %1=:%1").arg(aColumn));
+        aQuery.ParamByName(aColumn).SetValue(aID);
+        aQuery.ExecSQL();
+    });
+}
+
 } // namespace
 
 std::vector<const qrvCourse*> TStageCourseGroups::UngroupedCourses() const
@@ -87,13 +97,15 @@ bool PutCoursesIntoGroup(
     if (aCourseIDs.empty())
         return false;
     bool refused = false;
-    const bool stored = Run(aDatabase, QStringLiteral("TManageCourseGroupsForm.PutCoursesIntoGroup"),
-        [&](TFbQuery& aQuery) {
+    const bool stored = Run(
+        aDatabase, QStringLiteral("TManageCourseGroupsForm.PutCoursesIntoGroup"), [&](TFbQuery& aQuery) {
             const QString courseID = QStringLiteral("CourseID") + StageNumber(aStage);
             const QString ids = FormatIDList(std::span<const int>(aCourseIDs));
-            if (HasRow(aQuery, QStringLiteral("select first 1 ID from qrvCategory where %1 in (%2)").arg(courseID, ids))
+            if (HasRow(aQuery,
+                    QStringLiteral("select first 1 ID from qrvCategory where %1 in (%2)").arg(courseID, ids))
                 || HasRow(aQuery,
-                    QStringLiteral("select first 1 ID from qrvCompetitor where %1 in (%2)").arg(courseID, ids))) {
+                    QStringLiteral("select first 1 ID from qrvCompetitor where %1 in (%2)")
+                        .arg(courseID, ids))) {
                 refused = true;
                 return;
             }
@@ -114,20 +126,12 @@ bool PutCoursesIntoGroup(
 
 bool TakeCourseOutOfGroup(const TFirebirdManager& aDatabase, int aCourseID)
 {
-    return Run(aDatabase, QStringLiteral("TManageCourseGroupsForm.TakeCourseOutOfGroup"), [&](TFbQuery& aQuery) {
-        aQuery.SetSQL(QStringLiteral("update qrvCourse set GroupID=null where ID=:ID"));
-        aQuery.ParamByName(QStringLiteral("ID")).SetValue(aCourseID);
-        aQuery.ExecSQL();
-    });
+    return Ungroup(aDatabase, QStringLiteral("TakeCourseOutOfGroup"), QStringLiteral("ID"), aCourseID);
 }
 
 bool TakeCoursesOutOfGroup(const TFirebirdManager& aDatabase, int aGroupID)
 {
-    return Run(aDatabase, QStringLiteral("TManageCourseGroupsForm.TakeCoursesOutOfGroup"), [&](TFbQuery& aQuery) {
-        aQuery.SetSQL(QStringLiteral("update qrvCourse set GroupID=null where GroupID=:GroupID"));
-        aQuery.ParamByName(QStringLiteral("GroupID")).SetValue(aGroupID);
-        aQuery.ExecSQL();
-    });
+    return Ungroup(aDatabase, QStringLiteral("TakeCoursesOutOfGroup"), QStringLiteral("GroupID"), aGroupID);
 }
 
 bool DeleteCourseGroup(const TFirebirdManager& aDatabase, int aGroupID)
@@ -145,15 +149,16 @@ bool DeleteCourseGroup(const TFirebirdManager& aDatabase, int aGroupID)
     } catch (const EFirebirdError& error) {
         if (error.IsForeignKeyViolation()) {
             ShowErrorMessage(Tr(QStringLiteral("STR_ERROR_DELETING_GROUP"),
-                QStringLiteral("You can not delete this course group because there are classes linked to it.")));
+                QStringLiteral(
+                    "You can not delete this course group because there are classes linked to it.")));
             return false;
         }
         LogError(QStringLiteral("TManageCourseGroupsForm.DeleteGroup"), error);
     } catch (const std::exception& error) {
         LogError(QStringLiteral("TManageCourseGroupsForm.DeleteGroup"), error);
     }
-    ShowErrorMessage(
-        Tr(QStringLiteral("ERROR_DELETING_GROUP"), QStringLiteral("Unexpected error while deleting course group.")));
+    ShowErrorMessage(Tr(QStringLiteral("ERROR_DELETING_GROUP"),
+        QStringLiteral("Unexpected error while deleting course group.")));
     return false;
 }
 

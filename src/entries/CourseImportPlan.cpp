@@ -23,7 +23,7 @@ TCourseImportPlanner::TStep TCourseImportPlanner::Plan(const TImportCourse& aCou
         const auto found = fByName.constFind(aCourse.CourseName);
         if (found != fByName.constEnd()) {
             return { aCourse.ListOfVariations.size() == 1 ? TCourseImportAction::Update
-                                                           : TCourseImportAction::LeaveUnchanged,
+                                                          : TCourseImportAction::LeaveUnchanged,
                 *found };
         }
     }

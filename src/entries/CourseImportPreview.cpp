@@ -33,7 +33,8 @@ std::vector<TCourseImportPreviewSection> BuildCourseImportPreview(const TImporte
     TCourseImportPreviewSection added { TCourseImportPreviewKind::CoursesToBeAdded,
         Tr(QStringLiteral("STR_COURSES_TO_BE_ADDED"), QStringLiteral("Courses to be added")), {} };
     TCourseImportPreviewSection linked { TCourseImportPreviewKind::LinkedClasses,
-        Tr(QStringLiteral("STR_LINKED_CLASSES"), QStringLiteral("Classes to be linked with courses (Class-->Course)")),
+        Tr(QStringLiteral("STR_LINKED_CLASSES"),
+            QStringLiteral("Classes to be linked with courses (Class-->Course)")),
         {} };
 
     QHash<QString, QString> classes; // case-folded name -> the first class's name
@@ -46,7 +47,8 @@ std::vector<TCourseImportPreviewSection> BuildCourseImportPreview(const TImporte
     TCourseImportPlanner planner(aOptions.Mode, aContext.StageCourses);
     for (const TImportCourse& course : aImported.Courses) {
         const TCourseImportPlanner::TStep step = planner.Plan(course);
-        if (step.Action == TCourseImportAction::Update || step.Action == TCourseImportAction::LeaveUnchanged) {
+        if (step.Action == TCourseImportAction::Update
+            || step.Action == TCourseImportAction::LeaveUnchanged) {
             updated.Lines.append(course.CourseName);
             continue;
         }

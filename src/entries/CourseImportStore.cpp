@@ -70,7 +70,7 @@ public:
             DeleteOldCourses();
         TCourseImportPlanner planner(fOptions.Mode,
             fOptions.Mode == TCourseImportMode::UseExistingCourses ? LoadStageCourses(*fQuery, fOptions.Stage)
-                                                                     : std::vector<std::pair<QString, int>> {});
+                                                                   : std::vector<std::pair<QString, int>> {});
         for (TImportCourse& course : aCourses) {
             const TCourseImportPlanner::TStep step = planner.Plan(course);
             if (step.Action == TCourseImportAction::Update)
@@ -131,8 +131,8 @@ private:
         Variant groupID = Variant::Null();
         if (aCourse.ListOfVariations.size() > 1) {
             TFbQuery& group = Statement(fInsertGroup,
-                QStringLiteral(
-                    "insert into qrvCourseGroup (GroupName, Stage) values (:GroupName, :Stage) returning ID"));
+                QStringLiteral("insert into qrvCourseGroup (GroupName, Stage) values (:GroupName, :Stage) "
+                               "returning ID"));
             group.ParamByName(QStringLiteral("GroupName")).SetValue(aCourse.CourseName);
             group.ParamByName(QStringLiteral("Stage")).SetValue(fOptions.Stage);
             group.ExecSQL();
@@ -209,8 +209,8 @@ std::vector<std::pair<QString, int>> LoadClassNames(TFbQuery& aQuery)
     return classes;
 }
 
-bool StoreImportedCourses(
-    std::vector<TImportCourse>& aCourses, const TCourseImportOptions& aOptions, const TFirebirdManager& aDatabase)
+bool StoreImportedCourses(std::vector<TImportCourse>& aCourses, const TCourseImportOptions& aOptions,
+    const TFirebirdManager& aDatabase)
 {
     try {
         TCourseStore(aDatabase, aOptions).Store(aCourses);

@@ -23,5 +23,5 @@ std::vector<std::pair<QString, int>> LoadClassNames(TFbQuery& aQuery);
 // - with auto-link, each class the file names for a newly stored course of one variation (the
 //   first class of that name, case ignored) is linked to it in the stage.
 // Returns false after logging the cause when anything fails; nothing is stored then.
-bool StoreImportedCourses(
-    std::vector<TImportCourse>& aCourses, const TCourseImportOptions& aOptions, const TFirebirdManager& aDatabase);
+bool StoreImportedCourses(std::vector<TImportCourse>& aCourses, const TCourseImportOptions& aOptions,
+    const TFirebirdManager& aDatabase);

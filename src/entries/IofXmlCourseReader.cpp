@@ -1,25 +1,13 @@
 #include "entries/IofXmlCourseReader.h"
 
-#include "core/db/DBSchema.h"
 #include "core/base/Translations.h"
+#include "core/db/DBSchema.h"
 
 #include <QStringDecoder>
 #include <algorithm>
 #include <pugixml.hpp>
 
 namespace {
-
-bool StartsWith(const QByteArray& aBytes, std::initializer_list<unsigned char> aPrefix)
-{
-    if (aBytes.size() < qsizetype(aPrefix.size()))
-        return false;
-    qsizetype i = 0;
-    for (unsigned char byte : aPrefix) {
-        if (static_cast<unsigned char>(aBytes[i++]) != byte)
-            return false;
-    }
-    return true;
-}
 
 // The encoding label of the XML declaration at the start of aBytes; empty when there is none.
 QByteArray DeclaredEncoding(const QByteArray& aBytes)
@@ -34,7 +22,8 @@ QByteArray DeclaredEncoding(const QByteArray& aBytes)
     if (name < 0)
         return {};
     qsizetype i = name + 8;
-    while (i < declaration.size() && (declaration[i] == ' ' || declaration[i] == '=' || declaration[i] == '\t'))
+    while (
+        i < declaration.size() && (declaration[i] == ' ' || declaration[i] == '=' || declaration[i] == '\t'))
         ++i;
     if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\''))
         return {};
@@ -48,13 +37,12 @@ QByteArray DeclaredEncoding(const QByteArray& aBytes)
 // The document as UTF-8 bytes, for pugixml told to read UTF-8 (it then ignores the declaration).
 QByteArray ToUtf8(const QByteArray& aBytes, TAnsiCodePage aCodePage)
 {
-    if (StartsWith(aBytes, { 0xEF, 0xBB, 0xBF }))
-        return aBytes.mid(3);
-    if (StartsWith(aBytes, { 0xFF, 0xFE }) || StartsWith(aBytes, { 0xFE, 0xFF }))
-        return DecodeTextFile(aBytes, aCodePage).toUtf8();
-    if (StartsWith(aBytes, { '<', 0, '?', 0 }))
+    if (const std::optional<QString> text = DecodeByByteOrderMark(aBytes))
+        return text->toUtf8();
+    // UTF-16 without a mark: the declaration's first characters tell the byte order.
+    if (aBytes.startsWith(QByteArrayView("<\0?\0", 4)))
         return QString(QStringDecoder(QStringDecoder::Utf16LE).decode(aBytes)).toUtf8();
-    if (StartsWith(aBytes, { 0, '<', 0, '?' }))
+    if (aBytes.startsWith(QByteArrayView("\0<\0?", 4)))
         return QString(QStringDecoder(QStringDecoder::Utf16BE).decode(aBytes)).toUtf8();
 
     const QByteArray label = DeclaredEncoding(aBytes).toLower();
@@ -175,12 +163,13 @@ TCourseReadResult ReadIofXmlCourses(const QByteArray& aBytes, TAnsiCodePage aCod
     TCourseReadResult result;
     const QByteArray utf8 = ToUtf8(aBytes, aCodePage);
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed
-        = document.load_buffer(utf8.constData(), std::size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed = document.load_buffer(
+        utf8.constData(), std::size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8);
     if (!parsed || !document.document_element()) {
         const qsizetype offset = std::clamp<qsizetype>(qsizetype(parsed.offset), 0, utf8.size());
         const int line = int(std::count(utf8.constBegin(), utf8.constBegin() + offset, '\n')) + 1;
-        result.Error = Tr(QStringLiteral("STR_INVALID_FORMAT_OF_XML_FILE"), QStringLiteral("Invalid format of XML file."))
+        result.Error = Tr(QStringLiteral("STR_INVALID_FORMAT_OF_XML_FILE"),
+                           QStringLiteral("Invalid format of XML file."))
             + QLatin1Char('\n')
             + FormatErrorLine(line, QString::fromUtf8(parsed ? "no document element" : parsed.description()));
         return result;

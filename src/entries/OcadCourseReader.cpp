@@ -1,7 +1,7 @@
 #include "entries/OcadCourseReader.h"
 
-#include "core/db/DBSchema.h"
 #include "core/base/DelimitedText.h"
+#include "core/db/DBSchema.h"
 
 namespace {
 

@@ -1,46 +1,22 @@
 // Course groups of a stage on a real competition database.
 #include "core/db/FirebirdDBHelper.h"
 #include "entries/CourseGroups.h"
-#include "support/TestPrinters.h"
+#include "support/CourseGroupsCompetition.h"
 #include "support/MessageCapture.h"
 #include "support/TempCompetitionDatabase.h"
+#include "support/TestPrinters.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const QString CantMove = QStringLiteral(
-    "Can not move course(s) to the group because one of the courses is already linked to a competitor or to a class.");
+const QString CantMove = QStringLiteral("Can not move course(s) to the group because one of the courses is "
+                                        "already linked to a competitor or to a class.");
 
-// Stage 1: A (1), B (2), C (3), D (4) ungrouped; E (5) in Loop (1); F (6) in Linked (2), which the
-// class W21 runs. H21 runs A in stage 1; M35 runs B in stage 2 only; a competitor chose C himself.
 class CourseGroups : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        for (const char* sql : {
-                 "set generator QRVCOURSEGROUP_ID_GEN to 100",
-                 "insert into qrvCompetition (ID, CompetitionName, NumberOfStages, Set_CoursesType, DBVersion) "
-                 "values (1, 'Loops', 2, 2, 406)",
-                 "insert into qrvCourseGroup (ID, GroupName, Stage) values (1, 'Loop', 1)",
-                 "insert into qrvCourseGroup (ID, GroupName, Stage) values (2, 'Linked', 1)",
-                 "insert into qrvCourseGroup (ID, GroupName, Stage) values (3, 'Later', 2)",
-                 "insert into qrvCourse (ID, CourseName, Stage) values (1, 'A', 1)",
-                 "insert into qrvCourse (ID, CourseName, Stage) values (2, 'B', 1)",
-                 "insert into qrvCourse (ID, CourseName, Stage) values (3, 'C', 1)",
-                 "insert into qrvCourse (ID, CourseName, Stage) values (4, 'D', 1)",
-                 "insert into qrvCourse (ID, CourseName, Stage, GroupID) values (5, 'E', 1, 1)",
-                 "insert into qrvCourse (ID, CourseName, Stage, GroupID) values (6, 'F', 1, 2)",
-                 "insert into qrvCourse (ID, CourseName, Stage) values (7, 'G', 2)",
-                 "insert into qrvCategory (ID, CategoryName, CourseID1) values (1, 'H21', 1)",
-                 "insert into qrvCategory (ID, CategoryName, CourseID2) values (2, 'M35', 2)",
-                 "insert into qrvCategory (ID, CategoryName, GroupID1) values (3, 'W21', 2)",
-                 "insert into qrvCompetitor (ID, FirstName, LastName, CategoryID, CourseID1) "
-                 "values (1, 'Ana', 'Novak', 1, 3)",
-             })
-            fDb.Exec(QString::fromUtf8(sql));
-    }
+    void SetUp() override { FillCourseGroupsCompetition(fDb); }
 
     Variant GroupOf(int aCourseID) const
     {
@@ -71,7 +47,9 @@ TEST_F(CourseGroups, StageLoadsItsCoursesAndGroups)
     EXPECT_EQ(stage.Groups[0]->GroupName, "Loop");
     EXPECT_EQ(Names(stage.CoursesOfGroup(1)), QStringList({ "E" }));
     EXPECT_EQ(Names(stage.CoursesOfGroup(2)), QStringList({ "F" }));
-    EXPECT_EQ(Names(LoadStageCourseGroups(fManager, 2).UngroupedCourses()), QStringList({ "G" }));
+    const TStageCourseGroups later = LoadStageCourseGroups(fManager, 2);
+    EXPECT_TRUE(later.UngroupedCourses().empty());
+    EXPECT_EQ(Names(later.CoursesOfGroup(3)), QStringList({ "G" }));
 }
 
 TEST_F(CourseGroups, CoursesUsedDirectlyInTheStageCannotMoveIntoAGroup)
@@ -91,7 +69,8 @@ TEST_F(CourseGroups, CoursesUsedDirectlyInTheStageCannotMoveIntoAGroup)
         fMessages.Errors.clear();
         EXPECT_EQ(PutCoursesIntoGroup(fManager, 1, test.Courses, 1), test.Moves) << test.Name;
         for (const int course : test.Courses)
-            EXPECT_EQ(GroupOf(course), test.Moves ? Variant(1) : Variant::Null()) << test.Name << " " << course;
+            EXPECT_EQ(GroupOf(course), test.Moves ? Variant(1) : Variant::Null())
+                << test.Name << " " << course;
         EXPECT_EQ(fMessages.Errors, test.Moves ? QStringList() : QStringList({ CantMove })) << test.Name;
     }
 }

@@ -47,7 +47,8 @@ const QByteArray IofXml = R"(<?xml version="1.0" encoding="UTF-8"?>
       <CourseVariationId>0</CourseVariationId>
       <CourseLength>2.5</CourseLength>
       <StartPointCode>S1</StartPointCode>
-)" + Control(1, "31") + R"(      <FinishPointCode>F1</FinishPointCode>
+)" + Control(1, "31")
+    + R"(      <FinishPointCode>F1</FinishPointCode>
     </CourseVariation>
   </Course>
   <Course>
@@ -57,16 +58,19 @@ const QByteArray IofXml = R"(<?xml version="1.0" encoding="UTF-8"?>
     <CourseVariation>
       <CourseLength>7350</CourseLength>
       <CourseClimb>210</CourseClimb>
-)" + Control(3, "100") + Control(1, "031") + Control(4, "X1")
-    + "<CourseControl><Sequence>5</Sequence></CourseControl>\n" + Control(2, " 45 ") + R"(    </CourseVariation>
+)" + Control(3, "100")
+    + Control(1, "031") + Control(4, "X1") + "<CourseControl><Sequence>5</Sequence></CourseControl>\n"
+    + Control(2, " 45 ") + R"(    </CourseVariation>
   </Course>
-  <Course><CourseVariation>)" + Control(1, "50") + R"(</CourseVariation></Course>
+  <Course><CourseVariation>)"
+    + Control(1, "50") + R"(</CourseVariation></Course>
   <Course>
     <CourseName>Relay</CourseName>
     <ClassShortName>H21</ClassShortName>
     <CourseBranch><CourseBranchId>A</CourseBranchId><CourseLength>5000</CourseLength>)"
     + Control(1, "31") + Control(2, "32") + R"(</CourseBranch>
-    <CourseBranch>)" + Control(1, "33") + R"(</CourseBranch>
+    <CourseBranch>)"
+    + Control(1, "33") + R"(</CourseBranch>
   </Course>
   <Course><CourseName>Empty</CourseName></Course>
 </CourseData>
@@ -143,7 +147,8 @@ TEST_F(CourseFiles, UnreadableXmlFilesReadNothing)
         { "more than 70 controls",
             "<CourseData><Course><CourseName>Marathon</CourseName><CourseVariation>" + seventyOne
                 + "</CourseVariation></Course></CourseData>",
-            "The course \"Marathon\" has more than 70 controls, more than a course can hold. Nothing was read." },
+            "The course \"Marathon\" has more than 70 controls, more than a course can hold. Nothing was "
+            "read." },
         { "IOF XML 3.0",
             R"(<?xml version="1.0" encoding="UTF-8"?>
 <CourseData xmlns="http://www.orienteering.org/datastandard/3.0" iofVersion="3.0">
@@ -173,8 +178,8 @@ TEST_F(CourseFiles, XmlEncodingsAsTheFileDeclaresThem)
 {
     const QString name = QString::fromUtf8("Jörg Šola");
     const auto file = [&](const QByteArray& aDeclaration, const QByteArray& aName) {
-        return aDeclaration + "<CourseData><Course><CourseName>" + aName
-            + "</CourseName><CourseVariation>" + Control(1, "31") + "</CourseVariation></Course></CourseData>";
+        return aDeclaration + "<CourseData><Course><CourseName>" + aName + "</CourseName><CourseVariation>"
+            + Control(1, "31") + "</CourseVariation></Course></CourseData>";
     };
     struct TCase
     {
@@ -189,11 +194,19 @@ TEST_F(CourseFiles, XmlEncodingsAsTheFileDeclaresThem)
                 EncodeAnsiText(name, TAnsiCodePage::Windows1252)),
             name },
         { "windows-1250",
-            file("<?xml version='1.0' encoding='Windows-1250'?>\n", EncodeAnsiText(name, TAnsiCodePage::Windows1250)),
+            file("<?xml version='1.0' encoding='Windows-1250'?>\n",
+                EncodeAnsiText(name, TAnsiCodePage::Windows1250)),
             name },
-        { "UTF-8 with BOM", "\xEF\xBB\xBF" + file("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", name.toUtf8()),
-            name },
+        { "UTF-8 with BOM",
+            "\xEF\xBB\xBF" + file("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", name.toUtf8()), name },
         { "undeclared, not UTF-8", file("", EncodeAnsiText(name, TAnsiCodePage::Windows1252)), name },
+        { "UTF-16 with BOM",
+            [&] {
+                const QString text
+                    = QString::fromUtf8(file("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n", name.toUtf8()));
+                return "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+            }(),
+            name },
     };
     for (const TCase& test : cases) {
         const TCourseReadResult result = ReadXml(test.Bytes);
@@ -253,14 +266,16 @@ TEST_F(CourseFiles, OcadLineOfMoreThanSeventyCodesIsAnErrorLine)
     for (int i = 0; i < 71; ++i)
         line += ";" + QByteArray::number(31 + i) + ";0.2";
     line += ";F1";
-    const TCourseReadResult result = Read("D10;Short;0;2;10;S1;0.1;31;0.1;F1\n" + line + "\n", TCourseFileFormat::Ocad8);
+    const TCourseReadResult result
+        = Read("D10;Short;0;2;10;S1;0.1;31;0.1;F1\n" + line + "\n", TCourseFileFormat::Ocad8);
     ASSERT_TRUE(result.Ok());
     ASSERT_EQ(result.Data.Courses.size(), 1u);
     ASSERT_EQ(result.Data.ErrorLines.size(), 1u);
     EXPECT_EQ(result.Data.ErrorLines[0].LineNumber, 2);
 
     // A file of error lines only has nothing to import; the message names the lines.
-    const TCourseReadResult onlyErrors = Read(line + "\nH10;B;0;2;10;S1;0.1;3x;0.1;F1\n", TCourseFileFormat::Ocad8);
+    const TCourseReadResult onlyErrors
+        = Read(line + "\nH10;B;0;2;10;S1;0.1;3x;0.1;F1\n", TCourseFileFormat::Ocad8);
     EXPECT_FALSE(onlyErrors.Ok());
     EXPECT_TRUE(onlyErrors.Error.startsWith("No course with controls was found in the file"));
     EXPECT_TRUE(onlyErrors.Error.contains("Line 2: H10;B;0;2;10;S1;0.1;3x;0.1;F1"));

@@ -3,9 +3,9 @@
 #include "entries/CourseImportPreview.h"
 #include "entries/CourseImportStore.h"
 #include "entries/OcadCourseReader.h"
-#include "support/TestPrinters.h"
 #include "support/LogCapture.h"
 #include "support/TempCompetitionDatabase.h"
+#include "support/TestPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +22,17 @@ protected:
         for (const char* sql : {
                  "set generator QRVCOURSE_ID_GEN to 100",
                  "set generator QRVCOURSEGROUP_ID_GEN to 100",
-                 "insert into qrvCompetition (ID, CompetitionName, NumberOfStages, Set_CoursesType, DBVersion) "
+                 "insert into qrvCompetition (ID, CompetitionName, NumberOfStages, Set_CoursesType, "
+                 "DBVersion) "
                  "values (1, 'Spring', 2, 2, 406)",
                  "insert into qrvCourseGroup (ID, GroupName, Stage) values (1, 'Loop', 1)",
                  "insert into qrvCourseGroup (ID, GroupName, Stage) values (2, 'Loop', 2)",
-                 "insert into qrvCourse (ID, CourseName, Stage, Control1, Control2) values (1, 'A', 1, '31', '32')",
-                 "insert into qrvCourse (ID, CourseName, Stage, GroupID, Control1) values (2, 'B', 1, 1, '40')",
-                 "insert into qrvCourse (ID, CourseName, Stage, GroupID, Control1) values (3, 'C', 1, 1, '41')",
+                 "insert into qrvCourse (ID, CourseName, Stage, Control1, Control2) values (1, 'A', 1, '31', "
+                 "'32')",
+                 "insert into qrvCourse (ID, CourseName, Stage, GroupID, Control1) values (2, 'B', 1, 1, "
+                 "'40')",
+                 "insert into qrvCourse (ID, CourseName, Stage, GroupID, Control1) values (3, 'C', 1, 1, "
+                 "'41')",
                  "insert into qrvCourse (ID, CourseName, Stage, Control1) values (10, 'A', 2, '50')",
                  "insert into qrvCategory (ID, CategoryName, CourseID1, CourseID2) values (1, 'H21', 1, 10)",
                  "insert into qrvCategory (ID, CategoryName, GroupID1) values (2, 'D21', 1)",
@@ -59,7 +63,9 @@ protected:
     QString Text(const QString& aSql) const { return fDb.Scalar(aSql).toString(); }
     int CourseID(const QString& aName, int aStage = 1) const
     {
-        return Int(QStringLiteral("select min(ID) from qrvCourse where Stage=%1 and CourseName='%2'").arg(aStage).arg(aName));
+        return Int(QStringLiteral("select min(ID) from qrvCourse where Stage=%1 and CourseName='%2'")
+                       .arg(aStage)
+                       .arg(aName));
     }
 
     bool Store(std::vector<TImportCourse>& aCourses, TCourseImportMode aMode, bool aAutoLink = true)
@@ -98,10 +104,13 @@ TEST_F(CourseStore, DeleteModeReplacesTheStageAndItsLinks)
     // A single course; its classes linked (the first H21, not h21).
     const int a = CourseID("A");
     EXPECT_EQ(courses[0].InsertedID, a);
-    EXPECT_EQ(Text(QStringLiteral("select Control1 || ',' || Control2 || ',' || Control3 from qrvCourse where ID=%1").arg(a)),
+    EXPECT_EQ(Text(QStringLiteral(
+                  "select Control1 || ',' || Control2 || ',' || Control3 from qrvCourse where ID=%1")
+                       .arg(a)),
         "31,32,33");
-    EXPECT_EQ(Int(QStringLiteral("select count(*) from qrvCourse where ID=%1 and Control4 is null and GroupID is null "
-                                 "and Length=4250 and Climb=120")
+    EXPECT_EQ(Int(QStringLiteral(
+                  "select count(*) from qrvCourse where ID=%1 and Control4 is null and GroupID is null "
+                  "and Length=4250 and Climb=120")
                       .arg(a)),
         1);
     EXPECT_EQ(Int("select CourseID1 from qrvCategory where ID=1"), a);
@@ -111,7 +120,8 @@ TEST_F(CourseStore, DeleteModeReplacesTheStageAndItsLinks)
     // Two variations: a group named like the course, its courses named by the variations; no class link.
     const int group = Int("select ID from qrvCourseGroup where Stage=1 and GroupName='X'");
     EXPECT_GT(group, 0);
-    EXPECT_EQ(Int(QStringLiteral("select count(*) from qrvCourse where GroupID=%1 and CourseName in ('X - 1', 'X - 2')")
+    EXPECT_EQ(Int(QStringLiteral(
+                  "select count(*) from qrvCourse where GroupID=%1 and CourseName in ('X - 1', 'X - 2')")
                       .arg(group)),
         2);
     EXPECT_EQ(Text(QStringLiteral("select Control2 from qrvCourse where CourseName='X - 2'")), "43");
@@ -143,7 +153,9 @@ TEST_F(CourseStore, ReuseModeUpdatesCoursesInPlace)
     ASSERT_TRUE(Store(courses, TCourseImportMode::UseExistingCourses));
 
     EXPECT_EQ(Text("select Control1 || ',' || Control2 from qrvCourse where ID=1"), "35,36");
-    EXPECT_EQ(Int("select count(*) from qrvCourse where ID=1 and Control3 is null and Length=5100 and Climb=150"), 1);
+    EXPECT_EQ(
+        Int("select count(*) from qrvCourse where ID=1 and Control3 is null and Length=5100 and Climb=150"),
+        1);
     EXPECT_EQ(Int("select CourseID1 from qrvCategory where ID=1"), 1);
     EXPECT_EQ(Int("select CourseID1 from qrvCompetitor where ID=1"), 1);
     EXPECT_EQ(Text("select Control1 from qrvCourse where ID=2"), "40");
@@ -214,10 +226,11 @@ TEST_F(CourseStore, PreviewShowsWhatStoringWillDo)
             { K::CoursesToBeAdded, { "X (Variations: 2)", "N" } }, { K::LinkedClasses, { "D21\t-->\tN" } },
             { K::LinesWithErrors, errors } }));
     EXPECT_EQ(sections(TCourseImportMode::KeepOldCourses, false),
-        (std::vector<std::pair<K, QStringList>> { { K::CoursesToBeAdded, { "A", "X (Variations: 2)", "N" } },
-            { K::LinesWithErrors, errors } }));
+        (std::vector<std::pair<K, QStringList>> {
+            { K::CoursesToBeAdded, { "A", "X (Variations: 2)", "N" } }, { K::LinesWithErrors, errors } }));
 
-    const auto preview = BuildCourseImportPreview(imported, { 1, TCourseImportMode::DeleteOldCourses, true }, context);
+    const auto preview
+        = BuildCourseImportPreview(imported, { 1, TCourseImportMode::DeleteOldCourses, true }, context);
     EXPECT_EQ(preview[0].Heading, "Courses to be deleted");
     EXPECT_TRUE(preview[0].HasRedHeading());
     EXPECT_EQ(preview[2].Heading, "Classes to be linked with courses (Class-->Course)");
@@ -225,7 +238,7 @@ TEST_F(CourseStore, PreviewShowsWhatStoringWillDo)
 
     // A stage without courses has nothing to delete.
     EXPECT_EQ(BuildCourseImportPreview(imported, { 1, TCourseImportMode::DeleteOldCourses, false },
-        LoadCourseImportPreviewContext(fManager, 3))
+                  LoadCourseImportPreviewContext(fManager, 3))
                   .front()
                   .Kind,
         K::CoursesToBeAdded);

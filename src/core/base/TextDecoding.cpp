@@ -71,18 +71,6 @@ const QHash<char16_t, char>& Reverse(TAnsiCodePage aCodePage)
     return aCodePage == TAnsiCodePage::Windows1250 ? reverse1250 : reverse1252;
 }
 
-bool StartsWith(QByteArrayView aBytes, std::initializer_list<unsigned char> aPrefix)
-{
-    if (aBytes.size() < qsizetype(aPrefix.size()))
-        return false;
-    qsizetype i = 0;
-    for (unsigned char byte : aPrefix) {
-        if (static_cast<unsigned char>(aBytes[i++]) != byte)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 TAnsiCodePage AnsiCodePageForLanguage(int aInterfaceLanguage)
@@ -90,7 +78,7 @@ TAnsiCodePage AnsiCodePageForLanguage(int aInterfaceLanguage)
     constexpr int Slovenian = 2;
     constexpr int Croatian = 6;
     return aInterfaceLanguage == Slovenian || aInterfaceLanguage == Croatian ? TAnsiCodePage::Windows1250
-                                                                            : TAnsiCodePage::Windows1252;
+                                                                             : TAnsiCodePage::Windows1252;
 }
 
 TAnsiCodePage CurrentAnsiCodePage()
@@ -144,17 +132,29 @@ bool IsValidUtf8(QByteArrayView aBytes)
     return !decoder.hasError();
 }
 
+std::optional<QString> DecodeByByteOrderMark(QByteArrayView aBytes)
+{
+    const auto startsWith = [aBytes](QByteArrayView aMark) { return aBytes.startsWith(aMark); };
+    // A byte-order mark says UTF-8 even when some bytes are not: they become replacement characters.
+    if (startsWith("\xEF\xBB\xBF"))
+        return QString(
+            QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless).decode(aBytes.sliced(3)));
+    if (startsWith("\xFF\xFE"))
+        return QString(QStringDecoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless)
+                           .decode(aBytes.sliced(2)));
+    if (startsWith("\xFE\xFF"))
+        return QString(QStringDecoder(QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless)
+                           .decode(aBytes.sliced(2)));
+    return std::nullopt;
+}
+
 QString DecodeTextFile(QByteArrayView aBytes, TAnsiCodePage aCodePage)
 {
-    if (StartsWith(aBytes, { 0xFF, 0xFE }))
-        return QStringDecoder(QStringDecoder::Utf16LE).decode(aBytes.sliced(2));
-    if (StartsWith(aBytes, { 0xFE, 0xFF }))
-        return QStringDecoder(QStringDecoder::Utf16BE).decode(aBytes.sliced(2));
-    // A byte-order mark says UTF-8 even when some bytes are not: they become replacement characters.
-    const bool hasBom = StartsWith(aBytes, { 0xEF, 0xBB, 0xBF });
+    if (std::optional<QString> text = DecodeByByteOrderMark(aBytes))
+        return std::move(*text);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(hasBom ? aBytes.sliced(3) : aBytes);
-    if (hasBom || !utf8.hasError())
+    QString text = utf8.decode(aBytes);
+    if (!utf8.hasError())
         return text;
     return DecodeAnsiText(aBytes, aCodePage);
 }

@@ -37,6 +37,9 @@ std::optional<TAnsiCodePage> AnsiCodePageForLabel(QByteArrayView aLabel);
 // Whether the bytes are well-formed UTF-8 (a byte-order mark included).
 bool IsValidUtf8(QByteArrayView aBytes);
 
+// The text after a UTF-8 or UTF-16 byte-order mark, the mark dropped; nothing without a mark.
+std::optional<QString> DecodeByByteOrderMark(QByteArrayView aBytes);
+
 // The text of a file: UTF-16 after a UTF-16 byte-order mark; UTF-8 after a UTF-8 byte-order mark
 // (the mark dropped) or when the bytes are valid UTF-8 (plain ASCII included); otherwise aCodePage.
 QString DecodeTextFile(QByteArrayView aBytes, TAnsiCodePage aCodePage);

@@ -39,8 +39,8 @@ QString NextCaption()
 
 } // namespace
 
-TImportCoursesForm::TImportCoursesForm(const TFirebirdManager& aDatabase, int aNumberOfStages, int aCoursesType,
-    int aSelectStage, QWidget* aParent)
+TImportCoursesForm::TImportCoursesForm(const TFirebirdManager& aDatabase, int aNumberOfStages,
+    int aCoursesType, int aSelectStage, QWidget* aParent)
     : QDialog(aParent)
     , fDatabase(aDatabase)
 {
@@ -83,14 +83,16 @@ TImportCoursesForm::TImportCoursesForm(const TFirebirdManager& aDatabase, int aN
     KeepOldCoursesRadio
         = new QRadioButton(Caption("KeepOldCoursesRadio", "Keep old courses and add new courses"), modeBox);
     UseExistingCoursesCheck = new QRadioButton(
-        Caption("UseExistingCoursesCheck", "Use existing courses (don't use with course variations)"), modeBox);
+        Caption("UseExistingCoursesCheck", "Use existing courses (don't use with course variations)"),
+        modeBox);
     auto* modeLayout = new QVBoxLayout(modeBox);
     modeLayout->addWidget(DeleteOldCoursesRadio);
     modeLayout->addWidget(KeepOldCoursesRadio);
     modeLayout->addWidget(UseExistingCoursesCheck);
 
-    AutoLinkClassesAndCoursesCheck = new QCheckBox(
-        Caption("AutoLinkClassesAndCoursesCheck", "Automatically link classes with courses"), BasicInputSheet);
+    AutoLinkClassesAndCoursesCheck
+        = new QCheckBox(Caption("AutoLinkClassesAndCoursesCheck", "Automatically link classes with courses"),
+            BasicInputSheet);
     // A colour-coded event links no class to a course.
     const bool colourCoded = aCoursesType == ColourCodedEvent;
     AutoLinkClassesAndCoursesCheck->setChecked(!colourCoded);
@@ -155,8 +157,8 @@ TCourseImportOptions TImportCoursesForm::Options() const
     TCourseImportOptions options;
     options.Stage = StageSpin->value();
     options.Mode = UseExistingCoursesCheck->isChecked() ? TCourseImportMode::UseExistingCourses
-        : KeepOldCoursesRadio->isChecked()             ? TCourseImportMode::KeepOldCourses
-                                                       : TCourseImportMode::DeleteOldCourses;
+        : KeepOldCoursesRadio->isChecked()              ? TCourseImportMode::KeepOldCourses
+                                                        : TCourseImportMode::DeleteOldCourses;
     options.AutoLinkClassesAndCourses = AutoLinkClassesAndCoursesCheck->isChecked();
     return options;
 }
@@ -225,8 +227,8 @@ bool TImportCoursesForm::ReadFile()
 void TImportCoursesForm::FillPreview()
 {
     const TCourseImportOptions options = Options();
-    const auto sections
-        = BuildCourseImportPreview(fImported, options, LoadCourseImportPreviewContext(fDatabase, options.Stage));
+    const auto sections = BuildCourseImportPreview(
+        fImported, options, LoadCourseImportPreviewContext(fDatabase, options.Stage));
 
     PreviewRichEdit->clear();
     QTextCursor cursor(PreviewRichEdit->document());
@@ -246,15 +248,16 @@ void TImportCoursesForm::FillPreview()
         QTextOption::Tab(70 * pointsToPixels, QTextOption::LeftTab) });
 
     bool firstBlock = true;
-    const auto addLine = [&](const QString& aText, const QTextBlockFormat& aBlock, const QTextCharFormat& aFormat) {
-        if (firstBlock)
-            cursor.setBlockFormat(aBlock);
-        else
-            cursor.insertBlock(aBlock);
-        firstBlock = false;
-        cursor.setCharFormat(aFormat);
-        cursor.insertText(aText, aFormat);
-    };
+    const auto addLine
+        = [&](const QString& aText, const QTextBlockFormat& aBlock, const QTextCharFormat& aFormat) {
+              if (firstBlock)
+                  cursor.setBlockFormat(aBlock);
+              else
+                  cursor.insertBlock(aBlock);
+              firstBlock = false;
+              cursor.setCharFormat(aFormat);
+              cursor.insertText(aText, aFormat);
+          };
     for (const TCourseImportPreviewSection& section : sections) {
         const QTextBlockFormat& block
             = section.Kind == TCourseImportPreviewKind::LinkedClasses ? linkBlock : plainBlock;

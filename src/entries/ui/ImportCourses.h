@@ -28,8 +28,8 @@ class TImportCoursesForm : public QDialog
 {
     Q_OBJECT
 public:
-    TImportCoursesForm(const TFirebirdManager& aDatabase, int aNumberOfStages, int aCoursesType, int aSelectStage,
-        QWidget* aParent = nullptr);
+    TImportCoursesForm(const TFirebirdManager& aDatabase, int aNumberOfStages, int aCoursesType,
+        int aSelectStage, QWidget* aParent = nullptr);
 
     TCourseFileFormat Format() const;
     TCourseImportOptions Options() const;

@@ -164,12 +164,11 @@ TManageCourseGroupsForm::TManageCourseGroupsForm(
 
     auto* toolBar = new QToolBar(this);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    RefreshButton = toolBar->addAction(
-        style()->standardIcon(QStyle::SP_BrowserReload), Caption("RefreshButton", "Refresh"), this, [this] {
-            RefreshData();
-        });
+    RefreshButton = toolBar->addAction(style()->standardIcon(QStyle::SP_BrowserReload),
+        Caption("RefreshButton", "Refresh"), this, [this] { RefreshData(); });
     RefreshButton->setObjectName(QStringLiteral("RefreshButton"));
-    fStageLabelItem = toolBar->addWidget(new QLabel(Hint("StageSpin", "Select stage") + QLatin1Char(' '), toolBar));
+    fStageLabelItem
+        = toolBar->addWidget(new QLabel(Hint("StageSpin", "Select stage") + QLatin1Char(' '), toolBar));
     StageSpin = new TStageSpinBox(toolBar);
     StageSpin->setObjectName(QStringLiteral("StageSpin"));
     StageSpin->setToolTip(Hint("StageSpin", "Select stage"));
@@ -194,8 +193,8 @@ TManageCourseGroupsForm::TManageCourseGroupsForm(
     fStageLabelItem->setVisible(severalStages);
     fStageSpinItem->setVisible(severalStages);
 
-    auto* coursesTree = new TDragTree(QString::fromLatin1(CourseIDsMimeType),
-        QString::fromLatin1(GroupNodeMimeType), false, this);
+    auto* coursesTree = new TDragTree(
+        QString::fromLatin1(CourseIDsMimeType), QString::fromLatin1(GroupNodeMimeType), false, this);
     CoursesTreeList = coursesTree;
     CoursesTreeList->setObjectName(QStringLiteral("CoursesTreeList"));
     CoursesTreeList->setHeaderLabels({ Caption("CourseColumn", "Course") });
@@ -206,8 +205,8 @@ TManageCourseGroupsForm::TManageCourseGroupsForm(
         QTimer::singleShot(0, this, [this] { TakeOut(GroupsTreeList->currentItem()); });
     };
 
-    auto* groupsTree = new TDragTree(QString::fromLatin1(GroupNodeMimeType),
-        QString::fromLatin1(CourseIDsMimeType), true, this);
+    auto* groupsTree = new TDragTree(
+        QString::fromLatin1(GroupNodeMimeType), QString::fromLatin1(CourseIDsMimeType), true, this);
     GroupsTreeList = groupsTree;
     GroupsTreeList->setObjectName(QStringLiteral("GroupsTreeList"));
     GroupsTreeList->setHeaderLabels({ Caption("GroupCourseColumn", "Group/Course") });
@@ -236,12 +235,10 @@ TManageCourseGroupsForm::TManageCourseGroupsForm(
         if (!fFilling && IsGroup(aItem))
             fExpanded.insert(ItemID(aItem), aExpanded);
     };
-    connect(GroupsTreeList, &QTreeWidget::itemExpanded, this, [remember](QTreeWidgetItem* aItem) {
-        remember(aItem, true);
-    });
-    connect(GroupsTreeList, &QTreeWidget::itemCollapsed, this, [remember](QTreeWidgetItem* aItem) {
-        remember(aItem, false);
-    });
+    connect(GroupsTreeList, &QTreeWidget::itemExpanded, this,
+        [remember](QTreeWidgetItem* aItem) { remember(aItem, true); });
+    connect(GroupsTreeList, &QTreeWidget::itemCollapsed, this,
+        [remember](QTreeWidgetItem* aItem) { remember(aItem, false); });
     connect(GroupsTreeList, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* aItem) {
         if (aItem && IsGroup(aItem))
             EditGroup(aItem);
@@ -255,7 +252,8 @@ TManageCourseGroupsForm::TManageCourseGroupsForm(
     RemoveCoursesButton = new QPushButton(style()->standardIcon(QStyle::SP_ArrowLeft), QString(), this);
     RemoveCoursesButton->setObjectName(QStringLiteral("RemoveCoursesButton"));
     RemoveCoursesButton->setToolTip(Hint("RemoveCoursesButton", "Take courses out of the group"));
-    connect(RemoveCoursesButton, &QPushButton::clicked, this, [this] { TakeOut(GroupsTreeList->currentItem()); });
+    connect(
+        RemoveCoursesButton, &QPushButton::clicked, this, [this] { TakeOut(GroupsTreeList->currentItem()); });
 
     auto* coursesPanel = new QWidget(this);
     auto* coursesLayout = new QVBoxLayout(coursesPanel);
@@ -445,8 +443,10 @@ void TManageCourseGroupsForm::DeleteFocusedGroup()
     if (!group)
         return;
     const int groupID = ItemID(group);
-    if (MessageDlg(Tr(QStringLiteral("SURE_TO_DELETE_GROUP"),
-                       QStringLiteral("Are you sure you want to delete this course group (courses will not be deleted)?")),
+    if (MessageDlg(
+            Tr(QStringLiteral("SURE_TO_DELETE_GROUP"),
+                QStringLiteral(
+                    "Are you sure you want to delete this course group (courses will not be deleted)?")),
             TMsgDlgType::mtWarning, TMsgDlgButtons::mbYesNoCancel)
         != TModalResult::mrYes)
         return;

@@ -36,8 +36,8 @@ public:
     static constexpr const char* CourseIDsMimeType = "application/x-quorva-course-ids";
     static constexpr const char* GroupNodeMimeType = "application/x-quorva-course-group-node";
 
-    TManageCourseGroupsForm(
-        const TFirebirdManager& aDatabase, int aNumberOfStages, THelpHook aShowHelp = {}, QWidget* aParent = nullptr);
+    TManageCourseGroupsForm(const TFirebirdManager& aDatabase, int aNumberOfStages, THelpHook aShowHelp = {},
+        QWidget* aParent = nullptr);
 
     int Stage() const;
     // Reloads the stage's courses and groups and fills both trees anew.

@@ -24,20 +24,23 @@ TNewCourseGroupForm::TNewCourseGroupForm(
     , fStage(aStage)
 {
     setObjectName(QStringLiteral("NewCourseGroupForm"));
-    setWindowTitle(fOpenType == 0 ? Tr(QStringLiteral("STR_NEW_GROUP"), QStringLiteral("New course group"))
-                                  : Tr(QStringLiteral("STR_EDIT_GROUP"), QStringLiteral("Edit course group")));
+    setWindowTitle(fOpenType == 0
+            ? Tr(QStringLiteral("STR_NEW_GROUP"), QStringLiteral("New course group"))
+            : Tr(QStringLiteral("STR_EDIT_GROUP"), QStringLiteral("Edit course group")));
     auto* layout = new QFormLayout(this);
     GroupNameDBEdit = new QLineEdit(this);
     GroupNameDBEdit->setObjectName(QStringLiteral("GroupNameDBEdit"));
     GroupNameDBEdit->setMaxLength(MaxGroupNameLength);
     GroupNameDBEdit->setMinimumWidth(260);
-    layout->addRow(TrIn(Scope, QStringLiteral("Label1.Caption"), QStringLiteral("Group name:")), GroupNameDBEdit);
+    layout->addRow(
+        TrIn(Scope, QStringLiteral("Label1.Caption"), QStringLiteral("Group name:")), GroupNameDBEdit);
 
     auto* buttons = new QDialogButtonBox(this);
-    OKButton = buttons->addButton(TrIn(Scope, QStringLiteral("OKButton.Caption"), QStringLiteral("OK")),
-        QDialogButtonBox::AcceptRole);
-    CancelButton = buttons->addButton(
-        TrIn(Scope, QStringLiteral("CancelButton.Caption"), QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
+    OKButton = buttons->addButton(
+        TrIn(Scope, QStringLiteral("OKButton.Caption"), QStringLiteral("OK")), QDialogButtonBox::AcceptRole);
+    CancelButton
+        = buttons->addButton(TrIn(Scope, QStringLiteral("CancelButton.Caption"), QStringLiteral("Cancel")),
+            QDialogButtonBox::RejectRole);
     OKButton->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &TNewCourseGroupForm::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &TNewCourseGroupForm::reject);
@@ -58,7 +61,8 @@ void TNewCourseGroupForm::accept()
 {
     const QString name = GroupNameDBEdit->text().trimmed();
     if (name.isEmpty()) {
-        ShowErrorMessage(Tr(QStringLiteral("PLEASE_INPUT_GROUP_NAME"), QStringLiteral("Please input group name.")));
+        ShowErrorMessage(
+            Tr(QStringLiteral("PLEASE_INPUT_GROUP_NAME"), QStringLiteral("Please input group name.")));
         GroupNameDBEdit->setFocus();
         return;
     }

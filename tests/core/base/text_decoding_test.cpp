@@ -33,7 +33,8 @@ TEST(TextDecoding, CodePagesAgreeWithTheSystemConverters)
             continue;
         const QString expected = system.decode(bytes);
         for (int i = 0; i < 128; ++i)
-            EXPECT_EQ(decoded[i].unicode(), expected[i].unicode()) << name << " byte " << std::hex << (0x80 + i);
+            EXPECT_EQ(decoded[i].unicode(), expected[i].unicode())
+                << name << " byte " << std::hex << (0x80 + i);
     }
     EXPECT_EQ(DecodeAnsiText("\x8a\x9a\xe8\xf6", TAnsiCodePage::Windows1250), QString::fromUtf8("Šščö"));
     EXPECT_EQ(DecodeAnsiText("\x8a\x9a\xe8\xf6", TAnsiCodePage::Windows1252), QString::fromUtf8("Ššèö"));
@@ -43,8 +44,8 @@ TEST(TextDecoding, CodePagesAgreeWithTheSystemConverters)
 TEST(TextDecoding, CodePageFollowsTheInterfaceLanguage)
 {
     for (const auto& [language, codePage] : { std::pair { 1, TAnsiCodePage::Windows1252 },
-             { 2, TAnsiCodePage::Windows1250 }, { 3, TAnsiCodePage::Windows1252 }, { 6, TAnsiCodePage::Windows1250 },
-             { 7, TAnsiCodePage::Windows1252 } })
+             { 2, TAnsiCodePage::Windows1250 }, { 3, TAnsiCodePage::Windows1252 },
+             { 6, TAnsiCodePage::Windows1250 }, { 7, TAnsiCodePage::Windows1252 } })
         EXPECT_EQ(AnsiCodePageForLanguage(language), codePage) << language;
 
     EXPECT_EQ(CurrentAnsiCodePage(), TAnsiCodePage::Windows1252);
@@ -72,14 +73,16 @@ TEST(TextDecoding, FilesAreUtf8WhenValidElseTheCodePage)
         { "UTF-8 with BOM", "\xEF\xBB\xBF" + utf8, TAnsiCodePage::Windows1250 },
         { "Windows-1250", EncodeAnsiText(expected, TAnsiCodePage::Windows1250), TAnsiCodePage::Windows1250 },
         { "UTF-16 LE with BOM",
-            QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(expected.utf16()), expected.size() * 2),
+            QByteArray("\xFF\xFE")
+                + QByteArray(reinterpret_cast<const char*>(expected.utf16()), expected.size() * 2),
             TAnsiCodePage::Windows1252 },
     };
     for (const TCase& test : cases)
         EXPECT_EQ(DecodeTextFile(test.Bytes, test.CodePage), expected) << test.Name;
 
     // One byte that is not UTF-8 sends the whole file to the code page.
-    EXPECT_EQ(DecodeTextFile("M\xfcller \xc5\xbd", TAnsiCodePage::Windows1252), QString::fromUtf8("Müller Å½"));
+    EXPECT_EQ(
+        DecodeTextFile("M\xfcller \xc5\xbd", TAnsiCodePage::Windows1252), QString::fromUtf8("Müller Å½"));
     EXPECT_TRUE(IsValidUtf8(utf8));
     EXPECT_FALSE(IsValidUtf8("\xC3"));
     // A sequence cut off at the end is no UTF-8 either.
@@ -106,5 +109,6 @@ TEST(DelimitedText, OnlyTheDelimiterSeparatesAndQuotesProtectIt)
         { u"\"open;end", { "open;end" } },
     };
     for (const auto& [line, fields] : cases)
-        EXPECT_EQ(SplitStrictDelimitedText(QLatin1Char(';'), line), fields) << QString::fromUtf16(line).toStdString();
+        EXPECT_EQ(SplitStrictDelimitedText(QLatin1Char(';'), line), fields)
+            << QString::fromUtf16(line).toStdString();
 }

@@ -2,9 +2,9 @@
 #include "core/db/FirebirdDBHelper.h"
 #include "entries/ui/ImportCourses.h"
 #include "entries/ui/StageSpinBox.h"
-#include "support/TestPrinters.h"
 #include "support/MessageCapture.h"
 #include "support/TempCompetitionDatabase.h"
+#include "support/TestPrinters.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -27,7 +27,8 @@ protected:
     {
         for (const char* sql : {
                  "set generator QRVCOURSE_ID_GEN to 100",
-                 "insert into qrvCompetition (ID, CompetitionName, NumberOfStages, Set_CoursesType, DBVersion) "
+                 "insert into qrvCompetition (ID, CompetitionName, NumberOfStages, Set_CoursesType, "
+                 "DBVersion) "
                  "values (1, 'Spring', 3, 0, 406)",
                  "insert into qrvCourse (ID, CourseName, Stage, Control1) values (1, 'Old', 2, '31')",
                  "insert into qrvCategory (ID, CategoryName, CourseID2) values (1, 'H21', 1)",
@@ -76,9 +77,10 @@ TEST_F(ImportCoursesWizard, ThroughBothPagesTheCoursesAreStored)
     ASSERT_EQ(form.Pages->currentIndex(), 1);
     EXPECT_EQ(form.NextButton->text(), "Finish");
     const QString preview = form.PreviewRichEdit->toPlainText();
-    for (const char* text : { "Courses to be deleted\nOld\n", "Courses to be added\nA\nLoop (Variations: 2)\n",
-             "Classes to be linked with courses (Class-->Course)\nH21\t-->\tA\n", "Lines with errors\n",
-             "Line 4: H50;B;0;2.000;50;S1;0.2;3a;0.1;F1" })
+    for (const char* text :
+        { "Courses to be deleted\nOld\n", "Courses to be added\nA\nLoop (Variations: 2)\n",
+            "Classes to be linked with courses (Class-->Course)\nH21\t-->\tA\n", "Lines with errors\n",
+            "Line 4: H50;B;0;2.000;50;S1;0.2;3a;0.1;F1" })
         EXPECT_TRUE(preview.contains(QString::fromUtf8(text))) << text << "\n" << preview.toStdString();
     // Headings of what goes or fails are red; the preview takes no caret.
     const auto format = [](const QTextBlock& aBlock) { return aBlock.begin().fragment().charFormat(); };
@@ -105,9 +107,11 @@ TEST_F(ImportCoursesWizard, ThroughBothPagesTheCoursesAreStored)
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(fDb.Scalar("select count(*) from qrvCourse where Stage=2"), Variant(3));
     EXPECT_EQ(fDb.Scalar("select count(*) from qrvCourse where ID=1"), Variant(0));
-    EXPECT_EQ(fDb.Scalar("select CourseName from qrvCourse where ID=(select CourseID2 from qrvCategory where ID=1)"),
+    EXPECT_EQ(fDb.Scalar(
+                  "select CourseName from qrvCourse where ID=(select CourseID2 from qrvCategory where ID=1)"),
         Variant("A"));
-    EXPECT_EQ(fDb.Scalar("select count(*) from qrvCourseGroup where Stage=2 and GroupName='Loop'"), Variant(1));
+    EXPECT_EQ(
+        fDb.Scalar("select count(*) from qrvCourseGroup where Stage=2 and GroupName='Loop'"), Variant(1));
 }
 
 TEST_F(ImportCoursesWizard, ReadingErrorsKeepPageOne)
@@ -126,7 +130,8 @@ TEST_F(ImportCoursesWizard, ReadingErrorsKeepPageOne)
         { "no file name", QString(), "Please input filename." },
         { "missing file", fDir.filePath("nothing.xml"), "File does not exist." },
         { "not XML", notXml, "Invalid format of XML file.\nLine 2: No document element found" },
-        { "IOF XML 3.0", iof30, "No course with controls was found in the file, so nothing can be imported." },
+        { "IOF XML 3.0", iof30,
+            "No course with controls was found in the file, so nothing can be imported." },
     };
     TImportCoursesForm form(fManager, 3, 0, 1);
     form.show();

@@ -3,10 +3,11 @@
 #include "entries/ui/ManageCourseGroups.h"
 #include "entries/ui/NewCourseGroup.h"
 #include "entries/ui/StageSpinBox.h"
-#include "support/TestPrinters.h"
+#include "support/CourseGroupsCompetition.h"
 #include "support/MessageCapture.h"
 #include "support/QuestionAnswerer.h"
 #include "support/TempCompetitionDatabase.h"
+#include "support/TestPrinters.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,29 +21,10 @@
 
 namespace {
 
-// Stage 1: A, B, C, D ungrouped; E in Loop; Spare is empty. H21 runs A. Stage 2: G in Later.
 class ManageCourseGroupsWindow : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        for (const char* sql : {
-                 "set generator QRVCOURSEGROUP_ID_GEN to 100",
-                 "insert into qrvCompetition (ID, CompetitionName, NumberOfStages, Set_CoursesType, DBVersion) "
-                 "values (1, 'Loops', 2, 2, 406)",
-                 "insert into qrvCourseGroup (ID, GroupName, Stage) values (1, 'Loop', 1)",
-                 "insert into qrvCourseGroup (ID, GroupName, Stage) values (2, 'Spare', 1)",
-                 "insert into qrvCourseGroup (ID, GroupName, Stage) values (3, 'Later', 2)",
-                 "insert into qrvCourse (ID, CourseName, Stage) values (1, 'A', 1)",
-                 "insert into qrvCourse (ID, CourseName, Stage) values (2, 'B', 1)",
-                 "insert into qrvCourse (ID, CourseName, Stage) values (3, 'C', 1)",
-                 "insert into qrvCourse (ID, CourseName, Stage) values (4, 'D', 1)",
-                 "insert into qrvCourse (ID, CourseName, Stage, GroupID) values (5, 'E', 1, 1)",
-                 "insert into qrvCourse (ID, CourseName, Stage, GroupID) values (7, 'G', 2, 3)",
-                 "insert into qrvCategory (ID, CategoryName, CourseID1) values (1, 'H21', 1)",
-             })
-            fDb.Exec(QString::fromUtf8(sql));
-    }
+    void SetUp() override { FillCourseGroupsCompetition(fDb); }
 
     QStringList Courses(const TManageCourseGroupsForm& aForm) const
     {
@@ -93,7 +75,7 @@ TEST_F(ManageCourseGroupsWindow, MovesCoursesByButtonAndKeepsCollapsedGroups)
     EXPECT_EQ(form.windowTitle(), "Manage course groups");
     EXPECT_EQ(form.Stage(), 1);
     EXPECT_EQ(Courses(form), QStringList({ "A", "B", "C", "D" }));
-    EXPECT_EQ(Groups(form), QStringList({ "+Loop: E", "+Spare: " }));
+    EXPECT_EQ(Groups(form), QStringList({ "+Loop: E", "+Linked: F" }));
 
     // Two courses onto the Loop group by button.
     Select(form, { "B", "D" });
@@ -102,12 +84,12 @@ TEST_F(ManageCourseGroupsWindow, MovesCoursesByButtonAndKeepsCollapsedGroups)
     EXPECT_EQ(GroupOf(2), Variant(1));
     EXPECT_EQ(GroupOf(4), Variant(1));
     EXPECT_EQ(Courses(form), QStringList({ "A", "C" }));
-    EXPECT_EQ(Groups(form), QStringList({ "+Loop: B, D, E", "+Spare: " }));
+    EXPECT_EQ(Groups(form), QStringList({ "+Loop: B, D, E", "+Linked: F" }));
 
     // A collapsed group stays collapsed after a refresh.
     form.GroupsTreeList->topLevelItem(0)->setExpanded(false);
     form.RefreshButton->trigger();
-    EXPECT_EQ(Groups(form), QStringList({ "Loop: B, D, E", "+Spare: " }));
+    EXPECT_EQ(Groups(form), QStringList({ "Loop: B, D, E", "+Linked: F" }));
 
     // A course that H21 runs is refused and stays where it is.
     Select(form, { "A" });
@@ -145,9 +127,9 @@ TEST_F(ManageCourseGroupsWindow, DropOnACourseNodeMovesEverySelectedCourseIntoIt
     const QPoint position = form.GroupsTreeList->visualItemRect(courseE).center();
 
     // What a drag of the selected courses carries, as the courses list gives it.
-    Select(form, { "B", "C", "D" });
+    Select(form, { "B", "D" });
     QMimeData data;
-    data.setData(TManageCourseGroupsForm::CourseIDsMimeType, "2,3,4");
+    data.setData(TManageCourseGroupsForm::CourseIDsMimeType, "2,4");
     QDragEnterEvent enter(position, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(form.GroupsTreeList->viewport(), &enter);
     QDragMoveEvent move(position, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -162,8 +144,7 @@ TEST_F(ManageCourseGroupsWindow, DropOnACourseNodeMovesEverySelectedCourseIntoIt
         QTest::qWait(20);
     EXPECT_EQ(GroupOf(4), Variant(1));
     EXPECT_EQ(GroupOf(2), Variant(1));
-    EXPECT_EQ(GroupOf(3), Variant(1));
-    EXPECT_EQ(Courses(form), QStringList({ "A" }));
+    EXPECT_EQ(Courses(form), QStringList({ "A", "C" }));
 
     // A drop beside every node goes nowhere.
     QMimeData stray;
@@ -207,12 +188,12 @@ TEST_F(ManageCourseGroupsWindow, GroupsAreAddedRenamedAndDeleted)
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<TNewCourseGroupForm*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->GroupNameDBEdit->text(), "Spare");
-        dialog->GroupNameDBEdit->setText("Spare loop");
+        EXPECT_EQ(dialog->GroupNameDBEdit->text(), "Linked");
+        dialog->GroupNameDBEdit->setText("Linked loop");
         dialog->OKButton->click();
     });
     QTest::keyClick(form.GroupsTreeList, Qt::Key_Return);
-    EXPECT_EQ(fDb.Scalar("select GroupName from qrvCourseGroup where ID=2"), Variant("Spare loop"));
+    EXPECT_EQ(fDb.Scalar("select GroupName from qrvCourseGroup where ID=2"), Variant("Linked loop"));
     EXPECT_TRUE(form.isVisible());
 
     // Deleting the group of the focused course node keeps the course, after a Yes.
