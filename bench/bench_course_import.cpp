@@ -164,7 +164,8 @@ BENCHMARK(BM_ImportCoursesDeleteMode)
     ->Arg(1)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(5)
+    ->UseRealTime();
 
 } // namespace
 

@@ -49,7 +49,7 @@ struct TImportedCourses
     std::vector<TImportCourse> Courses; // in reading order
     std::vector<TImportErrorLine> ErrorLines;
 
-    // Whether any course has controls to store.
+    // Whether any course has a variation, and so something to store.
     bool HasCourseToStore() const;
 };
 
