@@ -49,6 +49,11 @@ TErrorsBufferThread* TErrorsBufferThread::Start(
     return thread;
 }
 
+bool TErrorsBufferThread::ShowsProgressBar(qint64 aElapsedMs, int aIndex, int aCount)
+{
+    return aElapsedMs > ShowProgressAfterMs && aIndex <= RoundHalfEven(aCount / 2.0);
+}
+
 // Read on the GUI thread only: the window may be gone by the time the call runs.
 void TErrorsBufferThread::Post(std::function<void()> aCall) const
 {
@@ -104,7 +109,7 @@ void TErrorsBufferThread::RecheckOn(TFbQuery& aQuery, TFbQuery& aUpdate, const Q
     const int n = int(ids.size());
     bool barShown = false;
     for (int i = 0; i < n; ++i) {
-        if (!barShown && aStarted.elapsed() > ShowProgressAfterMs && i <= RoundHalfEven(n / 2.0)) {
+        if (!barShown && ShowsProgressBar(aStarted.elapsed(), i, n)) {
             barShown = true;
             Post(fTarget.ShowProgressBar);
         }

@@ -31,8 +31,10 @@ public:
         std::function<void()> Finished; // hide the bar, enable the command again
     };
 
-    // The bar is shown only when the re-check has run longer than this and is at most half done.
+    // The bar is shown only when the re-check has run longer than this and is at most half done:
+    // row aIndex (from 0) of aCount at aElapsedMs after the start.
     static constexpr int ShowProgressAfterMs = 200;
+    static bool ShowsProgressBar(qint64 aElapsedMs, int aIndex, int aCount);
 
     // Sets the running flag and starts a re-check of aStage on aDatabase; the thread frees itself
     // when it ends. Must be called on the GUI thread.
