@@ -367,7 +367,7 @@ TReadoutProcessor::TResult TReadoutProcessor::Run(TRun& aRun)
     }
     line.StartNumber = check.StartNumber;
     line.ClassName = check.CategoryName;
-    line.ChipNumber = aRun.Card.CardNumber;
+    line.ChipNumber = QString::number(aRun.CardNumber);
     line.ReadoutID = aRun.ReadoutID;
     line.StartTime = FormatOther(check.RelativeStartTime, firstStart);
     line.FinishTime = FormatOther(evaluation.FinishTime, firstStart);
@@ -415,7 +415,7 @@ void TReadoutProcessor::AddSICardReadoutToBuffer(TInputTypeEnum aInputType, int 
         line.Name += ReadoutLineBreak;
     line.Name += GetReadoutProblemText(aProblemType);
     line.ClassName = aCategory;
-    line.ChipNumber = aCardData.CardNumber;
+    line.ChipNumber = QString::number(ParseCardNumber(aCardData.CardNumber));
     line.ReadoutID = aCardID;
     line.StartTime = aStartTime;
     line.Status = int(rlsBuffered);
