@@ -3,6 +3,7 @@
 #include "support/CardBuilder.h"
 #include "support/ReadoutCompetition.h"
 #include "support/ScriptedReadoutWindow.h"
+#include "timing/FinishTimesCompetitors.h"
 #include "timing/ReadoutProblems.h"
 #include "timing/ReadoutProcessor.h"
 
@@ -81,6 +82,24 @@ TEST_F(ReadoutProcessing, CardBecomesTheResultWithItsLine)
     EXPECT_EQ(Window.ResultSheets, std::vector<int> { id });
     EXPECT_EQ(Window.Beeps, 0);
     EXPECT_TRUE(Window.OverwriteQuestions.isEmpty());
+
+    // The window reloads the one row that changed.
+    Competition.AddCompetitor("Other", Category, 1002, 0);
+    const auto query = CompetitionDatabase->GetFirebirdQueryObject(nullptr, true, true);
+    PrepareFinishTimesCompetitorsQuery(*query, 1, id);
+    query->Open();
+    ASSERT_FALSE(query->Eof());
+    EXPECT_EQ(query->FieldByName("CompetitorID").AsInteger(), id);
+    EXPECT_EQ(query->FieldByName("TotalTime").AsInteger(), 120000);
+    EXPECT_EQ(query->FieldByName("FinishType1").AsInteger(), 1);
+    EXPECT_EQ(query->FieldByName("ChipNumber1").AsInteger(), 1001);
+    query->Next();
+    EXPECT_TRUE(query->Eof());
+    PrepareFinishTimesCompetitorsQuery(*query, 1);
+    int rows = 0;
+    for (query->Open(); !query->Eof(); query->Next())
+        ++rows;
+    EXPECT_EQ(rows, 2);
 }
 
 TEST_F(ReadoutProcessing, SilentReadOverwritesAndBuffersUnknownChips)
