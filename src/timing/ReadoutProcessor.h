@@ -114,6 +114,12 @@ public:
         TFbQuery& aQuery, TCardEvaluationContext& aContext);
     // A beep when the setting BeepOnErrorInFinishTimes is on.
     void MakeSound();
+    // Stores a buffer row for a station or remote readout of the stage (its own transaction,
+    // committed) and hands the window its line (status 3), the status text and the reload of the
+    // buffer panel. aFirstStart: the stage's, for the input time.
+    void AddSICardReadoutToBuffer(TInputTypeEnum aInputType, int aCardID, int aCompetitorID,
+        const TSICardData& aCardData, int aProblemType, const QString& aCompetitorName,
+        const QString& aCategory, const QString& aStartTime, std::optional<int> aFirstStart);
 
 signals:
     // A readout that had waited could not be processed; it stays stored.
@@ -138,9 +144,6 @@ private:
     TResult Run(TRun& aRun);
     int Check(TRun& aRun, TChipCheck& aChipCheck, int aCompetitorID, QStringList* aControls, bool aAsk);
     TResult PutIntoBuffer(TRun& aRun, int aProblem);
-    void AddSICardReadoutToBuffer(TInputTypeEnum aInputType, int aCardID, int aCompetitorID,
-        const TSICardData& aCardData, int aProblemType, const QString& aCompetitorName,
-        const QString& aCategory, const QString& aStartTime, std::optional<int> aFirstStart);
     void WorkOffQueue(bool aRethrowFirst);
 
     TReadoutProcessorWindow& fWindow;

@@ -418,3 +418,19 @@ TEST_F(ReadoutProcessing, DatabaseErrorKeepsTheStoredReadoutAndUndoesTheRest)
     EXPECT_TRUE(failures[0].startsWith("1001: ")) << failures[0].toStdString();
     EXPECT_TRUE(failures[0].contains("no results today"));
 }
+
+TEST_F(ReadoutProcessing, ForeignCardNumbersAreRefusedBeforeAnythingIsStored)
+{
+    Competition.AddCompetitor("Novak", Category, 1001, 0);
+    for (const char* number : { " 1001", "1001 or 1=1", "+1001", "" }) {
+        auto card = Card(1001);
+        card->CardNumber = number;
+        bool acknowledged = false;
+        EXPECT_THROW(
+            Processor.ReceiveCard(*card, itRemote, [&] { acknowledged = true; }), std::invalid_argument)
+            << number;
+        EXPECT_FALSE(acknowledged);
+    }
+    EXPECT_EQ(Competition.Count("qrvSICardReadout"), 0);
+    EXPECT_TRUE(Window.Lines.empty());
+}
