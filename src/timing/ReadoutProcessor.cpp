@@ -107,17 +107,16 @@ void TReadoutProcessor::ReceiveCard(
     if (aAcknowledge)
         aAcknowledge();
     fQueue.push_back({ CopyCard(aCard), aInputType, readoutID });
-    WorkOffQueue(true);
+    WorkOffQueue(readoutID);
 }
 
-void TReadoutProcessor::WorkOffQueue(bool aRethrowFirst)
+void TReadoutProcessor::WorkOffQueue(int aCallersReadoutID)
 {
     if (fBusy || IsHeld())
         return;
     const QPointer<TReadoutProcessor> self(this);
     fBusy = true;
-    std::exception_ptr firstFailure;
-    bool first = aRethrowFirst;
+    std::exception_ptr callersFailure;
     while (!fQueue.empty() && !IsHeld()) {
         TQueued item = std::move(fQueue.front());
         fQueue.pop_front();
@@ -130,18 +129,19 @@ void TReadoutProcessor::WorkOffQueue(bool aRethrowFirst)
                                          .arg(item.Card->CardNumber)
                                          .arg(item.ReadoutID)
                                          .arg(message));
-            if (first)
-                firstFailure = std::current_exception();
+            // The caller's own card is reported by the caller (the station reader names it); a
+            // card that had waited is reported here.
+            if (item.ReadoutID == aCallersReadoutID)
+                callersFailure = std::current_exception();
             else if (self)
                 emit OnCardFailed(item.Card->CardNumber, message);
         }
         if (!self)
             return;
-        first = false;
     }
     fBusy = false;
-    if (firstFailure)
-        std::rethrow_exception(firstFailure);
+    if (callersFailure)
+        std::rethrow_exception(callersFailure);
 }
 
 void TReadoutProcessor::Hold()
@@ -154,7 +154,7 @@ void TReadoutProcessor::Release()
     if (fHolds == 0 || --fHolds > 0)
         return;
     QMetaObject::invokeMethod(
-        this, [this] { WorkOffQueue(false); }, Qt::QueuedConnection);
+        this, [this] { WorkOffQueue(-1); }, Qt::QueuedConnection);
 }
 
 bool TReadoutProcessor::ProcessSICardReadout(
@@ -445,7 +445,7 @@ TReassignResult TReadoutProcessor::ReassignBufferItems(const std::vector<int>& a
         fWindow.ErrorsBufferChanged();
         if (!fQueue.empty())
             QMetaObject::invokeMethod(
-                this, [this] { WorkOffQueue(false); }, Qt::QueuedConnection);
+                this, [this] { WorkOffQueue(-1); }, Qt::QueuedConnection);
     };
     fBusy = true;
     try {

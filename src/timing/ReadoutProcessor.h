@@ -144,7 +144,8 @@ private:
     TResult Run(TRun& aRun);
     int Check(TRun& aRun, TChipCheck& aChipCheck, int aCompetitorID, QStringList* aControls, bool aAsk);
     TResult PutIntoBuffer(TRun& aRun, int aProblem);
-    void WorkOffQueue(bool aRethrowFirst);
+    // Processes the waiting readouts in order; a failure of aCallersReadoutID passes to the caller.
+    void WorkOffQueue(int aCallersReadoutID);
 
     TReadoutProcessorWindow& fWindow;
     int fStage = 1;

@@ -87,7 +87,7 @@ void TUnknownChipNumberForm::showEvent(QShowEvent* aEvent)
 {
     if (!mFilled) {
         mFilled = true;
-        Fill();
+        FillOrReport();
     }
     QDialog::showEvent(aEvent);
 }
@@ -170,6 +170,15 @@ void TUnknownChipNumberForm::Fill()
         Select(-1);
 }
 
+void TUnknownChipNumberForm::FillOrReport()
+{
+    try {
+        Fill();
+    } catch (const std::exception& e) {
+        ShowErrorMessage(QString::fromUtf8(e.what()));
+    }
+}
+
 void TUnknownChipNumberForm::Select(int aRow)
 {
     mSelectedCompetitor = SelectedCompetitorOfRow(Grid->Rows(), aRow);
@@ -224,13 +233,13 @@ void TUnknownChipNumberForm::CellDoubleClicked(int aRow)
         return;
     mSelectedCompetitor = competitor;
     EditCompetitor(competitor.ID);
-    Fill();
+    FillOrReport();
 }
 
 void TUnknownChipNumberForm::ShowAllToggled(bool aChecked)
 {
     mShowAll = aChecked;
-    Fill();
+    FillOrReport();
 }
 
 void TUnknownChipNumberForm::accept()

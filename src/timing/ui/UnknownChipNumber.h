@@ -63,6 +63,8 @@ protected:
     void done(int aResult) override;
 
 private:
+    // Fill for the dialog's own events: a database error is shown, not thrown.
+    void FillOrReport();
     void Select(int aRow);
     void StartNumberChanged(const QString& aText);
     void FocusedRecordChanged(int aRow);
