@@ -155,9 +155,14 @@ QString FixedExportHeader(bool aAddNationalID)
 
 void LoadCompetitionForFixedExport(TCompetition& aCompetition)
 {
+    LoadCompetitionForFixedExport(aCompetition, *CompetitionDatabase, *CompetitionConnection);
+}
+
+void LoadCompetitionForFixedExport(
+    TCompetition& aCompetition, TFirebirdManager& aDatabase, TFbConnection& aConnection)
+{
     aCompetition.ProcessPunchesToResembleCourse = true;
-    aCompetition.Load(*CompetitionDatabase, *CompetitionConnection, true, true, true, true, true, true, false,
-        false, false, true);
+    aCompetition.Load(aDatabase, aConnection, true, true, true, true, true, true, false, false, false, true);
 }
 
 TExportSummary WriteFixedCompetitorExport(TCompetition& aCompetition, int aStage, bool aAddNationalID,

@@ -13,6 +13,8 @@
 #include <QString>
 
 class QIODevice;
+class TFbConnection;
+class TFirebirdManager;
 class TCompetition;
 
 // The two header lines, as the peers expect them to the letter.
@@ -20,8 +22,10 @@ QString FixedExportHeader(bool aAddNationalID);
 
 // Loads what the export reads (competitors with vacant places, classes, clubs, countries, courses
 // and the punches matched to the courses) from the open competition into an empty snapshot.
-// Database errors pass on.
+// Database errors pass on. Without a database, the open competition's.
 void LoadCompetitionForFixedExport(TCompetition& aCompetition);
+void LoadCompetitionForFixedExport(
+    TCompetition& aCompetition, TFirebirdManager& aDatabase, TFbConnection& aConnection);
 
 // Writes the export of aStage (1..10) from a loaded snapshot to aDevice: places in the class for
 // the competitors whose time counts in the stage (the others keep the Position they had), the

@@ -275,10 +275,15 @@ void CheckExportDefinition(const TExportDefinition& aDefinition)
 
 void LoadCompetitionForExportRun(TCompetition& aCompetition)
 {
+    LoadCompetitionForExportRun(aCompetition, *CompetitionDatabase, *CompetitionConnection);
+}
+
+void LoadCompetitionForExportRun(
+    TCompetition& aCompetition, TFirebirdManager& aDatabase, TFbConnection& aConnection)
+{
     aCompetition.ExpressionType = etExport;
     aCompetition.ProcessPunchesToResembleCourse = true;
-    aCompetition.Load(*CompetitionDatabase, *CompetitionConnection, true, true, true, true, true, true, true,
-        true, false, true);
+    aCompetition.Load(aDatabase, aConnection, true, true, true, true, true, true, true, true, false, true);
 }
 
 TExportSummary WriteExportDefinitionRows(const TExportDefinition& aDefinition, TCompetition& aCompetition,

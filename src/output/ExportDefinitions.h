@@ -14,6 +14,8 @@
 #include <vector>
 
 class QIODevice;
+class TFbConnection;
+class TFirebirdManager;
 class TCompetition;
 
 // The catalogue entries. The codes are stored in definition files: 15 gives the club country's
@@ -146,8 +148,10 @@ TExportDefinitionLoadResult LoadExportDefinition(const QString& aFilePath, TExpo
 void CheckExportDefinition(const TExportDefinition& aDefinition);
 
 // Loads what a run reads (competitors with vacant places, classes, clubs, countries, courses, custom
-// fields and their fees, punches) from the open competition into an empty snapshot.
+// fields and their fees, punches) into an empty snapshot; without a database, the open competition's.
 void LoadCompetitionForExportRun(TCompetition& aCompetition);
+void LoadCompetitionForExportRun(
+    TCompetition& aCompetition, TFirebirdManager& aDatabase, TFbConnection& aConnection);
 
 // Writes the lines of a run from a loaded snapshot to aDevice: the Header when not empty, then one
 // line per competitor in the snapshot's order. With aAllStages a stage column repeats for stages 1 to
