@@ -3,26 +3,19 @@
 #include "output/SelectLabels.h"
 #include "support/MessageCapture.h"
 #include "support/QuestionAnswerer.h"
+#include "support/TempUserDataFolder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-// XDG_DATA_HOME points into a temporary folder for the fixture's life.
 class DesignFolders : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        fPrevious = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(fHome.path()));
-    }
-    void TearDown() override { qputenv("XDG_DATA_HOME", fPrevious); }
-
-    QString Exports() const { return fHome.filePath(QStringLiteral("Quorva/Exports")); }
+    QString Home(const QString& aPath) const { return fHome.Path() + QLatin1Char('/') + aPath; }
+    QString Exports() const { return Home(QStringLiteral("Quorva/Exports")); }
 
     static std::unique_ptr<TUserDefinedExportColumn> TextColumn(const QString& aText)
     {
@@ -39,8 +32,7 @@ protected:
         return texts;
     }
 
-    QTemporaryDir fHome;
-    QByteArray fPrevious;
+    TempUserDataFolder fHome;
     TMessageCapture messages;
     TQuestionAnswerer answers;
 };
@@ -68,7 +60,7 @@ TEST_F(DesignFolders, ListingShowsPlainFilesByNameAndDeleteStaysInside)
     EXPECT_EQ(ListDesignFiles(sdtExportDefinitions), QStringList({ "Alpha", "beta" }));
     EXPECT_TRUE(ListDesignFiles(sdtLabels).isEmpty());
 
-    QFile outside(fHome.filePath(QStringLiteral("Quorva/keep")));
+    QFile outside(Home(QStringLiteral("Quorva/keep")));
     ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
     outside.close();
     EXPECT_FALSE(DeleteDesignFile(sdtExportDefinitions, QStringLiteral("../keep")));
@@ -120,7 +112,7 @@ TEST_F(DesignFolders, SaveAsCreatesExportsAndNamesTheDefinitionOnlyWhenSaved)
 
 TEST_F(DesignFolders, AnExportsThatIsAFileFailsWithItsCause)
 {
-    ASSERT_TRUE(QDir().mkpath(fHome.filePath(QStringLiteral("Quorva"))));
+    ASSERT_TRUE(QDir().mkpath(Home(QStringLiteral("Quorva"))));
     QFile blocker(Exports());
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.write("not a folder");

@@ -12,6 +12,7 @@
 #include "support/MessageCapture.h"
 #include "support/QuestionAnswerer.h"
 #include "support/TempCompetitionDatabase.h"
+#include "support/TempUserDataFolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,7 +29,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -88,18 +88,12 @@ QStringList Rows(const TDataExportForm& aForm)
 class ExportForms : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        SetProgramSettings(nullptr);
-        FillExportCompetition(db);
-        fPrevious = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
-    }
-    void TearDown() override { qputenv("XDG_DATA_HOME", fPrevious); }
+    void SetUp() override { FillExportCompetition(db); }
 
+    QString Home(const QString& aPath) const { return home.Path() + QLatin1Char('/') + aPath; }
+
+    TempUserDataFolder home;
     TempCompetitionDatabase db;
-    QTemporaryDir home;
-    QByteArray fPrevious;
     TMessageCapture messages;
     TQuestionAnswerer answers;
 };
@@ -114,7 +108,7 @@ TEST_F(ExportForms, FixedExportOfStageTwoMatchesTheGolden)
     EXPECT_EQ(form.StageSpin()->value(), 1);
     EXPECT_FALSE(form.AddAdditionalFieldsCheck()->isChecked());
 
-    const QString fileName = home.filePath(QStringLiteral("stage2.csv"));
+    const QString fileName = Home(QStringLiteral("stage2.csv"));
     QTest::keyClicks(form.FileNameEdit(), fileName);
     form.StageSpin()->setValue(2);
     QTest::mouseClick(form.ExportButton(), Qt::LeftButton);
@@ -128,7 +122,7 @@ TEST_F(ExportForms, FixedExportOfStageTwoMatchesTheGolden)
     EXPECT_TRUE(IsNotBlank(form));
 
     // A folder that does not exist: the error in red, the window stays.
-    form.FileNameEdit()->setText(home.filePath(QStringLiteral("missing/stage2.csv")));
+    form.FileNameEdit()->setText(Home(QStringLiteral("missing/stage2.csv")));
     QTest::mouseClick(form.ExportButton(), Qt::LeftButton);
     EXPECT_TRUE(form.StatusLabel()->text().startsWith("Error has occured: "))
         << form.StatusLabel()->text().toStdString();
