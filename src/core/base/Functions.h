@@ -1,14 +1,13 @@
 #pragma once
 
+#include "core/base/RandomSource.h"
 #include "core/base/Variant.h"
 
 #include <QColor>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
-#include <chrono>
 #include <cstdint>
-#include <random>
 #include <utility>
 
 class TFbQuery;
@@ -36,22 +35,15 @@ QString GetApiErrorText(int aCode);
 // The card type stored with a readout: 1 for an SI-Card 5, 2 for every other card.
 int GetCardType(const TSICardData& aCardData);
 
-// Shuffles in place with 2 x count - 2 exchanges of two positions drawn uniformly from the whole
-// list, from a generator seeded afresh from the clock. Lists of 0 or 1 items stay as they are.
-template <class List> void ShuffleList(List& aList)
+// Shuffles in place, every order equally likely: from the last position down, each item is
+// exchanged with a position at or before it drawn uniformly from aRandom. Lists of 0 or 1 items
+// stay as they are and draw nothing.
+template <class List> void ShuffleList(List& aList, TRandomSource& aRandom)
 {
-    const auto count = static_cast<std::int64_t>(aList.size());
-    if (count < 2)
-        return;
-    std::seed_seq seed { std::uint64_t(std::chrono::high_resolution_clock::now().time_since_epoch().count()),
-        std::uint64_t(std::random_device {}()) };
-    std::mt19937_64 generator(seed);
-    std::uniform_int_distribution<std::int64_t> position(0, count - 1);
-    for (std::int64_t i = 0; i < 2 * count - 2; ++i) {
-        const auto a = position(generator);
-        const auto b = position(generator);
+    for (auto i = std::int64_t(aList.size()) - 1; i > 0; --i) {
+        const auto j = std::int64_t(aRandom.Below(std::uint64_t(i) + 1));
         using std::swap;
-        swap(aList[a], aList[b]);
+        swap(aList[i], aList[j]);
     }
 }
 

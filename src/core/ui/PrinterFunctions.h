@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/NewPenStyles.h"
+
 #include <cstdint>
 #include <stdexcept>
 
@@ -42,21 +44,6 @@ TMargins GetPrinterMargins(const QPrinter& aPrinter);
 // The printer-setup dialog on aPrinter itself; true when the user confirmed (the choice is then in
 // aPrinter). No other printer object is touched.
 bool ExecutePrinterSetup(QPrinter& aPrinter, QWidget* aParent);
-
-// Line styles of a label border (stored as their number in label designs).
-enum TNewPenStyles : std::uint8_t {
-    npsNone,
-    npsSolid,
-    npsSolid2,
-    npsSolid3,
-    npsSolid4,
-    npsDoubleSolid,
-    npsDash,
-    npsDot,
-    npsDashDot,
-    npsDashDotDot,
-    npsClear,
-};
 
 // Sets the pen of aCanvas for a border style (widths in the painter's logical units); the
 // double line leaves the pen as it is, the one drawing it sets its own.

@@ -1,4 +1,5 @@
 #include "core/base/Exceptions.h"
+#include "core/base/ListSorted.h"
 #include "core/base/ProgramFolders.h"
 #include "core/base/Variant.h"
 #include "core/base/biLogger.h"
@@ -143,4 +144,66 @@ TEST(CardData, CreateCardDataChoosesTheVariantByType)
     EXPECT_EQ(card->FinishTimeSeconds, 0);
     EXPECT_EQ(card->CheckTimeSeconds, 0);
     EXPECT_TRUE(card->CardNumber.isEmpty());
+}
+
+namespace {
+
+struct TTimedItem
+{
+    int Time;
+    char Tag;
+};
+
+class TTimedList : public TListSorted<TTimedItem>
+{
+public:
+    int Compare(const TTimedItem* aItem1, const TTimedItem* aItem2) const override
+    {
+        return aItem1->Time < aItem2->Time ? -1 : aItem1->Time > aItem2->Time ? 1 : 0;
+    }
+};
+
+QString Tags(const TTimedList& aList)
+{
+    QString tags;
+    for (const TTimedItem* item : aList)
+        tags += QLatin1Char(item->Tag);
+    return tags;
+}
+
+} // namespace
+
+TEST(ListSorted, AddKeepsOrderAndPutsANewItemBeforeItsEquals)
+{
+    TTimedItem a { 20, 'a' }, b { 10, 'b' }, c { 20, 'c' }, d { 30, 'd' }, e { 20, 'e' }, f { 5, 'f' };
+    TTimedList list;
+    for (TTimedItem* item : { &a, &b, &c, &d, &e, &f })
+        list.Add(item);
+    EXPECT_EQ(Tags(list), "fbecad");
+    // The same object twice is kept twice; nothing is owned.
+    EXPECT_EQ(list.Add(&d), 5);
+    EXPECT_EQ(Tags(list), "fbecadd");
+    EXPECT_EQ(list.IndexOf(&e), 2);
+}
+
+TEST(ListSorted, FindObjectFindsAnEqualItemByHalving)
+{
+    TTimedList list;
+    const TTimedItem none { 1, 'x' };
+    EXPECT_EQ(list.FindObject(&none), -1);
+    std::vector<TTimedItem> items;
+    for (int time : { 0, 6000, 6000, 12000, 18000, 24000, 24000, 24000, 36000 })
+        items.push_back({ time, 'i' });
+    for (TTimedItem& item : items)
+        list.Add(&item);
+    for (int time : { 0, 6000, 12000, 18000, 24000, 36000 }) {
+        const TTimedItem probe { time, 'p' };
+        const int at = list.FindObject(&probe);
+        ASSERT_GE(at, 0) << time;
+        EXPECT_EQ(list[at]->Time, time);
+    }
+    for (int time : { -1, 3000, 30000, 40000 }) {
+        const TTimedItem probe { time, 'p' };
+        EXPECT_EQ(list.FindObject(&probe), -1) << time;
+    }
 }

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
+#include <numeric>
 #include <set>
 #include <vector>
 
@@ -132,17 +134,18 @@ TEST(CardType, OneForSICard5TwoForOthers)
 
 TEST(ShuffleList, KeepsTheItemsAndReachesEveryOrder)
 {
+    TRandomSource random(17);
     std::vector<int> empty;
-    ShuffleList(empty);
+    ShuffleList(empty, random);
     EXPECT_TRUE(empty.empty());
     QList<int> one { 7 };
-    ShuffleList(one);
+    ShuffleList(one, random);
     EXPECT_EQ(one, QList<int>({ 7 }));
 
     std::set<QList<int>> seen;
     for (int i = 0; i < 200; ++i) {
         QList<int> pair { 1, 2 };
-        ShuffleList(pair);
+        ShuffleList(pair, random);
         seen.insert(pair);
     }
     EXPECT_EQ(seen.size(), 2u);
@@ -151,10 +154,80 @@ TEST(ShuffleList, KeepsTheItemsAndReachesEveryOrder)
     for (int i = 0; i < 100; ++i)
         many.append(i);
     QList<int> shuffled = many;
-    ShuffleList(shuffled);
+    ShuffleList(shuffled, random);
     EXPECT_NE(shuffled, many);
     std::sort(shuffled.begin(), shuffled.end());
     EXPECT_EQ(shuffled, many);
+}
+
+// The shuffle that made 2n - 2 random exchanges left about 2.8 of 100 items in place; a fair one
+// leaves 1 on average, and gives each order of three items a sixth of the time.
+TEST(ShuffleList, IsFair)
+{
+    TRandomSource random(2024);
+    std::vector<int> identity(100);
+    std::iota(identity.begin(), identity.end(), 0);
+    int inPlace = 0;
+    const int runs = 2000;
+    for (int run = 0; run < runs; ++run) {
+        std::vector<int> list = identity;
+        ShuffleList(list, random);
+        for (int i = 0; i < 100; ++i)
+            inPlace += list[std::size_t(i)] == i ? 1 : 0;
+    }
+    EXPECT_NEAR(double(inPlace) / runs, 1.0, 0.15);
+
+    std::map<std::vector<int>, int> orders;
+    for (int run = 0; run < 6000; ++run) {
+        std::vector<int> list { 1, 2, 3 };
+        ShuffleList(list, random);
+        ++orders[list];
+    }
+    ASSERT_EQ(orders.size(), 6u);
+    for (const auto& [order, count] : orders)
+        EXPECT_NEAR(count, 1000, 150);
+}
+
+TEST(ShuffleList, OneSeedGivesOneOrder)
+{
+    std::vector<int> first(50);
+    std::iota(first.begin(), first.end(), 0);
+    std::vector<int> second = first;
+    TRandomSource a(99);
+    TRandomSource b(99);
+    ShuffleList(first, a);
+    ShuffleList(second, b);
+    EXPECT_EQ(first, second);
+    TRandomSource c(100);
+    std::vector<int> third(50);
+    std::iota(third.begin(), third.end(), 0);
+    ShuffleList(third, c);
+    EXPECT_NE(first, third);
+}
+
+TEST(RandomSource, BoundedNumbersStayInRangeAndRepeatFromASeed)
+{
+    TRandomSource random(5);
+    std::set<std::int64_t> seen;
+    for (int i = 0; i < 1000; ++i) {
+        const std::int64_t value = random.Between(-2, 2);
+        ASSERT_GE(value, -2);
+        ASSERT_LE(value, 2);
+        seen.insert(value);
+        ASSERT_LT(random.Below(7), 7u);
+    }
+    EXPECT_EQ(seen.size(), 5u);
+    EXPECT_EQ(random.Below(1), 0u);
+    EXPECT_EQ(random.Between(4, 4), 4);
+    EXPECT_THROW(random.Below(0), std::invalid_argument);
+    EXPECT_THROW(random.Between(3, 2), std::invalid_argument);
+
+    // The raw output is the standard 64-bit Mersenne twister's: its 10000th number from the default
+    // seed is fixed by the C++ standard, so a seed gives the same draw with every library.
+    TRandomSource standard(5489);
+    for (int i = 1; i < 10000; ++i)
+        standard.Next();
+    EXPECT_EQ(standard.Next(), 9981545732273789042ull);
 }
 
 TEST(SplitDelimitedText, TableOfCases)

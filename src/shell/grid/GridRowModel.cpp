@@ -1,0 +1,517 @@
+#include "shell/grid/GridRowModel.h"
+
+#include "core/base/Functions.h"
+#include "core/fb/FbQuery.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <optional>
+
+// ---- TGridLookup ----
+
+QString TGridLookup::KeyOf(const Variant& aKey)
+{
+    // Integer keys read as floats (a scaled column) or texts still find their item.
+    if (aKey.isNumber()) {
+        const double value = aKey.toDouble();
+        if (value == std::floor(value) && std::abs(value) < 9.0e15)
+            return QString::number(std::int64_t(value));
+    }
+    return aKey.toString();
+}
+
+void TGridLookup::Add(const Variant& aKey, const QString& aText)
+{
+    if (aKey.isEmpty())
+        return;
+    const QString key = KeyOf(aKey);
+    if (auto found = fIndex.constFind(key); found != fIndex.constEnd()) {
+        fItems[std::size_t(*found)].Text = aText;
+        return;
+    }
+    fIndex.insert(key, int(fItems.size()));
+    fItems.push_back({ aKey, aText });
+}
+
+QString TGridLookup::Text(const Variant& aKey) const
+{
+    if (aKey.isEmpty())
+        return {};
+    const auto found = fIndex.constFind(KeyOf(aKey));
+    return found == fIndex.constEnd() ? QString() : fItems[std::size_t(*found)].Text;
+}
+
+bool TGridLookup::Contains(const Variant& aKey) const
+{
+    return !aKey.isEmpty() && fIndex.contains(KeyOf(aKey));
+}
+
+std::shared_ptr<TGridLookup> TGridLookup::FromQuery(
+    TFbQuery& aQuery, const QString& aKeyField, const QString& aListField)
+{
+    auto lookup = std::make_shared<TGridLookup>();
+    if (!aQuery.Active())
+        aQuery.Open();
+    const int key = aQuery.FieldIndex(aKeyField);
+    const int text = aQuery.FieldIndex(aListField);
+    if (key < 0 || text < 0)
+        throw std::runtime_error(
+            QStringLiteral("Lookup fields %1/%2 not found").arg(aKeyField, aListField).toStdString());
+    for (; !aQuery.Eof(); aQuery.Next())
+        lookup->Add(aQuery.Field(key).AsVariant(), aQuery.Field(text).AsString());
+    return lookup;
+}
+
+// ---- TGridRowModel ----
+
+TGridRowModel::TGridRowModel(QObject* aParent)
+    : QAbstractTableModel(aParent)
+{
+}
+
+void TGridRowModel::SetColumns(std::vector<TGridColumn> aColumns)
+{
+    beginResetModel();
+    fColumns = std::move(aColumns);
+    BindColumns();
+    ComputeCalculatedColumns();
+    InvalidateCaches();
+    endResetModel();
+}
+
+int TGridRowModel::ColumnOfField(const QString& aFieldName) const
+{
+    for (std::size_t i = 0; i < fColumns.size(); ++i)
+        if (fColumns[i].FieldName.compare(aFieldName, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+void TGridRowModel::LoadFromQuery(TFbQuery& aQuery)
+{
+    if (!aQuery.Active())
+        aQuery.Open();
+    QStringList names;
+    const int fieldCount = aQuery.FieldCount();
+    names.reserve(fieldCount);
+    for (int i = 0; i < fieldCount; ++i)
+        names.append(aQuery.Field(i).Name());
+
+    beginResetModel();
+    fFieldNames = names;
+    fRowCount = 0;
+    fCells.clear();
+    BindColumns(); // adds the calculated fields after the query's
+    for (; !aQuery.Eof(); aQuery.Next()) {
+        const std::size_t base = fCells.size();
+        fCells.resize(base + std::size_t(fStride));
+        for (int i = 0; i < fieldCount; ++i)
+            fCells[base + std::size_t(i)] = aQuery.Field(i).AsVariant();
+        ++fRowCount;
+    }
+    ComputeCalculatedColumns();
+    InvalidateCaches();
+    endResetModel();
+}
+
+void TGridRowModel::SetRows(const QStringList& aFieldNames, std::vector<std::vector<Variant>> aRows)
+{
+    beginResetModel();
+    fFieldNames = aFieldNames;
+    fCells.clear();
+    fRowCount = 0;
+    BindColumns();
+    fCells.reserve(aRows.size() * std::size_t(fStride));
+    for (auto& row : aRows) {
+        const std::size_t base = fCells.size();
+        fCells.resize(base + std::size_t(fStride));
+        for (std::size_t i = 0; i < row.size() && i < std::size_t(aFieldNames.size()); ++i)
+            fCells[base + i] = std::move(row[i]);
+        ++fRowCount;
+    }
+    ComputeCalculatedColumns();
+    InvalidateCaches();
+    endResetModel();
+}
+
+void TGridRowModel::Clear()
+{
+    SetRows({}, {});
+}
+
+void TGridRowModel::BindColumns()
+{
+    // Calculated columns get a field of their own behind the loaded ones, unless one of that name
+    // exists already; the cells are re-laid when the number of fields grows.
+    QStringList names = fFieldNames;
+    QHash<QString, int> index;
+    for (int i = 0; i < names.size(); ++i)
+        index.insert(names[i].toUpper(), i);
+    for (const TGridColumn& column : fColumns)
+        if (column.Calculated && !index.contains(column.FieldName.toUpper())) {
+            index.insert(column.FieldName.toUpper(), int(names.size()));
+            names.append(column.FieldName);
+        }
+    const int stride = int(names.size());
+    if (stride != fStride && fRowCount > 0) {
+        std::vector<Variant> cells(std::size_t(fRowCount) * std::size_t(stride));
+        const int keep = std::min(stride, fStride);
+        for (int row = 0; row < fRowCount; ++row)
+            for (int i = 0; i < keep; ++i)
+                cells[std::size_t(row) * std::size_t(stride) + std::size_t(i)]
+                    = std::move(fCells[std::size_t(row) * std::size_t(fStride) + std::size_t(i)]);
+        fCells = std::move(cells);
+    }
+    fFieldNames = names;
+    fFieldIndex = index;
+    fStride = stride;
+    fColumnField.assign(fColumns.size(), -1);
+    for (std::size_t i = 0; i < fColumns.size(); ++i)
+        fColumnField[i] = FieldIndex(fColumns[i].FieldName);
+}
+
+void TGridRowModel::ComputeCalculatedColumns()
+{
+    for (std::size_t c = 0; c < fColumns.size(); ++c) {
+        const TGridColumn& column = fColumns[c];
+        if (!column.Calculated || fColumnField[c] < 0)
+            continue;
+        for (int row = 0; row < fRowCount; ++row)
+            fCells[std::size_t(row) * std::size_t(fStride) + std::size_t(fColumnField[c])]
+                = column.Calculated(*this, row);
+    }
+}
+
+void TGridRowModel::InvalidateCaches()
+{
+    fShownTexts.assign(fColumns.size(), {});
+    fRanks.assign(fColumns.size(), {});
+}
+
+int TGridRowModel::FieldIndex(const QString& aFieldName) const
+{
+    return fFieldIndex.value(aFieldName.toUpper(), -1);
+}
+
+Variant TGridRowModel::FieldValue(int aRow, int aField) const
+{
+    if (aRow < 0 || aRow >= fRowCount || aField < 0 || aField >= fStride)
+        return {};
+    return fCells[std::size_t(aRow) * std::size_t(fStride) + std::size_t(aField)];
+}
+
+Variant TGridRowModel::FieldValue(int aRow, const QString& aFieldName) const
+{
+    return FieldValue(aRow, FieldIndex(aFieldName));
+}
+
+Variant TGridRowModel::Value(int aRow, int aColumn) const
+{
+    if (aColumn < 0 || aColumn >= int(fColumns.size()))
+        return {};
+    return FieldValue(aRow, fColumnField[std::size_t(aColumn)]);
+}
+
+QString TGridRowModel::MakeShownText(int aRow, int aColumn) const
+{
+    const TGridColumn& column = fColumns[std::size_t(aColumn)];
+    const Variant value = Value(aRow, aColumn);
+    if (column.DisplayText)
+        return column.DisplayText(value, *this, aRow);
+    if (value.isEmpty())
+        return {};
+    switch (column.Kind) {
+    case TGridCellKind::CheckBox:
+        return {};
+    case TGridCellKind::Money:
+        try {
+            return FormatMoney(value.toDouble());
+        } catch (const EVariantError&) {
+            return value.toString();
+        }
+    case TGridCellKind::Lookup:
+        return column.Lookup ? column.Lookup->Text(value) : value.toString();
+    case TGridCellKind::Text:
+        break;
+    }
+    return value.toString();
+}
+
+QString TGridRowModel::ShownText(int aRow, int aColumn) const
+{
+    if (aColumn < 0 || aColumn >= int(fColumns.size()) || aRow < 0 || aRow >= fRowCount)
+        return {};
+    auto& cache = fShownTexts[std::size_t(aColumn)];
+    if (cache.empty() && fRowCount > 0) {
+        cache.resize(std::size_t(fRowCount));
+        for (int row = 0; row < fRowCount; ++row)
+            cache[std::size_t(row)] = MakeShownText(row, aColumn);
+    }
+    return cache[std::size_t(aRow)];
+}
+
+void TGridRowModel::SetValue(int aRow, int aColumn, const Variant& aValue)
+{
+    if (aRow < 0 || aRow >= fRowCount || aColumn < 0 || aColumn >= int(fColumns.size()))
+        return;
+    const int field = fColumnField[std::size_t(aColumn)];
+    if (field < 0)
+        return;
+    fCells[std::size_t(aRow) * std::size_t(fStride) + std::size_t(field)] = aValue;
+    // Every column of that field (a field may be shown twice) is redrawn and re-ranked.
+    for (std::size_t c = 0; c < fColumns.size(); ++c)
+        if (fColumnField[c] == field) {
+            fShownTexts[c].clear();
+            fRanks[c].clear();
+        }
+    emit dataChanged(index(aRow, 0), index(aRow, columnCount() - 1));
+}
+
+int TGridRowModel::FindRow(const QString& aFieldName, const Variant& aValue) const
+{
+    const int field = FieldIndex(aFieldName);
+    if (field < 0)
+        return -1;
+    for (int row = 0; row < fRowCount; ++row)
+        if (FieldValue(row, field) == aValue)
+            return row;
+    return -1;
+}
+
+namespace {
+
+// One cell's place in the total order: its kind first, then within the kind.
+struct TSortEntry
+{
+    int Kind = 0; // 0 empty, 1 number, 2 date-time, 3 text
+    bool IsInteger = false;
+    std::int64_t Integer = 0;
+    double Float = 0;
+    qint64 Msecs = 0;
+    int Text = -1; // index into the collation keys
+};
+
+int CompareNumbers(const TSortEntry& a, const TSortEntry& b)
+{
+    if (a.IsInteger && b.IsInteger)
+        return a.Integer < b.Integer ? -1 : (b.Integer < a.Integer ? 1 : 0);
+    const double x = a.IsInteger ? double(a.Integer) : a.Float;
+    const double y = b.IsInteger ? double(b.Integer) : b.Float;
+    // NaN goes before every other number, so the order stays total.
+    const bool xNaN = std::isnan(x), yNaN = std::isnan(y);
+    if (xNaN || yNaN)
+        return xNaN == yNaN ? 0 : (xNaN ? -1 : 1);
+    return x < y ? -1 : (y < x ? 1 : 0);
+}
+
+} // namespace
+
+const std::vector<int>& TGridRowModel::SortRanks(int aColumn) const
+{
+    static const std::vector<int> none;
+    if (aColumn < 0 || aColumn >= int(fColumns.size()))
+        return none;
+    auto& ranks = fRanks[std::size_t(aColumn)];
+    if (!ranks.empty() || fRowCount == 0)
+        return ranks;
+
+    const bool byText = fColumns[std::size_t(aColumn)].SortByDisplayText;
+    // The C locale (no locale set, as in services and tests) collates by code point, upper case
+    // first; the language-neutral order of English serves better there.
+    QCollator collator(QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale());
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(false);
+    std::vector<QCollatorSortKey> keys;
+    std::vector<TSortEntry> entries(static_cast<std::size_t>(fRowCount));
+    for (int row = 0; row < fRowCount; ++row) {
+        TSortEntry& entry = entries[std::size_t(row)];
+        const Variant value = Value(row, aColumn);
+        if (value.isEmpty())
+            continue;
+        if (byText) {
+            entry.Kind = 3;
+            entry.Text = int(keys.size());
+            keys.push_back(collator.sortKey(ShownText(row, aColumn)));
+            continue;
+        }
+        switch (value.type()) {
+        case Variant::Type::Integer:
+            entry.Kind = 1;
+            entry.IsInteger = true;
+            entry.Integer = value.toInt64();
+            break;
+        case Variant::Type::Float:
+            entry.Kind = 1;
+            entry.Float = value.toDouble();
+            break;
+        case Variant::Type::DateTime:
+            entry.Kind = 2;
+            entry.Msecs = value.toDateTime().toMSecsSinceEpoch();
+            break;
+        default:
+            entry.Kind = 3;
+            entry.Text = int(keys.size());
+            keys.push_back(collator.sortKey(value.toString()));
+            break;
+        }
+    }
+    const auto compare = [&](const TSortEntry& a, const TSortEntry& b) {
+        if (a.Kind != b.Kind)
+            return a.Kind < b.Kind ? -1 : 1;
+        switch (a.Kind) {
+        case 1:
+            return CompareNumbers(a, b);
+        case 2:
+            return a.Msecs < b.Msecs ? -1 : (b.Msecs < a.Msecs ? 1 : 0);
+        case 3: {
+            const int c = keys[std::size_t(a.Text)].compare(keys[std::size_t(b.Text)]);
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+        default:
+            return 0;
+        }
+    };
+    std::vector<int> order(static_cast<std::size_t>(fRowCount));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+        [&](int a, int b) { return compare(entries[std::size_t(a)], entries[std::size_t(b)]) < 0; });
+    ranks.assign(std::size_t(fRowCount), 0);
+    int rank = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && compare(entries[std::size_t(order[i - 1])], entries[std::size_t(order[i])]) != 0)
+            ++rank;
+        ranks[std::size_t(order[i])] = rank;
+    }
+    return ranks;
+}
+
+QVariant TGridRowModel::ToQVariant(const Variant& aValue)
+{
+    switch (aValue.type()) {
+    case Variant::Type::Integer:
+        return QVariant::fromValue(qlonglong(aValue.toInt64()));
+    case Variant::Type::Float:
+        return aValue.toDouble();
+    case Variant::Type::Text:
+        return aValue.toString();
+    case Variant::Type::DateTime:
+        return aValue.toDateTime();
+    default:
+        return {};
+    }
+}
+
+Variant TGridRowModel::FromQVariant(const QVariant& aValue)
+{
+    if (!aValue.isValid() || aValue.isNull())
+        return Variant::Null();
+    switch (aValue.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+        return Variant(std::int64_t(aValue.toLongLong()));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Variant(aValue.toDouble());
+    case QMetaType::QDateTime:
+        return Variant(aValue.toDateTime());
+    default:
+        return Variant(aValue.toString());
+    }
+}
+
+int TGridRowModel::rowCount(const QModelIndex& aParent) const
+{
+    return aParent.isValid() ? 0 : fRowCount;
+}
+
+int TGridRowModel::columnCount(const QModelIndex& aParent) const
+{
+    return aParent.isValid() ? 0 : int(fColumns.size());
+}
+
+QVariant TGridRowModel::CellData(int aRow, int aColumn, int aRole) const
+{
+    if (aColumn < 0 || aColumn >= int(fColumns.size()) || aRow < 0 || aRow >= fRowCount)
+        return {};
+    const TGridColumn& column = fColumns[std::size_t(aColumn)];
+    switch (aRole) {
+    case Qt::DisplayRole:
+        return ShownText(aRow, aColumn);
+    case Qt::EditRole:
+        return ToQVariant(Value(aRow, aColumn));
+    case Qt::CheckStateRole:
+        if (column.Kind != TGridCellKind::CheckBox)
+            return {};
+        {
+            const Variant value = Value(aRow, aColumn);
+            if (!value.isNumber())
+                return Qt::PartiallyChecked;
+            return value.toDouble() == 1 ? Qt::Checked : Qt::Unchecked;
+        }
+    case Qt::TextAlignmentRole:
+        return int(column.Alignment | Qt::AlignVCenter);
+    case Qt::BackgroundRole:
+        return column.Background.isValid() ? QVariant(column.Background) : QVariant();
+    case Qt::ForegroundRole:
+        return column.Foreground.isValid() ? QVariant(column.Foreground) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant TGridRowModel::data(const QModelIndex& aIndex, int aRole) const
+{
+    if (!aIndex.isValid())
+        return {};
+    return CellData(aIndex.row(), aIndex.column(), aRole);
+}
+
+bool TGridRowModel::setData(const QModelIndex& aIndex, const QVariant& aValue, int aRole)
+{
+    if (!aIndex.isValid() || !(flags(aIndex) & Qt::ItemIsEditable))
+        return false;
+    Variant value;
+    if (aRole == Qt::CheckStateRole)
+        value = Variant(aValue.toInt() == Qt::Checked ? 1 : 0);
+    else if (aRole == Qt::EditRole)
+        value = FromQVariant(aValue);
+    else
+        return false;
+    if (CellEdited && !CellEdited(aIndex.row(), aIndex.column(), value))
+        return false;
+    SetValue(aIndex.row(), aIndex.column(), value);
+    return true;
+}
+
+QVariant TGridRowModel::headerData(int aSection, Qt::Orientation aOrientation, int aRole) const
+{
+    if (aOrientation != Qt::Horizontal || aSection < 0 || aSection >= int(fColumns.size()))
+        return {};
+    if (aRole == Qt::DisplayRole)
+        return fColumns[std::size_t(aSection)].Caption;
+    if (aRole == Qt::TextAlignmentRole) {
+        const TGridColumn& column = fColumns[std::size_t(aSection)];
+        return int(
+            (column.HeaderAlignment >= 0 ? column.HeaderAlignment : column.Alignment) | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+Qt::ItemFlags TGridRowModel::flags(const QModelIndex& aIndex) const
+{
+    if (!aIndex.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (aIndex.column() < int(fColumns.size()) && fColumns[std::size_t(aIndex.column())].Editable)
+        result |= Qt::ItemIsEditable
+            | (fColumns[std::size_t(aIndex.column())].Kind == TGridCellKind::CheckBox
+                    ? Qt::ItemIsUserCheckable
+                    : Qt::NoItemFlags);
+    return result;
+}
