@@ -2,12 +2,12 @@
 #include "output/ReportDesignFile.h"
 #include "output/UserDefinedReport.h"
 #include "support/MessageCapture.h"
+#include "support/TempUserDataFolder.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -113,8 +113,8 @@ const QByteArray LongExpression
       "COMPETITOR_START_TIME(1) + ' ' + COMPETITOR_FINISH_TIME(1) + ' ' + "
       "COMPETITOR_COMPETITION_TIME(1) + ' ' + COMPETITOR_NATIONAL_ID";
 
-// The golden design: every band but the every-page footer, the three box kinds, the four text
-// forms, a bold and struck-out font, a coloured box and a colour with its high byte set.
+// The golden design: all seven bands, the three box kinds, the four text forms, a bold and
+// struck-out font, a coloured box and a colour with its high byte set.
 TBytes GoldenBytes()
 {
     TBytes b;
@@ -188,9 +188,13 @@ TBytes GoldenBytes()
         .Utf16(QString());
     b.Bool(false).Bool(false).Raw(0).Bool(false).Utf16(QString()).Raw(0);
 
-    // Group footer without boxes; no every-page footer; a last-page footer with an empty text.
+    // A group footer without boxes; an every-page footer with the page number in an integer format;
+    // a last-page footer with an empty text.
     b.Bool(true).Int(700).Int(0);
-    b.Bool(false);
+    b.Bool(true).Int(400).Int(1);
+    b.Raw(1).Int(0).Int(0).Int(2000).Int(400).Utf16(QString()).DefaultFont();
+    b.Raw32(0).Raw(0).Raw(19).Utf16(QString()).Raw(0).Int(0).Raw(2).Raw(1).Raw(0).Int(0).Utf16(QString());
+    b.Bool(false).Bool(false).Raw(0).Bool(false).Ascii("%d").Raw(2);
     b.Bool(true).Int(300).Int(1);
     b.Raw(0).Int(0).Int(0).Int(100).Int(100).Mark("EmptyText").Utf16(QString()).DefaultFont();
     b.Raw32(0).Raw(0).Raw(0).Utf16(QString()).Raw(0).Int(0).Raw(0).Raw(0).Raw(0).Int(0).Utf16(QString());
@@ -269,6 +273,13 @@ std::unique_ptr<TUserDefinedReport> GoldenReport()
     cjk.BackgroundType = rbtColoured;
 
     report->AddBand(udrbGroupFooter).Height = 700;
+    TReportBand& pageFooter = report->AddBand(udrbEveryPageFooter);
+    pageFooter.Height = 400;
+    TReportBox& pageNumber = AddBox(pageFooter, udrbtSimpleExpression, 0, 0, 2000, 400);
+    pageNumber.Alignment = TReportBoxAlignment::taCenter;
+    pageNumber.VerticalAlignment = TReportBoxVerticalAlignment::taAlignBottom;
+    pageNumber.FormatString = QStringLiteral("%d");
+    pageNumber.FormatDataType = TFormatDataType::ftInteger;
     TReportBand& lastFooter = report->AddBand(udrbLastPageFooter);
     lastFooter.Height = 300;
     AddBox(lastFooter, udrbtText, 0, 0, 100, 100);
@@ -278,16 +289,9 @@ std::unique_ptr<TUserDefinedReport> GoldenReport()
 class ReportDesignFile : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        fPreviousHome = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(fHome.path()));
-    }
-    void TearDown() override { qputenv("XDG_DATA_HOME", fPreviousHome); }
-
     QString ReportsPath(const QString& aName = QString()) const
     {
-        return QDir(fHome.path()).filePath(QStringLiteral("Quorva/Reports/") + aName);
+        return QDir(fHome.Path()).filePath(QStringLiteral("Quorva/Reports/") + aName);
     }
     void WriteDesign(const QString& aName, const QByteArray& aBytes) const
     {
@@ -302,8 +306,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    QTemporaryDir fHome;
-    QByteArray fPreviousHome;
+    TempUserDataFolder fHome;
     TMessageCapture Messages;
 };
 
@@ -315,7 +318,6 @@ TEST_F(ReportDesignFile, GoldenBytesAreWrittenAndReadBack)
     TUserDefinedReport read;
     ASSERT_EQ(Read(read, golden.Data()), TReportFileReadResult::Read);
     EXPECT_EQ(Written(read), golden.Data());
-    EXPECT_EQ(read.EveryPageFooterBand(), nullptr);
     const TReportBox& title = *read.FirstPageHeaderBand()->ListOfBoxes[0];
     EXPECT_EQ(
         title.Font, (TDesignFont { QStringLiteral("Arial"), 14, 0x0000FF, 238, true, false, false, true }));
@@ -531,7 +533,7 @@ TEST_F(ReportDesignFile, NamesStayInsideTheReportsFolder)
         EXPECT_EQ(Messages.Errors.size(), 1);
     }
     EXPECT_EQ(report.FileName, "");
-    EXPECT_FALSE(QFileInfo::exists(QDir(fHome.path()).filePath(QStringLiteral("Quorva/Escape"))));
+    EXPECT_FALSE(QFileInfo::exists(QDir(fHome.Path()).filePath(QStringLiteral("Quorva/Escape"))));
     // Names with blanks and letters of any language are plain names.
     EXPECT_TRUE(SaveUserDefinedReport(report, QStringLiteral("Výsledky 2026")));
     EXPECT_TRUE(QFileInfo::exists(ReportsPath(QStringLiteral("Výsledky 2026"))));
@@ -580,8 +582,8 @@ TEST_F(ReportDesignFile, AFailedSaveKeepsTheOldDesignAndShowsTheCause)
 
 TEST_F(ReportDesignFile, AReportsFileInPlaceOfTheFolderFailsWithItsCause)
 {
-    QDir().mkpath(QDir(fHome.path()).filePath(QStringLiteral("Quorva")));
-    QFile blocker(QDir(fHome.path()).filePath(QStringLiteral("Quorva/Reports")));
+    QDir().mkpath(QDir(fHome.Path()).filePath(QStringLiteral("Quorva")));
+    QFile blocker(QDir(fHome.Path()).filePath(QStringLiteral("Quorva/Reports")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.write("not a folder");
     blocker.close();
