@@ -20,10 +20,12 @@
 // (found while checking) is marked in its instance; the renderer asks for its text once it knows
 // the page (BoxTextOnPage). Every other text is final.
 //
-// For the renderer, page by page: draw the first-page header; before the first row's instances the
-// every-page header; then the instances in order, starting a new page where one does not fit and at
-// each new-page mark (every-page footer, new page, every-page header); at the end the last-page
-// footer and the every-page footer at the page's foot.
+// For the renderer, page by page: the first-page header at the top; the every-page header before
+// the first instance that has a row (none for an empty list); then the instances in order,
+// stretched to their texts, with a page break where one does not fit above the every-page footer
+// and at each new-page mark (the every-page footer at the page's foot, a new page, the every-page
+// header); at the end the last-page footer at the foot of the last page with the every-page footer
+// above it, after a page break when they do not fit below what is printed.
 
 #include "core/model/Competition.h"
 #include "core/model/CompetitionTypes.h"
