@@ -1,9 +1,11 @@
+#include "app/Registrations.h"
 #include "shell/ui/Program.h"
 
-// The program takes no arguments. The windows of each part are registered here for the main
-// window's commands as they are built; a command with nothing registered opens a placeholder.
+// The program takes no arguments. Each part registers its windows for the main window's commands;
+// a command with nothing registered opens a placeholder.
 int main(int argc, char* argv[])
 {
     TMainFormSetup setup;
+    RegisterShell(setup);
     return RunProgram(argc, argv, std::move(setup));
 }

@@ -132,8 +132,8 @@ TEST_F(TranslationsDownload, AnythingButACompleteValidAnswerChangesNothing)
     const Case cases[] = {
         { "404", base + "/404", server.CaFile(), "status 404" },
         { "500", base + "/500", server.CaFile(), "status 500" },
-        { "oversized", base + "/large", server.CaFile(), "larger than" },
-        { "oversized without length", base + "/chunked", server.CaFile(), "larger than" },
+        { "oversized", base + "/large", server.CaFile(), "too large" },
+        { "oversized without length", base + "/chunked", server.CaFile(), "too large" },
         { "damaged", base + "/damaged", server.CaFile(), "at byte" },
         { "stalled", base + "/stall", server.CaFile(), "imed out", 1s },
         // The certificate is checked: without its authority the server is not trusted.

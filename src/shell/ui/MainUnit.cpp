@@ -8,6 +8,7 @@
 #include "core/db/CompetitionData.h"
 #include "core/db/DatabaseSchema.h"
 #include "core/db/FirebirdDBHelper.h"
+#include "shell/CompetitionFiles.h"
 #include "shell/CompetitionNotifier.h"
 #include "shell/Languages.h"
 #include "shell/ProgramGlobals.h"
@@ -630,11 +631,8 @@ void TMainForm::ExecuteCommand(TMainCommand aCommand)
 
 void TMainForm::CloseCompetition()
 {
-    NotifyCompetitionClosing();
-    CloseCompetitionDatabase();
-    // Null means "no competition": nothing may read the closed competition's switches.
-    CompetitionData.reset();
-    ChangeProgramSettings([](TSettings& aSettings) { aSettings.LastCompetitionFileName.clear(); });
+    // Windows hear it first; CompetitionData becomes null ("no competition") and the name is cleared.
+    ::CloseCompetition();
     SetTitle();
     EnableDisableControls();
     FixUserInterface();
