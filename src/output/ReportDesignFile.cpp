@@ -4,7 +4,7 @@
 #include "core/base/TaggedValueStream.h"
 #include "core/base/Translations.h"
 #include "core/base/biLogger.h"
-#include "output/DesignFolders.h"
+#include "output/SelectLabels.h"
 #include "output/UserDefinedReport.h"
 
 #include <QDir>
@@ -111,11 +111,6 @@ void LogLoadError(const QString& aFileName, const QString& aCause)
 }
 
 } // namespace
-
-QString ReportsFolder()
-{
-    return DesignFolder(QStringLiteral("Reports"));
-}
 
 QString GetReceiptReportFileName(int aNumber)
 {
@@ -237,9 +232,10 @@ bool SaveUserDefinedReport(TUserDefinedReport& aReport, const QString& aName)
 {
     const QString errorText = Tr(QStringLiteral("STR_ERROR_SAVING_REPORTS"),
         QStringLiteral("Error occured while saving reports file."));
-    QString cause = CheckDesignName(aName);
-    if (cause.isEmpty()
-        && WriteUserDefinedReportFile(aReport, QDir(ReportsFolder()).filePath(aName), cause)) {
+    QString cause = CheckDesignFileName(aName);
+    if (cause.isEmpty())
+        cause = CreateDesignFolder(sdtReports);
+    if (cause.isEmpty() && WriteUserDefinedReportFile(aReport, DesignFilePath(sdtReports, aName), cause)) {
         aReport.FileName = aName;
         return true;
     }
@@ -251,12 +247,12 @@ bool LoadUserDefinedReport(TUserDefinedReport& aReport, const QString& aName, bo
 {
     QString fileName = aName;
     if (aFromReportsFolder) {
-        const QString refused = CheckDesignName(aName);
+        const QString refused = CheckDesignFileName(aName);
         if (!refused.isEmpty()) {
             ShowErrorMessage(refused);
             return false;
         }
-        fileName = QDir(ReportsFolder()).filePath(aName);
+        fileName = DesignFilePath(sdtReports, aName);
     }
     const QString loadingError = Tr(QStringLiteral("STR_ERROR_LOADING_REPORTS_FILE"),
         QStringLiteral("Error occured while loading reports file."));

@@ -8,7 +8,7 @@
 // "v4.0.0" also without the competitor sorts); files are always written in the current layout.
 //
 // Designs live in the folder Reports of the per-user data folder under a plain file name
-// (DesignFolders.h); the five receipt designs come with the program (GetReceiptReportFileName).
+// (SelectLabels.h); the five receipt designs come with the program (GetReceiptReportFileName).
 
 #include <QString>
 #include <QStringList>
@@ -21,9 +21,6 @@ class TUserDefinedReport;
 
 // Oldest first: "Quorva reports v4.0.0", "v4.0.1", "v4.1.5", "v4.3.1" (written).
 extern const QStringList ReportsFileHeaders;
-
-// The folder of the report designs (Reports in the per-user data folder), created when missing.
-QString ReportsFolder();
 
 // The receipt design that comes with the program for aNumber custom fields with a fee: the program
 // folder's Reports/Receipt/Receipt0 to Receipt3 for 0 to 3, Receipt4 for any other number. The
@@ -56,14 +53,14 @@ TReportFileReadResult ReadUserDefinedReport(
 // otherwise; shows nothing.
 bool WriteUserDefinedReportFile(const TUserDefinedReport& aReport, const QString& aFileName, QString& aError);
 
-// Writes aReport to the design aName in ReportsFolder(). On success FileName becomes aName. A
-// refused name or any failure (a file that cannot be created, a write error) shows "Error occured
-// while saving reports file." with its cause, keeps the previous file and FileName, and returns
-// false.
+// Writes aReport to the design aName in the folder Reports, made when missing. On success FileName
+// becomes aName. A refused name or any failure (a folder or file that cannot be created, a write
+// error) shows "Error occured while saving reports file." with its cause, keeps the previous file and
+// FileName, and returns false.
 bool SaveUserDefinedReport(TUserDefinedReport& aReport, const QString& aName);
 
 // Reads a design into aReport (ReadUserDefinedReport): with aFromReportsFolder aName is a design name
-// in ReportsFolder(), otherwise a full path given by the program (receipts). On success FileName
+// in the folder Reports, otherwise a full path given by the program (receipts). On success FileName
 // becomes aName as given. On failure aReport is unchanged, false is returned and one error box
 // says why: "Reports file does not exist.", "This is not Quorva reports file." (another first
 // value), or "Error occured while loading reports file." (a file that cannot be read, or a damaged

@@ -526,8 +526,9 @@ TEST_F(ReportDesignFile, NamesStayInsideTheReportsFolder)
         Messages.Errors.clear();
         EXPECT_FALSE(SaveUserDefinedReport(report, name));
         ASSERT_EQ(Messages.Errors.size(), 1);
-        EXPECT_TRUE(Messages.Errors[0].startsWith("Error occured while saving reports file. \""))
+        EXPECT_TRUE(Messages.Errors[0].startsWith("Error occured while saving reports file. "))
             << Messages.Errors[0].toStdString();
+        EXPECT_GT(Messages.Errors[0].size(), 45);
         Messages.Errors.clear();
         EXPECT_FALSE(LoadUserDefinedReport(report, name, true));
         EXPECT_EQ(Messages.Errors.size(), 1);
