@@ -103,8 +103,8 @@ std::unique_ptr<TempCompetitionDatabase> MakeOldStage()
 
 TCourseReadResult Read(const QByteArray& aBytes, bool aXml)
 {
-    return aXml ? ReadIofXmlCourses(aBytes, TAnsiCodePage::Windows1252)
-                : ReadOcad8Courses(aBytes, TAnsiCodePage::Windows1252);
+    return aXml ? ReadIofXmlCourses(aBytes, TWindowsCodePage::Windows1252)
+                : ReadOcad8Courses(aBytes, TWindowsCodePage::Windows1252);
 }
 
 double Seconds(std::chrono::steady_clock::duration aDuration)

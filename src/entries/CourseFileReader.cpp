@@ -31,7 +31,8 @@ QString NoCoursesMessage(const TImportedCourses& aData)
 
 } // namespace
 
-TCourseReadResult ReadCourseFile(const QString& aFileName, TCourseFileFormat aFormat, TAnsiCodePage aCodePage)
+TCourseReadResult ReadCourseFile(
+    const QString& aFileName, TCourseFileFormat aFormat, TWindowsCodePage aCodePage)
 {
     QFile file(aFileName);
     if (!file.open(QIODevice::ReadOnly)) {

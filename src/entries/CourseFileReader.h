@@ -12,4 +12,4 @@ enum class TCourseFileFormat { IofXml, Ocad8 };
 // and when no course with controls comes out of it (an IOF XML 3.0 file, a file of only error
 // lines): storing such a reading would only empty the stage.
 TCourseReadResult ReadCourseFile(
-    const QString& aFileName, TCourseFileFormat aFormat, TAnsiCodePage aCodePage);
+    const QString& aFileName, TCourseFileFormat aFormat, TWindowsCodePage aCodePage);

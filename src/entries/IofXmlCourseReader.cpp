@@ -35,7 +35,7 @@ QByteArray DeclaredEncoding(const QByteArray& aBytes)
 }
 
 // The document as UTF-8 bytes, for pugixml told to read UTF-8 (it then ignores the declaration).
-QByteArray ToUtf8(const QByteArray& aBytes, TAnsiCodePage aCodePage)
+QByteArray ToUtf8(const QByteArray& aBytes, TWindowsCodePage aCodePage)
 {
     if (const std::optional<QString> text = DecodeByByteOrderMark(aBytes))
         return text->toUtf8();
@@ -47,11 +47,11 @@ QByteArray ToUtf8(const QByteArray& aBytes, TAnsiCodePage aCodePage)
 
     const QByteArray label = DeclaredEncoding(aBytes).toLower();
     if (label.isEmpty())
-        return IsValidUtf8(aBytes) ? aBytes : DecodeAnsiText(aBytes, aCodePage).toUtf8();
+        return IsValidUtf8(aBytes) ? aBytes : DecodeWindowsCodePage(aBytes, aCodePage).toUtf8();
     if (label == "utf-8" || label == "utf8")
         return aBytes;
-    if (const auto codePage = AnsiCodePageForLabel(label))
-        return DecodeAnsiText(aBytes, *codePage).toUtf8();
+    if (const auto codePage = WindowsCodePageForLabel(label))
+        return DecodeWindowsCodePage(aBytes, *codePage).toUtf8();
     QStringDecoder decoder(label.constData());
     if (decoder.isValid())
         return QString(decoder.decode(aBytes)).toUtf8();
@@ -158,7 +158,7 @@ private:
 
 } // namespace
 
-TCourseReadResult ReadIofXmlCourses(const QByteArray& aBytes, TAnsiCodePage aCodePage)
+TCourseReadResult ReadIofXmlCourses(const QByteArray& aBytes, TWindowsCodePage aCodePage)
 {
     TCourseReadResult result;
     const QByteArray utf8 = ToUtf8(aBytes, aCodePage);

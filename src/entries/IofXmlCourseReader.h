@@ -19,4 +19,4 @@
 //
 // Nothing is read (a message says why) from a file that is not well-formed XML (the message gives
 // the line), when a control has no numeric Sequence, or when a variation has more than 70 controls.
-TCourseReadResult ReadIofXmlCourses(const QByteArray& aBytes, TAnsiCodePage aCodePage);
+TCourseReadResult ReadIofXmlCourses(const QByteArray& aBytes, TWindowsCodePage aCodePage);

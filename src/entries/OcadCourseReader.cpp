@@ -22,7 +22,7 @@ std::optional<int> Metres(QString aText)
 
 } // namespace
 
-TCourseReadResult ReadOcad8Courses(const QByteArray& aBytes, TAnsiCodePage aCodePage)
+TCourseReadResult ReadOcad8Courses(const QByteArray& aBytes, TWindowsCodePage aCodePage)
 {
     TCourseReadResult result;
     TImportVariationAdder adder(result.Data.Courses);

@@ -16,4 +16,4 @@
 //
 // The text is UTF-8 (with or without a byte-order mark) when the bytes are valid UTF-8, otherwise
 // aCodePage.
-TCourseReadResult ReadOcad8Courses(const QByteArray& aBytes, TAnsiCodePage aCodePage);
+TCourseReadResult ReadOcad8Courses(const QByteArray& aBytes, TWindowsCodePage aCodePage);

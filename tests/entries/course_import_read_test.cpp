@@ -13,7 +13,7 @@ class CourseFiles : public ::testing::Test
 {
 protected:
     TCourseReadResult Read(const QByteArray& aBytes, TCourseFileFormat aFormat,
-        TAnsiCodePage aCodePage = TAnsiCodePage::Windows1252)
+        TWindowsCodePage aCodePage = TWindowsCodePage::Windows1252)
     {
         const QString name = fDir.filePath(QStringLiteral("courses%1").arg(++fFiles));
         QFile file(name);
@@ -168,8 +168,8 @@ TEST_F(CourseFiles, UnreadableXmlFilesReadNothing)
         EXPECT_FALSE(result.FileMissing) << test.Name;
     }
 
-    const TCourseReadResult missing = ReadCourseFile(
-        fDir.filePath(QStringLiteral("nothing.xml")), TCourseFileFormat::IofXml, TAnsiCodePage::Windows1252);
+    const TCourseReadResult missing = ReadCourseFile(fDir.filePath(QStringLiteral("nothing.xml")),
+        TCourseFileFormat::IofXml, TWindowsCodePage::Windows1252);
     EXPECT_EQ(missing.Error, "File does not exist.");
     EXPECT_TRUE(missing.FileMissing);
 }
@@ -191,15 +191,16 @@ TEST_F(CourseFiles, XmlEncodingsAsTheFileDeclaresThem)
         { "ISO-8859-1", file("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n", "J\xf6rg"), "Jörg" },
         { "windows-1252",
             file("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n",
-                EncodeAnsiText(name, TAnsiCodePage::Windows1252)),
+                EncodeWindowsCodePage(name, TWindowsCodePage::Windows1252)),
             name },
         { "windows-1250",
             file("<?xml version='1.0' encoding='Windows-1250'?>\n",
-                EncodeAnsiText(name, TAnsiCodePage::Windows1250)),
+                EncodeWindowsCodePage(name, TWindowsCodePage::Windows1250)),
             name },
         { "UTF-8 with BOM",
             "\xEF\xBB\xBF" + file("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", name.toUtf8()), name },
-        { "undeclared, not UTF-8", file("", EncodeAnsiText(name, TAnsiCodePage::Windows1252)), name },
+        { "undeclared, not UTF-8", file("", EncodeWindowsCodePage(name, TWindowsCodePage::Windows1252)),
+            name },
         { "UTF-16 with BOM",
             [&] {
                 const QString text
@@ -286,20 +287,20 @@ TEST_F(CourseFiles, OcadTextInTheCodePageOrUtf8ReadsTheSameNames)
 {
     struct TCase
     {
-        TAnsiCodePage CodePage;
+        TWindowsCodePage CodePage;
         const char* ClassName;
         const char* CourseName;
     };
     const TCase cases[] = {
-        { TAnsiCodePage::Windows1252, "Jörg Šéf", "Ärger" },
-        { TAnsiCodePage::Windows1250, "Ćirić Žan", "Čez drn" },
+        { TWindowsCodePage::Windows1252, "Jörg Šéf", "Ärger" },
+        { TWindowsCodePage::Windows1250, "Ćirić Žan", "Čez drn" },
     };
     for (const TCase& test : cases) {
         const QString className = QString::fromUtf8(test.ClassName);
         const QString courseName = QString::fromUtf8(test.CourseName);
         const QString text = className + ";" + courseName + ";0;1.2;10;S1;0.1;31;0.1;F1\r\n";
         for (const QByteArray& bytes :
-            { EncodeAnsiText(text, test.CodePage), text.toUtf8(), "\xEF\xBB\xBF" + text.toUtf8() }) {
+            { EncodeWindowsCodePage(text, test.CodePage), text.toUtf8(), "\xEF\xBB\xBF" + text.toUtf8() }) {
             const TCourseReadResult result = Read(bytes, TCourseFileFormat::Ocad8, test.CodePage);
             ASSERT_TRUE(result.Ok());
             ASSERT_EQ(result.Data.Courses.size(), 1u);

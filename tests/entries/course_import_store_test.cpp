@@ -52,7 +52,7 @@ protected:
                                                    "D21;A;0;4.250;120;S1;0.1;31;0.1;32;0.1;33;0.1;F1\n"
                                                    "H35;X;0;3.1;80;S1;0.1;41;0.1;42;0.1;F1\n"
                                                    "H40;X;0;3.2;85;S1;0.1;41;0.1;43;0.1;F1\n";
-        return ReadOcad8Courses(text, TAnsiCodePage::Windows1252).Data.Courses;
+        return ReadOcad8Courses(text, TWindowsCodePage::Windows1252).Data.Courses;
     }
 
     int Int(const QString& aSql) const

@@ -132,3 +132,10 @@ int EncodeWindowsCodePage(QStringView aText, TWindowsCodePage aCodePage, QByteAr
     }
     return replaced;
 }
+
+QByteArray EncodeWindowsCodePage(QStringView aText, TWindowsCodePage aCodePage)
+{
+    QByteArray bytes;
+    EncodeWindowsCodePage(aText, aCodePage, bytes);
+    return bytes;
+}

@@ -28,3 +28,6 @@ const std::array<char16_t, 128>& WindowsCodePageTable(TWindowsCodePage aCodePage
 // with one the page has ("ř" as "r" in Windows-1252), anything else as "?" (a character outside
 // the Basic Multilingual Plane counts once).
 int EncodeWindowsCodePage(QStringView aText, TWindowsCodePage aCodePage, QByteArray& aBytes);
+
+// aText in the code page, replaced characters as above.
+QByteArray EncodeWindowsCodePage(QStringView aText, TWindowsCodePage aCodePage);

@@ -15,6 +15,7 @@
 #include "shell/ProgramVersion.h"
 #include "shell/TranslationsFile.h"
 #include "shell/ui/DialogHandlers.h"
+#include "shell/ui/FormProperties.h"
 #include "shell/ui/HelpForm.h"
 #include "shell/ui/PlaceholderForm.h"
 #include "shell/ui/SettingsForm.h"
@@ -312,25 +313,14 @@ void TMainForm::FormDestroy()
 }
 
 // Where the window was: its size, position and state, kept in the per-user data folder.
-namespace {
-QString WindowPlacementFileName()
-{
-    return GetUserDataFolder() + QStringLiteral("/Windows.ini");
-}
-} // namespace
-
 void TMainForm::RestoreWindowPlacement()
 {
-    const QSettings placement(WindowPlacementFileName(), QSettings::IniFormat);
-    const QByteArray geometry = placement.value(QStringLiteral("MainForm/Geometry")).toByteArray();
-    if (!geometry.isEmpty())
-        restoreGeometry(geometry);
+    TFormProperties(QStringLiteral("MainForm")).RestoreGeometry(*this);
 }
 
 void TMainForm::SaveWindowPlacement()
 {
-    QSettings placement(WindowPlacementFileName(), QSettings::IniFormat);
-    placement.setValue(QStringLiteral("MainForm/Geometry"), saveGeometry());
+    TFormProperties(QStringLiteral("MainForm")).StoreGeometry(*this);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -22,12 +22,12 @@ QByteArray AllUpperBytes()
 TEST(TextDecoding, CodePagesAgreeWithTheSystemConverters)
 {
     const QByteArray bytes = AllUpperBytes();
-    for (const auto& [codePage, name] : { std::pair { TAnsiCodePage::Windows1250, "windows-1250" },
-             std::pair { TAnsiCodePage::Windows1252, "windows-1252" } }) {
-        const QString decoded = DecodeAnsiText(bytes, codePage);
+    for (const auto& [codePage, name] : { std::pair { TWindowsCodePage::Windows1250, "windows-1250" },
+             std::pair { TWindowsCodePage::Windows1252, "windows-1252" } }) {
+        const QString decoded = DecodeWindowsCodePage(bytes, codePage);
         ASSERT_EQ(decoded.size(), 128);
         // Every character goes back to its byte.
-        EXPECT_EQ(EncodeAnsiText(decoded, codePage), bytes) << name;
+        EXPECT_EQ(EncodeWindowsCodePage(decoded, codePage), bytes) << name;
         QStringDecoder system(name);
         if (!system.isValid())
             continue;
@@ -36,26 +36,29 @@ TEST(TextDecoding, CodePagesAgreeWithTheSystemConverters)
             EXPECT_EQ(decoded[i].unicode(), expected[i].unicode())
                 << name << " byte " << std::hex << (0x80 + i);
     }
-    EXPECT_EQ(DecodeAnsiText("\x8a\x9a\xe8\xf6", TAnsiCodePage::Windows1250), QString::fromUtf8("Šščö"));
-    EXPECT_EQ(DecodeAnsiText("\x8a\x9a\xe8\xf6", TAnsiCodePage::Windows1252), QString::fromUtf8("Ššèö"));
-    EXPECT_EQ(EncodeAnsiText(QString::fromUtf8("ač€中"), TAnsiCodePage::Windows1252), QByteArray("a?\x80?"));
+    EXPECT_EQ(
+        DecodeWindowsCodePage("\x8a\x9a\xe8\xf6", TWindowsCodePage::Windows1250), QString::fromUtf8("Šščö"));
+    EXPECT_EQ(
+        DecodeWindowsCodePage("\x8a\x9a\xe8\xf6", TWindowsCodePage::Windows1252), QString::fromUtf8("Ššèö"));
+    EXPECT_EQ(EncodeWindowsCodePage(QString::fromUtf8("ač€中"), TWindowsCodePage::Windows1252),
+        QByteArray("ac\x80?")); // "č" as its base letter
 }
 
 TEST(TextDecoding, CodePageFollowsTheInterfaceLanguage)
 {
-    for (const auto& [language, codePage] : { std::pair { 1, TAnsiCodePage::Windows1252 },
-             { 2, TAnsiCodePage::Windows1250 }, { 3, TAnsiCodePage::Windows1252 },
-             { 6, TAnsiCodePage::Windows1250 }, { 7, TAnsiCodePage::Windows1252 } })
-        EXPECT_EQ(AnsiCodePageForLanguage(language), codePage) << language;
+    for (const auto& [language, codePage] : { std::pair { 1, TWindowsCodePage::Windows1252 },
+             { 2, TWindowsCodePage::Windows1250 }, { 3, TWindowsCodePage::Windows1252 },
+             { 6, TWindowsCodePage::Windows1250 }, { 7, TWindowsCodePage::Windows1252 } })
+        EXPECT_EQ(WindowsCodePageForLanguage(language), codePage) << language;
 
-    EXPECT_EQ(CurrentAnsiCodePage(), TAnsiCodePage::Windows1252);
+    EXPECT_EQ(CurrentWindowsCodePage(), TWindowsCodePage::Windows1252);
     ChangeProgramSettings([](TSettings& aSettings) { aSettings.InterfaceLanguage = 2; });
-    EXPECT_EQ(CurrentAnsiCodePage(), TAnsiCodePage::Windows1250);
+    EXPECT_EQ(CurrentWindowsCodePage(), TWindowsCodePage::Windows1250);
     SetProgramSettings(nullptr);
 
-    EXPECT_EQ(AnsiCodePageForLabel(" Windows-1250 "), TAnsiCodePage::Windows1250);
-    EXPECT_EQ(AnsiCodePageForLabel("ISO-8859-1"), TAnsiCodePage::Windows1252);
-    EXPECT_EQ(AnsiCodePageForLabel("utf-8"), std::nullopt);
+    EXPECT_EQ(WindowsCodePageForLabel(" Windows-1250 "), TWindowsCodePage::Windows1250);
+    EXPECT_EQ(WindowsCodePageForLabel("ISO-8859-1"), TWindowsCodePage::Windows1252);
+    EXPECT_EQ(WindowsCodePageForLabel("utf-8"), std::nullopt);
 }
 
 TEST(TextDecoding, FilesAreUtf8WhenValidElseTheCodePage)
@@ -66,27 +69,28 @@ TEST(TextDecoding, FilesAreUtf8WhenValidElseTheCodePage)
     {
         const char* Name;
         QByteArray Bytes;
-        TAnsiCodePage CodePage;
+        TWindowsCodePage CodePage;
     };
     const TCase cases[] = {
-        { "UTF-8", utf8, TAnsiCodePage::Windows1250 },
-        { "UTF-8 with BOM", "\xEF\xBB\xBF" + utf8, TAnsiCodePage::Windows1250 },
-        { "Windows-1250", EncodeAnsiText(expected, TAnsiCodePage::Windows1250), TAnsiCodePage::Windows1250 },
+        { "UTF-8", utf8, TWindowsCodePage::Windows1250 },
+        { "UTF-8 with BOM", "\xEF\xBB\xBF" + utf8, TWindowsCodePage::Windows1250 },
+        { "Windows-1250", EncodeWindowsCodePage(expected, TWindowsCodePage::Windows1250),
+            TWindowsCodePage::Windows1250 },
         { "UTF-16 LE with BOM",
             QByteArray("\xFF\xFE")
                 + QByteArray(reinterpret_cast<const char*>(expected.utf16()), expected.size() * 2),
-            TAnsiCodePage::Windows1252 },
+            TWindowsCodePage::Windows1252 },
     };
     for (const TCase& test : cases)
         EXPECT_EQ(DecodeTextFile(test.Bytes, test.CodePage), expected) << test.Name;
 
     // One byte that is not UTF-8 sends the whole file to the code page.
     EXPECT_EQ(
-        DecodeTextFile("M\xfcller \xc5\xbd", TAnsiCodePage::Windows1252), QString::fromUtf8("Müller Å½"));
+        DecodeTextFile("M\xfcller \xc5\xbd", TWindowsCodePage::Windows1252), QString::fromUtf8("Müller Å½"));
     EXPECT_TRUE(IsValidUtf8(utf8));
     EXPECT_FALSE(IsValidUtf8("\xC3"));
     // A sequence cut off at the end is no UTF-8 either.
-    EXPECT_EQ(DecodeTextFile("Ana \xC3", TAnsiCodePage::Windows1252), QString::fromUtf8("Ana Ã"));
+    EXPECT_EQ(DecodeTextFile("Ana \xC3", TWindowsCodePage::Windows1252), QString::fromUtf8("Ana Ã"));
 }
 
 TEST(TextDecoding, LinesBreakAtEveryKindOfLineEnd)
