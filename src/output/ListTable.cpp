@@ -53,8 +53,9 @@ QString TListTable::Dump() const
     lines << QStringLiteral("title: ") + Title;
     QStringList titles;
     for (const TListColumn& column : Columns) {
-        const char align
-            = column.Alignment == taRightJustify ? '>' : (column.Alignment == taCenter ? '^' : '<');
+        const char align = column.Alignment == TAlignment::taRightJustify
+            ? '>'
+            : (column.Alignment == TAlignment::taCenter ? '^' : '<');
         titles << column.Title + QLatin1Char(align);
     }
     lines << QStringLiteral("columns: ") + titles.join(QStringLiteral(" | "));

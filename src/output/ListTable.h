@@ -50,7 +50,7 @@ struct TListCellValue
 struct TListColumn
 {
     QString Title; // translated
-    TAlignment Alignment = taLeftJustify;
+    TAlignment Alignment = TAlignment::taLeftJustify;
     TReportColumn ReportColumn; // the working copy's column it shows
 };
 

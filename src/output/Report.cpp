@@ -21,66 +21,66 @@ TColumnLook ColumnLook(TReportColumnType aType)
 {
     switch (aType) {
     case rcTotalCounter:
-        return { "LIST_COLUMN_TOTAL_COUNTER", taRightJustify };
+        return { "LIST_COLUMN_TOTAL_COUNTER", TAlignment::taRightJustify };
     case rcGroupCounter:
-        return { "LIST_COLUMN_GROUP_COUNTER", taRightJustify };
+        return { "LIST_COLUMN_GROUP_COUNTER", TAlignment::taRightJustify };
     case rcID:
-        return { "LIST_COLUMN_ID", taRightJustify };
+        return { "LIST_COLUMN_ID", TAlignment::taRightJustify };
     case rcStartNumber:
-        return { "LIST_COLUMN_START_NUMBER", taRightJustify };
+        return { "LIST_COLUMN_START_NUMBER", TAlignment::taRightJustify };
     case rcChipNumber:
-        return { "LIST_COLUMN_CHIP_NUMBER", taRightJustify };
+        return { "LIST_COLUMN_CHIP_NUMBER", TAlignment::taRightJustify };
     case rcFullName:
-        return { "LIST_COLUMN_FULL_NAME", taLeftJustify };
+        return { "LIST_COLUMN_FULL_NAME", TAlignment::taLeftJustify };
     case rcCategory:
-        return { "LIST_COLUMN_CATEGORY", taLeftJustify };
+        return { "LIST_COLUMN_CATEGORY", TAlignment::taLeftJustify };
     case rcCourseName:
-        return { "LIST_COLUMN_COURSE_NAME", taLeftJustify };
+        return { "LIST_COLUMN_COURSE_NAME", TAlignment::taLeftJustify };
     case rcClubShortName:
-        return { "LIST_COLUMN_CLUB_SHORT_NAME", taLeftJustify };
+        return { "LIST_COLUMN_CLUB_SHORT_NAME", TAlignment::taLeftJustify };
     case rcClubLongName:
-        return { "LIST_COLUMN_CLUB_LONG_NAME", taLeftJustify };
+        return { "LIST_COLUMN_CLUB_LONG_NAME", TAlignment::taLeftJustify };
     case rcCountryLongName:
-        return { "LIST_COLUMN_COUNTRY_LONG_NAME", taLeftJustify };
+        return { "LIST_COLUMN_COUNTRY_LONG_NAME", TAlignment::taLeftJustify };
     case rcCountryShortName:
-        return { "LIST_COLUMN_COUNTRY_SHORT_NAME", taLeftJustify };
+        return { "LIST_COLUMN_COUNTRY_SHORT_NAME", TAlignment::taLeftJustify };
     case rcStartTimes:
-        return { "LIST_COLUMN_START_TIME", taRightJustify };
+        return { "LIST_COLUMN_START_TIME", TAlignment::taRightJustify };
     case rcResultsPosition:
     case rcCourseResultsPosition:
     case rcAllStagesResultsPosition:
-        return { "LIST_COLUMN_RESULTS_POSITION", taRightJustify };
+        return { "LIST_COLUMN_RESULTS_POSITION", TAlignment::taRightJustify };
     case rcOneStageResult:
     case rcOneStageResultForAllStages:
-        return { "LIST_COLUMN_FINISH_TIME", taRightJustify };
+        return { "LIST_COLUMN_FINISH_TIME", TAlignment::taRightJustify };
     case rcOneStageTimeBehindFirstRunner:
-        return { "LIST_COLUMN_TIME_BEHIND_FIRST_RUNNER", taRightJustify };
+        return { "LIST_COLUMN_TIME_BEHIND_FIRST_RUNNER", TAlignment::taRightJustify };
     case rcAllStagesTime:
-        return { "LIST_COLUMN_ALL_STAGES_TIME", taRightJustify };
+        return { "LIST_COLUMN_ALL_STAGES_TIME", TAlignment::taRightJustify };
     case rcAllStagesTimeBehindFirstRunner:
-        return { "LIST_COLUMN_TIME_BEHIND_FIRST_RUNNER_ALL_STAGES", taRightJustify };
+        return { "LIST_COLUMN_TIME_BEHIND_FIRST_RUNNER_ALL_STAGES", TAlignment::taRightJustify };
     case rcNumberOfCompetitorsInCategory:
     case rcNumberOfCompetitorsInCourse:
     case rcNumberOfCompetitorsInClub:
-        return { "LIST_COLUMN_NUM_COMPETITORS", taRightJustify };
+        return { "LIST_COLUMN_NUM_COMPETITORS", TAlignment::taRightJustify };
     case rcNumberOfVacantsInCategory:
     case rcNumberOfVacantsInCourse:
     case rcNumberOfVacantsInClub:
-        return { "LIST_COLUMN_NUM_VACANTS", taRightJustify };
+        return { "LIST_COLUMN_NUM_VACANTS", TAlignment::taRightJustify };
     case rcNumberOfCompetitorsAndVacantsInCategory:
     case rcNumberOfCompetitorsAndVacantsInCourse:
     case rcNumberOfCompetitorsAndVacantsInClub:
-        return { "LIST_COLUMN_NUM_COMPETITORS_AND_VACANTS", taRightJustify };
+        return { "LIST_COLUMN_NUM_COMPETITORS_AND_VACANTS", TAlignment::taRightJustify };
     case rcCourse:
-        return { "LIST_COLUMN_COURSE", taLeftJustify };
+        return { "LIST_COLUMN_COURSE", TAlignment::taLeftJustify };
     case rcSplitTimes:
-        return { "", taRightJustify };
+        return { "", TAlignment::taRightJustify };
     case rcTimeBehindForPrizeGiving:
-        return { "LIST_COLUMN_REASON", taLeftJustify };
+        return { "LIST_COLUMN_REASON", TAlignment::taLeftJustify };
     case rcStatisticsNumberCompetitors:
-        return { "LIST_COLUMN_NUM_COMPETITORS", taRightJustify };
+        return { "LIST_COLUMN_NUM_COMPETITORS", TAlignment::taRightJustify };
     default:
-        return { "", taLeftJustify };
+        return { "", TAlignment::taLeftJustify };
     }
 }
 
@@ -438,7 +438,7 @@ void TReport::AssignWithColumnsConvert(const TReport& aReport, int aSelectedStag
                 position.ColumnType = rcOneStagePosition;
                 position.Stage = s;
                 position.Caption.clear();
-                position.Alignment = taLeftJustify;
+                position.Alignment = TAlignment::taLeftJustify;
                 Columns.push_back(position);
             }
             break;

@@ -122,7 +122,7 @@ enum TReportColumnType : std::uint8_t {
 };
 
 // Horizontal alignment of a column, in the order the catalogue stores it.
-enum TAlignment : std::uint8_t { taLeftJustify = 0, taRightJustify = 1, taCenter = 2 };
+enum class TAlignment : std::uint8_t { taLeftJustify = 0, taRightJustify = 1, taCenter = 2 };
 
 // One column of a list.
 struct TReportColumn
@@ -135,7 +135,7 @@ struct TReportColumn
 
     bool Visible = true; // a hidden column is generated but not shown
     TReportColumnType ColumnType = rcID;
-    TAlignment Alignment = taLeftJustify;
+    TAlignment Alignment = TAlignment::taLeftJustify;
     QString Caption; // translation key of the column title; empty for split-time columns
     bool AllStages = false;
     int Stage = -1; // -1: no stage (the selected one); set by the column expansion

@@ -546,8 +546,8 @@ TEST_F(ThreeStages, TableCarriesTitleColumnsAndPageOptions)
     ASSERT_EQ(table.Columns.size(), 8u); // the hidden report columns get none
     EXPECT_EQ(table.Columns[7].ReportColumn.ColumnType, rcStartTimes);
     EXPECT_EQ(table.Columns[7].ReportColumn.Stage, 1);
-    EXPECT_EQ(table.Columns[7].Alignment, taRightJustify);
-    EXPECT_EQ(table.Columns[3].Alignment, taLeftJustify);
+    EXPECT_EQ(table.Columns[7].Alignment, TAlignment::taRightJustify);
+    EXPECT_EQ(table.Columns[3].Alignment, TAlignment::taLeftJustify);
 
     // All stages: one start column per stage, titled with its number.
     PredefinedReports[rtStartListByClasses]->AllStagesValue = true;

@@ -176,35 +176,37 @@ TEST_F(CatalogueFixture, ColumnTitlesAndAlignmentsByType)
         const char* English;
     };
     const Look looks[] = {
-        { rcTotalCounter, "LIST_COLUMN_TOTAL_COUNTER", taRightJustify, "No." },
-        { rcGroupCounter, "LIST_COLUMN_GROUP_COUNTER", taRightJustify, "No." },
-        { rcID, "LIST_COLUMN_ID", taRightJustify, "ID" },
-        { rcStartNumber, "LIST_COLUMN_START_NUMBER", taRightJustify, "St. No." },
-        { rcChipNumber, "LIST_COLUMN_CHIP_NUMBER", taRightJustify, "Chip No." },
-        { rcFullName, "LIST_COLUMN_FULL_NAME", taLeftJustify, "Name" },
-        { rcCategory, "LIST_COLUMN_CATEGORY", taLeftJustify, "Class" },
-        { rcCourseName, "LIST_COLUMN_COURSE_NAME", taLeftJustify, "Course" },
-        { rcClubShortName, "LIST_COLUMN_CLUB_SHORT_NAME", taLeftJustify, "Club" },
-        { rcClubLongName, "LIST_COLUMN_CLUB_LONG_NAME", taLeftJustify, "Club" },
-        { rcCountryLongName, "LIST_COLUMN_COUNTRY_LONG_NAME", taLeftJustify, "Country" },
-        { rcCountryShortName, "LIST_COLUMN_COUNTRY_SHORT_NAME", taLeftJustify, "Country" },
-        { rcStartTimes, "LIST_COLUMN_START_TIME", taRightJustify, "Start" },
-        { rcResultsPosition, "LIST_COLUMN_RESULTS_POSITION", taRightJustify, "Pos." },
-        { rcCourseResultsPosition, "LIST_COLUMN_RESULTS_POSITION", taRightJustify, "Pos." },
-        { rcAllStagesResultsPosition, "LIST_COLUMN_RESULTS_POSITION", taRightJustify, "Pos." },
-        { rcOneStageResult, "LIST_COLUMN_FINISH_TIME", taRightJustify, "Time" },
-        { rcOneStageResultForAllStages, "LIST_COLUMN_FINISH_TIME", taRightJustify, "Time" },
-        { rcOneStageTimeBehindFirstRunner, "LIST_COLUMN_TIME_BEHIND_FIRST_RUNNER", taRightJustify, "Time+" },
-        { rcAllStagesTime, "LIST_COLUMN_ALL_STAGES_TIME", taRightJustify, "Time" },
-        { rcAllStagesTimeBehindFirstRunner, "LIST_COLUMN_TIME_BEHIND_FIRST_RUNNER_ALL_STAGES", taRightJustify,
+        { rcTotalCounter, "LIST_COLUMN_TOTAL_COUNTER", TAlignment::taRightJustify, "No." },
+        { rcGroupCounter, "LIST_COLUMN_GROUP_COUNTER", TAlignment::taRightJustify, "No." },
+        { rcID, "LIST_COLUMN_ID", TAlignment::taRightJustify, "ID" },
+        { rcStartNumber, "LIST_COLUMN_START_NUMBER", TAlignment::taRightJustify, "St. No." },
+        { rcChipNumber, "LIST_COLUMN_CHIP_NUMBER", TAlignment::taRightJustify, "Chip No." },
+        { rcFullName, "LIST_COLUMN_FULL_NAME", TAlignment::taLeftJustify, "Name" },
+        { rcCategory, "LIST_COLUMN_CATEGORY", TAlignment::taLeftJustify, "Class" },
+        { rcCourseName, "LIST_COLUMN_COURSE_NAME", TAlignment::taLeftJustify, "Course" },
+        { rcClubShortName, "LIST_COLUMN_CLUB_SHORT_NAME", TAlignment::taLeftJustify, "Club" },
+        { rcClubLongName, "LIST_COLUMN_CLUB_LONG_NAME", TAlignment::taLeftJustify, "Club" },
+        { rcCountryLongName, "LIST_COLUMN_COUNTRY_LONG_NAME", TAlignment::taLeftJustify, "Country" },
+        { rcCountryShortName, "LIST_COLUMN_COUNTRY_SHORT_NAME", TAlignment::taLeftJustify, "Country" },
+        { rcStartTimes, "LIST_COLUMN_START_TIME", TAlignment::taRightJustify, "Start" },
+        { rcResultsPosition, "LIST_COLUMN_RESULTS_POSITION", TAlignment::taRightJustify, "Pos." },
+        { rcCourseResultsPosition, "LIST_COLUMN_RESULTS_POSITION", TAlignment::taRightJustify, "Pos." },
+        { rcAllStagesResultsPosition, "LIST_COLUMN_RESULTS_POSITION", TAlignment::taRightJustify, "Pos." },
+        { rcOneStageResult, "LIST_COLUMN_FINISH_TIME", TAlignment::taRightJustify, "Time" },
+        { rcOneStageResultForAllStages, "LIST_COLUMN_FINISH_TIME", TAlignment::taRightJustify, "Time" },
+        { rcOneStageTimeBehindFirstRunner, "LIST_COLUMN_TIME_BEHIND_FIRST_RUNNER", TAlignment::taRightJustify,
             "Time+" },
-        { rcNumberOfCompetitorsInCategory, "LIST_COLUMN_NUM_COMPETITORS", taRightJustify, "Competitors" },
-        { rcNumberOfVacantsInCourse, "LIST_COLUMN_NUM_VACANTS", taRightJustify, "Vacants" },
-        { rcNumberOfCompetitorsAndVacantsInClub, "LIST_COLUMN_NUM_COMPETITORS_AND_VACANTS", taRightJustify,
-            "Total" },
-        { rcCourse, "LIST_COLUMN_COURSE", taLeftJustify, "Course" },
-        { rcSplitTimes, "", taRightJustify, "" },
-        { rcTimeBehindForPrizeGiving, "LIST_COLUMN_REASON", taLeftJustify, "Reason" },
+        { rcAllStagesTime, "LIST_COLUMN_ALL_STAGES_TIME", TAlignment::taRightJustify, "Time" },
+        { rcAllStagesTimeBehindFirstRunner, "LIST_COLUMN_TIME_BEHIND_FIRST_RUNNER_ALL_STAGES",
+            TAlignment::taRightJustify, "Time+" },
+        { rcNumberOfCompetitorsInCategory, "LIST_COLUMN_NUM_COMPETITORS", TAlignment::taRightJustify,
+            "Competitors" },
+        { rcNumberOfVacantsInCourse, "LIST_COLUMN_NUM_VACANTS", TAlignment::taRightJustify, "Vacants" },
+        { rcNumberOfCompetitorsAndVacantsInClub, "LIST_COLUMN_NUM_COMPETITORS_AND_VACANTS",
+            TAlignment::taRightJustify, "Total" },
+        { rcCourse, "LIST_COLUMN_COURSE", TAlignment::taLeftJustify, "Course" },
+        { rcSplitTimes, "", TAlignment::taRightJustify, "" },
+        { rcTimeBehindForPrizeGiving, "LIST_COLUMN_REASON", TAlignment::taLeftJustify, "Reason" },
     };
     int seen = 0;
     for (const Look& look : looks)
@@ -277,7 +279,7 @@ TEST_F(CatalogueFixture, ColumnExpansionForAStage)
     const TReportColumn& position = overall.Columns[11];
     EXPECT_EQ(position.ColumnType, rcOneStagePosition);
     EXPECT_TRUE(position.Caption.isEmpty());
-    EXPECT_EQ(position.Alignment, taLeftJustify);
+    EXPECT_EQ(position.Alignment, TAlignment::taLeftJustify);
 
     // The options chosen in the window reach the copy; a copy over an old copy replaces its columns.
     TReport& results = *PredefinedReports[rtOneStageResults];

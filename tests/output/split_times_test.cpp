@@ -180,7 +180,7 @@ TEST_F(Splits, GeneratedAgainAndCellByCell)
     const qrvListsView& z = *data.Competitors[1]; // Z, second in class M
     ASSERT_EQ(z.CompetitorID, 4);
     TReportColumn column
-        = TReportColumn::Create(rcLegTime, true, taRightJustify, QString(), false, -1, false);
+        = TReportColumn::Create(rcLegTime, true, TAlignment::taRightJustify, QString(), false, -1, false);
     column.SplitTimeOrder = 5;
     const TListCellValue leg = generation.GetValueForCompetitor(z, column, 1, 1, 1);
     EXPECT_EQ(leg.Text, "01:35");
