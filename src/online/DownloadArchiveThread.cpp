@@ -6,18 +6,14 @@
 #include "core/base/biLogger.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "online/ArchiveDataImport.h"
+#include "online/TransferProgress.h"
 
-#include <algorithm>
 #include <stdexcept>
 
-namespace {
-
-QString ArchiveText(const char* aKey, const char* aDefault)
+QString DownloadArchiveText(const char* aKey, const char* aDefault)
 {
-    return TrIn(DownloadArchiveScope, QString::fromLatin1(aKey), QString::fromLatin1(aDefault));
+    return TrIn(DownloadArchiveScope, QString::fromLatin1(aKey), QString::fromUtf8(aDefault));
 }
-
-} // namespace
 
 TDownloadArchiveThread::TDownloadArchiveThread(QObject* aParent)
     : TOnlineWorker(aParent)
@@ -37,17 +33,8 @@ bool TDownloadArchiveThread::Start(
             = [this](const QString& aText) { Report([this, aText] { emit CancelFinalStep(aText); }, true); };
         try {
             Report([this] { emit SetDownloadingDataTextToLabel(); });
-            int lastPercent = 0;
-            client->SetProgress([this, &lastPercent](std::int64_t aReceived, std::int64_t aAnnounced) {
-                if (aAnnounced <= 0)
-                    return; // no length announced: no progress to show
-                const int percent = int(std::clamp<std::int64_t>(
-                    RoundHalfEven(100.0 * double(aReceived) / double(aAnnounced)), 0, 100));
-                if (percent == lastPercent)
-                    return;
-                lastPercent = percent;
-                Report([this, percent] { emit UpdateProgressBar(percent); });
-            });
+            client->SetProgress(PercentProgress(
+                [this](int aPercent) { Report([this, aPercent] { emit UpdateProgressBar(aPercent); }); }));
             const QByteArray answer = client->GetArchive(aAccount);
             if (aState.Canceled.load())
                 throw std::runtime_error("User canceled operation.");
@@ -60,17 +47,17 @@ bool TDownloadArchiveThread::Start(
             if (e.ErrorNumber() == 6)
                 fail(GetApiErrorText(e.Param()));
             else if (e.ErrorNumber() == 4)
-                fail(ArchiveText(
+                fail(DownloadArchiveText(
                     "STR_ERROR_IMPORTING_ARCHIVE_DATA", "Error occured while importing archive data."));
             else
-                fail(ArchiveText("STR_ERROR_DOWNLOADING_DATA", "Error downloading data."));
+                fail(DownloadArchiveText("STR_ERROR_DOWNLOADING_DATA", "Error downloading data."));
         } catch (const std::exception& e) {
             if (ProgramLogger)
                 ProgramLogger->FatalError(QStringLiteral("TDownloadArchiveThread.Execute: Exception = ")
                     + QString::fromUtf8(e.what()));
             fail(aState.Canceled.load()
-                    ? ArchiveText("STR_USER_CANCELED_OPERATION", "Error. User canceled operation.")
-                    : ArchiveText("STR_ERROR_DOWNLOADING_DATA", "Error downloading data."));
+                    ? DownloadArchiveText("STR_USER_CANCELED_OPERATION", "Error. User canceled operation.")
+                    : DownloadArchiveText("STR_ERROR_DOWNLOADING_DATA", "Error downloading data."));
         }
     });
 }

@@ -7,6 +7,8 @@
 
 // The archive dialog's translation scope (its window class).
 inline const QString DownloadArchiveScope = QStringLiteral("TDownloadArchiveFromVeskoForm");
+// A text of that scope.
+QString DownloadArchiveText(const char* aKey, const char* aDefault);
 
 // Downloads the online entry service's competitor archive and replaces the archive database's
 // Competitor table with it (ParseArchiveData) on a connection of its own. Signals arrive on the GUI

@@ -210,17 +210,36 @@ TEST_F(UploadWorkers, EveryAnswerEndsInOneReport)
     }
 }
 
-TEST_F(UploadWorkers, StalledAnswerTimesOut)
+TEST_F(UploadWorkers, StallAndRefusedCertificateGiveTheGenericText)
 {
-    TAnswer stalled;
-    stalled.Mode = TMode::DelayHeaders;
-    stalled.DelayMs = 30000;
-    fService.SetAnswer("/API/UploadReport.aspx", stalled);
-    fConnection.Http.StallTimeout = std::chrono::milliseconds(300);
-    TUploadResultsThread worker;
-    TSpies spies(worker);
-    Run(worker, spies, Options());
-    EXPECT_EQ(spies.Error(), QStringLiteral("Error uploading results."));
+    {
+        SCOPED_TRACE("stalled answer");
+        TAnswer stalled;
+        stalled.Mode = TMode::DelayHeaders;
+        stalled.DelayMs = 30000;
+        fService.SetAnswer("/API/UploadReport.aspx", stalled);
+        fConnection.Http.StallTimeout = std::chrono::milliseconds(300);
+        TUploadResultsThread worker;
+        TSpies spies(worker);
+        Run(worker, spies, Options());
+        EXPECT_EQ(spies.Error(), QStringLiteral("Error uploading results."));
+    }
+    {
+        SCOPED_TRACE("certificate for another host");
+        TServiceDouble elsewhere(TServiceDouble::TTls::WrongHost);
+        elsewhere.SetAnswer("/API/UploadReport.aspx", QByteArray());
+        TVeskoConnection connection;
+        connection.Address = elsewhere.Address();
+        connection.Http.ExtraCaFile = TServiceDouble::CaFile();
+        TUploadStartTimesThread worker;
+        TSpies spies(worker);
+        ASSERT_TRUE(worker.Start(Options(), connection));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return spies.Terminal() > 0; }, 30000));
+        QTest::qWait(50);
+        EXPECT_EQ(spies.Terminal(), 1);
+        EXPECT_EQ(spies.Error(), QStringLiteral("Error uploading start times."));
+        EXPECT_TRUE(elsewhere.Requests().empty());
+    }
 }
 
 TEST_F(UploadWorkers, CancelBeforeAndDuringThePost)

@@ -1,7 +1,6 @@
 #include "online/ui/DownloadArchiveFromVesko.h"
 
 #include "core/base/Globals.h"
-#include "core/base/Translations.h"
 #include "core/base/Variant.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "online/DownloadArchiveThread.h"
@@ -16,30 +15,22 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QString Text(const char* aKey, const char* aDefault)
-{
-    return TrIn(DownloadArchiveScope, QString::fromLatin1(aKey), QString::fromUtf8(aDefault));
-}
-
-} // namespace
-
 TDownloadArchiveFromVeskoForm::TDownloadArchiveFromVeskoForm(QWidget* aParent)
     : QDialog(aParent)
     , fConnection(std::make_unique<TVeskoConnection>())
     , fWorker(std::make_unique<TDownloadArchiveThread>())
 {
     setObjectName(QStringLiteral("DownloadArchiveFromVeskoForm"));
-    setWindowTitle(Text("Caption", "Download archive from Vesko"));
+    setWindowTitle(DownloadArchiveText("Caption", "Download archive from Vesko"));
     setModal(true);
 
     auto* start = new QWidget(this);
     start->setObjectName(QStringLiteral("StartSheet"));
     auto* startLayout = new QVBoxLayout(start);
-    startLayout->addWidget(MakeHeading(Text("StartSheetHeading", "Download archive from Vesko"), start));
+    startLayout->addWidget(
+        MakeHeading(DownloadArchiveText("StartSheetHeading", "Download archive from Vesko"), start));
     startLayout->addWidget(MakeParagraph("StartSheetText",
-        Text("StartSheetText",
+        DownloadArchiveText("StartSheetText",
             "The archive holds the competitors known to Vesko with their clubs, countries and chip numbers. "
             "When a chip that belongs to no entry is read, Quorva can create the competitor from the "
             "archive. Downloading replaces the whole archive with the current one from Vesko."),
@@ -55,20 +46,20 @@ TDownloadArchiveFromVeskoForm::TDownloadArchiveFromVeskoForm(QWidget* aParent)
     fPasswordEdit->setEchoMode(QLineEdit::Password);
     // Every typed character is drawn as "*", whatever the style's own mask character.
     fPasswordEdit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-    fStatusLabel = MakeParagraph(
-        "LoadingStatusLabel", Text("LoadingStatusLabel", "Loading archive....please wait...."), login);
+    fStatusLabel = MakeParagraph("LoadingStatusLabel",
+        DownloadArchiveText("LoadingStatusLabel", "Loading archive....please wait...."), login);
     fStatusLabel->hide();
     fProgressBar = new QProgressBar(login);
     fProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     fProgressBar->setRange(0, 100);
     fProgressBar->hide();
-    fCancelDownloadButton = new QPushButton(Text("CancelDownloadButton", "Cancel"), login);
+    fCancelDownloadButton = new QPushButton(DownloadArchiveText("CancelDownloadButton", "Cancel"), login);
     fCancelDownloadButton->setObjectName(QStringLiteral("CancelDownloadButton"));
     fCancelDownloadButton->setAutoDefault(false);
     fCancelDownloadButton->hide();
     auto* form = new QFormLayout;
-    form->addRow(Text("EmailLabel", "Email:"), fEmailEdit);
-    form->addRow(Text("PasswordLabel", "Password:"), fPasswordEdit);
+    form->addRow(DownloadArchiveText("EmailLabel", "Email:"), fEmailEdit);
+    form->addRow(DownloadArchiveText("PasswordLabel", "Password:"), fPasswordEdit);
     auto* status = new QHBoxLayout;
     status->addWidget(fStatusLabel, 1);
     status->addWidget(fCancelDownloadButton);
@@ -81,7 +72,8 @@ TDownloadArchiveFromVeskoForm::TDownloadArchiveFromVeskoForm(QWidget* aParent)
     auto* final = new QWidget(this);
     final->setObjectName(QStringLiteral("FinalSheet"));
     auto* finalLayout = new QVBoxLayout(final);
-    finalLayout->addWidget(MakeHeading(Text("FinalSheetHeading", "Archive successfuly downloaded."), final));
+    finalLayout->addWidget(
+        MakeHeading(DownloadArchiveText("FinalSheetHeading", "Archive successfuly downloaded."), final));
     finalLayout->addStretch(1);
 
     fPages = new QStackedWidget(this);
@@ -96,10 +88,10 @@ TDownloadArchiveFromVeskoForm::TDownloadArchiveFromVeskoForm(QWidget* aParent)
         b->setAutoDefault(false);
         return b;
     };
-    fBackButton = button("BackButton", Text("BackButton", "< Back"));
-    fNextButton = button("NextButton", Text("NextButton", "Next >"));
-    fCancelButton = button("CancelButton", Text("CancelButton", "Cancel"));
-    fCloseButton = button("CloseButton", Text("CloseButton", "Close"));
+    fBackButton = button("BackButton", DownloadArchiveText("BackButton", "< Back"));
+    fNextButton = button("NextButton", DownloadArchiveText("NextButton", "Next >"));
+    fCancelButton = button("CancelButton", DownloadArchiveText("CancelButton", "Cancel"));
+    fCloseButton = button("CloseButton", DownloadArchiveText("CloseButton", "Close"));
     fNextButton->setDefault(true);
     fCloseButton->hide();
     auto* buttons = new QHBoxLayout;
@@ -184,11 +176,12 @@ void TDownloadArchiveFromVeskoForm::NextButtonClick()
     fBackButton->setEnabled(false);
     fCancelDownloadButton->show();
     fCancelButton->hide();
-    SetLoadingStatusLabel(Text("STR_LOADING_ARCHIVE_DATA", "Loading archive data...please wait..."), false);
+    SetLoadingStatusLabel(
+        DownloadArchiveText("STR_LOADING_ARCHIVE_DATA", "Loading archive data...please wait..."), false);
     fProgressBar->show();
     if (!ArchiveDatabase) {
         // The program opens the archive at start-up and ends without one; never reached there.
-        CancelFinalStep(Text("STR_ERROR_DOWNLOADING_DATA", "Error downloading data."));
+        CancelFinalStep(DownloadArchiveText("STR_ERROR_DOWNLOADING_DATA", "Error downloading data."));
         return;
     }
     fWorker->Start(account, ArchiveDatabase->DBName(), *fConnection);
@@ -213,12 +206,13 @@ void TDownloadArchiveFromVeskoForm::SetLoadingStatusLabel(const QString& aText, 
 
 void TDownloadArchiveFromVeskoForm::SetDownloadingDataTextToLabel()
 {
-    SetLoadingStatusLabel(Text("STR_LOADING_ARCHIVE_DATA", "Loading archive data...please wait..."), false);
+    SetLoadingStatusLabel(
+        DownloadArchiveText("STR_LOADING_ARCHIVE_DATA", "Loading archive data...please wait..."), false);
 }
 
 void TDownloadArchiveFromVeskoForm::SetImportingTextToLabel(int aImported, int aTotal)
 {
-    QString text = Text("STR_IMPORTING_DATA_TO_DATABASE", "Importing data to database");
+    QString text = DownloadArchiveText("STR_IMPORTING_DATA_TO_DATABASE", "Importing data to database");
     if (aImported != 0)
         text += QStringLiteral(": ") + QString::number(aImported);
     fStatusLabel->setText(text);

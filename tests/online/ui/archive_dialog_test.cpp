@@ -57,6 +57,7 @@ protected:
         query->ExecSQL();
         query->Transaction()->Commit();
         fConnection.Address = fService.Address();
+        fConnection.Http.ExtraCaFile = TServiceDouble::CaFile();
         ChangeProgramSettings([](TSettings& aSettings) {
             aSettings.VeskoEmail = QStringLiteral("org@club.example");
             aSettings.VeskoPassword = QStringLiteral("pw&1");
@@ -94,7 +95,7 @@ protected:
 
     TempUserDataFolder fHome;
     QTemporaryDir fDir;
-    TServiceDouble fService;
+    TServiceDouble fService { TServiceDouble::TTls::Trusted };
     TVeskoConnection fConnection;
 };
 

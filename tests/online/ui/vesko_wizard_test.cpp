@@ -65,6 +65,7 @@ protected:
         FillUploadCompetition(fDb);
         TCompetitionData::ReloadCompetitionData();
         fConnection.Address = fService.Address();
+        fConnection.Http.ExtraCaFile = TServiceDouble::CaFile();
         fService.SetAnswer("/API/GetCompetitions.aspx", CompetitionList);
         fService.SetAnswer("/API/UploadReport.aspx", QByteArray());
     }
@@ -119,7 +120,7 @@ protected:
 
     TempUserDataFolder fHome;
     TempCompetitionDatabase fDb;
-    TServiceDouble fService;
+    TServiceDouble fService { TServiceDouble::TTls::Trusted };
     TVeskoConnection fConnection;
 };
 
@@ -226,7 +227,8 @@ TEST_F(VeskoWizard, UploadsReachTheirFinalPages)
 TEST_F(VeskoWizard, FailedUploadReturnsToTheCompetitions)
 {
     fService.SetAnswer("/API/UploadReport.aspx",
-        QByteArray("<r><error><number>5</number><message>Upload &lt;b&gt;closed&lt;/b&gt;</message></error></r>"));
+        QByteArray(
+            "<r><error><number>5</number><message>Upload &lt;b&gt;closed&lt;/b&gt;</message></error></r>"));
     auto wizard = Open();
     Child<QRadioButton>(*wizard, "UploadResultsRadio")->setChecked(true);
     Click(*wizard, "NextButton");
