@@ -7,6 +7,7 @@
 #include "online/VeskoAnswers.h"
 #include "online/VeskoWizardFlow.h"
 
+#include <QUrl>
 #include <pugixml.hpp>
 #include <stdexcept>
 
@@ -16,6 +17,17 @@ QString CanceledText()
 {
     return TrIn(VeskoWizardScope, QStringLiteral("STR_USER_CANCELED_OPERATION"),
         QStringLiteral("Error. User canceled operation."));
+}
+
+// The service's own text, shown and logged as it stands, except for the account's password should
+// the service quote the request.
+QString WithoutPassword(QString aText, const QString& aPassword)
+{
+    if (aPassword.isEmpty())
+        return aText;
+    const QString mask = QStringLiteral("***");
+    return aText.replace(aPassword, mask)
+        .replace(QString::fromUtf8(QUrl::toPercentEncoding(aPassword)), mask);
 }
 
 } // namespace
@@ -68,10 +80,11 @@ bool TUploadReportThread::Start(const TUploadOptions& aOptions, const TVeskoConn
             }
             const pugi::xml_node root = parsed.document_element();
             if (const std::optional<TVeskoError> error = FindVeskoError(root)) {
+                const QString message = WithoutPassword(error->Message, aOptions.Account.Password);
                 if (ProgramLogger)
                     ProgramLogger->Info(who + QStringLiteral(": Error returned from Vesko API...error code=")
-                        + QString::number(error->Number) + QStringLiteral(", message=") + error->Message);
-                fail(error->Message);
+                        + QString::number(error->Number) + QStringLiteral(", message=") + message);
+                fail(message);
                 return;
             }
             // Neither success nor a reported error: the upload did not go through as far as we know.

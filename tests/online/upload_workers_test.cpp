@@ -276,24 +276,31 @@ TEST_F(UploadWorkers, CancelBeforeAndDuringThePost)
 
 TEST_F(UploadWorkers, PasswordNeverInTheLogOrTheMessage)
 {
-    // A server whose error page quotes the request target, password and all.
+    // A server whose error page, or error message, quotes the request target, password and all.
+    const QByteArray target = "/API/UploadReport.aspx?Email=org%2B1%40club.example&Password="
+        + QUrl::toPercentEncoding(Account.Password);
     TAnswer echo;
     echo.Status = 500;
-    echo.Body = "GET /API/UploadReport.aspx?Email=org%2B1%40club.example&Password="
-        + QUrl::toPercentEncoding(Account.Password) + " failed";
-    fService.SetAnswer("/API/UploadReport.aspx", echo);
-    TLogCapture log;
-    TMessageCapture messages;
-    TUploadStartTimesThread worker;
-    TSpies spies(worker);
-    Run(worker, spies, Options());
-    EXPECT_EQ(spies.Error(), QStringLiteral("Error uploading start times."));
-    EXPECT_FALSE(log.Text().isEmpty());
-    for (const QString& secret :
-        { Account.Password, QString::fromUtf8(QUrl::toPercentEncoding(Account.Password)) }) {
-        EXPECT_FALSE(log.Text().contains(secret)) << log.Text().toStdString();
-        EXPECT_FALSE(spies.Error().contains(secret));
-        EXPECT_FALSE((messages.Errors + messages.Others).join(u'\n').contains(secret));
+    echo.Body = "GET " + target + " failed";
+    TAnswer quoted;
+    quoted.Body = "<r><error><number>1</number><message>Wrong login for "
+        + QByteArray(target).replace("&", "&amp;") + " (" + Account.Password.toUtf8().replace("&", "&amp;")
+        + ")</message></error></r>";
+    for (const TAnswer& answer : { echo, quoted }) {
+        SCOPED_TRACE(answer.Status);
+        fService.SetAnswer("/API/UploadReport.aspx", answer);
+        TLogCapture log;
+        TMessageCapture messages;
+        TUploadStartTimesThread worker;
+        TSpies spies(worker);
+        Run(worker, spies, Options());
+        EXPECT_FALSE(log.Text().isEmpty());
+        for (const QString& secret :
+            { Account.Password, QString::fromUtf8(QUrl::toPercentEncoding(Account.Password)) }) {
+            EXPECT_FALSE(log.Text().contains(secret)) << log.Text().toStdString();
+            EXPECT_FALSE(spies.Error().contains(secret)) << spies.Error().toStdString();
+            EXPECT_FALSE((messages.Errors + messages.Others).join(u'\n').contains(secret));
+        }
     }
 }
 

@@ -308,6 +308,41 @@ TEST_F(VeskoWizard, FailedLoginKeepsTheAccountAndShowsNoPassword)
         || saved.contains(QByteArray(reinterpret_cast<const char*>(Email.utf16()), Email.size() * 2)));
 }
 
+TEST_F(VeskoWizard, EachStepsCancelButtonStopsItsStep)
+{
+    TAnswer stalled;
+    stalled.Mode = TMode::DelayHeaders;
+    stalled.DelayMs = 30000;
+    fService.SetAnswer("/API/GetCompetitions.aspx", stalled);
+    fService.SetAnswer("/API/UploadReport.aspx", stalled);
+    auto wizard = Open();
+    Child<QRadioButton>(*wizard, "UploadResultsRadio")->setChecked(true);
+    Click(*wizard, "NextButton");
+    Click(*wizard, "NextButton");
+    Click(*wizard, "NextButton");
+    ASSERT_TRUE(fService.WaitForRequests(1));
+    Click(*wizard, "CancelDownloadCompetitionsButton");
+    auto* login = Child<QLabel>(*wizard, "LoginStatusLabel");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Child<QPushButton>(*wizard, "NextButton")->isEnabled(); }, 10000));
+    EXPECT_EQ(login->text(), QStringLiteral("Error. User canceled operation."));
+    EXPECT_EQ(login->palette().color(QPalette::WindowText), QColor(Qt::red));
+
+    fService.SetAnswer("/API/GetCompetitions.aspx", CompetitionList);
+    Click(*wizard, "NextButton");
+    ASSERT_TRUE(WaitForPage(*wizard, "CompetitionsSheet"));
+    SelectFirstCompetition(*wizard);
+    Click(*wizard, "NextButton");
+    ASSERT_TRUE(fService.WaitForRequests(3, 30000));
+    Click(*wizard, "CancelDownloadCompetitionDataButton");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Child<QPushButton>(*wizard, "NextButton")->isEnabled(); }, 10000));
+    EXPECT_EQ(Child<QLabel>(*wizard, "LoadingDataStatusLabel")->text(),
+        QStringLiteral("Error. User canceled operation."));
+    EXPECT_TRUE(Child<QPushButton>(*wizard, "BackButton")->isEnabled());
+    EXPECT_EQ(Page(*wizard), QStringLiteral("CompetitionsSheet"));
+}
+
 TEST_F(VeskoWizard, StageSpinStaysWithinTheStages)
 {
     auto wizard = Open();
