@@ -6,12 +6,12 @@
 #include "support/QuestionAnswerer.h"
 #include "support/ServiceDouble.h"
 #include "support/TempUserDataFolder.h"
+#include "support/WidgetChecks.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSet>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,13 +21,6 @@
 namespace {
 
 using TAnswer = TServiceDouble::TAnswer;
-
-template <class T> T* Child(QWidget& aParent, const char* aName)
-{
-    T* child = aParent.findChild<T*>(QString::fromLatin1(aName));
-    EXPECT_NE(child, nullptr) << aName;
-    return child;
-}
 
 QByteArray ArchiveAnswer(int aCount)
 {

@@ -12,6 +12,7 @@
 #include "support/ServiceDouble.h"
 #include "support/TempUserDataFolder.h"
 #include "support/UploadCompetition.h"
+#include "support/WidgetChecks.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -21,7 +22,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSet>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableView>
@@ -40,22 +40,6 @@ const QString Password = QStringLiteral("Tajno&geslo#7");
 const QByteArray CompetitionList
     = "<r><competitions><c><id>42</id><name>Tri Cup online</name><numberOfStages>3</numberOfStages></c>"
       "<c><id>43</id><name>Night</name><numberOfStages>1</numberOfStages></c></competitions></r>";
-
-template <class T> T* Child(QWidget& aParent, const char* aName)
-{
-    T* child = aParent.findChild<T*>(QString::fromLatin1(aName));
-    EXPECT_NE(child, nullptr) << aName;
-    return child;
-}
-
-bool IsNotBlank(const QImage& aImage)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < aImage.height(); y += 3)
-        for (int x = 0; x < aImage.width(); x += 3)
-            colours.insert(aImage.pixel(x, y));
-    return colours.size() > 10;
-}
 
 class VeskoWizard : public ::testing::Test
 {
