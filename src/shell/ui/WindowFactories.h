@@ -18,8 +18,8 @@ using TModalCommandHandler = std::function<TModalOutcome(TMainWindowServices& aS
 // Makes a window owned by aOwner for the whole run.
 using TOwnedFormFactory = std::function<QWidget*(QWidget* aOwner)>;
 // Shows a fresh competitor dialog modally: the competitor's ID when it closed with OK.
-using TCompetitorDialogRunner
-    = std::function<std::optional<int>(TMainWindowServices& aServices, const TCompetitorDialogRequest& aRequest)>;
+using TCompetitorDialogRunner = std::function<std::optional<int>(
+    TMainWindowServices& aServices, const TCompetitorDialogRequest& aRequest)>;
 
 // What the program registers for the main window's commands, so the shell never includes a
 // subsystem: a factory per child-window key and a handler per modal command (ModalCommand names).

@@ -4,6 +4,7 @@
 #include "startorg/ui/StartOrgWindows.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>

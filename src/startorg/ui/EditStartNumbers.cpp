@@ -29,9 +29,9 @@ QString Text(const char* aControl, const char* aProperty, const char* aEnglish)
 
 const QStringList& RunnerFields()
 {
-    static const QStringList names = { QStringLiteral("ID"), QStringLiteral("StartNumber"),
-        QStringLiteral("FirstName"), QStringLiteral("LastName"), QStringLiteral("CategoryName"),
-        QStringLiteral("LongName") };
+    static const QStringList names
+        = { QStringLiteral("ID"), QStringLiteral("StartNumber"), QStringLiteral("FirstName"),
+              QStringLiteral("LastName"), QStringLiteral("CategoryName"), QStringLiteral("LongName") };
     return names;
 }
 
@@ -80,8 +80,8 @@ TEditStartNumbersForm::TEditStartNumbersForm(TMainWindowServices& aServices, QWi
         action->setObjectName(QString::fromLatin1(aName));
         return action;
     };
-    SetByClubsButton = add("SetByClubsButton", QStyle::SP_DirHomeIcon,
-        [this] { SetGrouping(TStartNumbersGrouping::ByClub); });
+    SetByClubsButton = add(
+        "SetByClubsButton", QStyle::SP_DirHomeIcon, [this] { SetGrouping(TStartNumbersGrouping::ByClub); });
     SetByClassesButton = add("SetByClassesButton", QStyle::SP_FileDialogListView,
         [this] { SetGrouping(TStartNumbersGrouping::ByClass); });
     auto* grouping = new QActionGroup(this);
@@ -95,7 +95,8 @@ TEditStartNumbersForm::TEditStartNumbersForm(TMainWindowServices& aServices, QWi
         = add("SetStartNumbersButton", QStyle::SP_DialogApplyButton, [this] { SetStartNumbersClick(); });
     CheckAllButton = add("CheckAllButton", QStyle::SP_DialogYesButton, [this] { CheckAll(true); });
     UncheckAllButton = add("UncheckAllButton", QStyle::SP_DialogNoButton, [this] { CheckAll(false); });
-    ShowVacantCheck = add("ShowVacantCheck", QStyle::SP_FileDialogInfoView, [this] { LoadRunnersOrReport(); });
+    ShowVacantCheck
+        = add("ShowVacantCheck", QStyle::SP_FileDialogInfoView, [this] { LoadRunnersOrReport(); });
     ShowVacantCheck->setCheckable(true);
     ShowVacantCheck->setChecked(true);
     DeleteStartNumbersButton
@@ -260,7 +261,8 @@ void TEditStartNumbersForm::SetStartNumbersClick()
         return;
     {
         const TWaitCursor wait;
-        SetStartNumbers(Selection(), settings.FirstStartNumber(), settings.Interval(), settings.GroupsInterval());
+        SetStartNumbers(
+            Selection(), settings.FirstStartNumber(), settings.Interval(), settings.GroupsInterval());
     }
     LoadRunnersOrReport();
 }

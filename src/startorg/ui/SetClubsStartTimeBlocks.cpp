@@ -5,6 +5,7 @@
 #include "startorg/ui/StartOrgWindows.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -43,8 +44,8 @@ TSetClubsStartTimeBlocksForm::TSetClubsStartTimeBlocksForm(
         StageChecks[std::size_t(stage - 1)] = check;
     }
 
-    DistributeClubsEvenlyCheck = new QCheckBox(
-        FormText(Scope, "DistributeClubsEvenlyCheck", "Caption", "Distribute club blocks evenly through days"),
+    DistributeClubsEvenlyCheck = new QCheckBox(FormText(Scope, "DistributeClubsEvenlyCheck", "Caption",
+                                                   "Distribute club blocks evenly through days"),
         this);
     DistributeClubsEvenlyCheck->setObjectName(QStringLiteral("DistributeClubsEvenlyCheck"));
     DistributeClubsEvenlyCheck->setChecked(true);
@@ -91,8 +92,9 @@ void TSetClubsStartTimeBlocksForm::accept()
 
 TModalOutcome RunSetClubsStartTimeBlocksCommand(TMainWindowServices& aServices)
 {
-    TSetClubsStartTimeBlocksForm form(GetNumberOfStages(),
-        [&aServices](int aContext) { aServices.ShowHelp(aContext); }, aServices.MainWidget());
+    TSetClubsStartTimeBlocksForm form(
+        GetNumberOfStages(), [&aServices](int aContext) { aServices.ShowHelp(aContext); },
+        aServices.MainWidget());
     TModalOutcome outcome;
     outcome.Ok = form.exec() == QDialog::Accepted;
     return outcome;

@@ -2,6 +2,7 @@
 
 #include "startorg/ui/StartOrgWindows.h"
 
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QPushButton>
 #include <QSpinBox>
@@ -34,8 +35,10 @@ TSetStartNumbersSettingsForm::TSetStartNumbersSettingsForm(QWidget* aParent)
 
     auto* form = new QFormLayout;
     form->addRow(FormText(Scope, "Label1", "Caption", "First start number:"), FirstStartNumberSpin);
-    form->addRow(FormText(Scope, "Label2", "Caption", "Interval between two competitors:"), StartNumbersInterval);
-    form->addRow(FormText(Scope, "Label3", "Caption", "Interval between two clubs/classes:"), GroupsIntervalSpin);
+    form->addRow(
+        FormText(Scope, "Label2", "Caption", "Interval between two competitors:"), StartNumbersInterval);
+    form->addRow(
+        FormText(Scope, "Label3", "Caption", "Interval between two clubs/classes:"), GroupsIntervalSpin);
 
     const TDialogButtons buttons = MakeDialogButtons(*this, Scope);
     OKButton = buttons.OK;

@@ -102,8 +102,8 @@ TStartListDrawForm::TStartListDrawForm(TMainWindowServices& aServices, QWidget* 
 
     auto* toolBar = new QToolBar(this);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    RefreshButton = toolBar->addAction(style()->standardIcon(QStyle::SP_BrowserReload), QString(), this,
-        &TStartListDrawForm::Refresh);
+    RefreshButton = toolBar->addAction(
+        style()->standardIcon(QStyle::SP_BrowserReload), QString(), this, &TStartListDrawForm::Refresh);
     RefreshButton->setObjectName(QStringLiteral("RefreshButton"));
     toolBar->addSeparator();
     StageLabel = new QLabel(toolBar);
@@ -118,8 +118,8 @@ TStartListDrawForm::TStartListDrawForm(TMainWindowServices& aServices, QWidget* 
     StagesSpin->setValue(std::clamp(aServices.SelectedStage(), 1, stages));
     fStageSpinItem = toolBar->addWidget(StagesSpin);
     toolBar->addSeparator();
-    AddNewCompetitorButton = toolBar->addAction(style()->standardIcon(QStyle::SP_FileIcon), QString(), this,
-        &TStartListDrawForm::AddNewCompetitor);
+    AddNewCompetitorButton = toolBar->addAction(
+        style()->standardIcon(QStyle::SP_FileIcon), QString(), this, &TStartListDrawForm::AddNewCompetitor);
     AddNewCompetitorButton->setObjectName(QStringLiteral("AddNewCompetitorButton"));
 
     DrawStartTimesButton = new QToolButton(toolBar);
@@ -196,6 +196,7 @@ TStartListDrawForm::TStartListDrawForm(TMainWindowServices& aServices, QWidget* 
 
     LoadCachedData();
     FillItemsTreeList();
+    FixUserInterface();
 }
 
 TStartListDrawForm::~TStartListDrawForm()
@@ -244,8 +245,8 @@ void TStartListDrawForm::FixUserInterface()
     const bool usingBlocks = CompetitionData->Set_UsingBlocks == Variant(1);
     SetStartTimeBlocksButton->setVisible(usingBlocks);
     GridView2->SetColumnVisible(StartTimesColumn::Block, usingBlocks);
-    GridView2->SetColumnVisible(StartTimesColumn::StartType,
-        VarToBooleanOrDefault(CompetitionData->Set_UsingStartTimeTypes, false));
+    GridView2->SetColumnVisible(
+        StartTimesColumn::StartType, VarToBooleanOrDefault(CompetitionData->Set_UsingStartTimeTypes, false));
 }
 
 int TStartListDrawForm::Stage() const
@@ -292,7 +293,8 @@ void TStartListDrawForm::FillTree()
         QTreeWidgetItem* first = nullptr;
         for (std::size_t at = 0; at < fItems.size(); ++at) {
             const TStartItem& item = fItems[at];
-            auto* node = new QTreeWidgetItem(tops[int(item.Kind)], { fCache.ItemCaption(item, showClassNames) });
+            auto* node
+                = new QTreeWidgetItem(tops[int(item.Kind)], { fCache.ItemCaption(item, showClassNames) });
             node->setIcon(0, KindIcon(item.Kind));
             node->setData(0, ItemRole, int(at));
             if (!first)
@@ -380,7 +382,8 @@ void TStartListDrawForm::Refresh()
     FillTree();
     // The node at the same place as before, else none and no rows.
     const std::vector<QTreeWidgetItem*> after = ItemNodes();
-    QTreeWidgetItem* node = position >= 0 && position < int(after.size()) ? after[std::size_t(position)] : nullptr;
+    QTreeWidgetItem* node
+        = position >= 0 && position < int(after.size()) ? after[std::size_t(position)] : nullptr;
     {
         const QSignalBlocker blocker(CategoriesTreeList);
         CategoriesTreeList->setCurrentItem(node);
@@ -528,7 +531,8 @@ bool TStartListDrawForm::ViewportEvent(QEvent* aEvent)
         if (mouse->button() != Qt::LeftButton)
             return false;
         const TGridHit hit = GridView2->HitTest(mouse->position().toPoint());
-        const TStartTimeInfo* row = hit.Kind == TGridHit::TKind::DataCell ? fGridRows.RowAt(hit.Row) : nullptr;
+        const TStartTimeInfo* row
+            = hit.Kind == TGridHit::TKind::DataCell ? fGridRows.RowAt(hit.Row) : nullptr;
         if (row && CanDragStartTimeInfo(*row)) {
             fDragCompetitorID = row->CompetitorID;
             fDragStart = mouse->position().toPoint();

@@ -11,6 +11,7 @@ void RegisterStartListWindows(TWindowFactories& aFactories)
 {
     aFactories.RegisterChildForm(ChildFormKey::StartListDraw, &TStartListDrawForm::Create);
     aFactories.RegisterChildForm(ChildFormKey::EditStartNumbers, &TEditStartNumbersForm::Create);
-    aFactories.RegisterModalCommand(ModalCommand::SetClubsStartTimeBlocks, &RunSetClubsStartTimeBlocksCommand);
+    aFactories.RegisterModalCommand(
+        ModalCommand::SetClubsStartTimeBlocks, &RunSetClubsStartTimeBlocksCommand);
     aFactories.RegisterModalCommand(ModalCommand::DeleteBlocks, &RunDeleteBlocksCommand);
 }

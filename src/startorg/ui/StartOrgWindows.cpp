@@ -69,7 +69,8 @@ void RestoreWindowState(const QString& aName, QWidget& aForm, QSplitter& aSplitt
             aGrid.SetColumnWidth(c, widths[c].toInt());
 }
 
-void StoreWindowState(const QString& aName, QWidget& aForm, const QSplitter& aSplitter, const TDataGrid& aGrid)
+void StoreWindowState(
+    const QString& aName, QWidget& aForm, const QSplitter& aSplitter, const TDataGrid& aGrid)
 {
     TFormProperties properties(aName);
     properties.StoreGeometry(WindowFrame(aForm));

@@ -50,4 +50,5 @@ void ShowFailure(const QString& aWhere, const std::exception& aError);
 // What a window with a splitter and a grid keeps between runs under its name: its position and size
 // (those of its frame), the splitter's sizes and the grid's column widths.
 void RestoreWindowState(const QString& aName, QWidget& aForm, QSplitter& aSplitter, TDataGrid& aGrid);
-void StoreWindowState(const QString& aName, QWidget& aForm, const QSplitter& aSplitter, const TDataGrid& aGrid);
+void StoreWindowState(
+    const QString& aName, QWidget& aForm, const QSplitter& aSplitter, const TDataGrid& aGrid);

@@ -53,7 +53,8 @@ TGridLayout TStartTimesGridRows::Layout()
         column.Caption = ColumnCaption(texts[c].Name, texts[c].English);
         column.Width = texts[c].Width;
         column.Visible = c != StartTimesColumn::Row;
-        if (c == StartTimesColumn::StartTime || c == StartTimesColumn::DbId || c == StartTimesColumn::StartNumber)
+        if (c == StartTimesColumn::StartTime || c == StartTimesColumn::DbId
+            || c == StartTimesColumn::StartNumber)
             column.Alignment = Qt::AlignRight | Qt::AlignVCenter;
     }
     // The start times stand out as the grid's fixed left column.

@@ -58,8 +58,7 @@ protected:
     }
 
     // Opens a child window by its key, as the main window's command does.
-    template <class T>
-    T& Open(int aKey)
+    template <class T> T& Open(int aKey)
     {
         T* form = qobject_cast<T*>(fForm->OpenChildForm(aKey));
         EXPECT_NE(form, nullptr) << "key " << aKey;

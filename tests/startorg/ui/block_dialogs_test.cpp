@@ -34,9 +34,9 @@ protected:
     {
         QStringList blocks;
         for (int club = 1; club <= 5; ++club)
-            blocks.append(
-                Value(QStringLiteral("select StartTimeBlock%1 from qrvClub where ID=%2").arg(aStage).arg(club))
-                    .toString());
+            blocks.append(Value(
+                QStringLiteral("select StartTimeBlock%1 from qrvClub where ID=%2").arg(aStage).arg(club))
+                              .toString());
         return blocks;
     }
 };

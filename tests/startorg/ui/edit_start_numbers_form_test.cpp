@@ -51,7 +51,8 @@ protected:
         QStringList numbers;
         for (int id = 1; id <= 6; ++id)
             numbers.append(QStringLiteral("%1:%2").arg(id).arg(
-                Value(QStringLiteral("select StartNumber from qrvCompetitor where ID=%1").arg(id)).toString()));
+                Value(QStringLiteral("select StartNumber from qrvCompetitor where ID=%1").arg(id))
+                    .toString()));
         return numbers;
     }
 

@@ -20,6 +20,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -32,12 +33,15 @@ protected:
     void SetUp() override
     {
         StartOrgWindowFixture::SetUp();
-        MakeCompetition(2, { QStringLiteral("FirstStart1=36000"), QStringLiteral("Set_UsingStartTimeTypes=1") });
+        MakeCompetition(
+            2, { QStringLiteral("FirstStart1=36000"), QStringLiteral("Set_UsingStartTimeTypes=1") });
         for (int club = 1; club <= 3; ++club)
             AddClub(club);
         AddCourse(1, 1, QStringLiteral("31"));
-        AddCourse(2, 1, QStringLiteral("32"), QStringLiteral("StartBox1=2;FirstStart1=60000;StartInterval1=12000"));
-        AddClass(1, QStringLiteral("M21"), QStringLiteral("CourseID1=1;StartBox1=1;FirstStart1=0;StartInterval1=6000"));
+        AddCourse(
+            2, 1, QStringLiteral("32"), QStringLiteral("StartBox1=2;FirstStart1=60000;StartInterval1=12000"));
+        AddClass(1, QStringLiteral("M21"),
+            QStringLiteral("CourseID1=1;StartBox1=1;FirstStart1=0;StartInterval1=6000"));
         AddClass(2, QStringLiteral("H 21"), QStringLiteral("CourseID1=2"));
         AddClass(3, QStringLiteral("D21"), QStringLiteral("CourseID1=2"));
         AddCompetitor(1, 1, QStringLiteral("1"));
@@ -78,8 +82,7 @@ protected:
     static bool DragAndDrop(TStartListDrawForm& aForm, int aCompetitorID, int aRow)
     {
         QWidget* viewport = aForm.GridView2->View()->viewport();
-        const QModelIndex index
-            = aForm.GridView2->Groups().IndexOfSourceRow(aRow, StartTimesColumn::Name);
+        const QModelIndex index = aForm.GridView2->Groups().IndexOfSourceRow(aRow, StartTimesColumn::Name);
         const QPoint point = aForm.GridView2->View()->visualRect(index).center();
         QMimeData data;
         data.setData(QString::fromLatin1(TStartListDrawForm::RowMimeType), QByteArray::number(aCompetitorID));
@@ -117,8 +120,12 @@ TEST_F(StartListDrawWindow, OpensUnderKey6WithTheItemsAndDrawsTheSelectedClass)
     EXPECT_EQ(Tree(form), QStringList({ "Classes: M21", "Courses: Course 2 (\"H 21\",D21)" }));
     ASSERT_NE(form.SelectedItem(), nullptr);
     EXPECT_EQ(form.SelectedItem()->Name, "M21");
-    // Nobody has a time yet: four rows without one, then the four slots they need.
-    EXPECT_EQ(Rows(form),
+    // Nobody has a time yet: four rows without one (in no particular order), then the four slots
+    // they need.
+    QStringList undrawn = Rows(form);
+    ASSERT_EQ(undrawn.size(), 8);
+    std::sort(undrawn.begin(), undrawn.begin() + 4);
+    EXPECT_EQ(undrawn,
         QStringList({ "|1|Last1 First1", "|2|Last2 First2", "|3|Last3 First3", "|4|Last4 First4",
             "10:00:00||", "10:01:00||", "10:02:00||", "10:03:00||" }));
     // The rows without a time are painted in their colour.
@@ -155,7 +162,8 @@ TEST_F(StartListDrawWindow, DrawAllDrawsTheOtherItemsWhenOneHasFinishData)
     auto& form = Open<TStartListDrawForm>(ChildFormKey::StartListDraw);
     form.DrawAllButton->trigger();
     ASSERT_EQ(fMessages.Errors.size(), 1);
-    EXPECT_EQ(fMessages.Errors[0], "Finish data already exists for course 'Course 2'. Start times will not be set.");
+    EXPECT_EQ(fMessages.Errors[0],
+        "Finish data already exists for course 'Course 2'. Start times will not be set.");
     for (int id = 1; id <= 4; ++id)
         EXPECT_FALSE(StartTime(id).isEmpty()) << id;
     EXPECT_TRUE(StartTime(11).isEmpty());
@@ -233,8 +241,9 @@ TEST_F(StartListDrawWindow, NewAndEditedCompetitorsGoThroughTheCompetitorDialog)
     auto& form = Open<TStartListDrawForm>(ChildFormKey::StartListDraw);
     // Row 5 is the slot of 10:01.
     const QModelIndex slot = form.GridView2->Groups().IndexOfSourceRow(5, StartTimesColumn::Name);
-    QTest::mouseDClick(form.GridView2->View()->viewport(), Qt::LeftButton, {},
-        form.GridView2->View()->visualRect(slot).center());
+    const QPoint slotCentre = form.GridView2->View()->visualRect(slot).center();
+    QTest::mouseClick(form.GridView2->View()->viewport(), Qt::LeftButton, {}, slotCentre);
+    QTest::mouseDClick(form.GridView2->View()->viewport(), Qt::LeftButton, {}, slotCentre);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].OpenType, 0);
     EXPECT_EQ(requests[0].SelectStageStartTime, 1);
@@ -273,7 +282,8 @@ TEST_F(StartListDrawWindow, StagesBlocksAndStartTypesShowOnlyWhenUsed)
         EXPECT_EQ(form.SelectedItem()->Name, "M21");
 
         // Refresh reads what changed meanwhile and keeps the focused node's place.
-        AddClass(4, QStringLiteral("W35"), QStringLiteral("CourseID1=1;StartBox1=3;FirstStart1=0;StartInterval1=6000"));
+        AddClass(4, QStringLiteral("W35"),
+            QStringLiteral("CourseID1=1;StartBox1=3;FirstStart1=0;StartInterval1=6000"));
         AddCompetitor(31, 4);
         form.Refresh();
         EXPECT_EQ(Tree(form), QStringList({ "Classes: M21 | W35", "Courses: Course 2 (\"H 21\",D21)" }));
