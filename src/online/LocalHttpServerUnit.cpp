@@ -157,23 +157,37 @@ QString ExpressionText(const TCompetition& aCompetition, const QString& aIdentif
     return value ? value->AsString() : QString();
 }
 
-// The page's own transaction ends with it. A failure rolls back; a connection that cannot roll back
-// is broken and is not handed to the next page.
+// The page's own transaction ends with it. A failure rolls back; a connection that then cannot
+// answer the simplest statement is broken (the server went away, the attachment was ended) and is
+// not handed to the next page.
 template <class F> void WithPageQuery(TFirebirdManager& aDatabase, F aBuild)
 {
     TPooledQuery pooled(aDatabase, false);
+    const auto endTransaction = [&pooled](bool aCommit) {
+        if (TFbTransaction* transaction = pooled->Transaction(); transaction && transaction->Active()) {
+            if (aCommit)
+                transaction->Commit();
+            else
+                transaction->Rollback();
+        }
+    };
     try {
         aBuild(*pooled);
-        if (TFbTransaction* transaction = pooled->Transaction(); transaction && transaction->Active())
-            transaction->Commit();
+        endTransaction(true);
     } catch (...) {
+        bool healthy = false;
         try {
             pooled->Close();
-            if (TFbTransaction* transaction = pooled->Transaction(); transaction && transaction->Active())
-                transaction->Rollback();
+            endTransaction(false);
+            pooled->SetSQL(QStringLiteral("select 1 from rdb$database"));
+            pooled->Open();
+            pooled->Close();
+            endTransaction(true);
+            healthy = true;
         } catch (...) {
-            pooled.Discard();
         }
+        if (!healthy)
+            pooled.Discard();
         throw;
     }
 }
