@@ -111,11 +111,13 @@ TResultsHttpServerForm::TResultsHttpServerForm(TLocalHttpServer& aServer, QWidge
     splitter->addWidget(LogGrid);
     splitter->addWidget(PageControl);
     splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    splitter->setSizes({ 380, 300 });
 
     auto* layout = qobject_cast<QVBoxLayout*>(this->layout());
     layout->addWidget(StatusLabel);
     layout->addWidget(splitter, 1);
-    resize(760, 560);
+    resize(760, 720);
 
     connect(&fServer, &TLocalHttpServer::StateChanged, this, [this] {
         SetButtons();
