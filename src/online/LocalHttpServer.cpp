@@ -188,29 +188,31 @@ void TLocalHttpServer::Stop()
     if (fState != TState::Active)
         return;
     fState = TState::Stopping;
+    const int stop = ++fStops;
     // No new connection from here on; the listen loop then waits for its pool to finish.
     fServer->stop();
-    fStopper = std::thread([this, server = std::move(fServer), listener = std::move(fListener)]() mutable {
-        listener.join();
-        server.reset();
-        QMetaObject::invokeMethod(
-            this, [this] { FinishStop(); }, Qt::QueuedConnection);
-    });
+    fStopper
+        = std::thread([this, stop, server = std::move(fServer), listener = std::move(fListener)]() mutable {
+              listener.join();
+              server.reset();
+              QMetaObject::invokeMethod(
+                  this, [this, stop] { FinishStop(stop); }, Qt::QueuedConnection);
+          });
     emit StateChanged();
 }
 
 void TLocalHttpServer::StopAndWait()
 {
     Stop();
-    FinishStop();
+    FinishStop(fStops);
 }
 
-void TLocalHttpServer::FinishStop()
+void TLocalHttpServer::FinishStop(int aStop)
 {
+    if (aStop != fStops || fState != TState::Stopping)
+        return;
     if (fStopper.joinable())
         fStopper.join();
-    if (fState != TState::Stopping)
-        return;
     fState = TState::Inactive;
     fPort = 0;
     emit StateChanged();

@@ -89,7 +89,7 @@ signals:
 
 private:
     void Serve(const TLocalHttpRequest& aRequest, TLocalHttpResponse& aResponse);
-    void FinishStop();
+    void FinishStop(int aStop);
 
     // The pages' source: read by the server's threads under fLock.
     mutable std::mutex fLock;
@@ -107,4 +107,5 @@ private:
     std::unique_ptr<httplib::Server> fServer;
     std::thread fListener;
     std::thread fStopper;
+    int fStops = 0; // numbers each stop, so that a late report of an earlier one is ignored
 };

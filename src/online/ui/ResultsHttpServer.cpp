@@ -6,6 +6,7 @@
 #include "core/db/CompetitionData.h"
 #include "online/LocalHttpServer.h"
 #include "online/ui/ResultsHttpServerLog.h"
+#include "shell/CompetitionNotifier.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -97,11 +98,11 @@ TResultsHttpServerForm::TResultsHttpServerForm(TLocalHttpServer& aServer, QWidge
     LogGrid->setColumnWidth(TResultsHttpServerLogModel::IPColumn, 130);
     // New rows stay in sight while the log is followed at its end.
     connect(fLogModel, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
-        QScrollBar* bar = LogGrid->verticalScrollBar();
-        LogGrid->setProperty("followEnd", bar->value() == bar->maximum());
+        const QScrollBar* bar = LogGrid->verticalScrollBar();
+        fFollowLogEnd = bar->value() == bar->maximum();
     });
     connect(fLogModel, &QAbstractItemModel::rowsInserted, this, [this] {
-        if (LogGrid->property("followEnd").toBool())
+        if (fFollowLogEnd)
             LogGrid->scrollToBottom();
     });
 
@@ -123,6 +124,12 @@ TResultsHttpServerForm::TResultsHttpServerForm(TLocalHttpServer& aServer, QWidge
         SetButtons();
         SetStatusLabel();
     });
+    // Another competition may have other stages.
+    if (TCompetitionNotifier* notifier = CompetitionNotifier()) {
+        const auto stages = [this] { StageSpin->setMaximum(std::max(1, GetNumberOfStages())); };
+        connect(notifier, &TCompetitionNotifier::CompetitionOpened, this, stages);
+        connect(notifier, &TCompetitionNotifier::CompetitionChanged, this, stages);
+    }
     RestoreState();
 }
 

@@ -106,5 +106,6 @@ private:
     TLocalHttpServer& fServer;
     TResultsHttpServerLogModel* fLogModel;
     bool fShown = false;
+    bool fFollowLogEnd = true;
     bool fStateSaved = false;
 };
