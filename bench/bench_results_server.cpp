@@ -14,6 +14,7 @@
 #include "support/BenchCompetitionBuilder.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -33,6 +34,7 @@ namespace {
 
 constexpr int ServedStage = 3;
 TLocalHttpServer* TheServer = nullptr;
+TFirebirdManager* TheDatabase = nullptr;
 
 int RunSeconds()
 {
@@ -59,8 +61,8 @@ struct TRunResult
 TRunResult Run(int aClients, double aSeconds)
 {
     std::atomic<bool> stop { false };
-    std::vector<std::vector<double>> latencies(std::size_t(aClients));
-    std::vector<std::int64_t> errors(std::size_t(aClients), 0);
+    std::vector<std::vector<double>> latencies { std::size_t(aClients) };
+    std::vector<std::int64_t> errors(std::size_t(aClients), std::int64_t(0));
     std::vector<std::thread> threads;
     const int port = TheServer->Port();
     const Clock::time_point start = Clock::now();
@@ -138,6 +140,31 @@ void BM_ClassPagesOverall(benchmark::State& state)
 }
 BENCHMARK(BM_ClassPagesOverall)->Arg(50)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
+// One class page built without a socket: what a page costs by itself, on one thread and on four at
+// once (the server's page builders on this machine).
+void BM_OneClassPage(benchmark::State& state)
+{
+    ShowOverallInSecondRow(state.range(0) != 0);
+    TLocalHttpPageSource source;
+    source.Database = TheDatabase;
+    int id = 0;
+    for (auto _ : state) {
+        TLocalHttpResponse response;
+        HandleLocalHttpGet(source,
+            { QStringLiteral("127.0.0.1"), QStringLiteral("/ClassResults"),
+                QStringLiteral("ID=%1").arg(id++ % Classes + 1) },
+            response);
+        benchmark::DoNotOptimize(response.Body.size());
+    }
+}
+BENCHMARK(BM_OneClassPage)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Threads(1)
+    ->Threads(4)
+    ->UseRealTime();
+
 // "--serve" or "--serve=SECONDS": seconds to serve, else 0.
 int ServeSeconds(int argc, char** argv)
 {
@@ -171,8 +198,12 @@ int main(int argc, char** argv)
         query->Transaction()->Commit();
     }
 
+    if (const char* keep = std::getenv("QUORVA_BENCH_KEEP"))
+        QFile::copy(competition.FileName(), QString::fromLocal8Bit(keep));
+
     TLocalHttpServer server;
     TheServer = &server;
+    TheDatabase = &competition.Manager();
     server.SetDatabase(&competition.Manager());
     const TLocalHttpServer::TTuning tuning = server.Tuning();
     std::fprintf(stderr,

@@ -12,8 +12,11 @@
 #include <QFile>
 #include <QTextStream>
 #include <QUrl>
+#include <algorithm>
 #include <exception>
+#include <limits>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -114,6 +117,19 @@ QString ResultOrder(int aStage)
         + QStringLiteral(" ) then 0 else 1 end asc, ") + QStringLiteral("CompetitionTime") + s;
 }
 
+// The order of ResultOrder: finish type 1 first, then by time, a missing time first (as the
+// database orders NULL ascending). Stable: equal keys keep their order.
+void SortAsResultOrder(TCompetition::TOwnedList<TCompetitorForLoad>& aCompetitors, int aStage)
+{
+    const auto key = [aStage](const TCompetitorForLoad& aCompetitor) {
+        const Variant time = aCompetitor.GetCompetitionTime(aStage);
+        return std::make_tuple(IntegerOr(aCompetitor.GetFinishType(aStage), 0) == 1 ? 0 : 1, !time.isEmpty(),
+            time.isEmpty() ? std::int64_t(0) : time.toInt64());
+    };
+    std::stable_sort(aCompetitors.begin(), aCompetitors.end(),
+        [&key](const auto& aItem1, const auto& aItem2) { return key(*aItem1) < key(*aItem2); });
+}
+
 // Competitors, classes, clubs and countries of the statement, read on the page's own connection.
 std::unique_ptr<TCompetition> LoadCompetitors(
     const TLocalHttpPageContext& aContext, const QString& aStatement)
@@ -157,32 +173,47 @@ QString ExpressionText(const TCompetition& aCompetition, const QString& aIdentif
     return value ? value->AsString() : QString();
 }
 
-// The page's own transaction ends with it. A failure rolls back; a connection that then cannot
-// answer the simplest statement is broken (the server went away, the attachment was ended) and is
-// not handed to the next page.
+// The page reads in a read-only transaction of its own that ends with it (a read-only read
+// committed transaction costs the database no forced write, a read-write one does at every commit).
+// A failure rolls back; a connection that then cannot answer the simplest statement is broken (the
+// server went away, the attachment was ended) and is not handed to the next page. The pooled query
+// goes back read-write, as its other users expect.
 template <class F> void WithPageQuery(TFirebirdManager& aDatabase, F aBuild)
 {
     TPooledQuery pooled(aDatabase, false);
-    const auto endTransaction = [&pooled](bool aCommit) {
-        if (TFbTransaction* transaction = pooled->Transaction(); transaction && transaction->Active()) {
-            if (aCommit)
-                transaction->Commit();
-            else
-                transaction->Rollback();
+    TFbTransaction& transaction = *pooled->Transaction();
+    struct TReadWriteAgain
+    {
+        const TPooledQuery& Pooled;
+        ~TReadWriteAgain()
+        {
+            if (Pooled.get()) // not discarded
+                Pooled->Transaction()->SetReadOnly(false);
         }
+    } readWriteAgain { pooled };
+    const auto end = [&transaction](bool aCommit) {
+        if (!transaction.Active())
+            return;
+        if (aCommit)
+            transaction.Commit();
+        else
+            transaction.Rollback();
     };
     try {
+        // A fresh pooled query comes with a read-write transaction started, with nothing done in it.
+        end(false);
+        transaction.SetReadOnly(true);
         aBuild(*pooled);
-        endTransaction(true);
+        end(true);
     } catch (...) {
         bool healthy = false;
         try {
             pooled->Close();
-            endTransaction(false);
+            end(false);
             pooled->SetSQL(QStringLiteral("select 1 from rdb$database"));
             pooled->Open();
             pooled->Close();
-            endTransaction(true);
+            end(true);
             healthy = true;
         } catch (...) {
         }
@@ -330,10 +361,12 @@ void BuildClassResultsPage(const TLocalHttpPageContext& aContext, int aStage, co
     AppendHtmlHead(aResponse, true, false);
     // A missing or bad ID matches no class: the page has no rows.
     const int classID = ParseDecimalInt32(aQuery.Value(QStringLiteral("ID")).value_or(QString())).value_or(0);
+    // Ordered here rather than by the database: the engine sorts whole competitor rows, which cost
+    // a phone's page about half of its time.
     const QString statement = QStringLiteral("select qrvCompetitor.*  from qrvCompetitor where ") + u' '
-        + ResultFilter(aStage) + u'=' + QString::number(classID) + QStringLiteral(" order by ")
-        + ResultOrder(aStage);
+        + ResultFilter(aStage) + u'=' + QString::number(classID);
     const std::unique_ptr<TCompetition> competition = LoadCompetitors(aContext, statement);
+    SortAsResultOrder(competition->ListOfCompetitors, aStage);
     SetPositions(*competition, aStage);
     competition->SortCompetitors(cstCategoryAndPosition);
     const auto& competitors = competition->ListOfCompetitors;

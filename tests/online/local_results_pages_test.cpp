@@ -459,6 +459,20 @@ TEST_F(LocalResultsPages, AFailingPageAnswers500AndLogsItsError)
     EXPECT_EQ(database.PoolSize(), 1);
 }
 
+TEST_F(LocalResultsPages, PagesReadOnlyAndGiveTheirConnectionBackForWriting)
+{
+    // The card readout shares the pool: a connection a page used must take an insert afterwards.
+    for (const char* query : { "ID=1", "ID=1&Stage=9" }) {
+        SCOPED_TRACE(query);
+        Get(QStringLiteral("/ClassResults"), QString::fromLatin1(query));
+        TPooledQuery pooled(*CompetitionDatabase, false);
+        pooled->SetSQL(
+            QStringLiteral("insert into qrvCountry (ID, LongName, ShortName) values (99, 'X', 'X')"));
+        EXPECT_NO_THROW(pooled->ExecSQL());
+        pooled->Transaction()->Rollback();
+    }
+}
+
 TEST_F(LocalResultsPages, ABrokenConnectionLeavesThePoolAndTheNextPageWorks)
 {
     ASSERT_EQ(Get(QStringLiteral("/ClassResults"), QStringLiteral("ID=1")).Status, 200);
