@@ -80,7 +80,7 @@ void TLocalHttpServer::SetRequestLog(TLocalHttpRequestLog aRequestLog)
 void TLocalHttpServer::Serve(const TLocalHttpRequest& aRequest, TLocalHttpResponse& aResponse)
 {
     // Waiting for a turn holds nothing that a stop or a closing competition waits for.
-    fPageBuilders->acquire();
+    const TFairTurn turn(*fPageBuilders);
     TLocalHttpPageSource source;
     {
         std::lock_guard lock(fLock);
@@ -90,13 +90,21 @@ void TLocalHttpServer::Serve(const TLocalHttpRequest& aRequest, TLocalHttpRespon
         if (source.Database)
             ++fPagesInFlight;
     }
+    // The page is done, whichever way it ends.
+    struct TPageDone
+    {
+        TLocalHttpServer& Server;
+        bool Counted;
+        ~TPageDone()
+        {
+            if (!Counted)
+                return;
+            std::lock_guard lock(Server.fLock);
+            if (--Server.fPagesInFlight == 0)
+                Server.fPagesDone.notify_all();
+        }
+    } done { *this, source.Database != nullptr };
     HandleLocalHttpGet(source, aRequest, aResponse);
-    if (source.Database) {
-        std::lock_guard lock(fLock);
-        if (--fPagesInFlight == 0)
-            fPagesDone.notify_all();
-    }
-    fPageBuilders->release();
 }
 
 bool TLocalHttpServer::Start(int aPort, const QString& aAddress, QString* aError)
@@ -165,7 +173,7 @@ bool TLocalHttpServer::Start(int aPort, const QString& aAddress, QString* aError
     // the bound socket raises it.
     ::listen(fListenSocket, tuning.Backlog);
 
-    fPageBuilders = std::make_unique<std::counting_semaphore<>>(std::max(1, tuning.PageBuilders));
+    fPageBuilders = std::make_unique<TFairTurns>(tuning.PageBuilders);
     httplib::Server* running = server.get();
     auto listening = std::make_shared<std::atomic<bool>>(false);
     fListener = std::thread([running, listening] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "online/FairTurns.h"
 #include "online/LocalHttpServerUnit.h"
 
 #include <QObject>
@@ -7,7 +8,6 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <semaphore>
 #include <thread>
 
 class TCompetitionNotifier;
@@ -24,8 +24,8 @@ class Server;
 //
 // Many phones must not slow the finish desk: a connection holds a pool thread for its keep-alive
 // life, so the pool, the listen backlog and the keep-alive are raised for a few hundred phones, and
-// only a few pages are built at the same time (the rest wait their turn), so page building never
-// takes every core from the GUI thread.
+// only a few pages are built at the same time (the rest wait their turn, first come first served), so
+// page building never takes every core from the GUI thread.
 //
 // Threads: the object belongs to the GUI thread (Start, Stop, State, the signal). The pages run on
 // the server's threads; they read the database and the log hook under a lock of their own and
@@ -100,7 +100,7 @@ private:
     TLocalHttpRequestLog fRequestLog;
 
     TTuning fTuning;
-    std::unique_ptr<std::counting_semaphore<>> fPageBuilders;
+    std::unique_ptr<TFairTurns> fPageBuilders;
     TState fState = TState::Inactive;
     int fPort = 0;
     int fListenSocket = -1;
