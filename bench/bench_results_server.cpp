@@ -4,7 +4,9 @@
 // per second (items per second) and the latency percentiles of single requests in ms (p50_ms,
 // p95_ms, p99_ms), with the count of requests that got no whole page (errors). The runs are named
 // after their client count; "TimeBehind" pages show the time behind in the second row, "Overall"
-// pages the overall time and place.
+// pages the overall time and place. "PhonesEverySecond" clients wait about a second between their
+// requests (overall pages), as phones do; the other runs ask again at once, which measures the
+// server at its limit.
 //
 // Options after the benchmark's own: QUORVA_BENCH_SECONDS (default 8) is how long each run lasts.
 // "--serve[=SECONDS]" instead serves the competition on port QUORVA_BENCH_PORT (default 8081) for
@@ -57,8 +59,9 @@ struct TRunResult
     double Seconds = 0;
 };
 
-// aClients threads, each with one keep-alive connection, for aSeconds.
-TRunResult Run(int aClients, double aSeconds)
+// aClients threads, each with one keep-alive connection, for aSeconds; with aPauseMs each waits a
+// random 0.5 to 1.5 times that between its requests, as a phone whose runner reads the page.
+TRunResult Run(int aClients, double aSeconds, int aPauseMs = 0)
 {
     std::atomic<bool> stop { false };
     std::vector<std::vector<double>> latencies { std::size_t(aClients) };
@@ -82,6 +85,9 @@ TRunResult Run(int aClients, double aSeconds)
                 if (!result || result->status != 200 || !result->body.ends_with("</body></html>"))
                     ++errors[std::size_t(i)];
                 mine.push_back(std::chrono::duration<double, std::milli>(answered - sent).count());
+                if (aPauseMs > 0)
+                    std::this_thread::sleep_for(
+                        std::chrono::milliseconds(aPauseMs / 2 + int(random() % unsigned(aPauseMs))));
             }
         });
     std::this_thread::sleep_for(std::chrono::duration<double>(aSeconds));
@@ -107,13 +113,13 @@ double Percentile(const std::vector<double>& aSorted, double aFraction)
     return aSorted[std::min(index, aSorted.size() - 1)];
 }
 
-void Measure(benchmark::State& state, bool aOverall)
+void Measure(benchmark::State& state, bool aOverall, int aPauseMs = 0)
 {
     ShowOverallInSecondRow(aOverall);
     const int clients = int(state.range(0));
     TRunResult result;
     for (auto _ : state) {
-        result = Run(clients, RunSeconds());
+        result = Run(clients, RunSeconds(), aPauseMs);
         state.SetIterationTime(result.Seconds);
     }
     state.SetItemsProcessed(std::int64_t(result.LatenciesMs.size()));
@@ -139,6 +145,13 @@ void BM_ClassPagesOverall(benchmark::State& state)
     Measure(state, true);
 }
 BENCHMARK(BM_ClassPagesOverall)->Arg(50)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// Phones as runners use them: a page, then about a second of reading before the next.
+void BM_PhonesEverySecond(benchmark::State& state)
+{
+    Measure(state, true, 1000);
+}
+BENCHMARK(BM_PhonesEverySecond)->Arg(50)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // One class page built without a socket: what a page costs by itself, on one thread and on four at
 // once (the server's page builders on this machine).
