@@ -1,18 +1,12 @@
-#include "core/fb/FbConnection.h"
+#include "app/Registrations.h"
+#include "shell/ui/Program.h"
 
-#include <QApplication>
-#include <QMainWindow>
-
+// The program takes no arguments. Each part registers its windows for the main window's commands;
+// a command with nothing registered opens a placeholder.
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quorva"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quorva 4.4.2.2"));
-    window.resize(1024, 700);
-    window.show();
-    const int result = QApplication::exec();
-    // Databases are closed and the embedded engine stopped before the process goes.
-    ShutdownFirebirdClient();
-    return result;
+    TMainFormSetup setup;
+    RegisterShell(setup);
+    RegisterOnline(setup);
+    return RunProgram(argc, argv, std::move(setup));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "online/HttpClient.h"
+#include "shell/HttpClient.h"
 #include "online/OnlineSettings.h"
 
 #include <QByteArray>

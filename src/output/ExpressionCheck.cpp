@@ -2,11 +2,17 @@
 
 #include "core/model/Competition.h"
 #include "output/ExpressionIdentifiers.h"
+#include "output/UserDefinedReport.h"
 
 #include <QScopeGuard>
 #include <memory>
 
-void CheckExpression(const QString& aText, TExpressionType aExpressionType, TExpressionVocabulary aVocabulary)
+namespace {
+
+// Parses aText against an empty snapshot prepared for checking; aSetUp gives it its context and
+// aCallback its identifier function.
+template <class SetUp, class Callback>
+void Check(const QString& aText, TExpressionType aExpressionType, SetUp aSetUp, Callback aCallback)
 {
     auto competition = std::make_unique<TCompetition>();
     competition->PrepareForCheckingExpression(aExpressionType);
@@ -15,5 +21,39 @@ void CheckExpression(const QString& aText, TExpressionType aExpressionType, TExp
         competition->UnprepareForCheckingExpression();
         competition.reset();
     });
-    CreateExpression(aText, ExpressionIdentifierFunction(*competition, aVocabulary));
+    aSetUp(*competition);
+    CreateExpression(aText, aCallback(*competition));
+}
+
+} // namespace
+
+void CheckExpression(const QString& aText, TExpressionType aExpressionType, TExpressionVocabulary aVocabulary)
+{
+    Check(
+        aText, aExpressionType, [](TCompetition&) {},
+        [aVocabulary](const TCompetition& aCompetition) {
+            return ExpressionIdentifierFunction(aCompetition, aVocabulary);
+        });
+}
+
+QStringList CheckReportExpression(
+    const QString& aText, const TUserDefinedReport& aReport, const TReportBand& aBand)
+{
+    QStringList names;
+    const TExpressionVocabulary vocabulary
+        = aReport.ReportType == udrtClubs ? TExpressionVocabulary::Club : TExpressionVocabulary::Competitor;
+    Check(
+        aText, etReports,
+        [&](TCompetition& aCompetition) {
+            aCompetition.ReportForExpression = &aReport;
+            aCompetition.ReportBandForExpression = &aBand;
+        },
+        [&](const TCompetition& aCompetition) -> TIdentifierFunction {
+            return [&names, function = ExpressionIdentifierFunction(aCompetition, vocabulary)](
+                       const QString& aIdentifier, const TParameterList* aParameterList) {
+                names.append(aIdentifier);
+                return function(aIdentifier, aParameterList);
+            };
+        });
+    return names;
 }

@@ -14,6 +14,16 @@
 #include "output/IdentifierSets.h"
 
 #include <QString>
+#include <QStringList>
+
+class TUserDefinedReport;
+class TReportBand;
 
 void CheckExpression(
     const QString& aText, TExpressionType aExpressionType, TExpressionVocabulary aVocabulary);
+
+// The check of a report box's expression: the report and band are set on the checking snapshot, so
+// the set of the band applies (ReportIdentifierSet), with the vocabulary of the report's type.
+// Returns the names the text resolves, upper case, in the order the parser met them.
+QStringList CheckReportExpression(
+    const QString& aText, const TUserDefinedReport& aReport, const TReportBand& aBand);

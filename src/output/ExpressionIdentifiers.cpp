@@ -3,6 +3,7 @@
 #include "core/base/Exceptions.h"
 #include "core/model/Competition.h"
 #include "output/ExpressionIdentifiersCommon.h"
+#include "output/UserDefinedReport.h"
 
 #include <QDate>
 #include <QTime>
@@ -28,10 +29,17 @@ const TIdentifierSet* AllowedIdentifiers(const TCompetition& aCompetition, TExpr
         return competitors ? &CompetitorLabelIdentifiers() : &ClubLabelIdentifiers();
     case etExport:
         return competitors ? &ExportIdentifiers() : nullptr;
-    case etReports:
-        // A report band's set (ReportIdentifierSet) follows from the band's kind and the report's
-        // grouping, which the report model gives; without a report and band nothing is checked.
-        return nullptr;
+    case etReports: {
+        // The band's kind, the report's grouping and its type choose the set; without a report and
+        // band nothing is checked.
+        const TUserDefinedReport* report = aCompetition.ReportForExpression;
+        const TReportBand* band = aCompetition.ReportBandForExpression;
+        if (!report || !band)
+            return nullptr;
+        return &ReportIdentifierSet(
+            report->ReportType == udrtClubs ? TExpressionVocabulary::Club : TExpressionVocabulary::Competitor,
+            band->BandType, report->GroupBy);
+    }
     }
     return nullptr;
 }

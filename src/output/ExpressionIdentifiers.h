@@ -13,7 +13,8 @@
 // Resolution of one name:
 // 1. Context check. Labels allow CompetitorLabelIdentifiers / ClubLabelIdentifiers, competitor
 //    exports ExportIdentifiers (club exports are not checked); reports are checked only once the
-//    report and band are set (see the .cpp). A name outside its set raises std::runtime_error
+//    report and band are set, against ReportIdentifierSet of the report's type, the band's kind
+//    and the report's grouping. A name outside its set raises std::runtime_error
 //    "Unknown identifier " + name.
 // 2. A name that takes an argument (a stage, or a custom field ID) needs a list of exactly one:
 //    no list raises QRVBasicException 7 "No parameters.", another count 8 "Invalid number of

@@ -99,8 +99,9 @@ TExprType ResultTypeOf(TOperator op, TExprType operandType);
 inline constexpr int MaxExpressionDepth = 256;
 
 // A floating value as the program shows it: general format, 15 significant digits, the locale's
-// decimal separator ("1.5", "0.0001", "1E-5", "1E20").
-QString FloatToText(double value);
+// decimal separator ("1.5", "0.0001", "1E-5", "1E20"). With a precision (1..17) that many
+// significant digits, scientific once the digits before the point would exceed it.
+QString FloatToText(double value, int precision = 15);
 
 class TExpression
 {

@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -171,8 +172,9 @@ TExprType ResultTypeOf(TOperator op, TExprType operandType)
     Fail(QStringLiteral("Operator %1 incompatible with %2").arg(OperatorName(op), ExprTypeName(operandType)));
 }
 
-QString FloatToText(double value)
+QString FloatToText(double value, int precision)
 {
+    precision = std::clamp(precision, 1, 17);
     if (std::isnan(value))
         return QStringLiteral("NAN");
     if (std::isinf(value))
@@ -180,15 +182,16 @@ QString FloatToText(double value)
     if (value == 0)
         return QStringLiteral("0");
 
-    // 15 significant digits: d.dddddddddddddde±x
+    // precision significant digits: d.dddddddddddddde±x
     char buffer[40];
     const auto end
-        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14).ptr;
+        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, precision - 1)
+              .ptr;
     const char* p = buffer;
     const bool negative = *p == '-';
     if (negative)
         ++p;
-    char digits[16];
+    char digits[18];
     int count = 0;
     for (; p < end && *p != 'e'; ++p)
         if (*p != '.')
@@ -203,7 +206,7 @@ QString FloatToText(double value)
     QString text;
     if (negative)
         text += QLatin1Char('-');
-    if (before > 15 || before < -3) {
+    if (before > precision || before < -3) {
         text += QLatin1Char(digits[0]);
         if (count > 1) {
             text += point;

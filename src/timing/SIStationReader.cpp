@@ -48,6 +48,10 @@ void TSIStationReader::Close()
 void TSIStationReader::SendACK()
 {
     SendData(&ACK, 1);
+    // The acknowledgement leaves now, not when control returns to the event loop: the caller sends
+    // it once the card is safely stored, and the station lets the card go on it.
+    if (fPort.isOpen())
+        fPort.flush();
 }
 
 void TSIStationReader::SendData(const std::uint8_t* aData, int aCount)

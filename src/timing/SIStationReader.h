@@ -46,6 +46,7 @@ public:
     // Bytes held that form no message yet.
     int BufferSize() const { return fDecoder.BufferSize(); }
 
+    // Writes the acknowledgement to the port at once.
     void SendACK();
     void SendData(const std::uint8_t* aData, int aCount);
 

@@ -4,21 +4,12 @@
 #include "core/db/DBSchema.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "core/db/LiteORM.h"
+#include "timing/ReadoutProblems.h"
 
 #include <QDateTime>
 #include <algorithm>
-#include <stdexcept>
 
 namespace {
-
-int CardNumberAsInteger(const QString& aCardNumber)
-{
-    bool ok = false;
-    const int number = aCardNumber.toInt(&ok);
-    if (!ok)
-        throw std::invalid_argument("card number is not a number: " + aCardNumber.toStdString());
-    return number;
-}
 
 // The readout row and its punch rows on aQuery, committed; returns the readout's ID.
 int InsertReadout(TFbQuery& aQuery, const TSICardData& aCard)
@@ -30,8 +21,7 @@ int InsertReadout(TFbQuery& aQuery, const TSICardData& aCard)
     int clearTime = SINoTime;
     if (auto card6 = dynamic_cast<const TSICard6Data*>(&aCard); card6 && card6->ClearTimeSeconds != SINoTime)
         clearTime = card6->ClearTimeSeconds;
-    aQuery.ParamByName(QStringLiteral("pCardNumber"))
-        .SetValue(Variant(CardNumberAsInteger(aCard.CardNumber)));
+    aQuery.ParamByName(QStringLiteral("pCardNumber")).SetValue(Variant(ParseCardNumber(aCard.CardNumber)));
     aQuery.ParamByName(QStringLiteral("pReadoutTime")).SetValue(Variant(QDateTime::currentDateTime()));
     aQuery.ParamByName(QStringLiteral("pStartTime")).SetValue(Variant(aCard.StartTimeSeconds));
     aQuery.ParamByName(QStringLiteral("pFinishTime")).SetValue(Variant(aCard.FinishTimeSeconds));

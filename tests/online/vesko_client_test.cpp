@@ -1,5 +1,5 @@
 // The HTTP client and the four calls of the online entry service, against the local service double.
-#include "online/HttpClient.h"
+#include "shell/HttpClient.h"
 #include "online/VeskoClient.h"
 #include "support/LogCapture.h"
 #include "support/ServiceDouble.h"

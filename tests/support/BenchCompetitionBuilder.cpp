@@ -21,27 +21,9 @@ int ControlCode(int aClass, int aStage, int aIndex)
 
 } // namespace
 
-long PeakRssKiB()
+int BuildBenchCompetition(TFirebirdManager& aManager, bool aWithReadouts)
 {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-Competition::Competition(bool aWithReadouts)
-    : fDatabase(false)
-{
-    QElapsedTimer timer;
-    timer.start();
-    fManager = std::make_unique<TFirebirdManager>(fDatabase.FileName());
-    if (const char* from = std::getenv("QUORVA_BENCH_FROM")) {
-        QFile::remove(fDatabase.FileName());
-        QFile::copy(QString::fromLocal8Bit(from), fDatabase.FileName());
-        QFile::setPermissions(fDatabase.FileName(), QFile::ReadOwner | QFile::WriteOwner);
-        OpenSnapshotConnection();
-        return;
-    }
-    auto query = fManager->GetFirebirdQueryObject(nullptr, false, true);
+    auto query = aManager.GetFirebirdQueryObject(nullptr, false, true);
     const auto exec = [&](const QString& aSql) {
         query->SetSQL(aSql);
         query->ExecSQL();
@@ -68,7 +50,7 @@ Competition::Competition(bool aWithReadouts)
         for (int stage = 1; stage <= Stages; ++stage) {
             QString columns = QStringLiteral("insert into qrvCourse (ID, CourseName, Stage, Length, Climb");
             QString row = QStringLiteral(") values (%1, 'Course %1', %2, 5000, 150")
-                              .arg(CourseID(category, stage))
+                              .arg(Competition::CourseID(category, stage))
                               .arg(stage);
             for (int k = 1; k <= Punches; ++k) {
                 columns += QStringLiteral(", Control%1").arg(k);
@@ -80,7 +62,7 @@ Competition::Competition(bool aWithReadouts)
         QString row = QStringLiteral(") values (%1, 'Class %1'").arg(category);
         for (int stage = 1; stage <= Stages; ++stage) {
             columns += QStringLiteral(", CourseID%1").arg(stage);
-            row += QStringLiteral(", %1").arg(CourseID(category, stage));
+            row += QStringLiteral(", %1").arg(Competition::CourseID(category, stage));
         }
         exec(columns + row + ")");
     }
@@ -101,10 +83,10 @@ Competition::Competition(bool aWithReadouts)
         competitorValues += QStringLiteral(", :Start%1, 1, :Time%1, :Punch%1").arg(stage);
     }
     competitorSql += competitorValues + ")";
-    auto readouts = fManager->GetFirebirdQueryObject(query->Connection(), false, false);
+    auto readouts = aManager.GetFirebirdQueryObject(query->Connection(), false, false);
     readouts->SetTransaction(query->Transaction());
     readouts->SetSQL(readoutSql);
-    auto punches = fManager->GetFirebirdQueryObject(query->Connection(), false, false);
+    auto punches = aManager.GetFirebirdQueryObject(query->Connection(), false, false);
     punches->SetTransaction(query->Transaction());
     punches->SetSQL(punchSql);
     std::mt19937 random(1);
@@ -155,8 +137,32 @@ Competition::Competition(bool aWithReadouts)
         query->ExecSQL();
     }
     query->Transaction()->Commit();
+    return readoutID;
+}
+
+long PeakRssKiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+Competition::Competition(bool aWithReadouts)
+    : fDatabase(false)
+{
+    QElapsedTimer timer;
+    timer.start();
+    fManager = std::make_unique<TFirebirdManager>(fDatabase.FileName());
+    if (const char* from = std::getenv("QUORVA_BENCH_FROM")) {
+        QFile::remove(fDatabase.FileName());
+        QFile::copy(QString::fromLocal8Bit(from), fDatabase.FileName());
+        QFile::setPermissions(fDatabase.FileName(), QFile::ReadOwner | QFile::WriteOwner);
+        OpenSnapshotConnection();
+        return;
+    }
+    const int readouts = BuildBenchCompetition(*fManager, aWithReadouts);
     std::fprintf(stderr, "competition of %d competitors, %d readouts, %d punches written in %.1f s\n",
-        Competitors, readoutID, readoutID * Punches, double(timer.elapsed()) / 1000.0);
+        Competitors, readouts, readouts * Punches, double(timer.elapsed()) / 1000.0);
 
     OpenSnapshotConnection();
 }

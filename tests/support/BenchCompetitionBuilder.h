@@ -20,6 +20,11 @@ constexpr int Countries = 30;
 constexpr int FirstStart = 36000; // 10:00
 }
 
+// Writes the competition into the empty competition database of aManager (a copy of the template)
+// and commits; returns the number of readouts written. aWithReadouts false leaves out readouts and
+// punches (no PunchID), which take most of the time.
+int BuildBenchCompetition(TFirebirdManager& aManager, bool aWithReadouts = true);
+
 // Peak resident set of the process in KiB.
 long PeakRssKiB();
 

@@ -205,14 +205,14 @@ QString GetCurrencyDisplayFormat()
     return QStringLiteral(",0.00 ") + currency + QStringLiteral(";-,0.00 ") + currency;
 }
 
-QString FormatMoney(double aValue)
+QString FormatMoney(double aValue, int aDecimals)
 {
     // The format groups thousands whatever the locale's own habit.
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    QString amount = locale.toString(std::fabs(aValue), 'f', 2);
+    QString amount = locale.toString(std::fabs(aValue), 'f', aDecimals);
     // An amount that shows as zero takes the positive section.
-    const bool negative = aValue < 0 && amount != locale.toString(0.0, 'f', 2);
+    const bool negative = aValue < 0 && amount != locale.toString(0.0, 'f', aDecimals);
     return (negative ? QStringLiteral("-") : QString()) + amount + QLatin1Char(' ') + CurrencyText();
 }
 

@@ -73,9 +73,9 @@ QString SystemCurrencyString();
 QString CurrencyText();
 // ",0.00 C;-,0.00 C": the money display format with C the currency text.
 QString GetCurrencyDisplayFormat();
-// A money value shown in that format: grouped thousands, two decimals, the currency text after a
-// blank, a minus before a negative amount.
-QString FormatMoney(double aValue);
+// A money value shown in that format: grouped thousands, two decimals (or aDecimals), the currency
+// text after a blank, a minus before a negative amount.
+QString FormatMoney(double aValue, int aDecimals = 2);
 
 // Starts aFile with the argument list aParameters (never through a shell, so nothing in them is
 // interpreted) in aFolder (empty: the current folder). A file that is not an executable program

@@ -59,17 +59,42 @@ void TTranslationStore::Clear()
     fTexts.clear();
 }
 
+void TTranslationStore::AssignTexts(const TTranslationStore& aSource)
+{
+    if (&aSource == this)
+        return;
+    QHash<QString, QString> texts;
+    {
+        std::shared_lock lock(aSource.fLock);
+        texts = aSource.fTexts;
+    }
+    std::unique_lock lock(fLock);
+    fTexts.swap(texts);
+}
+
+int TTranslationStore::TextCount() const
+{
+    std::shared_lock lock(fLock);
+    return int(fTexts.size());
+}
+
 QString TTranslationStore::Text(const QString& aScope, const QString& aKey, const QString& aDefault) const
 {
     std::shared_lock lock(fLock);
-    if (!aScope.isEmpty()) {
-        const auto own = fTexts.constFind(Slot(fActiveLanguage, aScope, aKey));
-        if (own != fTexts.constEnd())
-            return *own;
+    // A language that lacks a text shows the English one of the file, as switching through English
+    // first would.
+    for (int language : { fActiveLanguage, int(EnglishLanguage) }) {
+        if (!aScope.isEmpty()) {
+            const auto own = fTexts.constFind(Slot(language, aScope, aKey));
+            if (own != fTexts.constEnd())
+                return *own;
+        }
+        const auto main = fTexts.constFind(Slot(language, QString(), aKey));
+        if (main != fTexts.constEnd())
+            return *main;
+        if (language == EnglishLanguage)
+            break;
     }
-    const auto main = fTexts.constFind(Slot(fActiveLanguage, QString(), aKey));
-    if (main != fTexts.constEnd())
-        return *main;
     return aDefault;
 }
 

@@ -24,8 +24,13 @@ public:
     // Adds or replaces one text; the translation file loader fills the store this way.
     void SetText(int aLanguage, const QString& aScope, const QString& aKey, const QString& aText);
     void Clear();
+    // Puts aSource's texts in place of this store's in one step (the active language stays), so a
+    // reader never sees half of a newly loaded file.
+    void AssignTexts(const TTranslationStore& aSource);
+    int TextCount() const;
 
-    // The text of aKey in the active language: the scope's own, else the main scope's, else
+    // The text of aKey in the active language: the scope's own, else the main scope's; a text the
+    // active language lacks is the English one of the store (scope, then main scope), else
     // aDefault.
     QString Text(const QString& aScope, const QString& aKey, const QString& aDefault) const;
 

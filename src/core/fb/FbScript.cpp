@@ -67,6 +67,8 @@ void TFbScript::Execute()
             transaction->Commit();
         } catch (const EFirebirdError& e) {
             transaction->Rollback();
+            if (fOnError)
+                fOnError(statement, e);
             throw EFirebirdError(e.Message() + QStringLiteral("\nStatement: ") + statement, e.GdsCodes());
         }
     }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
+class EFirebirdError;
 class TFbConnection;
 class TFbTransaction;
 
@@ -16,6 +18,10 @@ public:
     explicit TFbScript(TFbConnection& aConnection, TFbTransaction* aTransaction = nullptr);
 
     void SetSQL(const QString& aScript) { fScript = aScript; }
+    // Told of a failing statement (as written) and its error before Execute raises; for callers
+    // that report the two apart.
+    using TErrorHandler = std::function<void(const QString& aStatement, const EFirebirdError& aError)>;
+    void SetOnError(TErrorHandler aHandler) { fOnError = std::move(aHandler); }
     const QString& SQL() const { return fScript; }
     void Execute();
 
@@ -23,4 +29,5 @@ private:
     TFbConnection& fConnection;
     TFbTransaction* fTransaction;
     QString fScript;
+    TErrorHandler fOnError;
 };

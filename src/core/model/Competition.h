@@ -88,8 +88,8 @@ public:
     TClubForLoad* ClubForExpression = nullptr; // also the club of the club fee totals
     TCategoryForLoad* CategoryForExpression = nullptr;
     TTempDataForExpression TempDataForExpression;
-    TReportBand* ReportBandForExpression = nullptr;
-    TUserDefinedReport* ReportForExpression = nullptr;
+    const TReportBand* ReportBandForExpression = nullptr;
+    const TUserDefinedReport* ReportForExpression = nullptr;
     TExpressionType ExpressionType = etLabels;
     int StageForExpression = 0;
     int NumberOfCompetitorsInGroup = 0;

@@ -6,6 +6,7 @@
 #include "core/db/DatabaseSchema.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "core/fb/FbScript.h"
+#include "support/SchemaDowngrade.h"
 #include "support/TempCompetitionDatabase.h"
 
 #include <QFile>
@@ -455,17 +456,7 @@ TEST(DatabaseFiles, UpgradeScriptsTakeA401DatabaseToTheCurrentSchema)
         connection->SetDefaultTransaction(transaction.get());
         manager.OpenConnection(*connection, *transaction);
         // Take the current schema back to version 401, with a competitor entered then.
-        QString downgrade = "drop view qrvListsView;\n"
-                            "drop table qrvUnsyncControl;\ndrop generator QRVUNSYNCCONTROL_ID_GEN;\n"
-                            "drop table qrvVoidedLegs;\ndrop generator QRVVOIDEDLEGS_ID_GEN;\n"
-                            "alter table qrvSICardReadout drop OriginalReadoutID;\n"
-                            "alter table qrvCompetitor drop WREID;\n";
-        for (int stage = 1; stage <= MaxStages; ++stage)
-            downgrade
-                += QString("alter table qrvCompetitor drop IsRunning%1, drop ResultIsRemote%1;\n").arg(stage);
-        downgrade += "create view qrvListsView (CompetitorID) as select ID from qrvCompetitor;\n"
-                     "insert into qrvCategory (CategoryName) values ('M21');\n"
-                     "insert into qrvCompetitor (LastName, CategoryID) values ('Before', 1);\n";
+        const QString downgrade = CompetitionDowngradeTo401Script();
         QStringList scripts { downgrade };
         for (int version = 402; version <= CurrentDBVersion; ++version)
             scripts << CompetitionUpgradeScript(version);

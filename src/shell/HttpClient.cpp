@@ -1,4 +1,4 @@
-#include "online/HttpClient.h"
+#include "shell/HttpClient.h"
 
 #include <curl/curl.h>
 #include <memory>

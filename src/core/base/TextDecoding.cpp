@@ -1,0 +1,81 @@
+#include "core/base/TextDecoding.h"
+
+#include <QStringDecoder>
+#include <array>
+
+QString DecodeWindowsCodePage(QByteArrayView aBytes, TWindowsCodePage aCodePage)
+{
+    const std::array<char16_t, 128>& table = WindowsCodePageTable(aCodePage);
+    QString text(aBytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char byte : aBytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        *out++ = QChar(value < 0x80 ? char16_t(value) : table[value - 0x80]);
+    }
+    return text;
+}
+
+std::optional<TWindowsCodePage> WindowsCodePageForLabel(QByteArrayView aLabel)
+{
+    const QByteArray label = aLabel.trimmed().toByteArray().toLower();
+    if (label == "windows-1250" || label == "cp1250" || label == "x-cp1250")
+        return TWindowsCodePage::Windows1250;
+    if (label == "windows-1252" || label == "cp1252" || label == "x-cp1252" || label == "iso-8859-1"
+        || label == "iso8859-1" || label == "latin1" || label == "latin-1" || label == "us-ascii"
+        || label == "ascii")
+        return TWindowsCodePage::Windows1252;
+    return std::nullopt;
+}
+
+bool IsValidUtf8(QByteArrayView aBytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString text = decoder.decode(aBytes);
+    return !decoder.hasError();
+}
+
+std::optional<QString> DecodeByByteOrderMark(QByteArrayView aBytes)
+{
+    const auto startsWith = [aBytes](QByteArrayView aMark) { return aBytes.startsWith(aMark); };
+    // A byte-order mark says UTF-8 even when some bytes are not: they become replacement characters.
+    if (startsWith("\xEF\xBB\xBF"))
+        return QString(
+            QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless).decode(aBytes.sliced(3)));
+    if (startsWith("\xFF\xFE"))
+        return QString(QStringDecoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless)
+                           .decode(aBytes.sliced(2)));
+    if (startsWith("\xFE\xFF"))
+        return QString(QStringDecoder(QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless)
+                           .decode(aBytes.sliced(2)));
+    return std::nullopt;
+}
+
+QString DecodeTextFile(QByteArrayView aBytes, TWindowsCodePage aCodePage)
+{
+    if (std::optional<QString> text = DecodeByByteOrderMark(aBytes))
+        return std::move(*text);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(aBytes);
+    if (!utf8.hasError())
+        return text;
+    return DecodeWindowsCodePage(aBytes, aCodePage);
+}
+
+QStringList SplitTextLines(QStringView aText)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype size = aText.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar character = aText[i];
+        if (character != QLatin1Char('\n') && character != QLatin1Char('\r'))
+            continue;
+        lines.append(aText.sliced(start, i - start).toString());
+        if (character == QLatin1Char('\r') && i + 1 < size && aText[i + 1] == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < size)
+        lines.append(aText.sliced(start).toString());
+    return lines;
+}

@@ -1,0 +1,52 @@
+#include "entries/CourseImportData.h"
+
+#include "core/base/Translations.h"
+
+QString FormatErrorLine(int aLineNumber, const QString& aText)
+{
+    return Tr(QStringLiteral("STR_LINE_AND_TEXT"), QStringLiteral("Line %1: %2")).arg(aLineNumber).arg(aText);
+}
+
+bool TImportedCourses::HasCourseToStore() const
+{
+    for (const TImportCourse& course : Courses) {
+        if (!course.ListOfVariations.empty())
+            return true;
+    }
+    return false;
+}
+
+TImportVariationAdder::TImportVariationAdder(std::vector<TImportCourse>& aCourses)
+    : fCourses(aCourses)
+{
+    for (std::size_t i = 0; i < fCourses.size(); ++i) {
+        if (!fIndex.contains(fCourses[i].CourseName))
+            fIndex.insert(fCourses[i].CourseName, i);
+    }
+}
+
+void TImportVariationAdder::Add(const QString& aClassName, const QString& aCourseName,
+    const QStringList& aCodes, std::optional<int> aLength, std::optional<int> aClimb)
+{
+    auto found = fIndex.constFind(aCourseName);
+    if (found == fIndex.constEnd()) {
+        fCourses.push_back(TImportCourse { aCourseName, {}, {}, 0 });
+        found = fIndex.insert(aCourseName, fCourses.size() - 1);
+    }
+    TImportCourse& course = fCourses[*found];
+
+    bool known = false;
+    for (const TImportVariation& variation : course.ListOfVariations) {
+        if (variation.Controls == aCodes) {
+            known = true;
+            break;
+        }
+    }
+    if (!known) {
+        course.ListOfVariations.push_back(TImportVariation {
+            QString::number(course.ListOfVariations.size() + 1), aCodes, aLength, aClimb });
+    }
+
+    if (!aClassName.isEmpty() && !course.ListOfCategories.contains(aClassName, Qt::CaseInsensitive))
+        course.ListOfCategories.append(aClassName);
+}

@@ -1,0 +1,181 @@
+#include "entries/IofXmlCourseReader.h"
+
+#include "core/base/Translations.h"
+#include "core/db/DBSchema.h"
+
+#include <QStringDecoder>
+#include <algorithm>
+#include <pugixml.hpp>
+
+namespace {
+
+// The encoding label of the XML declaration at the start of aBytes; empty when there is none.
+QByteArray DeclaredEncoding(const QByteArray& aBytes)
+{
+    if (!aBytes.startsWith("<?xml"))
+        return {};
+    const qsizetype end = aBytes.indexOf("?>");
+    if (end < 0)
+        return {};
+    const QByteArray declaration = aBytes.left(end);
+    const qsizetype name = declaration.indexOf("encoding");
+    if (name < 0)
+        return {};
+    qsizetype i = name + 8;
+    while (
+        i < declaration.size() && (declaration[i] == ' ' || declaration[i] == '=' || declaration[i] == '\t'))
+        ++i;
+    if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\''))
+        return {};
+    const char quote = declaration[i];
+    const qsizetype close = declaration.indexOf(quote, i + 1);
+    if (close < 0)
+        return {};
+    return declaration.mid(i + 1, close - i - 1).trimmed();
+}
+
+// The document as UTF-8 bytes, for pugixml told to read UTF-8 (it then ignores the declaration).
+QByteArray ToUtf8(const QByteArray& aBytes, TWindowsCodePage aCodePage)
+{
+    if (const std::optional<QString> text = DecodeByByteOrderMark(aBytes))
+        return text->toUtf8();
+    // UTF-16 without a mark: the declaration's first characters tell the byte order.
+    if (aBytes.startsWith(QByteArrayView("<\0?\0", 4)))
+        return QString(QStringDecoder(QStringDecoder::Utf16LE).decode(aBytes)).toUtf8();
+    if (aBytes.startsWith(QByteArrayView("\0<\0?", 4)))
+        return QString(QStringDecoder(QStringDecoder::Utf16BE).decode(aBytes)).toUtf8();
+
+    const QByteArray label = DeclaredEncoding(aBytes).toLower();
+    if (label.isEmpty())
+        return IsValidUtf8(aBytes) ? aBytes : DecodeWindowsCodePage(aBytes, aCodePage).toUtf8();
+    if (label == "utf-8" || label == "utf8")
+        return aBytes;
+    if (const auto codePage = WindowsCodePageForLabel(label))
+        return DecodeWindowsCodePage(aBytes, *codePage).toUtf8();
+    QStringDecoder decoder(label.constData());
+    if (decoder.isValid())
+        return QString(decoder.decode(aBytes)).toUtf8();
+    return aBytes; // an encoding nobody here knows: the ASCII part at least reads right
+}
+
+QString Text(const pugi::xml_node& aNode)
+{
+    return QString::fromUtf8(aNode.text().get()).trimmed();
+}
+
+std::optional<int> WholeNumber(const pugi::xml_node& aNode)
+{
+    if (!aNode)
+        return std::nullopt;
+    bool ok = false;
+    const int value = Text(aNode).toInt(&ok, 10);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+class TReader
+{
+public:
+    explicit TReader(TCourseReadResult& aResult)
+        : fResult(aResult)
+    {
+    }
+
+    void ReadCourses(const pugi::xml_node& aRoot)
+    {
+        int index = 0;
+        for (const pugi::xml_node course : aRoot.children("Course")) {
+            if (!ReadCourse(course, index++))
+                return;
+        }
+    }
+
+private:
+    bool ReadCourse(const pugi::xml_node& aNode, int aIndex)
+    {
+        TImportCourse course;
+        if (const pugi::xml_node name = aNode.child("CourseName"))
+            course.CourseName = Text(name);
+        else
+            course.CourseName = Tr(QStringLiteral("STR_COURSE"), QStringLiteral("Course")) + QLatin1Char(' ')
+                + QString::number(aIndex);
+        for (const pugi::xml_node className : aNode.children("ClassShortName"))
+            course.ListOfCategories.append(Text(className));
+
+        if (const pugi::xml_node variation = aNode.child("CourseVariation")) {
+            if (!ReadVariation(variation, course, {}))
+                return false;
+        } else {
+            for (const pugi::xml_node branch : aNode.children("CourseBranch")) {
+                const pugi::xml_node id = branch.child("CourseBranchId");
+                if (!ReadVariation(branch, course, id ? Text(id) : QString()))
+                    return false;
+            }
+        }
+        fResult.Data.Courses.push_back(std::move(course));
+        return true;
+    }
+
+    bool ReadVariation(const pugi::xml_node& aNode, TImportCourse& aCourse, const QString& aName)
+    {
+        std::vector<TImportControl> controls;
+        for (const pugi::xml_node control : aNode.children("CourseControl")) {
+            const std::optional<int> code = WholeNumber(control.child("ControlCode"));
+            if (!code)
+                continue;
+            const std::optional<int> sequence = WholeNumber(control.child("Sequence"));
+            if (!sequence) {
+                fResult.Error = Tr(QStringLiteral("STR_INVALID_SEQUENCE_IN_COURSE"),
+                    QStringLiteral("A control of the course \"%1\" has no valid Sequence. Nothing was read."))
+                                    .arg(aCourse.CourseName);
+                return false;
+            }
+            controls.push_back(TImportControl { *code, *sequence });
+        }
+        if (controls.size() > std::size_t(MaxCourseControls)) {
+            fResult.Error = Tr(QStringLiteral("STR_TOO_MANY_CONTROLS_IN_COURSE"),
+                QStringLiteral("The course \"%1\" has more than %2 controls, more than a course can hold. "
+                               "Nothing was read."))
+                                .arg(aCourse.CourseName)
+                                .arg(MaxCourseControls);
+            return false;
+        }
+        std::stable_sort(controls.begin(), controls.end(),
+            [](const TImportControl& a, const TImportControl& b) { return a.Sequence < b.Sequence; });
+
+        TImportVariation variation;
+        variation.VariationName = aName;
+        variation.Controls.reserve(qsizetype(controls.size()));
+        for (const TImportControl& control : controls)
+            variation.Controls.append(QString::number(control.ControlCode));
+        variation.Length = WholeNumber(aNode.child("CourseLength"));
+        variation.Climb = WholeNumber(aNode.child("CourseClimb"));
+        aCourse.ListOfVariations.push_back(std::move(variation));
+        return true;
+    }
+
+    TCourseReadResult& fResult;
+};
+
+} // namespace
+
+TCourseReadResult ReadIofXmlCourses(const QByteArray& aBytes, TWindowsCodePage aCodePage)
+{
+    TCourseReadResult result;
+    const QByteArray utf8 = ToUtf8(aBytes, aCodePage);
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_buffer(
+        utf8.constData(), std::size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8);
+    if (!parsed || !document.document_element()) {
+        const qsizetype offset = std::clamp<qsizetype>(qsizetype(parsed.offset), 0, utf8.size());
+        const int line = int(std::count(utf8.constBegin(), utf8.constBegin() + offset, '\n')) + 1;
+        result.Error = Tr(QStringLiteral("STR_INVALID_FORMAT_OF_XML_FILE"),
+                           QStringLiteral("Invalid format of XML file."))
+            + QLatin1Char('\n')
+            + FormatErrorLine(line, QString::fromUtf8(parsed ? "no document element" : parsed.description()));
+        return result;
+    }
+    TReader(result).ReadCourses(document.document_element());
+    if (!result.Ok())
+        result.Data = {};
+    return result;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/base/TextDecoding.h"
+#include "entries/CourseImportData.h"
+
+#include <QByteArray>
+
+// Reads the courses of an IOF XML course data file (the 2.0.3 layout: every Course element under
+// the document element; a file of the 3.0 layout, whose courses lie under RaceCourseData, gives
+// none). A course takes its name from CourseName ("Course" and its position when it has none), its
+// classes from ClassShortName, its only variation from the first CourseVariation, or else one
+// variation per CourseBranch named by CourseBranchId. A variation's controls are the CourseControl
+// children with a numeric ControlCode, in the order of their Sequence; length and climb come from
+// CourseLength and CourseClimb when they are whole numbers.
+//
+// The bytes are decoded as their byte-order mark or XML declaration says; Windows-1250 and
+// Windows-1252 (also declared as ISO-8859-1) by the program's own tables. A file with neither that
+// is not valid UTF-8 is read in aCodePage.
+//
+// Nothing is read (a message says why) from a file that is not well-formed XML (the message gives
+// the line), when a control has no numeric Sequence, or when a variation has more than 70 controls.
+TCourseReadResult ReadIofXmlCourses(const QByteArray& aBytes, TWindowsCodePage aCodePage);

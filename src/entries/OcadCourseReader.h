@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/base/TextDecoding.h"
+#include "entries/CourseImportData.h"
+
+#include <QByteArray>
+
+// Reads the courses of an OCAD 8 text export: one line per class and course, fields separated by
+// ";" (a field that begins with a double quote runs to its closing quote). Field 0 is the class,
+// 1 the course, 3 the length and 4 the climb (every "." and "," left out, so "4.250" reads 4250;
+// empty when not a number); the control codes are the fields 7, 9, 11, ... as long as another
+// field follows, so the finish, last on the line, is never taken for a control. Lines of fewer
+// than 6 fields are skipped. A line with a code that is not a whole number, or with more than 70
+// codes, is kept as an error line and not imported. Each good line is added by the rule for adding
+// a variation (TImportVariationAdder).
+//
+// The text is UTF-8 (with or without a byte-order mark) when the bytes are valid UTF-8, otherwise
+// aCodePage.
+TCourseReadResult ReadOcad8Courses(const QByteArray& aBytes, TWindowsCodePage aCodePage);

@@ -1,0 +1,116 @@
+#include "shell/ui/DialogHandlers.h"
+
+#include "shell/ProgramVersion.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTextDocument>
+
+namespace {
+
+QMessageBox::Icon IconOf(TMsgDlgType aType)
+{
+    switch (aType) {
+    case TMsgDlgType::mtWarning:
+        return QMessageBox::Warning;
+    case TMsgDlgType::mtError:
+        return QMessageBox::Critical;
+    case TMsgDlgType::mtConfirmation:
+        return QMessageBox::Question;
+    case TMsgDlgType::mtInformation:
+        break;
+    }
+    return QMessageBox::Information;
+}
+
+} // namespace
+
+TDialogHandlers::TDialogHandlers()
+{
+    // A slot that was filled gets its handler back at once: ours goes only where none was.
+    if (auto previous = SetMessageHandler(&ShowMessageBox))
+        SetMessageHandler(std::move(previous));
+    else
+        fMessage = true;
+    if (auto previous = SetQuestionHandler(&AskQuestion))
+        SetQuestionHandler(std::move(previous));
+    else
+        fQuestion = true;
+    if (auto previous = SetInputHandler(&AskInput))
+        SetInputHandler(std::move(previous));
+    else
+        fInput = true;
+}
+
+TDialogHandlers::~TDialogHandlers()
+{
+    if (fMessage)
+        SetMessageHandler(nullptr);
+    if (fQuestion)
+        SetQuestionHandler(nullptr);
+    if (fInput)
+        SetInputHandler(nullptr);
+}
+
+void TDialogHandlers::ShowMessageBox(TMsgDlgType aType, const QString& aText)
+{
+    QMessageBox box(IconOf(aType), ProgramName, aText, QMessageBox::Ok, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+TModalResult TDialogHandlers::AskQuestion(TMsgDlgType aType, const QString& aText, TMsgDlgButtons aButtons)
+{
+    QMessageBox::StandardButtons buttons;
+    switch (aButtons) {
+    case TMsgDlgButtons::mbOK:
+        buttons = QMessageBox::Ok;
+        break;
+    case TMsgDlgButtons::mbOKCancel:
+        buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    case TMsgDlgButtons::mbYesNo:
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case TMsgDlgButtons::mbYesNoCancel:
+        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
+    }
+    QMessageBox box(IconOf(aType), ProgramName, aText, buttons, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    switch (box.exec()) {
+    case QMessageBox::Ok:
+        return TModalResult::mrOk;
+    case QMessageBox::Yes:
+        return TModalResult::mrYes;
+    case QMessageBox::No:
+        return TModalResult::mrNo;
+    default:
+        break;
+    }
+    // Closing the box with Escape or its title bar changes nothing.
+    return aButtons == TMsgDlgButtons::mbYesNo ? TModalResult::mrNo : TModalResult::mrCancel;
+}
+
+std::optional<QString> TDialogHandlers::AskInput(
+    const QString& aCaption, const QString& aPrompt, const QString& aValue)
+{
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(aCaption);
+    dialog.setLabelText(aPrompt);
+    dialog.setTextValue(aValue);
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+QString PlainToolTip(const QString& aText)
+{
+    if (!Qt::mightBeRichText(aText))
+        return aText;
+    return QStringLiteral("<p style='white-space:pre'>") + aText.toHtmlEscaped() + QStringLiteral("</p>");
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/base/Translations.h"
+
+// The translation store's message, question and input seams shown as dialogs over the active
+// window, with plain text (texts from a translation file are data, never markup). Installed for
+// the object's life into the slots that are empty; a handler already installed (a test's) is kept.
+class TDialogHandlers
+{
+public:
+    TDialogHandlers();
+    ~TDialogHandlers();
+    TDialogHandlers(const TDialogHandlers&) = delete;
+    TDialogHandlers& operator=(const TDialogHandlers&) = delete;
+
+    static void ShowMessageBox(TMsgDlgType aType, const QString& aText);
+    static TModalResult AskQuestion(TMsgDlgType aType, const QString& aText, TMsgDlgButtons aButtons);
+    static std::optional<QString> AskInput(
+        const QString& aCaption, const QString& aPrompt, const QString& aValue);
+
+private:
+    bool fMessage = false;
+    bool fQuestion = false;
+    bool fInput = false;
+};
+
+// aText as a tool tip that is shown as typed even when it looks like markup.
+QString PlainToolTip(const QString& aText);

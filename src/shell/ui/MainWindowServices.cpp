@@ -1,0 +1,3 @@
+#include "shell/ui/MainWindowServices.h"
+
+TMainWindowServices* MainWindow = nullptr;

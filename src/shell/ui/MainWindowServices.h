@@ -1,0 +1,136 @@
+#pragma once
+
+#include "core/base/Translations.h"
+#include "shell/ServedRequest.h"
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+// What a modal command reports back to the main window.
+struct TModalOutcome
+{
+    // The dialog ended with OK (for New competition: a template was chosen).
+    bool Ok = false;
+    // The online wizard's operation (VeskoImportData …), -1 for other dialogs.
+    int OperationType = -1;
+};
+
+// Grid styles of the main window, shared by the grids of other windows (the lists window names
+// them instead of defining its own).
+enum class TGridStyleName {
+    SelectionStyle, // selected and inactive-selected rows
+    NormalTableStyle,
+    ReportStyle,
+    WhiteBackground,
+    SetVacantsEditableColumnStyle, // the editable columns of the vacants window
+};
+struct TGridStyle
+{
+    QColor Background;
+    QColor Text;
+    QFont Font;
+};
+
+// A child window that can show one competitor (chip management): OpenChipManagementForm calls it
+// after opening or raising the window.
+class TCompetitorLocator
+{
+public:
+    virtual ~TCompetitorLocator() = default;
+    virtual void LocateCompetitor(int aStage, int aCompetitorID) = 0;
+};
+
+// The results-server window: SomeUpdate hands it each request to log, on the GUI thread.
+class TServedRequestLog
+{
+public:
+    virtual ~TServedRequestLog() = default;
+    virtual void OnCommand(const TServedRequestInfo& aRequest) = 0;
+};
+
+// The names of the label designer's print and preview buttons (QWidget or QAction object names)
+// that EnableDisablePrinting switches.
+inline const char* const LabelDesignerPrintingControls[]
+    = { "PrintPreviewButton", "PreviewOnePageButton", "PreviewFivePagesButton" };
+
+// What the main window offers the other windows. Reached through MainWindow, so no window includes
+// the main window's class. Everything here runs on the GUI thread, except SomeUpdate.
+class TMainWindowServices
+{
+public:
+    virtual ~TMainWindowServices() = default;
+
+    // The main window itself: owner of dialogs and of the windows it registers.
+    virtual QWidget* MainWidget() = 0;
+
+    // ---- child-window registry (OpenChildForms): at most one window per key ----
+    // Opens the window registered for aKey through its factory, or restores (from minimised or
+    // maximised) and raises the one already open; then refreshes the commands. The window, or null
+    // when it could not be made (the error has been shown).
+    virtual QWidget* OpenChildForm(int aKey) = 0;
+    // Registers a window the caller made (shown in the main window's area, deleted when closed).
+    // When it is destroyed its key is dropped and the commands are refreshed. False, nothing done,
+    // when aKey is already taken.
+    virtual bool RegisterChildForm(int aKey, QWidget* aForm) = 0;
+    // The window open under aKey, or null.
+    virtual QWidget* ChildForm(int aKey) const = 0;
+    virtual QList<int> OpenChildFormKeys() const = 0;
+    // Runs a registered modal command (ModalCommand names) with the main window as owner.
+    virtual TModalOutcome RunModalCommand(const QString& aName) = 0;
+
+    // ---- commands ----
+    // Recomputes which commands may be used and the stage selector's range; every registered
+    // window's closing ends with it.
+    virtual void EnableDisableControls() = 0;
+    // Shows or hides the commands that depend on the competition's switches.
+    virtual void FixUserInterface() = 0;
+    // Opens or raises chip management; with aCompetitorID not -1 it then shows that competitor of
+    // aStage.
+    virtual void OpenChipManagementForm(int aStage, int aCompetitorID) = 0;
+    // Enables or disables the open label designer's print and preview buttons (nothing without
+    // one).
+    virtual void EnableDisablePrinting(bool aValue) = 0;
+    // The stage chosen in the main window's stage selector (1 to the competition's stages).
+    virtual int SelectedStage() const = 0;
+
+    // ---- printers, kept for the whole run ----
+    virtual QPrinter& ResultSheetsPrinter() = 0;
+    virtual QPrinter& LabelsPrinter() = 0;
+    virtual QPrinter& ListsPrinter() = 0;
+    virtual QPrinter& ReportsPrinter() = 0;
+
+    // ---- look ----
+    // The skin's file name ("Office2010Silver.skinres"; empty for none) and whether the native
+    // look is used instead.
+    virtual QString SkinName() const = 0;
+    virtual bool IsNativeStyle() const = 0;
+    virtual TGridStyle GridStyle(TGridStyleName aStyle) const = 0;
+
+    // Opens the help at a context (1: the index).
+    virtual void ShowHelp(int aContext) = 0;
+
+    // ---- messages, questions, input: the translation store's seams ----
+    void ShowMessage(TMsgDlgType aType, const QString& aText) { ::ShowMessage(aType, aText); }
+    TModalResult MessageDlg(const QString& aText, TMsgDlgType aType, TMsgDlgButtons aButtons)
+    {
+        return ::MessageDlg(aText, aType, aButtons);
+    }
+    std::optional<QString> InputQuery(const QString& aCaption, const QString& aPrompt, const QString& aValue)
+    {
+        return ::InputQuery(aCaption, aPrompt, aValue);
+    }
+
+    // Hands a served request to the results-server window (key 12) to log. Safe from any thread:
+    // it queues a copy to the GUI thread and returns at once, so a server thread never waits on the
+    // window (or on a server that is stopping).
+    virtual void SomeUpdate(const TServedRequestInfo& aRequest) = 0;
+};
+
+// The one main window, or null while there is none.
+extern TMainWindowServices* MainWindow;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDate>
+#include <QDateEdit>
+
+// A date box that may be empty: an empty box is a null date. Delete empties it (so does Backspace
+// with the whole text selected); typing or opening the calendar in an empty box starts from today.
+class TNullableDateEdit : public QDateEdit
+{
+    Q_OBJECT
+public:
+    explicit TNullableDateEdit(QWidget* aParent = nullptr);
+
+    // A null date when the box is empty.
+    QDate Value() const;
+    void SetValue(const QDate& aDate);
+    bool IsEmpty() const { return date() == EmptyDate(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* aEvent) override;
+    bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+
+private:
+    // Below every date an organiser types; shown as a blank.
+    static QDate EmptyDate() { return QDate(1900, 1, 1); }
+};

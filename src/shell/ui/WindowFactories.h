@@ -1,0 +1,50 @@
+#pragma once
+
+#include "shell/ui/MainWindowServices.h"
+
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <map>
+
+class QWidget;
+
+// Makes the window of a registry key; the main window registers and shows it. Null: nothing made.
+using TChildFormFactory = std::function<QWidget*(TMainWindowServices& aServices)>;
+// Runs a modal command (creates its dialog with aServices.MainWidget() as owner, shows it
+// modally, frees it) and says how it ended.
+using TModalCommandHandler = std::function<TModalOutcome(TMainWindowServices& aServices)>;
+// Makes a window owned by aOwner for the whole run.
+using TOwnedFormFactory = std::function<QWidget*(QWidget* aOwner)>;
+
+// What the program registers for the main window's commands, so the shell never includes a
+// subsystem: a factory per child-window key and a handler per modal command (ModalCommand names).
+// A command with nothing registered opens a placeholder that names what is missing.
+class TWindowFactories
+{
+public:
+    void RegisterChildForm(int aKey, TChildFormFactory aFactory) { fChildForms[aKey] = std::move(aFactory); }
+    void RegisterModalCommand(const QString& aName, TModalCommandHandler aHandler)
+    {
+        fModalCommands.insert(aName, std::move(aHandler));
+    }
+
+    const TChildFormFactory* ChildForm(int aKey) const
+    {
+        const auto it = fChildForms.find(aKey);
+        return it == fChildForms.end() || !it->second ? nullptr : &it->second;
+    }
+    const TModalCommandHandler* ModalCommand(const QString& aName) const
+    {
+        const auto it = fModalCommands.constFind(aName);
+        return it == fModalCommands.constEnd() || !*it ? nullptr : &*it;
+    }
+
+    // The competitor dialog the list windows share (SharedNewCompetitorForm), made at the main
+    // window's first showing.
+    TOwnedFormFactory SharedNewCompetitorForm;
+
+private:
+    std::map<int, TChildFormFactory> fChildForms;
+    QHash<QString, TModalCommandHandler> fModalCommands;
+};

@@ -1,0 +1,23 @@
+#include "timing/FinishTimesCompetitors.h"
+
+#include "core/fb/FbQuery.h"
+#include "timing/ChipCheck.h"
+
+void PrepareFinishTimesCompetitorsQuery(TFbQuery& aQuery, int aStage, int aCompetitorID)
+{
+    const QString s = QString::number(CheckedStage(aStage));
+    QString sql = QStringLiteral("select qrvCompetitor.ID as CompetitorID, FirstName, LastName, StartNumber, "
+                                 "LongName, CategoryName, ")
+        + QStringLiteral("StartTime") + s + QStringLiteral(", ") + QStringLiteral("FinishTime") + s
+        + QStringLiteral(", ") + QStringLiteral("CompetitionTime") + s + QStringLiteral(" as TotalTime ")
+        + QStringLiteral(", ") + QStringLiteral("FinishType") + s + QStringLiteral(", ")
+        + QStringLiteral("ChipNumber") + s
+        + QStringLiteral(
+            " from qrvCompetitor left outer join qrvClub on qrvClub.ID = ClubID, qrvCategory where "
+            "qrvCategory.ID = CategoryID");
+    if (aCompetitorID >= 0)
+        sql += QStringLiteral(" and qrvCompetitor.ID = :CompetitorID");
+    aQuery.SetSQL(sql);
+    if (aCompetitorID >= 0)
+        aQuery.ParamByName(QStringLiteral("CompetitorID")).SetValue(aCompetitorID);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/fb/FbQuery.h"
+#include "core/fb/FbTransaction.h"
+
+// Rolls back what is pending on the query's transaction; nothing when it is not active. For the
+// error paths of routines that own a query's transaction.
+inline void RollbackIfActive(TFbQuery& aQuery) noexcept
+{
+    try {
+        if (TFbTransaction* transaction = aQuery.Transaction(); transaction && transaction->Active())
+            transaction->Rollback();
+    } catch (...) {
+        // A rollback that fails leaves the transaction to be rolled back when it is freed.
+    }
+}

@@ -1,0 +1,460 @@
+#include "MainFormFixture.h"
+#include "core/base/ProgramFolders.h"
+#include "core/base/biLogger.h"
+#include "core/db/CompetitionData.h"
+#include "core/db/FirebirdDBHelper.h"
+#include "shell/CompetitionNotifier.h"
+#include "shell/ui/PlaceholderForm.h"
+#include "shell/ui/Program.h"
+
+#include <QFile>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QToolButton>
+#include <thread>
+
+namespace {
+
+const char* const CompetitionFileCommands[] = { "NewCompetitionMenuItem", "SelectCompetitionMenuItem",
+    "EditCompetitionMenuItem", "CloseCompetitionMenuButton", "RestoreCompetitionMenuButton",
+    "ImportDataMenuButton", "ExportDataMenuButton", "DownloadDataFromVeskoMenuItem" };
+
+// Distinct colours in a part of a picture: 1 means nothing is drawn there.
+int ColourCount(const QImage& aImage, const QRect& aRect)
+{
+    QSet<QRgb> colours;
+    const QRect area = aRect.intersected(aImage.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            colours.insert(aImage.pixel(x, y));
+    return int(colours.size());
+}
+
+// A child window that stores a value in the settings while it closes.
+class TStoringForm : public QWidget
+{
+public:
+    ~TStoringForm() override
+    {
+        ChangeProgramSettings([](TSettings& aSettings) { aSettings.SIPort = QStringLiteral("COM9"); });
+    }
+};
+
+class TChipForm : public QWidget, public TCompetitorLocator
+{
+public:
+    void LocateCompetitor(int aStage, int aCompetitorID) override
+    {
+        Located.append({ aStage, aCompetitorID });
+    }
+    QList<QPair<int, int>> Located;
+};
+
+class TServerForm : public QWidget, public TServedRequestLog
+{
+public:
+    void OnCommand(const TServedRequestInfo& aRequest) override { Logged.append(aRequest.Path); }
+    QStringList Logged;
+};
+
+class TThrowingObject : public QObject
+{
+protected:
+    bool event(QEvent*) override { throw std::runtime_error("the handler failed"); }
+};
+
+} // namespace
+
+using StartUp = MainFormFixture;
+
+TEST_F(StartUp, AnEmptyFolderGivesAPlainTitleAnArchiveTheFoldersAndNoCompetition)
+{
+    TMainForm& form = Start();
+    EXPECT_EQ(form.windowTitle(), "Quorva 4.4.2.2");
+    EXPECT_TRUE(QFile::exists(DataFolder() + "/Archive.GDB"));
+    EXPECT_NE(ArchiveDatabase, nullptr);
+    for (const char* folder : { "Data", "Labels", "Reports" })
+        EXPECT_TRUE(QFileInfo(DataFolder() + "/" + folder).isDir()) << folder;
+    EXPECT_TRUE(Enabled("NewCompetitionMenuItem"));
+    EXPECT_TRUE(Enabled("SelectCompetitionMenuItem"));
+    for (const char* name : { "EditCompetitionMenuItem", "CloseCompetitionMenuButton",
+             "EditCountriesMenuItem", "ReportsMenuItem", "BackupCompetitionMenuButton" })
+        EXPECT_FALSE(Enabled(name)) << name;
+    EXPECT_FALSE(Visible("StageSpinItem"));
+    EXPECT_FALSE(Visible("PrintAllLabelsMenuButton"));
+    EXPECT_TRUE(fMessages.Errors.isEmpty());
+    EXPECT_EQ(MainWindow, static_cast<TMainWindowServices*>(&form));
+    Destroy();
+    EXPECT_EQ(MainWindow, nullptr);
+    EXPECT_EQ(ArchiveDatabase, nullptr);
+}
+
+TEST_F(StartUp, AThreeStageCompetitionWithFeesOpensWithItsTitleStagesAndCommands)
+{
+    auto competition = MakeLastCompetition("Spring Cup", 3, 1, 2);
+    TMainForm& form = Start();
+    EXPECT_EQ(form.windowTitle(), "Quorva 4.4.2.2 - Spring Cup (" + competition->FileName() + ")");
+    ASSERT_NE(CompetitionData, nullptr);
+    for (const char* name : { "EditCompetitionMenuItem", "CloseCompetitionMenuButton",
+             "EditCountriesMenuItem", "ReportsMenuItem", "EditFinishTimesMenuItem" })
+        EXPECT_TRUE(Enabled(name)) << name;
+    EXPECT_TRUE(Visible("FeesMenuItem"));
+    EXPECT_TRUE(Visible("FeesOverviewMenuItem"));
+    EXPECT_TRUE(Visible("StageSpinItem"));
+    EXPECT_EQ(form.StageSpin()->minimum(), 1);
+    EXPECT_EQ(form.StageSpin()->maximum(), 3);
+    EXPECT_EQ(form.StageSpin()->value(), 2); // the stage of the last run
+    EXPECT_EQ(form.SelectedStage(), 2);
+
+    form.StageSpin()->setValue(3);
+    Close();
+    EXPECT_EQ(ReadSettingsFile().MainFormSelectedStage, 3);
+    EXPECT_EQ(ReadSettingsFile().LastCompetitionFileName, competition->FileName());
+}
+
+TEST_F(StartUp, AOneStageCompetitionHidesTheStageSelectorAndFees)
+{
+    auto competition = MakeLastCompetition("Night O", 1, 0);
+    Start();
+    EXPECT_FALSE(Visible("StageSpinItem"));
+    EXPECT_FALSE(Visible("FeesMenuItem"));
+    EXPECT_EQ(fForm->StageSpin()->maximum(), 1);
+}
+
+TEST_F(StartUp, ADeletedLastCompetitionGivesOneMessageAndIsForgotten)
+{
+    WriteSettings(
+        [&](TSettings& aSettings) { aSettings.LastCompetitionFileName = DataFolder() + "/Data/Gone.gdb"; });
+    TMainForm& form = Start();
+    ASSERT_EQ(fMessages.Errors.size(), 1);
+    EXPECT_TRUE(
+        fMessages.Errors[0].startsWith("Error occured while trying to open last opened competition."));
+    EXPECT_EQ(form.windowTitle(), "Quorva 4.4.2.2");
+    EXPECT_FALSE(Enabled("EditCountriesMenuItem"));
+    Close();
+    EXPECT_EQ(ReadSettingsFile().LastCompetitionFileName, "");
+}
+
+TEST_F(StartUp, ACompetitionWithoutItsRowIsNotLeftOpen)
+{
+    TempCompetitionDatabase rowless(false);
+    WriteSettings([&](TSettings& aSettings) { aSettings.LastCompetitionFileName = rowless.FileName(); });
+    TMainForm& form = Start();
+    ASSERT_EQ(fMessages.Errors.size(), 1);
+    EXPECT_TRUE(
+        fMessages.Errors[0].startsWith("Error occured while trying to open last opened competition."));
+    EXPECT_EQ(CompetitionDatabase, nullptr);
+    EXPECT_EQ(CompetitionData, nullptr);
+    EXPECT_EQ(form.windowTitle(), "Quorva 4.4.2.2");
+    EXPECT_TRUE(CurrentSettings()->LastCompetitionFileName.isEmpty());
+}
+
+TEST_F(StartUp, ATitleKeepsItsTextWhenTheRowCannotBeRead)
+{
+    auto competition = MakeLastCompetition("Spring Cup", 2, 0);
+    TMainForm& form = Start();
+    const QString title = form.windowTitle();
+    ASSERT_TRUE(title.contains("Spring Cup"));
+    competition->Exec("delete from qrvCompetition");
+    form.SetTitle();
+    EXPECT_EQ(form.windowTitle(), title);
+}
+
+TEST_F(StartUp, ADamagedArchiveEndsTheProgramAfterWritingSettingsAndViews)
+{
+    {
+        QFile archive(DataFolder() + "/Archive.GDB");
+        ASSERT_TRUE(archive.open(QIODevice::WriteOnly));
+        archive.write(QByteArray(8192, 'x'));
+    }
+    QStringList steps;
+    TMainFormSetup setup;
+    setup.Hooks.SaveViewsFile = [&] {
+        steps << (QFile::exists(SettingsFileName()) ? "views after settings" : "views before settings");
+    };
+    TMainForm& form = Create(std::move(setup));
+    QSignalSpy closed(&form, &TMainForm::Closed);
+    form.show();
+    ASSERT_EQ(fMessages.Errors.size(), 1);
+    EXPECT_EQ(fMessages.Errors[0], "Can't open archive. Please reinstall application.");
+    EXPECT_TRUE(closed.wait(2000));
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(steps, QStringList { "views after settings" });
+}
+
+using Registry = MainFormFixture;
+
+TEST_F(Registry, ACommandTwiceGivesOneWindowRestoredAndRaised)
+{
+    auto competition = MakeLastCompetition("Spring Cup", 1, 0);
+    TMainForm& form = Start();
+    Action("EditCountriesMenuItem")->trigger();
+    QWidget* countries = form.ChildForm(0);
+    ASSERT_NE(countries, nullptr);
+    EXPECT_EQ(qobject_cast<TPlaceholderForm*>(countries)->MissingClassName(), "TEditCountriesForm");
+    Action("EditClubsMenuItem")->trigger();
+    ASSERT_EQ(form.ChildArea()->subWindowList().size(), 2);
+
+    QMdiSubWindow* sub = form.ChildArea()->subWindowList().first();
+    ASSERT_EQ(sub->widget(), countries);
+    sub->showMinimized();
+    // The large button and the menu item are one command.
+    auto* button = form.findChild<QToolButton*>("EditCountriesButton");
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(form.ChildArea()->subWindowList().size(), 2);
+    EXPECT_EQ(form.ChildForm(0), countries);
+    EXPECT_FALSE(sub->isMinimized());
+    EXPECT_FALSE(sub->isMaximized());
+    EXPECT_EQ(form.ChildArea()->activeSubWindow(), sub);
+}
+
+TEST_F(Registry, CompetitionFilesAreLockedWhileAWindowIsOpenAndFreedWhenItCloses)
+{
+    auto competition = MakeLastCompetition("Spring Cup", 2, 0);
+    TMainForm& form = Start();
+    for (const char* name : CompetitionFileCommands)
+        EXPECT_TRUE(Enabled(name)) << name;
+    Action("ReportsMenuItem")->trigger();
+    EXPECT_EQ(form.OpenChildFormKeys(), QList<int> { 4 });
+    for (const char* name : CompetitionFileCommands)
+        EXPECT_FALSE(Enabled(name)) << name;
+
+    QPointer<QWidget> lists = form.ChildForm(4);
+    form.ChildArea()->subWindowList().first()->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lists.isNull(); }, 2000));
+    EXPECT_TRUE(form.OpenChildFormKeys().isEmpty());
+    for (const char* name : CompetitionFileCommands)
+        EXPECT_TRUE(Enabled(name)) << name;
+}
+
+TEST_F(Registry, WhatAChildStoresWhileClosingReachesTheSettingsFile)
+{
+    TMainFormSetup setup;
+    setup.Factories.RegisterChildForm(1, [](TMainWindowServices&) { return new TStoringForm; });
+    auto competition = MakeLastCompetition("Spring Cup", 1, 0);
+    Start(std::move(setup));
+    Action("EditClubsMenuItem")->trigger();
+    ASSERT_NE(dynamic_cast<TStoringForm*>(fForm->ChildForm(1)), nullptr);
+    Close();
+    EXPECT_EQ(fForm->ChildForm(1), nullptr);
+    EXPECT_EQ(ReadSettingsFile().SIPort, "COM9");
+}
+
+TEST_F(Registry, TheSixthBackgroundClickRevealsTheHiddenTools)
+{
+    TMainForm& form = Start();
+    QWidget* background = form.ChildArea()->viewport();
+    for (int click = 1; click <= 5; ++click)
+        QTest::mouseClick(background, Qt::LeftButton);
+    EXPECT_FALSE(Visible("PrintAllLabelsMenuButton"));
+    EXPECT_FALSE(Visible("BatchProcessCompetitorsMenuButton"));
+    QTest::mouseClick(background, Qt::LeftButton);
+    EXPECT_TRUE(Visible("PrintAllLabelsMenuButton"));
+    EXPECT_TRUE(Visible("BatchProcessCompetitorsMenuButton"));
+    // They stay: a refresh of the commands keeps them.
+    form.FixUserInterface();
+    EXPECT_TRUE(Visible("BatchProcessCompetitorsMenuButton"));
+}
+
+TEST_F(Registry, ServicesReachTheRegisteredWindows)
+{
+    TMainFormSetup setup;
+    setup.Factories.RegisterChildForm(13, [](TMainWindowServices&) { return new TChipForm; });
+    setup.Factories.RegisterChildForm(12, [](TMainWindowServices&) { return new TServerForm; });
+    setup.Factories.RegisterChildForm(9, [](TMainWindowServices&) {
+        auto* designer = new QWidget;
+        for (const char* name : LabelDesignerPrintingControls)
+            (new QPushButton(designer))->setObjectName(name);
+        return designer;
+    });
+    TMainForm& form = Start(std::move(setup));
+
+    // Chip management: opened once, raised and told the competitor after that.
+    form.OpenChipManagementForm(-1, -1);
+    form.OpenChipManagementForm(2, 17);
+    auto* chips = dynamic_cast<TChipForm*>(form.ChildForm(13));
+    ASSERT_NE(chips, nullptr);
+    EXPECT_EQ(chips->Located, (QList<QPair<int, int>> { { 2, 17 } }));
+    EXPECT_EQ(form.ChildArea()->subWindowList().size(), 1);
+
+    // The label designer's print buttons, and Labels off while it is open.
+    form.EnableDisablePrinting(false); // nothing open: nothing happens
+    form.OpenChildForm(9);
+    EXPECT_FALSE(Enabled("LabelsMenuItem"));
+    form.EnableDisablePrinting(false);
+    for (const char* name : LabelDesignerPrintingControls)
+        EXPECT_FALSE(form.ChildForm(9)->findChild<QPushButton*>(name)->isEnabled()) << name;
+    form.EnableDisablePrinting(true);
+    for (const char* name : LabelDesignerPrintingControls)
+        EXPECT_TRUE(form.ChildForm(9)->findChild<QPushButton*>(name)->isEnabled()) << name;
+
+    // Served requests are queued from the server's threads and logged on the GUI thread.
+    form.OpenChildForm(12);
+    std::thread server([&form] {
+        for (int i = 0; i < 3; ++i)
+            form.SomeUpdate(
+                TServedRequestInfo { {}, "127.0.0.1", "GET", QStringLiteral("/page%1").arg(i), {} });
+    });
+    server.join();
+    auto* results = dynamic_cast<TServerForm*>(form.ChildForm(12));
+    ASSERT_NE(results, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return results->Logged.size() == 3; }, 2000));
+    EXPECT_EQ(results->Logged, (QStringList { "/page0", "/page1", "/page2" }));
+}
+
+using Competition = MainFormFixture;
+
+TEST_F(Competition, CloseCompetitionTellsTheWindowsThenFreesEverything)
+{
+    auto competition = MakeLastCompetition("Spring Cup", 3, 1);
+    TMainForm& form = Start();
+    bool openWhenTold = false;
+    QObject::connect(CompetitionNotifier(), &TCompetitionNotifier::CompetitionClosing,
+        [&] { openWhenTold = CompetitionDatabase != nullptr && CompetitionData != nullptr; });
+    Action("CloseCompetitionMenuButton")->trigger();
+    EXPECT_TRUE(openWhenTold);
+    EXPECT_EQ(CompetitionDatabase, nullptr);
+    EXPECT_EQ(CompetitionData, nullptr);
+    EXPECT_EQ(form.windowTitle(), "Quorva 4.4.2.2");
+    EXPECT_FALSE(Enabled("EditCountriesMenuItem"));
+    EXPECT_FALSE(Visible("StageSpinItem"));
+    EXPECT_FALSE(Visible("FeesMenuItem"));
+    EXPECT_EQ(form.StageSpin()->maximum(), 1);
+    Close();
+    EXPECT_EQ(ReadSettingsFile().LastCompetitionFileName, "");
+}
+
+TEST_F(Competition, TheCompetitionDialogsResultsFeedTheAfterSteps)
+{
+    auto first = MakeLastCompetition("Spring Cup", 1, 0);
+    TempCompetitionDatabase second(false);
+    second.Exec(
+        "insert into qrvCompetition (ID, CompetitionName, NumberOfStages, Set_HandlingFees, DBVersion) "
+        "values (1, 'Autumn Race', 4, 1, 406)");
+    int edits = 0;
+    int resets = 0;
+    TMainFormSetup setup;
+    // What the competition dialogs leave behind: another competition open and named.
+    setup.Factories.RegisterModalCommand(ModalCommand::NewCompetition, [&](TMainWindowServices&) {
+        OpenCompetitionDatabase(second.FileName());
+        ChangeProgramSettings(
+            [&](TSettings& aSettings) { aSettings.LastCompetitionFileName = second.FileName(); });
+        return TModalOutcome { true };
+    });
+    setup.Factories.RegisterModalCommand(ModalCommand::EditCompetition, [&](TMainWindowServices&) {
+        ++edits;
+        second.Exec("update qrvCompetition set NumberOfStages = 2, Set_HandlingFees = 0");
+        return TModalOutcome { true };
+    });
+    setup.Factories.RegisterModalCommand(ModalCommand::ConnectToVesko, [](TMainWindowServices&) {
+        return TModalOutcome { true, VeskoImportData };
+    });
+    setup.Hooks.ResetCompetitorsViews = [&] { ++resets; };
+    TMainForm& form = Start(std::move(setup));
+    QSignalSpy opened(CompetitionNotifier(), &TCompetitionNotifier::CompetitionOpened);
+    QSignalSpy changed(CompetitionNotifier(), &TCompetitionNotifier::CompetitionChanged);
+
+    Action("NewCompetitionMenuItem")->trigger();
+    EXPECT_EQ(form.windowTitle(), "Quorva 4.4.2.2 - Autumn Race (" + second.FileName() + ")");
+    EXPECT_EQ(form.StageSpin()->maximum(), 4);
+    EXPECT_TRUE(Visible("StageSpinItem")); // both refreshes after New
+    EXPECT_TRUE(Visible("FeesMenuItem"));
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(opened.size(), 1);
+
+    // An online import is followed by the competition settings.
+    Action("DownloadDataFromVeskoMenuItem")->trigger();
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(form.StageSpin()->maximum(), 2); // both refreshes after Edit
+    EXPECT_FALSE(Visible("FeesMenuItem"));
+    EXPECT_EQ(changed.size(), 1);
+    Destroy();
+    CloseCompetitionDatabase();
+}
+
+TEST_F(Competition, CommandsWithNothingRegisteredNameWhatIsMissing)
+{
+    auto competition = MakeLastCompetition("Spring Cup", 1, 0);
+    TMainForm& form = Start();
+    Action("ImportDataMenuButton")->trigger();
+    ASSERT_EQ(fMessages.Others.size(), 1);
+    EXPECT_EQ(fMessages.Others[0], "This window is not available yet: TImportDataForm");
+    // Select competition with no dialog: the competition stays as it was.
+    Action("SelectCompetitionMenuItem")->trigger();
+    EXPECT_NE(CompetitionData, nullptr);
+    EXPECT_TRUE(form.windowTitle().contains("Spring Cup"));
+}
+
+using Errors = MainFormFixture;
+
+TEST_F(Errors, AnExceptionEscapingAHandlerReachesTheErrorBoxAndTheLog)
+{
+    Start();
+    TThrowingObject receiver;
+    QEvent event(QEvent::User);
+    EXPECT_FALSE(TQuorvaApplication::GuardedNotify(*qApp, &receiver, &event));
+    ASSERT_EQ(fMessages.Errors.size(), 1);
+    EXPECT_EQ(fMessages.Errors[0], "the handler failed");
+    QFile log(ProgramLogFileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("ERROR: Unhandled exception: the handler failed"));
+}
+
+TEST_F(Errors, AFailingWindowFactoryLeavesItsKeyFree)
+{
+    TMainFormSetup setup;
+    setup.Factories.RegisterChildForm(
+        0, [](TMainWindowServices&) -> QWidget* { throw std::runtime_error("no countries today"); });
+    auto competition = MakeLastCompetition("Spring Cup", 1, 0);
+    TMainForm& form = Start(std::move(setup));
+    Action("EditCountriesMenuItem")->trigger();
+    EXPECT_EQ(fMessages.Errors, QStringList { "no countries today" });
+    EXPECT_TRUE(form.OpenChildFormKeys().isEmpty());
+    EXPECT_TRUE(Enabled("NewCompetitionMenuItem"));
+}
+
+using Screenshot = MainFormFixture;
+
+TEST_F(Screenshot, TheWindowWithACompetitionDrawsItsTitleMenusAndButtons)
+{
+    const QString theme = QIcon::themeName();
+    QIcon::setThemeName(QString()); // no desktop theme: every button needs a picture of its own
+    auto competition = MakeLastCompetition("Spring Cup", 3, 1);
+    TMainForm& form = Start();
+    form.resize(1200, 700);
+    QTest::qWait(50);
+    EXPECT_EQ(form.windowTitle(), "Quorva 4.4.2.2 - Spring Cup (" + competition->FileName() + ")");
+
+    const QImage picture = form.grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(ColourCount(picture, picture.rect()), 20);
+
+    const QPoint menuOrigin = form.menuBar()->mapTo(&form, QPoint(0, 0));
+    int menus = 0;
+    for (QAction* menu : form.menuBar()->actions()) {
+        const QRect area = form.menuBar()->actionGeometry(menu).translated(menuOrigin);
+        EXPECT_FALSE(area.isEmpty()) << menu->text().toStdString();
+        EXPECT_GT(ColourCount(picture, area), 2) << menu->text().toStdString();
+        ++menus;
+    }
+    EXPECT_EQ(menus, 7);
+
+    int buttons = 0;
+    for (QToolButton* button : form.CommandBar()->findChildren<QToolButton*>()) {
+        if (!button->defaultAction() || !button->isVisible())
+            continue;
+        EXPECT_FALSE(button->icon().isNull()) << button->objectName().toStdString();
+        const QImage icon = button->icon().pixmap(32, 32).toImage();
+        EXPECT_GT(ColourCount(icon, icon.rect()), 2) << button->objectName().toStdString();
+        ++buttons;
+    }
+    EXPECT_EQ(buttons, 13);
+    QIcon::setThemeName(theme);
+}
