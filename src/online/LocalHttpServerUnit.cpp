@@ -62,8 +62,8 @@ void LogRequest(const TLocalHttpPageSource& aSource, const TLocalHttpRequest& aR
     if (!aSource.RequestLog)
         return;
     try {
-        aSource.RequestLog(
-            { QDateTime::currentDateTime(), aRequest.RemoteAddress, aRequest.Document, aRequest.Query });
+        aSource.RequestLog({ QDateTime::currentDateTime(), aRequest.RemoteAddress, QStringLiteral("GET"),
+            aRequest.Document, aRequest.Query });
     } catch (...) {
     }
 }

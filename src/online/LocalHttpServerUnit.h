@@ -22,6 +22,8 @@
 // Texts from the database are HTML-escaped; the organiser's own top and bottom HTML codes go in
 // verbatim. Only integers the program checked reach the SQL text.
 
+#include "shell/ServedRequest.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -50,14 +52,9 @@ struct TLocalHttpResponse
     QString Body;
 };
 
-// One served request, as the results-server window logs it. Each request hands over its own copy.
-struct TLocalHttpRequestInfo
-{
-    QDateTime Time;
-    QString RemoteAddress;
-    QString Document;
-    QString Query;
-};
+// One served request, as the results-server window logs it (the shell's type, which the main
+// window's SomeUpdate hands on). Each request hands over its own copy.
+using TLocalHttpRequestInfo = TServedRequestInfo;
 
 // Gets every request before its page is built, on the server's thread. It must return at once and
 // never wait for the GUI thread (queue the copy and go on): a stop in the middle of a request waits

@@ -179,10 +179,10 @@ TEST_F(LocalHttpServerTest, EachRequestIsHandedToTheLogAsSent)
     std::lock_guard lock(LogLock);
     ASSERT_EQ(Logged.size(), 3u);
     EXPECT_EQ(Logged[0].RemoteAddress, "127.0.0.1");
-    EXPECT_EQ(Logged[0].Document, "/ScrollingResults");
+    EXPECT_EQ(Logged[0].Path, "/ScrollingResults");
     EXPECT_EQ(Logged[0].Query, "ClassID1=1&ClassID2=2");
     EXPECT_EQ(Logged[1].Query, "Stage=%31");
-    EXPECT_EQ(Logged[2].Document, "/");
+    EXPECT_EQ(Logged[2].Path, "/");
     EXPECT_EQ(Logged[2].Query, "");
 }
 

@@ -424,10 +424,10 @@ TEST_F(LocalResultsPages, EachRequestIsLoggedWithItsOwnDocumentAndQuery)
     Get(QStringLiteral("/"));
     ASSERT_EQ(Logged.size(), 2u);
     EXPECT_EQ(Logged[0].RemoteAddress, "10.0.0.7");
-    EXPECT_EQ(Logged[0].Document, "/ScrollingResults");
+    EXPECT_EQ(Logged[0].Path, "/ScrollingResults");
     EXPECT_EQ(Logged[0].Query, "ClassID1=1&ClassID2=2");
     EXPECT_TRUE(Logged[0].Time.isValid());
-    EXPECT_EQ(Logged[1].Document, "/");
+    EXPECT_EQ(Logged[1].Path, "/");
     EXPECT_EQ(Logged[1].Query, "");
 }
 

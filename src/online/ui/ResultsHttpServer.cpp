@@ -20,7 +20,6 @@
 #include <QMdiSubWindow>
 #include <QNetworkInterface>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
@@ -238,25 +237,7 @@ QString TResultsHttpServerForm::ChosenAddress() const
     return AddressCombo->currentData().toString();
 }
 
-TLocalHttpRequestLog TResultsHttpServerForm::QueuedLog(
-    QObject* aContext, std::function<TResultsHttpServerForm*()> aOpenForm)
-{
-    QPointer<QObject> context(aContext);
-    auto openForm = std::make_shared<const std::function<TResultsHttpServerForm*()>>(std::move(aOpenForm));
-    return [context, openForm](const TLocalHttpRequestInfo& aRequest) {
-        // The server's thread only posts; whether a window is open is asked on the GUI thread.
-        if (QObject* target = context.data())
-            QMetaObject::invokeMethod(
-                target,
-                [openForm, aRequest] {
-                    if (TResultsHttpServerForm* form = (*openForm)())
-                        form->OnCommand(aRequest);
-                },
-                Qt::QueuedConnection);
-    };
-}
-
-void TResultsHttpServerForm::OnCommand(const TLocalHttpRequestInfo& aRequest)
+void TResultsHttpServerForm::OnCommand(const TServedRequestInfo& aRequest)
 {
     fLogModel->Append(aRequest);
 }

@@ -2,8 +2,7 @@
 
 #include "core/ui/MyForm.h"
 #include "online/LocalHttpServerUnit.h"
-
-#include <functional>
+#include "shell/ui/MainWindowServices.h"
 
 class QCheckBox;
 class QComboBox;
@@ -26,7 +25,7 @@ class TResultsHttpServerLogModel;
 // Everything here runs on the GUI thread. Stopping never waits there: the buttons follow when the
 // server reports that it has stopped. The window keeps its place and its column widths in the
 // user's settings under "Software/Quorva/Properties/ResultsHttpServer".
-class TResultsHttpServerForm : public TMyForm
+class TResultsHttpServerForm : public TMyForm, public TServedRequestLog
 {
     Q_OBJECT
 public:
@@ -36,14 +35,9 @@ public:
     explicit TResultsHttpServerForm(TLocalHttpServer& aServer, QWidget* aParent = nullptr);
     ~TResultsHttpServerForm() override;
 
-    // Appends one log row (in the next batch). The program calls it for each request while this
-    // window is open.
-    void OnCommand(const TLocalHttpRequestInfo& aRequest);
-
-    // A request log for the server that queues each request to the GUI thread (aContext's) and
-    // there hands it to the window aOpenForm returns, when one is open. Never waits.
-    static TLocalHttpRequestLog QueuedLog(
-        QObject* aContext, std::function<TResultsHttpServerForm*()> aOpenForm);
+    // Appends one log row (in the next batch). The main window's SomeUpdate calls it for each
+    // request while this window is open.
+    void OnCommand(const TServedRequestInfo& aRequest) override;
 
     // The handlers.
     void FormShow();

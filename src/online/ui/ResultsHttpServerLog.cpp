@@ -18,7 +18,7 @@ TResultsHttpServerLogModel::TResultsHttpServerLogModel(QObject* aParent)
 
 QString TResultsHttpServerLogModel::RequestText(const TLocalHttpRequestInfo& aRequest)
 {
-    return aRequest.Query.isEmpty() ? aRequest.Document : aRequest.Document + u'?' + aRequest.Query;
+    return aRequest.Query.isEmpty() ? aRequest.Path : aRequest.Path + u'?' + aRequest.Query;
 }
 
 void TResultsHttpServerLogModel::Append(const TLocalHttpRequestInfo& aRequest)

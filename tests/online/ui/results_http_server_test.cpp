@@ -50,7 +50,17 @@ protected:
         SetProgramSettings(std::make_shared<TSettings>());
         TCompetitionData::ReloadCompetitionData();
         Server.SetDatabase(CompetitionDatabase);
-        Server.SetRequestLog(TResultsHttpServerForm::QueuedLog(&Server, [this] { return Form.data(); }));
+        // As the main window's SomeUpdate does: each request is queued to the GUI thread and handed
+        // to the window when one is open.
+        Server.SetRequestLog([this](const TServedRequestInfo& aRequest) {
+            QMetaObject::invokeMethod(
+                &Server,
+                [this, aRequest] {
+                    if (Form)
+                        Form->OnCommand(aRequest);
+                },
+                Qt::QueuedConnection);
+        });
         // A port that is free now.
         TLocalHttpServer probe;
         ASSERT_TRUE(probe.Start(0, QString()));
