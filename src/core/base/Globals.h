@@ -76,6 +76,10 @@ public:
     QString Currency;
     std::int32_t InterfaceLanguage = 1;
     std::int32_t LocalServerStage = 0; // run only
+    // Where the results server was last started: its port, and the address it listens on (empty:
+    // every interface). Run only, like the stage.
+    std::int32_t LocalServerPort = 8081; // run only
+    QString LocalServerAddress; // run only
     QString HTMLExportHeader;
     QString HTMLExportFooter;
     THtmlExportType HTMLExportType = hetTable;

@@ -226,6 +226,22 @@ void TFirebirdManager::ReleaseQueryIntoPool(TFbQuery* aQuery)
     }
 }
 
+void TFirebirdManager::RemoveQueryFromPool(TFbQuery* aQuery)
+{
+    std::unique_ptr<TQueryInPool> removed;
+    {
+        std::lock_guard lock(fCriticalSection);
+        const auto it = std::find_if(fListOfQueriesInPool.begin(), fListOfQueriesInPool.end(),
+            [aQuery](const auto& aEntry) { return aEntry->Query.get() == aQuery; });
+        if (it == fListOfQueriesInPool.end())
+            return;
+        removed = std::move(*it);
+        fListOfQueriesInPool.erase(it);
+    }
+    // Freed outside the lock: closing a broken attachment may take a while.
+    removed.reset();
+}
+
 int TFirebirdManager::PoolSize() const
 {
     std::lock_guard lock(fCriticalSection);

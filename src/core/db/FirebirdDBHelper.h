@@ -77,6 +77,9 @@ public:
     // and no parameters; give it back with ReleaseQueryIntoPool, never free it. Thread-safe.
     TFbQuery* GetQueryFromPool(bool aAutoCommit);
     void ReleaseQueryIntoPool(TFbQuery* aQuery);
+    // Takes a query handed out by GetQueryFromPool out of the pool and frees it with its connection:
+    // for a connection that failed and must not serve the next user. Thread-safe.
+    void RemoveQueryFromPool(TFbQuery* aQuery);
     int PoolSize() const;
 
 private:
@@ -94,9 +97,22 @@ public:
         , fQuery(aManager.GetQueryFromPool(aAutoCommit))
     {
     }
-    ~TPooledQuery() { fManager.ReleaseQueryIntoPool(fQuery); }
+    ~TPooledQuery()
+    {
+        if (fQuery)
+            fManager.ReleaseQueryIntoPool(fQuery);
+    }
     TPooledQuery(const TPooledQuery&) = delete;
     TPooledQuery& operator=(const TPooledQuery&) = delete;
+
+    // Frees the query and its connection instead of giving them back: a broken connection leaves
+    // the pool. The object holds no query afterwards.
+    void Discard()
+    {
+        if (fQuery)
+            fManager.RemoveQueryFromPool(fQuery);
+        fQuery = nullptr;
+    }
 
     TFbQuery& operator*() const { return *fQuery; }
     TFbQuery* operator->() const { return fQuery; }

@@ -45,7 +45,7 @@ void TFbTransaction::StartTransaction()
     fTransaction = FbApi::Call([&](Firebird::ThrowStatusWrapper* status) {
         std::unique_ptr<Firebird::IXpbBuilder, FbApi::TDisposer> tpb(
             FbApi::Util()->getXpbBuilder(status, Firebird::IXpbBuilder::TPB, nullptr, 0));
-        tpb->insertTag(status, isc_tpb_write);
+        tpb->insertTag(status, fReadOnly ? isc_tpb_read : isc_tpb_write);
         tpb->insertTag(status, isc_tpb_read_committed);
         tpb->insertTag(status, isc_tpb_rec_version);
         if (fLockTimeout > 0) {

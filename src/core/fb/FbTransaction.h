@@ -32,6 +32,11 @@ public:
     // Seconds to wait for a lock held by another transaction (0: fail at once); used at the next start.
     void SetLockTimeout(int aSeconds) { fLockTimeout = aSeconds; }
     int LockTimeout() const { return fLockTimeout; }
+    // A read-only transaction writes nothing and, read committed, costs the database no bookkeeping
+    // at its start and commit (no forced write): for work that only reads, many times a second.
+    // Used at the next start.
+    void SetReadOnly(bool aReadOnly) { fReadOnly = aReadOnly; }
+    bool ReadOnly() const { return fReadOnly; }
 
     void StartTransaction();
     void Commit();
@@ -55,5 +60,6 @@ private:
     TFbConnection* fConnection = nullptr;
     Firebird::ITransaction* fTransaction = nullptr;
     int fLockTimeout = DefaultLockTimeout;
+    bool fReadOnly = false;
     std::vector<TFbQuery*> fQueries;
 };

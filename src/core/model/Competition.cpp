@@ -261,8 +261,11 @@ void TCompetition::LoadCompetitorsList(
     if (customFields)
         feesSQL = GetCompetitorsWithCustomFieldFeesSQL(*customFields);
 
-    // The competitor list is read on a connection and transaction of its own.
-    std::unique_ptr<TFbQuery> query = aDatabase.GetFirebirdQueryObject(nullptr, true, true);
+    // The competitor list is read on a connection and transaction of its own, unless the caller
+    // brought one for the whole load.
+    std::unique_ptr<TFbQuery> query = LoadCompetitorsOnGivenConnection
+        ? aDatabase.GetFirebirdQueryObject(&aConnection, false, false)
+        : aDatabase.GetFirebirdQueryObject(nullptr, true, true);
     query->SetSQL(BuildCompetitorsStatement(filter, feesSQL));
     query->Open();
     ListOfCompetitors.clear();

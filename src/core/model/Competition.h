@@ -51,6 +51,10 @@ public:
     QString CompetitorsQueryString;
     // Loaded punches are matched against the competitor's course.
     bool ProcessPunchesToResembleCourse = true;
+    // The competitor list is read on a connection and transaction of its own unless this is set;
+    // then it is read on Load's connection and its default transaction like every other part
+    // (a caller that brings a pooled connection saves an attachment per load).
+    bool LoadCompetitorsOnGivenConnection = false;
 
     TCompetitorsSortType SortCompetitorsBy = cstNoSort;
     TCompetitorsSortType SortCompetitorsBySecondLevel = cstNoSort;
@@ -97,7 +101,8 @@ public:
     bool IsPreparedForCheckingExpression() const { return fCheckCompetitor != nullptr; }
 
     // Reads the chosen parts, once per snapshot. aDatabase makes the competitor list's own
-    // connection; every other part is read on aConnection and its default transaction. Punches are
+    // connection (see LoadCompetitorsOnGivenConnection); every other part is read on aConnection
+    // and its default transaction. Punches are
     // stored on the loaded competitors, so aLoadControlPunches comes with aLoadCompetitors.
     // Database errors pass on; the snapshot then holds what was read so far.
     void Load(TFirebirdManager& aDatabase, TFbConnection& aConnection, bool aLoadCompetitors,

@@ -286,6 +286,8 @@ TEST_F(SettingsFile, RunOnlySettingsAreNotStored)
     written.TimeSeparator = QLatin1Char('.');
     written.NotClassified = QStringLiteral("n/c");
     written.LocalServerStage = 2;
+    written.LocalServerPort = 9090;
+    written.LocalServerAddress = QStringLiteral("10.0.0.1");
     written.BeepOnErrorInFinishTimes = false;
     written.CheckForUnsyncControls = false;
     written.MaxLegTimeForUnsyncControls = 60;
@@ -295,6 +297,8 @@ TEST_F(SettingsFile, RunOnlySettingsAreNotStored)
     EXPECT_EQ(read.TimeSeparator, QLatin1Char(':'));
     EXPECT_EQ(read.NotClassified, "nc");
     EXPECT_EQ(read.LocalServerStage, 0);
+    EXPECT_EQ(read.LocalServerPort, 8081);
+    EXPECT_EQ(read.LocalServerAddress, "");
     EXPECT_TRUE(read.BeepOnErrorInFinishTimes);
     EXPECT_TRUE(read.CheckForUnsyncControls);
     EXPECT_EQ(read.MaxLegTimeForUnsyncControls, 10800);

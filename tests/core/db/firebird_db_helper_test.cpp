@@ -127,6 +127,28 @@ TEST_F(Pool, PooledQueriesWorkOnSeveralThreadsAtOnce)
     EXPECT_EQ(q.Field(1).AsInteger(), 4);
 }
 
+TEST_F(Pool, ADiscardedQueryLeavesThePoolWithItsConnection)
+{
+    TFirebirdManager& manager = db.manager();
+    const int before = attachmentCount(db);
+    TFbQuery* kept = nullptr;
+    {
+        TPooledQuery first(manager, false);
+        TPooledQuery second(manager, false);
+        kept = second.get();
+        EXPECT_EQ(attachmentCount(db), before + 2);
+        first.Discard();
+        EXPECT_EQ(first.get(), nullptr);
+        EXPECT_EQ(manager.PoolSize(), 1);
+        EXPECT_EQ(attachmentCount(db), before + 1);
+    } // the discarded one is not given back a second time
+    EXPECT_EQ(manager.PoolSize(), 1);
+    TPooledQuery again(manager, false);
+    EXPECT_EQ(again.get(), kept);
+    manager.RemoveQueryFromPool(nullptr); // unknown queries are ignored
+    EXPECT_EQ(manager.PoolSize(), 1);
+}
+
 TEST_F(Pool, QueryObjectsUseTheGivenOrAnOwnTransaction)
 {
     db.exec("create table T (ID integer)");

@@ -288,6 +288,31 @@ TEST_F(FbLayer, AutoCommitCommitsEachStatementOnItsTransaction)
     EXPECT_EQ(countRows(*other, "T"), 2);
 }
 
+TEST_F(FbLayer, AReadOnlyTransactionReadsCommittedRowsAndRefusesWrites)
+{
+    db.exec("create table T (ID integer)");
+    db.exec("insert into T values (1)");
+    std::unique_ptr<TFbTransaction> otherTransaction;
+    auto other = otherConnection(otherTransaction);
+    otherTransaction->Commit();
+    otherTransaction->SetReadOnly(true);
+    EXPECT_EQ(countRows(*other, "T"), 1);
+    TFbQuery insert;
+    insert.SetConnection(other.get());
+    insert.SetSQL("insert into T values (2)");
+    EXPECT_THROW(insert.ExecSQL(), EFirebirdError);
+    // Read committed: it sees what others commit while it runs.
+    db.exec("insert into T values (3)");
+    EXPECT_EQ(countRows(*other, "T"), 2);
+    otherTransaction->Rollback();
+    // The flag counts from the next start.
+    otherTransaction->SetReadOnly(false);
+    insert.ExecSQL();
+    otherTransaction->Commit();
+    EXPECT_EQ(countRows(*other, "T"), 3);
+    otherTransaction->Commit();
+}
+
 TEST_F(FbLayer, CommitClosesOpenCursorsAndSqlChangesResetTheQuery)
 {
     db.script("create table T (ID integer); insert into T values (1); insert into T values (2);");

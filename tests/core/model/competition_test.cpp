@@ -410,6 +410,26 @@ TEST_F(CompetitionLoad, LoadsOnAWorkerThreadWithItsOwnConnection)
     EXPECT_EQ(onWorker, expected);
 }
 
+TEST_F(CompetitionLoad, ReadsItsCompetitorsOnTheGivenConnectionWhenAsked)
+{
+    // A competitor inserted but not committed on a connection of its own is seen only by a load
+    // that reads the competitors on that connection and its transaction.
+    TPooledQuery pooled(*CompetitionDatabase, false);
+    pooled->SetSQL("insert into qrvCompetitor (ID, FirstName, LastName, CategoryID, IsVacant, StartFeeType) "
+                   "values (150, 'Uncommitted', 'Runner', 1, 0, 0)");
+    pooled->ExecSQL();
+    const auto load = [&](bool aOnGivenConnection) {
+        TCompetition c;
+        c.LoadCompetitorsOnGivenConnection = aOnGivenConnection;
+        c.Load(*CompetitionDatabase, *pooled->Connection(), true, true, false, false, false, true, false,
+            false, false, false);
+        return c.GetCompetitorByID(150) != nullptr;
+    };
+    EXPECT_TRUE(load(true));
+    EXPECT_FALSE(load(false));
+    pooled->Transaction()->Rollback();
+}
+
 TEST_F(CompetitionLoad, ManyReadoutsAreReadInOnePassInStoredOrder)
 {
     // 30 more competitors of H21 with a readout each, so that the punches are read all at once. Their

@@ -1,0 +1,443 @@
+#include "online/ui/ResultsHttpServer.h"
+
+#include "core/base/Globals.h"
+#include "core/base/Translations.h"
+#include "core/base/biLogger.h"
+#include "core/db/CompetitionData.h"
+#include "online/LocalHttpServer.h"
+#include "online/ui/ResultsHttpServerLog.h"
+#include "shell/CompetitionNotifier.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHostAddress>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QNetworkInterface>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Scope = QStringLiteral("TResultsHttpServerForm");
+
+QString Text(const char* aKey, const char* aDefault)
+{
+    return TrIn(Scope, QString::fromLatin1(aKey), QString::fromUtf8(aDefault));
+}
+
+QSpinBox* NewSpin(QWidget* aParent, int aMaximum)
+{
+    auto* spin = new QSpinBox(aParent);
+    spin->setRange(0, aMaximum);
+    return spin;
+}
+
+QLineEdit* NewAddressField(QWidget* aParent)
+{
+    auto* field = new QLineEdit(aParent);
+    field->setReadOnly(true);
+    return field;
+}
+
+// "1.2.3.4", "[fe80::1]": an address as the host part of a link.
+QString HostForLink(const QString& aAddress)
+{
+    return aAddress.contains(u':') ? u'[' + aAddress + u']' : aAddress;
+}
+
+// The port the edit holds: 1 to 65535, else nothing.
+std::optional<int> PortOf(const QString& aText)
+{
+    const std::optional<int> port = ParseDecimalInt32(aText.trimmed());
+    if (!port || *port < 1 || *port > 65535)
+        return std::nullopt;
+    return port;
+}
+
+QSettings WindowSettings()
+{
+    return QSettings(QStringLiteral("Quorva"), QStringLiteral("Quorva"));
+}
+
+const QString StateGroup = QStringLiteral("Software/Quorva/Properties/ResultsHttpServer");
+
+} // namespace
+
+TResultsHttpServerForm::TResultsHttpServerForm(TLocalHttpServer& aServer, QWidget* aParent)
+    : TMyForm(aParent)
+    , fServer(aServer)
+    , fLogModel(new TResultsHttpServerLogModel(this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(Text("Caption", "Results HTTP server"));
+    BuildToolbar();
+
+    StatusLabel = new QLabel(this);
+    LogGrid = new QTableView(this);
+    LogGrid->setModel(fLogModel);
+    LogGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LogGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    LogGrid->verticalHeader()->hide();
+    LogGrid->horizontalHeader()->setStretchLastSection(true);
+    LogGrid->setWordWrap(false);
+    LogGrid->setColumnWidth(TResultsHttpServerLogModel::TimeColumn, 150);
+    LogGrid->setColumnWidth(TResultsHttpServerLogModel::IPColumn, 130);
+    // New rows stay in sight while the log is followed at its end.
+    connect(fLogModel, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
+        const QScrollBar* bar = LogGrid->verticalScrollBar();
+        fFollowLogEnd = bar->value() == bar->maximum();
+    });
+    connect(fLogModel, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (fFollowLogEnd)
+            LogGrid->scrollToBottom();
+    });
+
+    BuildPages();
+
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->addWidget(LogGrid);
+    splitter->addWidget(PageControl);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    splitter->setSizes({ 380, 300 });
+
+    auto* layout = qobject_cast<QVBoxLayout*>(this->layout());
+    layout->addWidget(StatusLabel);
+    layout->addWidget(splitter, 1);
+    resize(760, 720);
+
+    connect(&fServer, &TLocalHttpServer::StateChanged, this, [this] {
+        SetButtons();
+        SetStatusLabel();
+    });
+    // Another competition may have other stages.
+    if (TCompetitionNotifier* notifier = CompetitionNotifier()) {
+        const auto stages = [this] { StageSpin->setMaximum(std::max(1, GetNumberOfStages())); };
+        connect(notifier, &TCompetitionNotifier::CompetitionOpened, this, stages);
+        connect(notifier, &TCompetitionNotifier::CompetitionChanged, this, stages);
+    }
+    RestoreState();
+}
+
+TResultsHttpServerForm::~TResultsHttpServerForm()
+{
+    if (!fStateSaved)
+        SaveState();
+}
+
+void TResultsHttpServerForm::BuildToolbar()
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout();
+    StartServerButton = new QPushButton(Text("StartServerButton", "Start server"), this);
+    StopServerButton = new QPushButton(Text("StopServerButton", "Stop server"), this);
+    StageSpin = new QSpinBox(this);
+    StageSpin->setToolTip(Text("StageSpin", "Stage"));
+    StageSpin->setRange(1, 1);
+    StageSpin->setValue(1);
+    PortEdit = new QLineEdit(QStringLiteral("8081"), this);
+    PortEdit->setToolTip(Text("PortEdit", "Port"));
+    PortEdit->setMaximumWidth(80);
+    AddressCombo = new QComboBox(this);
+    AddressCombo->setToolTip(Text("AddressCombo", "Address"));
+    FillAddresses();
+    HelpButton = new QPushButton(Text("HelpButton", "Help"), this);
+    CloseButton2 = new QPushButton(Text("CloseButton2", "Close"), this);
+    bar->addWidget(StartServerButton);
+    bar->addWidget(StopServerButton);
+    bar->addWidget(StageSpin);
+    bar->addWidget(PortEdit);
+    bar->addWidget(AddressCombo);
+    bar->addStretch(1);
+    bar->addWidget(HelpButton);
+    bar->addWidget(CloseButton2);
+    layout->addLayout(bar);
+
+    connect(StartServerButton, &QPushButton::clicked, this, &TResultsHttpServerForm::StartServerButtonClick);
+    connect(StopServerButton, &QPushButton::clicked, this, &TResultsHttpServerForm::StopServerButtonClick);
+    connect(PortEdit, &QLineEdit::textChanged, this, &TResultsHttpServerForm::PortEditCurChange);
+    connect(AddressCombo, &QComboBox::currentIndexChanged, this, &TResultsHttpServerForm::SetURLs);
+    connect(HelpButton, &QPushButton::clicked, this, &TResultsHttpServerForm::HelpButtonClick);
+    connect(CloseButton2, &QPushButton::clicked, this, &TResultsHttpServerForm::CloseButton2Click);
+}
+
+void TResultsHttpServerForm::BuildPages()
+{
+    PageControl = new QTabWidget(this);
+
+    auto* scrolling = new QWidget(PageControl);
+    auto* scrollingForm = new QFormLayout(scrolling);
+    ClassFontSizeSpin = NewSpin(scrolling, 500);
+    NormalTextFontSizeSpin = NewSpin(scrolling, 500);
+    ScrollDelaySpin = NewSpin(scrolling, 3600000);
+    DelayOnStartSpin = NewSpin(scrolling, 3600000);
+    DelayOnEndSpin = NewSpin(scrolling, 3600000);
+    InverseColorsCheck = new QCheckBox(Text("InverseColorsCheck", "Inverse colors"), scrolling);
+    ApplyScrollingResultsButton = new QPushButton(Text("ApplyScrollingResultsButton", "Apply"), scrolling);
+    ScrollingURLEdit = NewAddressField(scrolling);
+    scrollingForm->addRow(Text("ClassFontSizeLabel", "Class font size:"), ClassFontSizeSpin);
+    scrollingForm->addRow(Text("NormalTextFontSizeLabel", "Normal text font size:"), NormalTextFontSizeSpin);
+    scrollingForm->addRow(Text("ScrollDelayLabel", "Scroll delay (ms):"), ScrollDelaySpin);
+    scrollingForm->addRow(Text("DelayOnStartLabel", "Delay on start (ms):"), DelayOnStartSpin);
+    scrollingForm->addRow(Text("DelayOnEndLabel", "Delay on end (ms):"), DelayOnEndSpin);
+    scrollingForm->addRow(QString(), InverseColorsCheck);
+    scrollingForm->addRow(QString(), ApplyScrollingResultsButton);
+    scrollingForm->addRow(ScrollingURLEdit);
+    PageControl->addTab(scrolling, Text("ScrollingResultsTab", "Scrolling results"));
+
+    auto* mobile = new QWidget(PageControl);
+    auto* mobileLayout = new QVBoxLayout(mobile);
+    MobileURLEdit = NewAddressField(mobile);
+    ShowOverallInSecondRowCheck
+        = new QCheckBox(Text("ShowOverallInSecondRowCheck", "Show overall time in second row"), mobile);
+    TopHTMLCodeMemo = new QPlainTextEdit(mobile);
+    BottomHTMLCodeMemo = new QPlainTextEdit(mobile);
+    ApplyMobileResultsButton = new QPushButton(Text("ApplyMobileResultsButton", "Apply"), mobile);
+    mobileLayout->addWidget(MobileURLEdit);
+    mobileLayout->addWidget(ShowOverallInSecondRowCheck);
+    mobileLayout->addWidget(new QLabel(Text("TopHTMLCodeLabel", "Additional HTML code on top:"), mobile));
+    mobileLayout->addWidget(TopHTMLCodeMemo);
+    mobileLayout->addWidget(
+        new QLabel(Text("BottomHTMLCodeLabel", "Additional HTML code at the bottom:"), mobile));
+    mobileLayout->addWidget(BottomHTMLCodeMemo);
+    mobileLayout->addWidget(ApplyMobileResultsButton, 0, Qt::AlignLeft);
+    PageControl->addTab(mobile, Text("MobileResultsTab", "Mobile results"));
+
+    connect(ApplyScrollingResultsButton, &QPushButton::clicked, this,
+        &TResultsHttpServerForm::ApplyScrollingResultsButtonClick);
+    connect(ApplyMobileResultsButton, &QPushButton::clicked, this,
+        &TResultsHttpServerForm::ApplyMobileResultsButtonsClick);
+}
+
+void TResultsHttpServerForm::FillAddresses()
+{
+    AddressCombo->addItem(Text("AllInterfaces", "All interfaces"), QString());
+    for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
+        const QString text = address.toString();
+        if (AddressCombo->findData(text) < 0)
+            AddressCombo->addItem(text, text);
+    }
+}
+
+QString TResultsHttpServerForm::ChosenAddress() const
+{
+    return AddressCombo->currentData().toString();
+}
+
+void TResultsHttpServerForm::OnCommand(const TServedRequestInfo& aRequest)
+{
+    fLogModel->Append(aRequest);
+}
+
+void TResultsHttpServerForm::showEvent(QShowEvent* aEvent)
+{
+    TMyForm::showEvent(aEvent);
+    if (!fShown) {
+        fShown = true;
+        FormShow();
+    }
+}
+
+void TResultsHttpServerForm::closeEvent(QCloseEvent* aEvent)
+{
+    SaveState();
+    TMyForm::closeEvent(aEvent);
+}
+
+void TResultsHttpServerForm::FormShow()
+{
+    const std::shared_ptr<const TSettings> settings = CurrentSettings();
+    StageSpin->setMaximum(std::max(1, GetNumberOfStages()));
+    // A running server is shown as it serves: its stage, port and address.
+    if (fServer.State() != TLocalHttpServer::TState::Inactive) {
+        StageSpin->setValue(settings->LocalServerStage);
+        PortEdit->setText(QString::number(fServer.Port() > 0 ? fServer.Port() : settings->LocalServerPort));
+        const int address = AddressCombo->findData(settings->LocalServerAddress);
+        if (address < 0)
+            AddressCombo->addItem(settings->LocalServerAddress, settings->LocalServerAddress);
+        AddressCombo->setCurrentIndex(AddressCombo->findData(settings->LocalServerAddress));
+    }
+    SetStatusLabel();
+    SetButtons();
+    ClassFontSizeSpin->setValue(settings->ScrollingResultsClassNameFontSize);
+    NormalTextFontSizeSpin->setValue(settings->ScrollingResultsNormalTextFontSize);
+    ScrollDelaySpin->setValue(settings->ScrollingResultsScrollDelay);
+    DelayOnStartSpin->setValue(settings->ScrollingResultsDelayOnStart);
+    DelayOnEndSpin->setValue(settings->ScrollingResultsDelayOnEnd);
+    InverseColorsCheck->setChecked(settings->ScrollingResultsInverseColors);
+    ShowOverallInSecondRowCheck->setChecked(settings->MobileResultsShowOverallResultsInSecondRow);
+    TopHTMLCodeMemo->setPlainText(settings->MobileResultsTopHTMLCode);
+    BottomHTMLCodeMemo->setPlainText(settings->MobileResultsBottomHTMLCode);
+    SetURLs();
+}
+
+void TResultsHttpServerForm::SetURLs()
+{
+    const QString address = ChosenAddress();
+    const QString root = QStringLiteral("http://")
+        + (address.isEmpty() ? QStringLiteral("localhost") : HostForLink(address)) + u':'
+        + PortEdit->text().trimmed();
+    ScrollingURLEdit->setText(root + QStringLiteral("/ClassesForScrollingResults"));
+    MobileURLEdit->setText(root);
+}
+
+void TResultsHttpServerForm::PortEditCurChange()
+{
+    SetURLs();
+}
+
+void TResultsHttpServerForm::StartServerButtonClick()
+{
+    const int stage = StageSpin->value();
+    const std::optional<int> port = PortOf(PortEdit->text());
+    const QString address = ChosenAddress();
+    ChangeProgramSettings([&](TSettings& aSettings) {
+        aSettings.LocalServerStage = stage;
+        if (port)
+            aSettings.LocalServerPort = *port;
+        aSettings.LocalServerAddress = address;
+    });
+    QString reason = QStringLiteral("Port is not a number from 1 to 65535.");
+    if (!port || !fServer.Start(*port, address, &reason)) {
+        if (ProgramLogger)
+            ProgramLogger->Error(QStringLiteral(" TResultsHttpServerForm.StartServerButtonClick: ") + reason);
+        ShowErrorMessage(Tr(QStringLiteral("STR_ERROR_STARTING_SERVER"),
+            QStringLiteral("Error occurred while starting server.")));
+    }
+    SetButtons();
+    SetStatusLabel();
+}
+
+void TResultsHttpServerForm::StopServerButtonClick()
+{
+    const int stage = StageSpin->value();
+    ChangeProgramSettings([&](TSettings& aSettings) { aSettings.LocalServerStage = stage; });
+    fServer.Stop();
+    SetButtons();
+    SetStatusLabel();
+}
+
+void TResultsHttpServerForm::SetButtons()
+{
+    const TLocalHttpServer::TState state = fServer.State();
+    const bool inactive = state == TLocalHttpServer::TState::Inactive;
+    StartServerButton->setEnabled(inactive);
+    StopServerButton->setEnabled(state == TLocalHttpServer::TState::Active);
+    StageSpin->setEnabled(inactive);
+    PortEdit->setEnabled(inactive);
+    AddressCombo->setEnabled(inactive);
+}
+
+void TResultsHttpServerForm::SetStatusLabel()
+{
+    switch (fServer.State()) {
+    case TLocalHttpServer::TState::Active:
+        StatusLabel->setText(Tr(QStringLiteral("STR_STARTED"), QStringLiteral("Server is running.")));
+        break;
+    case TLocalHttpServer::TState::Stopping:
+        StatusLabel->setText(Tr(QStringLiteral("STR_STOPPING"), QStringLiteral("Server is stopping...")));
+        break;
+    case TLocalHttpServer::TState::Inactive:
+        StatusLabel->setText(Tr(QStringLiteral("STR_STOPPED"), QStringLiteral("Server is stopped.")));
+        break;
+    }
+}
+
+void TResultsHttpServerForm::ApplyScrollingResultsButtonClick()
+{
+    const int classFont = ClassFontSizeSpin->value();
+    const int normalFont = NormalTextFontSizeSpin->value();
+    const int scrollDelay = ScrollDelaySpin->value();
+    const int delayOnStart = DelayOnStartSpin->value();
+    const int delayOnEnd = DelayOnEndSpin->value();
+    const bool inverse = InverseColorsCheck->isChecked();
+    ChangeProgramSettings([&](TSettings& aSettings) {
+        aSettings.ScrollingResultsClassNameFontSize = classFont;
+        aSettings.ScrollingResultsNormalTextFontSize = normalFont;
+        aSettings.ScrollingResultsScrollDelay = scrollDelay;
+        aSettings.ScrollingResultsDelayOnStart = delayOnStart;
+        aSettings.ScrollingResultsDelayOnEnd = delayOnEnd;
+        aSettings.ScrollingResultsInverseColors = inverse;
+    });
+}
+
+void TResultsHttpServerForm::ApplyMobileResultsButtonsClick()
+{
+    const bool overall = ShowOverallInSecondRowCheck->isChecked();
+    const QString top = TopHTMLCodeMemo->toPlainText();
+    const QString bottom = BottomHTMLCodeMemo->toPlainText();
+    ChangeProgramSettings([&](TSettings& aSettings) {
+        aSettings.MobileResultsShowOverallResultsInSecondRow = overall;
+        aSettings.MobileResultsTopHTMLCode = top;
+        aSettings.MobileResultsBottomHTMLCode = bottom;
+    });
+}
+
+void TResultsHttpServerForm::HelpButtonClick()
+{
+    emit HelpRequested(HelpTopic);
+}
+
+void TResultsHttpServerForm::CloseButton2Click()
+{
+    close();
+}
+
+// --- Place and column widths
+
+QWidget* TResultsHttpServerForm::Frame()
+{
+    if (auto* subWindow = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        return subWindow;
+    return this;
+}
+
+void TResultsHttpServerForm::RestoreState()
+{
+    QSettings settings = WindowSettings();
+    settings.beginGroup(StateGroup);
+    for (int column = 0; column < TResultsHttpServerLogModel::ColumnCount; ++column) {
+        const int width = settings.value(QStringLiteral("ColumnWidth%1").arg(column), 0).toInt();
+        if (width > 0)
+            LogGrid->setColumnWidth(column, width);
+    }
+    const int width = settings.value(QStringLiteral("Width"), 0).toInt();
+    const int height = settings.value(QStringLiteral("Height"), 0).toInt();
+    if (width > 0 && height > 0) {
+        resize(width, height);
+        move(settings.value(QStringLiteral("Left"), x()).toInt(),
+            settings.value(QStringLiteral("Top"), y()).toInt());
+    }
+    const auto state = Qt::WindowStates(settings.value(QStringLiteral("WindowState"), 0).toInt());
+    if (state & Qt::WindowMinimized)
+        setWindowState(Qt::WindowMinimized);
+}
+
+void TResultsHttpServerForm::SaveState()
+{
+    fStateSaved = true;
+    QSettings settings = WindowSettings();
+    settings.beginGroup(StateGroup);
+    const QWidget* frame = Frame();
+    const QRect place = frame->normalGeometry().isValid() ? frame->normalGeometry() : frame->geometry();
+    settings.setValue(QStringLiteral("Left"), place.x());
+    settings.setValue(QStringLiteral("Top"), place.y());
+    settings.setValue(QStringLiteral("Width"), width());
+    settings.setValue(QStringLiteral("Height"), height());
+    settings.setValue(QStringLiteral("WindowState"), int(frame->windowState()));
+    for (int column = 0; column < TResultsHttpServerLogModel::ColumnCount; ++column)
+        settings.setValue(QStringLiteral("ColumnWidth%1").arg(column), LogGrid->columnWidth(column));
+}
