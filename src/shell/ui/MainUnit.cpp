@@ -893,12 +893,20 @@ void TMainForm::CloseChildForms()
 
 TModalOutcome TMainForm::RunModalCommand(const QString& aName)
 {
+    return RunModalCommand(aName, QVariant());
+}
+
+TModalOutcome TMainForm::RunModalCommand(const QString& aName, const QVariant& aArgument)
+{
+    const TModalCommandWithArgumentHandler* withArgument = fSetup.Factories.ModalCommandWithArgument(aName);
     const TModalCommandHandler* handler = fSetup.Factories.ModalCommand(aName);
-    if (!handler) {
+    if (!withArgument && !handler) {
         ShowMessage(TMsgDlgType::mtInformation, MissingWindowText(ModalClassName(aName)));
         return {};
     }
     try {
+        if (withArgument)
+            return (*withArgument)(*this, aArgument);
         return (*handler)(*this);
     } catch (const std::exception& e) {
         LogError(QStringLiteral("TMainForm.RunModalCommand %1: ").arg(aName) + QString::fromUtf8(e.what()));

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 class QPrinter;
@@ -83,6 +84,10 @@ public:
     virtual QList<int> OpenChildFormKeys() const = 0;
     // Runs a registered modal command (ModalCommand names) with the main window as owner.
     virtual TModalOutcome RunModalCommand(const QString& aName) = 0;
+    // The same with an argument the command needs (ClubReceipt: the club's ID), handed to a
+    // handler registered with one (TModalCommandWithArgumentHandler); a handler without one
+    // runs without it.
+    virtual TModalOutcome RunModalCommand(const QString& aName, const QVariant& aArgument) = 0;
 
     // ---- commands ----
     // Recomputes which commands may be used and the stage selector's range; every registered
