@@ -7,3 +7,4 @@ struct TMainFormSetup;
 void RegisterShell(TMainFormSetup& aSetup);
 // Countries, clubs, classes and courses.
 void RegisterEntries(TMainFormSetup& aSetup);
+void RegisterOnline(TMainFormSetup& aSetup);
