@@ -103,7 +103,9 @@ int ReplaceControlEntry(QStringList& aList, int aIndex, const QStringList& aEntr
     aList.removeAt(aIndex);
     if (aEntries.isEmpty())
         return aList.isEmpty() ? -1 : std::min(aIndex, int(aList.size()) - 1);
-    return InsertControlEntries(aList, aIndex - 1, aEntries);
+    for (int i = 0; i < aEntries.size(); ++i)
+        aList.insert(aIndex + i, aEntries[i]);
+    return aIndex + int(aEntries.size()) - 1;
 }
 
 int DeleteControlEntry(QStringList& aList, int aIndex)

@@ -13,6 +13,8 @@ protected:
     void SetUp() override
     {
         fDb.Exec("insert into qrvCountry (ID, LongName, ShortName) values (1, 'Slovenia', 'SLO')");
+        // The row above took its ID by hand: new rows take theirs from the generator, after it.
+        fDb.Exec("set generator QRVCOUNTRY_ID_GEN to 1");
     }
     Variant Country(const char* aColumn) const
     {

@@ -16,6 +16,7 @@
 #include <QLayout>
 #include <QStatusBar>
 #include <QStyle>
+#include <QToolBar>
 
 namespace {
 

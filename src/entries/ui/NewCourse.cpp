@@ -125,7 +125,7 @@ int TNewCourseForm::RecordID() const
 
 int TNewCourseForm::SelectedRow() const
 {
-    const QTreeWidgetItem* item = ControlsGrid->currentItem();
+    QTreeWidgetItem* item = ControlsGrid->currentItem();
     return item && item->isSelected() ? ControlsGrid->indexOfTopLevelItem(item) : -1;
 }
 

@@ -106,8 +106,8 @@ void TRecordBinding::Lookup(QComboBox* aEditor, const QString& aColumn)
             const QString typed = aEditor->currentText().trimmed();
             index = typed.isEmpty() ? -1 : aEditor->findText(typed, Qt::MatchFixedString);
         }
-        fRecord.SetValue(
-            aColumn, index < 0 ? Variant::Null() : Variant(aEditor->itemData(index).toLongLong()));
+        fRecord.SetValue(aColumn,
+            index < 0 ? Variant::Null() : Variant(std::int64_t(aEditor->itemData(index).toLongLong())));
     });
 }
 
