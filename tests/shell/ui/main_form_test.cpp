@@ -391,9 +391,9 @@ TEST_F(Competition, CommandsWithNothingRegisteredNameWhatIsMissing)
     EXPECT_NE(CompetitionData, nullptr);
     EXPECT_TRUE(form.windowTitle().contains("Spring Cup"));
     // A window's command names its dialog too.
+    fMessages.Others.clear();
     form.RunModalCommand(ModalCommand::ClubReceipt, QVariant(7));
-    ASSERT_EQ(fMessages.Others.size(), 2);
-    EXPECT_EQ(fMessages.Others[1], "This window is not available yet: TReportPreviewForm");
+    EXPECT_EQ(fMessages.Others, QStringList { "This window is not available yet: TReportPreviewForm" });
 }
 
 TEST_F(Competition, ACommandRegisteredWithAnArgumentGetsIt)
