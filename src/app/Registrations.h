@@ -7,4 +7,5 @@ struct TMainFormSetup;
 void RegisterShell(TMainFormSetup& aSetup);
 // Countries, clubs, classes and courses.
 void RegisterEntries(TMainFormSetup& aSetup);
+void RegisterOutput(TMainFormSetup& aSetup);
 void RegisterOnline(TMainFormSetup& aSetup);
