@@ -7,6 +7,7 @@ int main(int argc, char* argv[])
 {
     TMainFormSetup setup;
     RegisterShell(setup);
+    RegisterEntries(setup);
     RegisterStartOrg(setup);
     RegisterOutput(setup);
     RegisterOnline(setup);

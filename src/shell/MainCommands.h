@@ -56,9 +56,11 @@ inline const QString UnsyncControls = QStringLiteral("UnsyncControls"); // TUnsy
 inline const QString VoidedLegs = QStringLiteral("VoidedLegs"); // TVoidedLegsForm
 inline const QString PrintAllLabels = QStringLiteral("PrintAllLabels"); // TPrintAllLabelsForm
 inline const QString BatchProcess = QStringLiteral("BatchProcess"); // TBatchProcessCompetitorsForm
-inline const QString SetClubsStartTimeBlocks
-    = QStringLiteral("SetClubsStartTimeBlocks"); // TSetClubsStartTimeBlocksForm
-inline const QString DeleteBlocks = QStringLiteral("DeleteBlocks"); // TDeleteBlocksForm
+// The clubs window's commands. TSetClubsStartTimeBlocksForm and TDeleteBlocksForm; ClubReceipt
+// previews the receipt of the club whose ID is the command's argument (an int) in TReportPreviewForm.
+inline const QString SetClubsStartTimeBlocks = QStringLiteral("SetClubsStartTimeBlocks");
+inline const QString DeleteBlocks = QStringLiteral("DeleteBlocks");
+inline const QString ClubReceipt = QStringLiteral("ClubReceipt");
 } // namespace ModalCommand
 
 // The online wizard's operation that imported a competition's data (otImportData).

@@ -63,6 +63,13 @@ void TGridGroupProxy::RemoveGroupColumn(int aColumn)
     SetGroupColumns(std::move(columns));
 }
 
+void TGridGroupProxy::SetGroupRowForeground(const QColor& aColor)
+{
+    fGroupRowForeground = aColor;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), { Qt::ForegroundRole });
+}
+
 void TGridGroupProxy::SetEmptyGroupText(int aColumn, const QString& aText)
 {
     fEmptyGroupTexts.insert(aColumn, aText);
@@ -442,6 +449,8 @@ QVariant TGridGroupProxy::data(const QModelIndex& aIndex, int aRole) const
     case TRowKind::Group:
         if (aRole == Qt::DisplayRole && aIndex.column() == 0)
             return GroupRowText(fGroups[std::size_t(node.Group)]);
+        if (aRole == Qt::ForegroundRole && fGroupRowForeground.isValid())
+            return fGroupRowForeground;
         if (aRole == Qt::FontRole) {
             QFont font;
             font.setBold(true);

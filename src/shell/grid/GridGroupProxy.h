@@ -3,6 +3,7 @@
 #include "shell/grid/GridFilterProxy.h"
 
 #include <QAbstractItemModel>
+#include <QColor>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -59,6 +60,8 @@ public:
 
     // The text of a group whose key is empty (default: empty).
     void SetEmptyGroupText(int aColumn, const QString& aText);
+    // The text colour of group rows (invalid: the view's own).
+    void SetGroupRowForeground(const QColor& aColor);
     void SetShowGroupFooters(bool aShow);
     bool ShowGroupFooters() const { return fShowGroupFooters; }
     void SetSummaryOverride(TSummaryOverride aOverride);
@@ -120,6 +123,7 @@ private:
     TGridFilterProxy* fProxy = nullptr;
     std::vector<int> fGroupColumns;
     QHash<int, QString> fEmptyGroupTexts;
+    QColor fGroupRowForeground;
     bool fShowGroupFooters = false;
     TSummaryOverride fSummaryOverride;
 

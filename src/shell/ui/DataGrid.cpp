@@ -488,7 +488,13 @@ void TGridTreeView::drawRow(
     font.setBold(true);
     aPainter->save();
     aPainter->setFont(font);
-    aPainter->setPen(selected ? aOption.palette.highlightedText().color() : aOption.palette.text().color());
+    QColor pen = aOption.palette.text().color();
+    if (selected)
+        pen = aOption.palette.highlightedText().color();
+    else if (const QVariant foreground = aIndex.siblingAtColumn(0).data(Qt::ForegroundRole);
+             foreground.isValid())
+        pen = foreground.value<QColor>();
+    aPainter->setPen(pen);
     aPainter->drawText(QRect(left + branchWidth + 2, row.top(),
                            std::max(0, row.right() - left - branchWidth - 2), row.height()),
         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, aIndex.siblingAtColumn(0).data().toString());
@@ -833,6 +839,11 @@ void TDataGrid::CollapseAll()
 void TDataGrid::SetEmptyGroupText(int aColumn, const QString& aText)
 {
     fGroups.SetEmptyGroupText(aColumn, aText);
+}
+
+void TDataGrid::SetGroupRowColor(const QColor& aColor)
+{
+    fGroups.SetGroupRowForeground(aColor);
 }
 
 QString TDataGrid::GroupPath(const QModelIndex& aGroupRow) const

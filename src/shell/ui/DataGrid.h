@@ -134,6 +134,8 @@ public:
     void ExpandAll();
     void CollapseAll();
     void SetEmptyGroupText(int aColumn, const QString& aText);
+    // Group rows are drawn bold, in this colour (invalid: the view's text colour).
+    void SetGroupRowColor(const QColor& aColor);
 
     // Filtering.
     void SetFilterText(int aColumn, const QString& aText);

@@ -27,6 +27,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -99,7 +100,13 @@ QString ModalClassName(const QString& aName)
     for (const TMainCommandInfo& info : MainCommands())
         if (info.ModalName && *info.ModalName == aName)
             return QString::fromLatin1(info.ModalClassName);
-    return aName;
+    // Commands that windows run, not the main window's menus.
+    static const QHash<QString, QString> windowCommands {
+        { ModalCommand::SetClubsStartTimeBlocks, QStringLiteral("TSetClubsStartTimeBlocksForm") },
+        { ModalCommand::DeleteBlocks, QStringLiteral("TDeleteBlocksForm") },
+        { ModalCommand::ClubReceipt, QStringLiteral("TReportPreviewForm") },
+    };
+    return windowCommands.value(aName, aName);
 }
 
 } // namespace
@@ -893,12 +900,20 @@ void TMainForm::CloseChildForms()
 
 TModalOutcome TMainForm::RunModalCommand(const QString& aName)
 {
+    return RunModalCommand(aName, QVariant());
+}
+
+TModalOutcome TMainForm::RunModalCommand(const QString& aName, const QVariant& aArgument)
+{
+    const TModalCommandWithArgumentHandler* withArgument = fSetup.Factories.ModalCommandWithArgument(aName);
     const TModalCommandHandler* handler = fSetup.Factories.ModalCommand(aName);
-    if (!handler) {
+    if (!withArgument && !handler) {
         ShowMessage(TMsgDlgType::mtInformation, MissingWindowText(ModalClassName(aName)));
         return {};
     }
     try {
+        if (withArgument)
+            return (*withArgument)(*this, aArgument);
         return (*handler)(*this);
     } catch (const std::exception& e) {
         LogError(QStringLiteral("TMainForm.RunModalCommand %1: ").arg(aName) + QString::fromUtf8(e.what()));

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 class QPrinter;
@@ -94,6 +95,10 @@ public:
     virtual QList<int> OpenChildFormKeys() const = 0;
     // Runs a registered modal command (ModalCommand names) with the main window as owner.
     virtual TModalOutcome RunModalCommand(const QString& aName) = 0;
+    // The same with an argument the command needs (ClubReceipt: the club's ID), handed to a
+    // handler registered with one (TModalCommandWithArgumentHandler); a handler without one
+    // runs without it.
+    virtual TModalOutcome RunModalCommand(const QString& aName, const QVariant& aArgument) = 0;
     // Shows a fresh competitor dialog modally (owner: the main window). The competitor's ID
     // (RecordID) when it closed with OK, else nothing; without a registered dialog a placeholder
     // message names what is missing.

@@ -15,6 +15,9 @@ using TChildFormFactory = std::function<QWidget*(TMainWindowServices& aServices)
 // Runs a modal command (creates its dialog with aServices.MainWidget() as owner, shows it
 // modally, frees it) and says how it ended.
 using TModalCommandHandler = std::function<TModalOutcome(TMainWindowServices& aServices)>;
+// A modal command that takes an argument from its caller (RunModalCommand with an argument).
+using TModalCommandWithArgumentHandler
+    = std::function<TModalOutcome(TMainWindowServices& aServices, const QVariant& aArgument)>;
 // Makes a window owned by aOwner for the whole run.
 using TOwnedFormFactory = std::function<QWidget*(QWidget* aOwner)>;
 // Shows a fresh competitor dialog modally: the competitor's ID when it closed with OK.
@@ -33,6 +36,11 @@ public:
         fModalCommands.insert(aName, std::move(aHandler));
     }
 
+    void RegisterModalCommand(const QString& aName, TModalCommandWithArgumentHandler aHandler)
+    {
+        fModalCommandsWithArgument.insert(aName, std::move(aHandler));
+    }
+
     const TChildFormFactory* ChildForm(int aKey) const
     {
         const auto it = fChildForms.find(aKey);
@@ -44,6 +52,12 @@ public:
         return it == fModalCommands.constEnd() || !*it ? nullptr : &*it;
     }
 
+    const TModalCommandWithArgumentHandler* ModalCommandWithArgument(const QString& aName) const
+    {
+        const auto it = fModalCommandsWithArgument.constFind(aName);
+        return it == fModalCommandsWithArgument.constEnd() || !*it ? nullptr : &*it;
+    }
+
     // The competitor dialog the list windows share (SharedNewCompetitorForm), made at the main
     // window's first showing.
     TOwnedFormFactory SharedNewCompetitorForm;
@@ -53,4 +67,5 @@ public:
 private:
     std::map<int, TChildFormFactory> fChildForms;
     QHash<QString, TModalCommandHandler> fModalCommands;
+    QHash<QString, TModalCommandWithArgumentHandler> fModalCommandsWithArgument;
 };

@@ -1,7 +1,7 @@
-#include "MainFormFixture.h"
 #include "core/base/biLogger.h"
 #include "shell/TranslationsFile.h"
 #include "support/LocalTlsServer.h"
+#include "support/MainFormFixture.h"
 
 #include <QFile>
 #include <QMdiArea>

@@ -1,4 +1,3 @@
-#include "MainFormFixture.h"
 #include "core/base/ProgramFolders.h"
 #include "core/base/biLogger.h"
 #include "core/db/CompetitionData.h"
@@ -6,6 +5,7 @@
 #include "shell/CompetitionNotifier.h"
 #include "shell/ui/PlaceholderForm.h"
 #include "shell/ui/Program.h"
+#include "support/MainFormFixture.h"
 
 #include <QFile>
 #include <QImage>
@@ -390,6 +390,26 @@ TEST_F(Competition, CommandsWithNothingRegisteredNameWhatIsMissing)
     Action("SelectCompetitionMenuItem")->trigger();
     EXPECT_NE(CompetitionData, nullptr);
     EXPECT_TRUE(form.windowTitle().contains("Spring Cup"));
+    // A window's command names its dialog too.
+    fMessages.Others.clear();
+    form.RunModalCommand(ModalCommand::ClubReceipt, QVariant(7));
+    EXPECT_EQ(fMessages.Others, QStringList { "This window is not available yet: TReportPreviewForm" });
+}
+
+TEST_F(Competition, ACommandRegisteredWithAnArgumentGetsIt)
+{
+    auto competition = MakeLastCompetition("Spring Cup", 1, 1);
+    TMainFormSetup setup;
+    QVariant received;
+    setup.Factories.RegisterModalCommand(
+        ModalCommand::ClubReceipt, [&](TMainWindowServices&, const QVariant& aArgument) {
+            received = aArgument;
+            return TModalOutcome { true };
+        });
+    TMainForm& form = Start(std::move(setup));
+    EXPECT_TRUE(form.RunModalCommand(ModalCommand::ClubReceipt, QVariant(7)).Ok);
+    EXPECT_EQ(received, QVariant(7));
+    EXPECT_TRUE(fMessages.Others.isEmpty());
 }
 
 using Errors = MainFormFixture;

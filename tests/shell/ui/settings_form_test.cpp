@@ -1,6 +1,6 @@
-#include "MainFormFixture.h"
 #include "core/base/Functions.h"
 #include "shell/ui/SettingsForm.h"
+#include "support/MainFormFixture.h"
 
 #include <QButtonGroup>
 #include <QLineEdit>

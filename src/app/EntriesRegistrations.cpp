@@ -1,0 +1,8 @@
+#include "app/Registrations.h"
+#include "entries/ui/EntriesWindows.h"
+#include "shell/ui/MainUnit.h"
+
+void RegisterEntries(TMainFormSetup& aSetup)
+{
+    RegisterEntriesWindows(aSetup.Factories);
+}
