@@ -4,6 +4,7 @@
 #include "output/LabelDesignFile.h"
 #include "output/ResultSheets.h"
 #include "output/UserDefinedReport.h"
+#include "output/ui/ClubReceipt.h"
 #include "output/ui/LabelsPreviewForm.h"
 #include "output/ui/PagePreview.h"
 #include "output/ui/ReportPreviewForm.h"
@@ -14,6 +15,7 @@
 #include "support/WidgetChecks.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
@@ -21,6 +23,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -281,4 +284,35 @@ TEST_F(PagePreviewWindows, ReportPreviewLaysOutOnAWorkerAndPrintsOnTheReportsPri
         << text.toStdString();
     EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(u'\n').toStdString();
     form.close();
+}
+
+TEST_F(PagePreviewWindows, AClubReceiptShowsThatClubsEntriesOnly)
+{
+    db.Exec(QStringLiteral(
+        "insert into qrvClub (ID, LongName, ShortName, StartFeeType) values (10, 'OK Brno', 'OKB', 0)"));
+    db.Exec(QStringLiteral("update qrvCompetitor set ClubID = 10 where ID in (100, 102)"));
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(File(QStringLiteral("receipt.pdf")));
+
+    // Once the receipt is laid out: print it and close the window.
+    bool printed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* form = qobject_cast<TReportPreviewForm*>(QApplication::activeModalWidget());
+        if (!form || form->IsDrawing() || !form->Preview().Document())
+            return;
+        poll.stop();
+        printed = form->Preview().Print();
+        form->reject();
+    });
+    poll.start(50);
+    EXPECT_TRUE(ShowClubReceipt(printer, nullptr, 10, 0));
+    EXPECT_TRUE(printed);
+    const QString text
+        = RunTool(QStringLiteral("pdftotext"), { File(QStringLiteral("receipt.pdf")), QStringLiteral("-") });
+    EXPECT_TRUE(text.contains(QStringLiteral("OK Brno"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Novak")) && text.contains(QStringLiteral("Obrien")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Mala")) || text.contains(QStringLiteral("Runner")));
+    EXPECT_TRUE(Messages.Errors.isEmpty()) << Messages.Errors.join(u'\n').toStdString();
 }
