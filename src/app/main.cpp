@@ -7,6 +7,8 @@ int main(int argc, char* argv[])
 {
     TMainFormSetup setup;
     RegisterShell(setup);
+    RegisterStartOrg(setup);
+    RegisterOutput(setup);
     RegisterOnline(setup);
     return RunProgram(argc, argv, std::move(setup));
 }
