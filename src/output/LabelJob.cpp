@@ -8,6 +8,7 @@
 #include "output/ExpressionIdentifiers.h"
 #include "output/LabelDataTypeManager.h"
 #include "output/LabelDesignFile.h"
+#include "output/PictureDecoding.h"
 
 #include <QDir>
 #include <QFile>
@@ -306,9 +307,7 @@ QImage TLabelJob::ConditionalImage(const QString& aPath)
         return *cached;
     QImage image;
     if (const std::optional<QByteArray> bytes = ReadConditionalImageFile(aPath, fLabelsFolder)) {
-        image = QImage::fromData(*bytes);
-        if (image.isNull())
-            LogRefusedImage(aPath, QStringLiteral("not a picture"));
+        image = DecodeDesignPicture(*bytes, nullptr, QStringLiteral("\"%1\"").arg(aPath));
     }
     fConditionalImages.insert(aPath, image);
     return image;

@@ -3,6 +3,7 @@
 #include "core/model/Competition.h"
 #include "output/ExpressionIdentifiers.h"
 #include "output/LabelDataTypeManager.h"
+#include "output/PictureDecoding.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -64,7 +65,7 @@ const QImage& TLabelPicture::Image() const
         case pkMetafile:
             break;
         }
-        fImage = format ? QImage::fromData(fBytes, format) : QImage();
+        fImage = format ? DecodeDesignPicture(fBytes, format, QStringLiteral("of an image box")) : QImage();
     }
     return *fImage;
 }

@@ -1,6 +1,7 @@
 #include "support/BenchCompetitionBuilder.h"
 
 #include "core/db/FirebirdDBHelper.h"
+#include "core/model/Competition.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -174,4 +175,43 @@ void Competition::OpenSnapshotConnection()
     fConnection->SetDefaultTransaction(fTransaction.get());
     fTransaction->SetDefaultConnection(fConnection.get());
     fManager->OpenConnection(*fConnection, *fTransaction);
+}
+
+void WriteStageOneReadouts(Competition& aCompetition, int aCount)
+{
+    QElapsedTimer timer;
+    timer.start();
+    TCompetition snapshot;
+    snapshot.Load(aCompetition.Manager(), aCompetition.Connection(), true, true, false, false, true, true,
+        false, false, false, false);
+    auto query = aCompetition.Manager().GetFirebirdQueryObject(nullptr, false, true);
+    auto punches = aCompetition.Manager().GetFirebirdQueryObject(query->Connection(), false, false);
+    punches->SetTransaction(query->Transaction());
+    punches->SetSQL(QStringLiteral(
+        "insert into qrvSIPunches (ReadoutID, Code, PunchTime) values (:Readout, :Code, :PunchTime)"));
+    std::mt19937 random(2);
+    for (int id = 1; id <= aCount; ++id) {
+        const TCompetitorForLoad& competitor = *snapshot.GetCompetitorByID(id);
+        const qrvCourse& course = *snapshot.GetCompetitorsCourse(&competitor, 1);
+        int clock = BenchCompetition::FirstStart + int(competitor.GetStartTime(1).toInt64() / 100);
+        for (int k = 1; k <= course.GetNumberOfControls(); ++k) {
+            clock += 60 + int(random() % 300);
+            if (random() % 40 == 0)
+                continue;
+            punches->ParamByName("Readout").SetValue(id);
+            punches->ParamByName("Code").SetValue(random() % 50 == 0 ? Variant(250) : course.GetControl(k));
+            punches->ParamByName("PunchTime").SetValue(clock);
+            punches->ExecSQL();
+        }
+        query->SetSQL(QStringLiteral("insert into qrvSICardReadout (ID, CardNumber, StartTime, FinishTime, "
+                                     "CardType) values (%1, %2, 61166, %3, 2)")
+                          .arg(id)
+                          .arg(100000 + id)
+                          .arg(clock + 30));
+        query->ExecSQL();
+        query->SetSQL(QStringLiteral("update qrvCompetitor set PunchID1=%1 where ID=%1").arg(id));
+        query->ExecSQL();
+    }
+    query->Transaction()->Commit();
+    std::fprintf(stderr, "%d readouts written in %.1f s\n", aCount, double(timer.elapsed()) / 1000.0);
 }

@@ -49,3 +49,7 @@ private:
     std::unique_ptr<TFbTransaction> fTransaction;
     std::unique_ptr<TFbConnection> fConnection;
 };
+
+// Stage-1 readouts for competitors 1 to aCount along their courses (now and then a control left out
+// or an extra punch), for competitions built without readouts: what split-times boxes read.
+void WriteStageOneReadouts(Competition& aCompetition, int aCount);

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // Line styles of a label border (stored as their number in label designs). How each is drawn:
-// SetLabelBorderPen (core/ui/PrinterFunctions.h).
+// SetLabelBorderPen (core/base/LabelBorderPen.h).
 enum TNewPenStyles : std::uint8_t {
     npsNone,
     npsSolid,

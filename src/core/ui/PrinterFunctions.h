@@ -1,11 +1,10 @@
 #pragma once
 
-#include "core/base/NewPenStyles.h"
+#include "core/base/LabelBorderPen.h"
 
 #include <cstdint>
 #include <stdexcept>
 
-class QPainter;
 class QPrinter;
 class QWidget;
 
@@ -44,7 +43,3 @@ TMargins GetPrinterMargins(const QPrinter& aPrinter);
 // The printer-setup dialog on aPrinter itself; true when the user confirmed (the choice is then in
 // aPrinter). No other printer object is touched.
 bool ExecutePrinterSetup(QPrinter& aPrinter, QWidget* aParent);
-
-// Sets the pen of aCanvas for a border style (widths in the painter's logical units); the
-// double line leaves the pen as it is, the one drawing it sets its own.
-void SetLabelBorderPen(QPainter& aCanvas, TNewPenStyles aStyle);

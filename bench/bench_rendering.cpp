@@ -1,0 +1,150 @@
+// Page kit figures on the benchmark competition (support/BenchCompetitionBuilder.h) without its
+// readouts, stage-1 readouts written for the first 1,000 competitors.
+// - Result sheets: 1,000 labels of a 12-box result-sheet design (competition, name, class, club,
+//   start number, chip, time, place, split times, the time printed, a caption and a 400 x 300
+//   picture) laid out from a loaded label job and written to PDF. Items are pages; the target is
+//   under 1 s an iteration.
+// - Report: the start list with fees by class of bench_report_model (10,000 competitors in 60
+//   classes) laid out from its evaluation and written to PDF. Items are pages; no target.
+#include "output/LabelLayout.h"
+#include "output/PageFonts.h"
+#include "output/ReportLayout.h"
+#include "output/ResultSheets.h"
+#include "output/UserDefinedReportEvaluation.h"
+#include "support/BenchCompetitionBuilder.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int Sheets = 1000;
+
+Competition* TheCompetition = nullptr;
+
+std::unique_ptr<TLabelDesign> ResultSheetDesign()
+{
+    auto design = std::make_unique<TLabelDesign>(MakeResultSheetDesign());
+    // Twelve boxes: the captions but "Place" go, a picture comes.
+    auto& boxes = design->ListOfBoxes;
+    std::erase_if(boxes, [](const std::unique_ptr<TLabelBox>& aBox) {
+        return aBox->BoxType == lbtText && aBox->Text != QStringLiteral("Place");
+    });
+    QImage logo(400, 300, QImage::Format_RGB32);
+    for (int y = 0; y < logo.height(); ++y)
+        for (int x = 0; x < logo.width(); ++x)
+            logo.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    TLabelBox& picture = design->AddBox();
+    picture.BoxType = lbtImage;
+    picture.Picture = TLabelPicture(TLabelPicture::pkPng, png);
+    picture.Left = 5400;
+    picture.Top = 800;
+    picture.Width = 2000;
+    picture.Height = 1500;
+    design->PrintType = ptPrintByID;
+    design->ApplyPrintCondition = false;
+    for (int id = 1; id <= Sheets; ++id)
+        design->ListOfIDsToPrint.append(id);
+    return design;
+}
+
+void BM_ResultSheetsToPdf(benchmark::State& state)
+{
+    const std::unique_ptr<TLabelDesign> design = ResultSheetDesign();
+    std::fprintf(stderr, "result sheet of %zu boxes\n", design->ListOfBoxes.size());
+    TLabelJob job(*design, 1);
+    job.Load(TheCompetition->Manager(), TheCompetition->Connection());
+    std::int64_t pages = 0;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        job.Rewind();
+        const TPageDocument document = LayoutLabels(*design, job, QStringLiteral("Result sheets"));
+        QBuffer pdf;
+        pdf.open(QIODevice::WriteOnly);
+        if (!WritePageDocumentPdf(document, pdf).Done())
+            state.SkipWithError("the PDF could not be written");
+        pages += document.PageCount();
+        bytes = pdf.size();
+    }
+    state.counters["pdf_kib"] = double(bytes) / 1024.0;
+    state.SetItemsProcessed(pages);
+}
+BENCHMARK(BM_ResultSheetsToPdf)->Unit(benchmark::kMillisecond);
+
+std::unique_ptr<TUserDefinedReport> StartListReport()
+{
+    auto report = std::make_unique<TUserDefinedReport>();
+    report->GroupBy = udgbCategories;
+    report->SortCompetitorsGroupBy = cstCategoryName;
+    report->SortCompetitorsBy = cstLastNameFirstName;
+    const auto addBoxes
+        = [](TReportBand& aBand, std::initializer_list<TUserDefinedReportBoxDataType> aDataTypes) {
+              int left = 0;
+              for (TUserDefinedReportBoxDataType dataType : aDataTypes) {
+                  TReportBox& box = aBand.AddBox();
+                  box.BoxType = udrbtSimpleExpression;
+                  box.SimpleExpressionBoxDataType = dataType;
+                  box.Left = left;
+                  box.Width = 1900;
+                  box.Height = 450;
+                  box.Font = TDesignFont { QStringLiteral("Arial"), 8 };
+                  left += 1900;
+              }
+              aBand.Height = 500;
+          };
+    addBoxes(report->AddBand(udrbGroupHeader),
+        { rdtGroupedByCategoryName, rdtGroupedByCategoryCourseName, rdtGroupedByCategoryCourseLength,
+            rdtNumberOfCompetitorsInGroupedCategory, rdtGroupNumber });
+    addBoxes(report->AddBand(udrbData),
+        { rdtDataNumberInGroup, rdtCompetitorLastNameFirstName, rdtCompetitorStartNumber,
+            rdtCompetitorChipNumber, rdtCompetitorClubLongName, rdtCompetitorClubCountryShortName,
+            rdtCompetitorStartTime, rdtCompetitorCompetitionTime, rdtCompetitorCourseLength,
+            rdtCompetitorFee });
+    addBoxes(report->AddBand(udrbEveryPageFooter), { rdtPageNumber, rdtCompetitionName, rdtDate });
+    return report;
+}
+
+void BM_ReportToPdf(benchmark::State& state)
+{
+    const std::unique_ptr<TUserDefinedReport> report = StartListReport();
+    const std::unique_ptr<TCompetition> snapshot
+        = LoadReportSnapshot(*report, TheCompetition->Manager(), TheCompetition->Connection());
+    const TUserDefinedReportEvaluation evaluation = EvaluateUserDefinedReport(*report, *snapshot);
+    std::int64_t pages = 0;
+    for (auto _ : state) {
+        const TReportLayout layout = LayoutUserDefinedReport(*report, evaluation, TReportPageSetup());
+        QBuffer pdf;
+        pdf.open(QIODevice::WriteOnly);
+        if (!WritePageDocumentPdf(layout.Document, pdf).Done())
+            state.SkipWithError("the PDF could not be written");
+        pages += layout.Document.PageCount();
+    }
+    state.SetItemsProcessed(pages);
+}
+BENCHMARK(BM_ReportToPdf)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RegisterPageFonts();
+    Competition competition(false);
+    WriteStageOneReadouts(competition, Sheets);
+    TheCompetition = &competition;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    TheCompetition = nullptr;
+    return 0;
+}

@@ -1,0 +1,175 @@
+#include "output/LabelLayout.h"
+
+#include "core/base/LabelBorderPen.h"
+#include "core/base/Variant.h"
+#include "core/base/biLogger.h"
+#include "output/PageFonts.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+// A line of text at aTop, starting at aX (left), ending at it (right) or centred on it.
+void DrawTextLine(
+    QPainter& aPainter, const QString& aText, double aX, double aTop, TLabelBoxAlignment aAlignment)
+{
+    const QFontMetricsF metrics(aPainter.font());
+    double x = aX;
+    if (aAlignment == taRightJustify)
+        x -= metrics.horizontalAdvance(aText);
+    else if (aAlignment == taCenter)
+        x -= metrics.horizontalAdvance(aText) / 2.0;
+    aPainter.drawText(QPointF(x, aTop + metrics.ascent()), aText);
+}
+
+void DrawBorder(QPainter& aPainter, TNewPenStyles aStyle, const QRectF& aLabel)
+{
+    aPainter.save();
+    aPainter.setBrush(Qt::NoBrush);
+    aPainter.setPen(QPen(Qt::black, 1, Qt::SolidLine));
+    SetLabelBorderPen(aPainter, aStyle);
+    QPen pen = aPainter.pen();
+    // A line one hundredth of a millimetre wide is the thinnest line the device draws.
+    if (pen.width() <= 1) {
+        pen.setWidth(0);
+        aPainter.setPen(pen);
+    }
+    if (pen.style() != Qt::NoPen) {
+        aPainter.drawRect(aLabel);
+        if (aStyle == npsDoubleSolid)
+            aPainter.drawRect(aLabel.adjusted(50, 50, -50, -50));
+    }
+    aPainter.restore();
+}
+
+} // namespace
+
+std::unique_ptr<TLabelDesign> CopyLabelDesign(const TLabelDesign& aDesign)
+{
+    auto copy = std::make_unique<TLabelDesign>();
+    copy->AssignExceptBoxes(aDesign);
+    copy->SortCompetitorsBy = aDesign.SortCompetitorsBy;
+    copy->SortClubsBy = aDesign.SortClubsBy;
+    copy->LabelBorder = aDesign.LabelBorder;
+    copy->FileName = aDesign.FileName;
+    copy->PrintType = aDesign.PrintType;
+    copy->ApplyPrintCondition = aDesign.ApplyPrintCondition;
+    copy->ListOfIDsToPrint = aDesign.ListOfIDsToPrint;
+    copy->OpenType = aDesign.OpenType;
+    for (const auto& box : aDesign.ListOfBoxes)
+        copy->AddBox(std::make_unique<TLabelBox>(*box));
+    return copy;
+}
+
+int GetSplitTimesColumnWidth(const QFont& aFont)
+{
+    const QFontMetricsF metrics(aFont);
+    double digit = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
+    return int(RoundHalfEven(2 * metrics.horizontalAdvance(QLatin1Char(':')) + 6 * digit));
+}
+
+int GetSplitTimesLineHeight(const QFont& aFont)
+{
+    // The height of a line of "WWJJjjŠŠČČgg": the font's whole line, ascent and descent.
+    return int(RoundHalfEven(QFontMetricsF(aFont).height()));
+}
+
+void DrawSplitTimesBox(QPainter& aPainter, const TLabelBox& aBox, const std::vector<TSplitTimesCell>& aCells,
+    int aLeft, int aTop)
+{
+    if (aCells.empty())
+        return;
+    const QFont font = PageFont(aBox.Font);
+    aPainter.setFont(font);
+    aPainter.setPen(aBox.Font.QtColor());
+    const int lineHeight = GetSplitTimesLineHeight(font);
+    const std::vector<TSplitTimesCellPosition> positions = PlaceSplitTimesCells(
+        int(aCells.size()), aLeft, aTop, aBox.Width, GetSplitTimesColumnWidth(font), lineHeight);
+    for (std::size_t i = 0; i < aCells.size(); ++i) {
+        const TSplitTimesCellPosition& at = positions[i];
+        DrawTextLine(aPainter, aCells[i].Header, at.Right, at.Top, taRightJustify);
+        for (int line = 0; line < aCells[i].Lines.size(); ++line)
+            DrawTextLine(
+                aPainter, aCells[i].Lines[line], at.Right, at.Top + (line + 1) * lineHeight, taRightJustify);
+    }
+}
+
+TPageDocument LayoutLabels(
+    const TLabelDesign& aDesign, TLabelJob& aJob, const QString& aTitle, const TLayoutProgress& aProgress)
+{
+    TPageDocument document;
+    document.SetPaper(aDesign.PaperWidth, aDesign.PaperHeight,
+        aDesign.Orientation == lpoLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    document.Title = aTitle;
+    const QRectF page(0, 0, document.PageWidth, document.PageHeight);
+
+    TPageRecorder recorder(document);
+    QSet<const TLabelBox*> metafilesLogged;
+    int currentPage = 0;
+    while (aJob.Next()) {
+        aProgress.CheckCancelled();
+        const TLabelPlacement& at = aJob.Placement();
+        if (at.Page != currentPage) {
+            recorder.BeginPage();
+            currentPage = at.Page;
+            aProgress.StartPage(currentPage);
+        }
+        const QRectF label(at.Left, at.Top, aDesign.LabelWidth, aDesign.LabelHeight);
+        DrawBorder(recorder.Painter(), aDesign.LabelBorder, label);
+
+        for (const auto& box : aDesign.ListOfBoxes) {
+            const TLabelBoxContent content = aJob.BoxContent(*box);
+            const int left = at.Left + box->Left;
+            const int top = at.Top + box->Top;
+            const QRectF boxRect(left, top, box->Width, box->Height);
+            const QRectF clip = boxRect.intersected(label).intersected(page);
+            if (clip.isEmpty())
+                continue;
+            QPainter& painter = recorder.Painter();
+            painter.save();
+            painter.setClipRect(clip);
+            if (box->BackgroundType == btColoured)
+                painter.fillRect(boxRect, DesignColorToQColor(box->BackgroundColor));
+            switch (content.Kind) {
+            case TLabelBoxContentKind::Text:
+                if (!content.Text.isEmpty()) {
+                    painter.setFont(PageFont(box->Font));
+                    painter.setPen(box->Font.QtColor());
+                    const double x = box->Alignment == taRightJustify ? left + box->Width
+                        : box->Alignment == taCenter ? double(RoundHalfEven(left + box->Width / 2.0))
+                                                     : left;
+                    DrawTextLine(painter, content.Text, x, top, box->Alignment);
+                }
+                break;
+            case TLabelBoxContentKind::SplitTimes:
+                DrawSplitTimesBox(painter, *box, content.Cells, left, top);
+                break;
+            case TLabelBoxContentKind::Picture:
+            case TLabelBoxContentKind::ConditionalImage:
+                if (content.Image.isNull() && content.Kind == TLabelBoxContentKind::Picture
+                    && box->Picture.Kind() == TLabelPicture::pkMetafile
+                    && !metafilesLogged.contains(box.get())) {
+                    metafilesLogged.insert(box.get());
+                    if (ProgramLogger)
+                        ProgramLogger->Warning(
+                            QStringLiteral("Labels \"%1\": the metafile picture of box %2 is not drawn.")
+                                .arg(aDesign.FileName)
+                                .arg(&box - aDesign.ListOfBoxes.data() + 1));
+                }
+                break;
+            }
+            painter.restore();
+            if ((content.Kind == TLabelBoxContentKind::Picture
+                    || content.Kind == TLabelBoxContentKind::ConditionalImage)
+                && !content.Image.isNull())
+                recorder.PlacePicture(content.Image, boxRect, clip);
+        }
+    }
+    recorder.Finish();
+    return document;
+}

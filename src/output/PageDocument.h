@@ -1,0 +1,153 @@
+#pragma once
+
+// The page kit: reports, label sheets and lists are laid out once into a page document, which the
+// preview shows and which goes unchanged to a printer or a PDF file.
+//
+// Units: hundredths of a millimetre, origin at the top-left edge of the paper. A layout draws
+// through TPageRecorder's painter, which records into QPicture chunks scaled to the picture's own
+// resolution (1/96 inch); PaintDocumentPage replays a page on any painter without a scale of its
+// own (QPainter::drawPicture scales by the device's resolution). Pictures (design images) are not
+// recorded: a QPicture keeps a full copy of every image drawn into it, so each distinct image is kept
+// once in the document and placed at replay, between the chunks, in painting order.
+//
+// A document is a plain value: a layout made on a worker thread is handed to the window whole.
+
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPicture>
+#include <QRectF>
+#include <QString>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <variant>
+#include <vector>
+
+class QIODevice;
+class QPainter;
+
+// A picture of the document drawn at replay: stretched onto Target, clipped to Clip (none when
+// Clip is empty), both in hundredths of a millimetre on the page.
+struct TPicturePlacement
+{
+    int Picture = -1; // index in TPageDocument::Pictures
+    QRectF Target;
+    QRectF Clip;
+};
+
+using TPageItem = std::variant<QPicture, TPicturePlacement>;
+
+struct TDocumentPage
+{
+    std::vector<TPageItem> Items; // in painting order
+};
+
+class TPageDocument
+{
+public:
+    // The page as drawn, hundredths of a millimetre: a landscape page is wider than high.
+    int PageWidth = 21000;
+    int PageHeight = 29700;
+    QString Title; // the print job's and the PDF's title
+    std::vector<QImage> Pictures; // each distinct image once
+    std::vector<TDocumentPage> Pages;
+
+    int PageCount() const { return int(Pages.size()); }
+    QPageLayout::Orientation Orientation() const
+    {
+        return PageWidth > PageHeight ? QPageLayout::Landscape : QPageLayout::Portrait;
+    }
+    // Sets the page from the paper's own measures, turned for a landscape orientation.
+    void SetPaper(int aPaperWidth, int aPaperHeight, QPageLayout::Orientation aOrientation);
+    // The paper (portrait) built from its millimetres (Qt's named papers of some codes differ from
+    // ours), and the whole page in its orientation without margins.
+    QPageSize PageSize() const;
+    QPageLayout PageLayout() const;
+
+    // The index of aImage in Pictures, adding it when it is not there yet (same image data: same
+    // index).
+    int AddPicture(const QImage& aImage);
+};
+
+// Records a layout into a document. Begin a page, draw with Painter() in hundredths of a
+// millimetre, place pictures where they go in the painting order; Finish (or the destructor) ends
+// the last page. The painter's state (font, pen, brush, clip) starts afresh after every picture.
+class TPageRecorder
+{
+public:
+    explicit TPageRecorder(TPageDocument& aDocument);
+    ~TPageRecorder();
+    TPageRecorder(const TPageRecorder&) = delete;
+    TPageRecorder& operator=(const TPageRecorder&) = delete;
+
+    // Ends the current page (if any) and starts the next.
+    void BeginPage();
+    // The painter on the current page; a page is begun when there is none.
+    QPainter& Painter();
+    void PlacePicture(const QImage& aImage, const QRectF& aTarget, const QRectF& aClip = QRectF());
+    void Finish();
+    int PageCount() const { return fDocument.PageCount(); }
+
+private:
+    void BeginChunk();
+    void EndChunk();
+
+    TPageDocument& fDocument;
+    std::unique_ptr<QPicture> fChunk;
+    std::unique_ptr<QPainter> fPainter;
+};
+
+// What a layout reports while it runs and how it is stopped: it calls PageStarted with each new
+// page's number and, between objects, raises ELayoutCancelled once Cancel is set.
+struct TLayoutProgress
+{
+    const std::atomic_bool* Cancel = nullptr;
+    std::function<void(int aPage)> PageStarted;
+
+    void CheckCancelled() const;
+    void StartPage(int aPage) const
+    {
+        if (PageStarted)
+            PageStarted(aPage);
+    }
+};
+
+class ELayoutCancelled : public std::exception
+{
+public:
+    const char* what() const noexcept override { return "The layout was cancelled."; }
+};
+
+// Replays page aPage (from 0) on aPainter, whose current coordinates have the paper's top-left edge
+// at (0, 0) in device pixels.
+void PaintDocumentPage(const TPageDocument& aDocument, int aPage, QPainter& aPainter);
+
+// The page rendered into an image of aDotsPerInch (white paper), e.g. for the preview or a test.
+QImage RenderDocumentPage(const TPageDocument& aDocument, int aPage, double aDotsPerInch);
+
+enum class TPageOutputStatus {
+    Done,
+    NothingToPrint, // the document has no page: no job or file was opened
+    Failed, // Error says why; a job was aborted, a file left as it was
+};
+
+struct TPageOutputResult
+{
+    TPageOutputStatus Status = TPageOutputStatus::Done;
+    QString Error;
+    bool Done() const { return Status == TPageOutputStatus::Done; }
+};
+
+// Writes pages aFromPage to aToPage (from 1; 0 and 0 for all) as PDF onto aDevice: the document's
+// paper and orientation, no margins, fonts embedded.
+TPageOutputResult WritePageDocumentPdf(
+    const TPageDocument& aDocument, QIODevice& aDevice, int aFromPage = 0, int aToPage = 0);
+// The same into aFileName, through a temporary file put in place only after a checked flush, so a
+// failure keeps an older file.
+TPageOutputResult WritePageDocumentPdf(const TPageDocument& aDocument, const QString& aFileName);
+
+// The message of a failed output: "Printing failed: " or "The PDF file could not be written: " and
+// the cause; "There is nothing to print." for a document without pages.
+QString PageOutputMessage(const TPageOutputResult& aResult, bool aPdf);

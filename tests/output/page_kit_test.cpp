@@ -1,0 +1,367 @@
+#include "output/Labels.h"
+#include "output/PageDocument.h"
+#include "output/PageFonts.h"
+#include "output/PictureDecoding.h"
+#include "output/PreviewState.h"
+#include "output/PrinterPapers.h"
+#include "support/LogCapture.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The output of a poppler tool run on aFile.
+QString RunTool(const QString& aTool, const QStringList& aArguments)
+{
+    QProcess process;
+    process.start(aTool, aArguments);
+    if (!process.waitForFinished(60000))
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// A 100 x 50 mm frame at 10 mm, 20 mm with "Hello" in 10 pt Arial inside.
+TPageDocument FrameDocument(int aPages = 1)
+{
+    TPageDocument document;
+    document.Title = QStringLiteral("Frame");
+    TPageRecorder recorder(document);
+    for (int page = 0; page < aPages; ++page) {
+        recorder.BeginPage();
+        QPainter& painter = recorder.Painter();
+        painter.setPen(QPen(Qt::black, 0));
+        painter.drawRect(QRectF(1000, 2000, 10000, 5000));
+        painter.setFont(PageFont(QStringLiteral("Arial"), 10));
+        painter.drawText(QPointF(2000, 4000), QStringLiteral("Hello page %1").arg(page + 1));
+    }
+    recorder.Finish();
+    return document;
+}
+
+// The first and last column (or row) holding a dark pixel along a line through the image.
+std::pair<int, int> DarkSpan(const QImage& aImage, bool aHorizontal, int aAt, int aFrom, int aTo)
+{
+    int first = -1;
+    int last = -1;
+    for (int i = aFrom; i < aTo; ++i) {
+        const QRgb pixel = aHorizontal ? aImage.pixel(i, aAt) : aImage.pixel(aAt, i);
+        if (qGray(pixel) < 128) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    return { first, last };
+}
+
+} // namespace
+
+TEST(PageKit, AFrameKeepsItsMillimetresAndItsTextAtEveryResolution)
+{
+    const TPageDocument document = FrameDocument();
+    ASSERT_EQ(document.PageCount(), 1);
+    double textHeightMm[2] = {};
+    int index = 0;
+    for (const double dpi : { 96.0, 300.0 }) {
+        const QImage image = RenderDocumentPage(document, 0, dpi);
+        const double pxPerMm = dpi / 25.4;
+        EXPECT_NEAR(image.width(), 210 * pxPerMm, 1);
+        EXPECT_NEAR(image.height(), 297 * pxPerMm, 1);
+        // Along the frame's middle row: its left and right edges.
+        const auto [left, right] = DarkSpan(image, true, int(45 * pxPerMm), 0, image.width());
+        EXPECT_NEAR(left, 10 * pxPerMm, 1.5) << dpi;
+        EXPECT_NEAR(right, 110 * pxPerMm, 1.5) << dpi;
+        const auto [top, bottom] = DarkSpan(image, false, int(60 * pxPerMm), 0, image.height());
+        EXPECT_NEAR(top, 20 * pxPerMm, 1.5) << dpi;
+        EXPECT_NEAR(bottom, 70 * pxPerMm, 1.5) << dpi;
+        // The "H" of the text: from its cap line down to the baseline at 40 mm.
+        int capTop = -1;
+        int baseline = -1;
+        for (int x = int(20 * pxPerMm); x < int(21.5 * pxPerMm); ++x) {
+            const auto [from, to] = DarkSpan(image, false, x, int(21 * pxPerMm), int(69 * pxPerMm));
+            if (from >= 0) {
+                capTop = capTop < 0 ? from : std::min(capTop, from);
+                baseline = std::max(baseline, to);
+            }
+        }
+        ASSERT_GE(capTop, 0) << dpi;
+        EXPECT_NEAR(baseline, 40 * pxPerMm, 1.5) << dpi;
+        textHeightMm[index++] = (baseline - capTop + 1) / pxPerMm;
+    }
+    // 10 pt Liberation Sans has a cap height of about 2.5 mm.
+    EXPECT_NEAR(textHeightMm[0], 2.5, 0.35);
+    EXPECT_NEAR(textHeightMm[1], textHeightMm[0], 0.3);
+}
+
+TEST(PageKit, PdfHasThePagesPaperEmbeddedFontsAndTexts)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("frames.pdf"));
+    TPageDocument document = FrameDocument(2);
+    document.SetPaper(10465, 24130, QPageLayout::Landscape); // US Envelope #10
+    ASSERT_TRUE(WritePageDocumentPdf(document, file).Done());
+
+    const QString info = RunTool(QStringLiteral("pdfinfo"), { file });
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b")))) << info.toStdString();
+    // 241.3 x 104.65 mm in points, landscape.
+    EXPECT_TRUE(info.contains(
+        QRegularExpression(QStringLiteral("Page size:\\s+684(\\.\\d+)? x 29[67](\\.\\d+)? pts"))))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("Title:")) && info.contains(QStringLiteral("Frame")));
+
+    const QString fonts = RunTool(QStringLiteral("pdffonts"), { file });
+    EXPECT_TRUE(fonts.contains(QStringLiteral("LiberationSans"))) << fonts.toStdString();
+    for (const QString& line : fonts.split(u'\n').mid(2, -1))
+        if (!line.trimmed().isEmpty())
+            EXPECT_TRUE(
+                line.contains(QRegularExpression(QStringLiteral("\\byes\\s+(yes|no)\\s+(yes|no)\\s+\\d"))))
+                << "not embedded: " << line.toStdString();
+
+    for (int page = 1; page <= 2; ++page) {
+        const QString text = RunTool(QStringLiteral("pdftotext"),
+            { QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), file,
+                QStringLiteral("-") });
+        EXPECT_TRUE(text.contains(QStringLiteral("Hello page %1").arg(page))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Hello page %1").arg(3 - page)));
+    }
+}
+
+TEST(PageKit, EmptyDocumentsAndFailedFilesLeaveOlderFilesAlone)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("old.pdf"));
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("older");
+    old.close();
+
+    const TPageOutputResult empty = WritePageDocumentPdf(TPageDocument(), file);
+    EXPECT_EQ(empty.Status, TPageOutputStatus::NothingToPrint);
+    EXPECT_EQ(PageOutputMessage(empty, true), QStringLiteral("There is nothing to print."));
+
+    const TPageOutputResult missingFolder
+        = WritePageDocumentPdf(FrameDocument(), folder.filePath(QStringLiteral("no/such/folder/x.pdf")));
+    EXPECT_EQ(missingFolder.Status, TPageOutputStatus::Failed);
+    EXPECT_TRUE(PageOutputMessage(missingFolder, true)
+                    .startsWith(QStringLiteral("The PDF file could not be written: ")));
+    EXPECT_FALSE(missingFolder.Error.isEmpty());
+
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "older");
+    old.close();
+
+    ASSERT_TRUE(WritePageDocumentPdf(FrameDocument(), file).Done());
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(old.readAll().startsWith("%PDF"));
+}
+
+TEST(PageKit, ASharedPictureIsKeptOnceInTheDocumentAndThePdf)
+{
+    // About 200 KB of PNG: noise does not compress.
+    QImage noise(300, 200, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, random.generate() | 0xFF000000u);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    noise.save(&buffer, "PNG");
+    ASSERT_GT(png.size(), 150000);
+    const QImage picture = DecodeDesignPicture(png, "PNG", QStringLiteral("noise"));
+    ASSERT_FALSE(picture.isNull());
+
+    TPageDocument document;
+    {
+        TPageRecorder recorder(document);
+        for (int label = 0; label < 1000; ++label) {
+            if (label % 10 == 0)
+                recorder.BeginPage();
+            const int top = 1000 + (label % 10) * 2500;
+            recorder.Painter().drawText(QPointF(1000, top), QStringLiteral("Label %1").arg(label));
+            recorder.PlacePicture(picture, QRectF(5000, top, 3000, 2000));
+        }
+    }
+    EXPECT_EQ(document.PageCount(), 100);
+    EXPECT_EQ(document.Pictures.size(), 1u);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("labels.pdf"));
+    ASSERT_TRUE(WritePageDocumentPdf(document, file).Done());
+    EXPECT_LT(QFileInfo(file).size(), 1024 * 1024);
+}
+
+TEST(PageKit, PicturesOverTheCapOrBrokenAreRefusedAndLogged)
+{
+    TLogCapture log;
+    // A PNG header claiming 30,000 x 30,000 pixels: refused from the header alone.
+    QImage small(4, 4, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    small.save(&buffer, "PNG");
+    QByteArray huge = png;
+    const auto putBigEndian = [&huge](int aOffset, quint32 aValue) {
+        for (int i = 0; i < 4; ++i)
+            huge[aOffset + i] = char((aValue >> (24 - 8 * i)) & 0xFF);
+    };
+    putBigEndian(16, 30000);
+    putBigEndian(20, 30000);
+    // The header chunk's checksum over its type and data, so only the size is wrong.
+    quint32 crc = 0xFFFFFFFFu;
+    for (int i = 12; i < 29; ++i) {
+        crc ^= quint8(huge[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    putBigEndian(29, ~crc);
+
+    EXPECT_FALSE(DecodeDesignPicture(png, "PNG", QStringLiteral("small")).isNull());
+    EXPECT_TRUE(DecodeDesignPicture(huge, "PNG", QStringLiteral("huge")).isNull());
+    EXPECT_TRUE(DecodeDesignPicture(QByteArray("not a picture"), nullptr, QStringLiteral("junk")).isNull());
+    EXPECT_TRUE(log.Text().contains(QStringLiteral("huge"))) << log.Text().toStdString();
+    EXPECT_TRUE(log.Text().contains(QStringLiteral("junk")));
+    EXPECT_FALSE(log.Text().contains(QStringLiteral("small")));
+}
+
+TEST(PageFonts, WindowsFamiliesResolveToTheirTwins)
+{
+    const struct
+    {
+        const char* Design;
+        const char* Installed;
+    } cases[] = {
+        { "Arial", "Liberation Sans" },
+        { "Times New Roman", "Liberation Serif" },
+        { "Courier New", "Liberation Mono" },
+        { "Tahoma", "Tahoma" }, // fonts-wine, registered from its folder
+        { "DejaVu Sans", "DejaVu Sans" },
+    };
+    for (const auto& c : cases) {
+        const QFont font = PageFont(QString::fromLatin1(c.Design), 10);
+        EXPECT_EQ(QFontInfo(font).family(), QString::fromLatin1(c.Installed)) << c.Design;
+    }
+    EXPECT_EQ(PageFontPixelSize(10), 353); // 352.78
+    EXPECT_EQ(PageFontPixelSize(9), 318); // 317.5: halves to even
+    EXPECT_EQ(PageFontPixelSize(0), PageFontPixelSize(TDesignFont::DefaultSize));
+
+    QFont twin(QStringLiteral("Liberation Sans"));
+    twin.setPixelSize(PageFontPixelSize(10));
+    const QString text = QStringLiteral("Petr O'Brien, OK Žižkov 1:06:40");
+    EXPECT_DOUBLE_EQ(QFontMetricsF(PageFont(QStringLiteral("Arial"), 10)).horizontalAdvance(text),
+        QFontMetricsF(twin).horizontalAdvance(text));
+}
+
+TEST(PreviewState, ZoomStepsRoundHalvesToEvenAndStopAtTheLimits)
+{
+    TPreviewState state;
+    state.SetZoom(50);
+    QList<int> in;
+    while (state.ZoomIn())
+        in.append(state.Zoom());
+    EXPECT_EQ(in, (QList<int> { 75, 112, 168, 252, 378, 567 }));
+    EXPECT_FALSE(state.Commands().ZoomIn);
+    QList<int> out;
+    while (state.ZoomOut())
+        out.append(state.Zoom());
+    EXPECT_EQ(out, (QList<int> { 378, 252, 168, 112, 75, 50, 33, 22, 15, 10 }));
+    EXPECT_FALSE(state.Commands().ZoomOut);
+    EXPECT_TRUE(state.Commands().ZoomIn);
+}
+
+TEST(PreviewState, NavigationFollowsThePage)
+{
+    TPreviewState state;
+    EXPECT_EQ(state.StatusText(), QStringLiteral("Page 0/0"));
+    EXPECT_FALSE(state.Commands().Print);
+    EXPECT_FALSE(state.Commands().NextPage);
+
+    state.SetPageCount(3);
+    EXPECT_EQ(state.StatusText(), QStringLiteral("Page 1/3"));
+    TPreviewCommands first = state.Commands();
+    EXPECT_TRUE(first.Print && first.PrintCurrentPage && first.ExportPdf && first.NextPage && first.LastPage);
+    EXPECT_FALSE(first.FirstPage || first.PreviousPage);
+    EXPECT_TRUE(state.NextPage());
+    const TPreviewCommands middle = state.Commands();
+    EXPECT_TRUE(middle.FirstPage && middle.PreviousPage && middle.NextPage && middle.LastPage);
+    EXPECT_TRUE(state.LastPage());
+    EXPECT_EQ(state.StatusText(), QStringLiteral("Page 3/3"));
+    EXPECT_FALSE(state.NextPage());
+    EXPECT_FALSE(state.Commands().NextPage);
+
+    state.SetBusy(true);
+    TPreviewCommands busy = state.Commands();
+    EXPECT_TRUE(busy.Close);
+    busy.Close = false;
+    EXPECT_EQ(busy, TPreviewCommands { .Close = false });
+}
+
+TEST(PrinterPapers, TheTableRoundsTwiceAndBuildsSizesFromMillimetres)
+{
+    ASSERT_EQ(PrinterPapers().size(), 20u);
+    EXPECT_EQ(PrinterPapers().back().Name, QStringLiteral("Custom size"));
+    const struct
+    {
+        int ID;
+        int Width;
+        int Height;
+    } cases[] = {
+        { 1, 21590, 27940 }, // US Letter
+        { 9, 21000, 29700 }, // A4
+        { 14, 21590, 33020 }, // Folio
+        { 7, 18415, 26670 }, // US Executive
+        { 20, 10465, 24130 }, // US Envelope #10: 412.5 (even) x 25.4
+        { 19, 9855, 22555 }, // US Envelope #9
+    };
+    for (const auto& c : cases) {
+        const TPrinterPaper* paper = FindPrinterPaper(c.ID);
+        ASSERT_NE(paper, nullptr) << c.ID;
+        EXPECT_EQ(paper->SizeInHundredths(), QSize(c.Width, c.Height)) << c.ID;
+        const QSizeF millimetres = PaperPageSize(c.Width, c.Height).size(QPageSize::Millimeter);
+        // Qt keeps page sizes on a grid of whole points (0.35 mm); its named Folio (210 x 330 mm)
+        // would be far off.
+        EXPECT_NEAR(millimetres.width(), c.Width / 100.0, 0.25) << c.ID;
+        EXPECT_NEAR(millimetres.height(), c.Height / 100.0, 0.25) << c.ID;
+    }
+    EXPECT_EQ(FindPrinterPaper(2), nullptr);
+}
+
+TEST(PrinterPapers, TheSheetPictureScalesEveryLabel)
+{
+    TLabelDesign design;
+    design.Columns = 2;
+    design.Rows = 3;
+    design.FirstLabelLeft = 1000;
+    design.FirstLabelTop = 1500;
+    design.LabelWidth = 9000;
+    design.LabelHeight = 8000;
+    design.HorizontalDistance = 500;
+    design.VerticalDistance = 1000;
+
+    const TLabelSheetPicture portrait = LabelSheetPicture(design, QSize(420, 420));
+    EXPECT_EQ(portrait.Page, QSize(297, 420));
+    ASSERT_EQ(portrait.Labels.size(), 6u);
+    // Column by column: the second frame is the first column's second row.
+    EXPECT_EQ(portrait.Labels[0], QRect(QPoint(14, 21), QPoint(141, 134)));
+    EXPECT_EQ(portrait.Labels[1].left(), portrait.Labels[0].left());
+    EXPECT_EQ(portrait.Labels[1].top(), 148); // (15 + 80 + 10) mm x 297/210
+    EXPECT_EQ(portrait.Labels[3].left(), 148);
+
+    design.Orientation = lpoLandscape;
+    const TLabelSheetPicture landscape = LabelSheetPicture(design, QSize(420, 420));
+    EXPECT_EQ(landscape.Page, QSize(420, 297));
+    EXPECT_EQ(landscape.Labels.size(), 6u);
+
+    design.PaperWidth = 0;
+    EXPECT_TRUE(LabelSheetPicture(design, QSize(420, 420)).Labels.empty());
+}
