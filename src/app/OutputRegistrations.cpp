@@ -1,8 +1,20 @@
 #include "app/Registrations.h"
 #include "output/PredefinedReportsHooks.h"
+#include "output/ui/ClubReceipt.h"
+#include "shell/MainCommands.h"
 #include "shell/ui/MainUnit.h"
 
 void RegisterOutput(TMainFormSetup& aSetup)
 {
     SetPredefinedReportsHooks(aSetup.Hooks);
+
+    // The clubs window's "Receipt for club": the club's ID is the command's argument.
+    aSetup.Factories.RegisterModalCommand(
+        ModalCommand::ClubReceipt, [](TMainWindowServices& aServices, const QVariant& aArgument) {
+            bool isInt = false;
+            const int clubID = aArgument.toInt(&isInt);
+            TModalOutcome outcome;
+            outcome.Ok = isInt && ShowClubReceipt(aServices, clubID);
+            return outcome;
+        });
 }
