@@ -1,0 +1,10 @@
+#include "app/Registrations.h"
+#include "shell/MainCommands.h"
+#include "shell/ui/MainUnit.h"
+#include "startorg/ui/EditStartTimesForm.h"
+
+void RegisterStartOrg(TMainFormSetup& aSetup)
+{
+    aSetup.Factories.RegisterChildForm(ChildFormKey::EditStartTimes,
+        [](TMainWindowServices& aServices) { return new TEditStartTimesForm(aServices.SelectedStage()); });
+}
