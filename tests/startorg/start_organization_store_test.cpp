@@ -196,8 +196,8 @@ protected:
         AddClass(
             1, QStringLiteral("M21"), QStringLiteral("StartBox1=1;FirstStart1=30000;StartInterval1=6000"));
         AddClass(2, QStringLiteral("W21"), QStringLiteral("StartBox2=7;FirstStart2=0;StartInterval2=6000"));
-        db.Exec("insert into qrvFirstControl (ID, Code, Stage, StartBox) values (1, '31', 1, 3)");
-        db.Exec("insert into qrvFirstControl (ID, Code, Stage, StartBox) values (2, '45', 2, 6)");
+        db.Exec("insert into qrvFirstControl (Code, Stage, StartBox) values ('31', 1, 3)");
+        db.Exec("insert into qrvFirstControl (Code, Stage, StartBox) values ('45', 2, 6)");
     }
 
     // Stage 2's organisation as text.
@@ -218,7 +218,7 @@ protected:
 TEST_F(StartOrganizationCopy, ReplacesTheTargetStagesOrganisation)
 {
     const QString before = StageOne();
-    ASSERT_TRUE(CopyStartTimesOrganization(1, 2, 2));
+    ASSERT_TRUE(CopyStartTimesOrganization(1, 2, 2)) << fMessages.Errors.join("\n").toStdString();
     // Classes take stage 1's settings; the course Long by its name; course 4 has no namesake in
     // stage 1 and keeps none; the first controls of stage 1 replace those of stage 2.
     EXPECT_EQ(StageTwo(), "1/30000/6000 | null/null/null | 2/0/12000 | null/null/null | 31:3");
