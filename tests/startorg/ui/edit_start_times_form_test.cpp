@@ -12,15 +12,18 @@
 #include "support/MessageCapture.h"
 #include "support/QuestionAnswerer.h"
 #include "support/TestPrinters.h"
+#include "support/WidgetChecks.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -96,6 +99,15 @@ protected:
     {
         return aNode.data(Qt::ForegroundRole).value<QBrush>().color()
             == QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text);
+    }
+
+    // A double click as the mouse gives it: a click, then the second press.
+    static void DoubleClick(QTableView& aView, const QModelIndex& aIndex)
+    {
+        aView.scrollTo(aIndex);
+        const QPoint position = aView.visualRect(aIndex).center();
+        QTest::mouseClick(aView.viewport(), Qt::LeftButton, Qt::NoModifier, position);
+        QTest::mouseDClick(aView.viewport(), Qt::LeftButton, Qt::NoModifier, position);
     }
 
     // What a drag from the grid's view ends in: the enter, move and drop events on the viewport.
@@ -267,7 +279,59 @@ TEST_F(EditStartTimesWindow, AClashIsDrawnRedWithTheClassNames)
     const QRect alone = view->visualRect(form.GridModel->index(form.Grid().FindRow(840), 1));
     EXPECT_NE(picture.pixelColor(alone.bottomRight() - QPoint(3, 3)), QColor(0xFF, 0x3E, 0x3E));
 
-    const QImage window = form.grab().toImage();
-    EXPECT_FALSE(window.isNull());
-    EXPECT_GT(window.width(), 400);
+    EXPECT_TRUE(IsNotBlank(form.grab().toImage()));
+}
+
+TEST_F(EditStartTimesWindow, ACrowdedCellLetsTheOrganiserChooseAndRemoveEmptiesAnItem)
+{
+    db.Exec("update qrvCategory set StartBox1=1, FirstStart1=60000, StartInterval1=9000 where ID=2");
+    TEditStartTimesForm form(1);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTableView* view = form.TimesOrganizationGridView;
+    const QModelIndex crowded = form.GridModel->index(form.Grid().FindRow(600), 1);
+    ASSERT_EQ(crowded.data().toString(), "M21, W21");
+
+    // A double click on the crowded cell: the organiser picks W21, whose interval shows, and moves
+    // it to 10:30:00 after a first start before the stage's is refused.
+    auto answered = AnswerDialog<TStartTimeOrganizationDetailsForm>(
+        [this](TStartTimeOrganizationDetailsForm& aDialog) {
+            EXPECT_EQ(aDialog.Pages->currentWidget(), aDialog.MultipleItemsSheet);
+            ASSERT_EQ(aDialog.ItemsCombo->count(), 2);
+            EXPECT_EQ(aDialog.ItemsCombo->itemText(0), "Class: M21");
+            EXPECT_EQ(aDialog.ItemsCombo->itemText(1), "Class: W21");
+            EXPECT_EQ(aDialog.StartIntervalEdit->text(), "02:00");
+            aDialog.ItemsCombo->setCurrentIndex(1);
+            EXPECT_EQ(aDialog.StartIntervalEdit->text(), "01:30");
+            EXPECT_EQ(aDialog.FirstStartTimeEdit->text(), "10:10:00");
+            aDialog.FirstStartTimeEdit->setText(QStringLiteral("09:59:00"));
+            aDialog.OKButton->click();
+            EXPECT_TRUE(aDialog.isVisible());
+            EXPECT_EQ(fMessages.Errors, QStringList({ "First start of class before first start of stage." }));
+            aDialog.FirstStartTimeEdit->setText(QStringLiteral("10:30:00"));
+            aDialog.OKButton->click();
+        });
+    DoubleClick(*view, crowded);
+    EXPECT_TRUE(*answered);
+    EXPECT_EQ(Settings(2), "1/180000/9000");
+    EXPECT_EQ(Settings(1), "1/60000/12000");
+    EXPECT_EQ(form.GridModel->index(form.Grid().FindRow(600), 1).data().toString(), "M21");
+    EXPECT_EQ(form.GridModel->index(form.Grid().FindRow(1800), 1).data().toString(), "W21");
+
+    // Remove on M21's own cell: it leaves the grid and its tree node may be dragged again.
+    const QModelIndex single = form.GridModel->index(form.Grid().FindRow(840), 1);
+    answered
+        = AnswerDialog<TStartTimeOrganizationDetailsForm>([](TStartTimeOrganizationDetailsForm& aDialog) {
+              EXPECT_EQ(aDialog.Pages->currentWidget(), aDialog.SingleItemSheet);
+              EXPECT_EQ(aDialog.TitleLabel->text(), "Class: M21");
+              aDialog.RemoveButton->click();
+          });
+    DoubleClick(*view, single);
+    EXPECT_TRUE(*answered);
+    EXPECT_EQ(Settings(1), "null/null/null");
+    EXPECT_EQ(form.GridModel->index(form.Grid().FindRow(840), 1).data().toString(), QString());
+    const QModelIndex m21 = TreeNode(form, QStringLiteral("1_1"));
+    ASSERT_TRUE(m21.isValid());
+    EXPECT_TRUE(m21.data(TStartItemsTreeModel::MayDragRole).toBool());
+    EXPECT_EQ(fMessages.Errors.size(), 1);
 }
