@@ -3,6 +3,8 @@
 #include "core/db/FirebirdDBHelper.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -65,6 +67,8 @@ void TStartTimesOrganization::SetData(
 void TStartTimesOrganization::ReloadData(int aStage, const qrvCompetition& aCompetition)
 {
     StageColumn(QString(), aStage);
+    if (aStage > aCompetition.NumberOfStages)
+        throw std::invalid_argument("stage outside the competition: " + std::to_string(aStage));
     ClearData();
     try {
         if (!fQuery)

@@ -24,8 +24,9 @@ public:
 
     // ReloadData: frees what is held, then loads the classes, courses and course groups, builds
     // the first controls from the courses (new ones write on the window's own auto-commit query),
-    // counts the runners and clears conflicting settings. A stage outside 1..10 raises
-    // std::invalid_argument; database errors of the loads pass on and leave nothing held.
+    // counts the runners and clears conflicting settings. A stage outside the competition's (or
+    // 1..10) raises std::invalid_argument before anything is freed; database errors of the loads pass on and
+    // leave nothing held.
     void ReloadData(int aStage, const qrvCompetition& aCompetition);
     // Takes loaded or hand-made lists as they are (no counting, no clearing): the tests of the
     // grid and tree rules, and ReloadData itself.

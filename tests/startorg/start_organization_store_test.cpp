@@ -94,6 +94,8 @@ TEST_F(StartOrganizationStore, RunnersAreCountedPerCourseOfTheStageAndPerFirstCo
     EXPECT_EQ(Settings("qrvCourse", 1), "null/null/null");
     EXPECT_EQ(fData.GetLastUsedBox(), 0);
     EXPECT_THROW(fData.ReloadData(11, *CompetitionData), std::invalid_argument);
+    // Stage 3 of a two-stage competition never reaches a statement.
+    EXPECT_THROW(fData.ReloadData(3, *CompetitionData), std::invalid_argument);
 }
 
 TEST_F(StartOrganizationStore, ADropStoresTheItemsSettingsAtOnce)
