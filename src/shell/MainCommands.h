@@ -56,6 +56,9 @@ inline const QString UnsyncControls = QStringLiteral("UnsyncControls"); // TUnsy
 inline const QString VoidedLegs = QStringLiteral("VoidedLegs"); // TVoidedLegsForm
 inline const QString PrintAllLabels = QStringLiteral("PrintAllLabels"); // TPrintAllLabelsForm
 inline const QString BatchProcess = QStringLiteral("BatchProcess"); // TBatchProcessCompetitorsForm
+inline const QString SetClubsStartTimeBlocks
+    = QStringLiteral("SetClubsStartTimeBlocks"); // TSetClubsStartTimeBlocksForm
+inline const QString DeleteBlocks = QStringLiteral("DeleteBlocks"); // TDeleteBlocksForm
 } // namespace ModalCommand
 
 // The online wizard's operation that imported a competition's data (otImportData).

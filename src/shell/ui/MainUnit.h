@@ -56,6 +56,7 @@ public:
     QWidget* ChildForm(int aKey) const override;
     QList<int> OpenChildFormKeys() const override;
     TModalOutcome RunModalCommand(const QString& aName) override;
+    std::optional<int> RunNewCompetitorForm(const TCompetitorDialogRequest& aRequest) override;
     void EnableDisableControls() override;
     void FixUserInterface() override;
     void OpenChipManagementForm(int aStage, int aCompetitorID) override;

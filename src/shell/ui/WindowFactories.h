@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
 
 class QWidget;
 
@@ -16,6 +17,9 @@ using TChildFormFactory = std::function<QWidget*(TMainWindowServices& aServices)
 using TModalCommandHandler = std::function<TModalOutcome(TMainWindowServices& aServices)>;
 // Makes a window owned by aOwner for the whole run.
 using TOwnedFormFactory = std::function<QWidget*(QWidget* aOwner)>;
+// Shows a fresh competitor dialog modally: the competitor's ID when it closed with OK.
+using TCompetitorDialogRunner = std::function<std::optional<int>(
+    TMainWindowServices& aServices, const TCompetitorDialogRequest& aRequest)>;
 
 // What the program registers for the main window's commands, so the shell never includes a
 // subsystem: a factory per child-window key and a handler per modal command (ModalCommand names).
@@ -43,6 +47,8 @@ public:
     // The competitor dialog the list windows share (SharedNewCompetitorForm), made at the main
     // window's first showing.
     TOwnedFormFactory SharedNewCompetitorForm;
+    // Fresh instances of the competitor dialog (adding a competitor, the start-list draw).
+    TCompetitorDialogRunner NewCompetitorForm;
 
 private:
     std::map<int, TChildFormFactory> fChildForms;
