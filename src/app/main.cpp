@@ -7,6 +7,7 @@ int main(int argc, char* argv[])
 {
     TMainFormSetup setup;
     RegisterShell(setup);
+    RegisterTiming(setup);
     RegisterOnline(setup);
     return RunProgram(argc, argv, std::move(setup));
 }
