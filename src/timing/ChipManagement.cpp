@@ -37,13 +37,6 @@ QString ClockTime(int aSeconds)
     return aSeconds == SINoTime ? QString() : FormatTimeHundredths(Variant(aSeconds * 100), stdfAbsoluteHHMMSS, 0);
 }
 
-int FirstStart(int aStage)
-{
-    return OpenCompetitionStages().GetFirstStart(aStage).isNumber()
-        ? OpenCompetitionStages().GetFirstStart(aStage).toInt()
-        : 0;
-}
-
 int StartSeconds(const TChipCompetitor& aCompetitor)
 {
     return aCompetitor.StartTime.isNumber() ? int(std::lround(aCompetitor.StartTime.toDouble() / 100.0)) : 0;
@@ -107,6 +100,16 @@ QColor ChipPunchRowColor(const TChipPunchRow& aRow)
     return {};
 }
 
+int StageFirstStart(int aStage)
+{
+    TChipCompetitor competitor;
+    competitor.Stage = aStage;
+    const auto query = OwnQuery(true);
+    query->SetSQL(QStringLiteral("select FirstStart") + Stage(competitor) + QStringLiteral(" from qrvCompetition"));
+    query->Open();
+    return query->Eof() || query->Field(0).IsNull() ? 0 : query->Field(0).AsInteger();
+}
+
 TChipCompetitor LoadChipCompetitor(int aStage, int aCompetitorID)
 {
     TChipCompetitor competitor;
@@ -123,6 +126,8 @@ TChipCompetitor LoadChipCompetitor(int aStage, int aCompetitorID)
     competitor.StartTime = query->Field(1).AsVariant();
     competitor.ReadoutID = query->Field(2).AsVariant();
     competitor.CourseID = query->Field(3).AsVariant();
+    query->Close();
+    competitor.FirstStart = StageFirstStart(aStage);
     return competitor;
 }
 
@@ -135,7 +140,7 @@ TChipReadoutView LoadChipReadoutView(const TChipCompetitor& aCompetitor)
         start, aCompetitor.Stage, readout, aCompetitor.CourseID, aCompetitor.CategoryID);
     view.IsOriginal = display.IsOriginal;
     const auto settings = CurrentSettings();
-    const int absoluteStart = FirstStart(aCompetitor.Stage) + StartSeconds(aCompetitor);
+    const int absoluteStart = aCompetitor.FirstStart + StartSeconds(aCompetitor);
     int number = 0;
     for (const TControlPreparedForDisplay& line : display.Controls) {
         TChipPunchRow& row = view.Rows.emplace_back();
@@ -192,7 +197,7 @@ int GetSeconds(const QString& aText, int aCardType, const TChipCompetitor& aComp
         if (!aCompetitor.StartTime.isNumber())
             throw EChipManagementError(
                 Tr(QStringLiteral("STR_ERROR_NO_START_TIME"), QStringLiteral("No start time")).toStdString());
-        n += FirstStart(aCompetitor.Stage) + StartSeconds(aCompetitor);
+        n += aCompetitor.FirstStart + StartSeconds(aCompetitor);
     }
     if (aCardType == 1)
         while (n > 43200)
@@ -206,7 +211,7 @@ int GetSeconds(const QString& aText, int aCardType, const TChipCompetitor& aComp
 QString PunchTimeForInput(int aSeconds, const TChipCompetitor& aCompetitor)
 {
     return FormatTimeHundredths(Variant(aSeconds * 100), CurrentSettings()->InputTimeFormat,
-        FirstStart(aCompetitor.Stage) + StartSeconds(aCompetitor));
+        aCompetitor.FirstStart + StartSeconds(aCompetitor));
 }
 
 int ReadoutCardType(const TChipCompetitor& aCompetitor)

@@ -49,7 +49,10 @@ struct TChipCompetitor
     Variant StartTime; // hundredths after the stage's first start
     Variant ReadoutID;
     Variant CourseID;
+    int FirstStart = 0; // the stage's first start, seconds after midnight; 0 when it has none
 };
+// The stage's first start from the competition row, seconds after midnight; 0 when it has none.
+int StageFirstStart(int aStage);
 // Throws EChipManagementError when the competitor does not exist.
 TChipCompetitor LoadChipCompetitor(int aStage, int aCompetitorID);
 

@@ -66,8 +66,8 @@ TEST_F(BatchFinishTypes, OnlyTheFinishTypeOfTheSelectedChanges)
     EXPECT_EQ(Competition.Competitor(Read, "FinishTime1"), Variant(120000));
     EXPECT_EQ(Competition.Competitor(Read, "CompetitionTime1"), Variant(120000));
     EXPECT_EQ(Competition.Competitor(NotRead, "FinishType1"), Variant(4));
-    EXPECT_EQ(Competition.Competitor(Vacant, "FinishType1"), Variant(0));
-    EXPECT_EQ(Competition.Competitor(NotRead, "FinishType2"), Variant(0));
+    EXPECT_TRUE(Competition.Competitor(Vacant, "FinishType1").isEmpty());
+    EXPECT_TRUE(Competition.Competitor(NotRead, "FinishType2").isEmpty());
 
     EXPECT_THROW(SetBatchFinishType(1, 6, selected), std::invalid_argument);
     Competition.Exec("create exception E_INJECTED 'injected failure'");

@@ -62,7 +62,7 @@ TEST_F(ChipManagement, TheGridPairsPunchesWithTheCourse)
     const auto& rows = view.Rows;
     EXPECT_EQ(rows[0].Number, "1.");
     EXPECT_EQ(rows[0].Punched, "31");
-    EXPECT_EQ(rows[0].LegTime, "5:00");
+    EXPECT_EQ(rows[0].LegTime, "05:00");
     EXPECT_EQ(rows[0].TotalTime, "10:05:00");
     EXPECT_EQ(rows[0].Seconds, 300);
     EXPECT_FALSE(ChipPunchRowColor(rows[0]).isValid());

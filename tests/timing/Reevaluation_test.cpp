@@ -128,7 +128,7 @@ TEST_F(Reevaluation, AListedRunTouchesOnlyItsCompetitor)
     ReevaluateCompetitor(1, listed);
     EXPECT_EQ(Result(listed, "FinishType1"), Variant(1));
     EXPECT_EQ(Result(listed, "CompetitionTime1"), Variant(120000));
-    EXPECT_EQ(Result(other, "FinishType1"), Variant(0));
+    EXPECT_TRUE(Result(other, "FinishType1").isEmpty());
     EXPECT_TRUE(Result(other, "CompetitionTime1").isEmpty());
 }
 
@@ -150,7 +150,7 @@ TEST_F(Reevaluation, AFailureMidwayRollsEverythingBack)
     EXPECT_THROW(run.ReevaluateData(true), EFirebirdError);
     EXPECT_EQ(progress, (std::vector<int> { 1, 2 }));
     for (int id : ids)
-        EXPECT_EQ(Result(id, "FinishType1"), Variant(0)) << id;
+        EXPECT_TRUE(Result(id, "FinishType1").isEmpty()) << id;
 }
 
 // A stage evaluated again after its course changed equals the same cards read fresh against the new

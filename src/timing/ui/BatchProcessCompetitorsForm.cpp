@@ -5,6 +5,7 @@
 #include "core/base/TimeFormatting.h"
 #include "core/base/Translations.h"
 #include "shell/ui/DataGrid.h"
+#include "timing/ChipManagement.h"
 #include "timing/ui/StageSpin.h"
 
 #include <QComboBox>
@@ -62,9 +63,8 @@ TBatchProcessCompetitorsForm::TBatchProcessCompetitorsForm(int aStage, int aNumb
     add(QStringLiteral("LastName"), Tr(QStringLiteral("STR_LAST_NAME"), QStringLiteral("Last name")), 140);
     add(QStringLiteral("FirstName"), Tr(QStringLiteral("STR_NAME"), QStringLiteral("Name")), 120);
     add(QStringLiteral("ChipNumber"), Tr(QStringLiteral("STR_CHIP_NUMBER_COLUMN"), QStringLiteral("Chip number")), 90);
-    const auto time = [this](const Variant& aValue, const TGridRowModel&, int) {
-        const Variant firstStart = OpenCompetitionStages().GetFirstStart(Stage());
-        return FormatTimeHundredths(aValue, CurrentSettings()->OtherTimeFormat, firstStart.isNumber() ? firstStart.toInt() : 0);
+    const auto time = [firstStart = fFirstStart](const Variant& aValue, const TGridRowModel&, int) {
+        return FormatTimeHundredths(aValue, CurrentSettings()->OtherTimeFormat, *firstStart);
     };
     add(QStringLiteral("StartTime"), Tr(QStringLiteral("STR_START_TIME"), QStringLiteral("Start time")), 90).DisplayText
         = time;
@@ -96,6 +96,12 @@ TBatchProcessCompetitorsForm::TBatchProcessCompetitorsForm(int aStage, int aNumb
     FillGrid();
 }
 
+TBatchProcessCompetitorsForm::~TBatchProcessCompetitorsForm()
+{
+    // The predicate reads members that go before the grid does.
+    Grid->Filter().SetRowPredicate({});
+}
+
 int TBatchProcessCompetitorsForm::Stage() const
 {
     return StageSpin->value();
@@ -116,6 +122,7 @@ void TBatchProcessCompetitorsForm::FillFinishTypeCombo()
 void TBatchProcessCompetitorsForm::FillGrid()
 {
     try {
+        *fFirstStart = StageFirstStart(Stage());
         fRows = LoadBatchCompetitors(Stage());
     } catch (const std::exception& e) {
         fRows.clear();

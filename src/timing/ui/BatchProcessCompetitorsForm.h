@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QSet>
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -18,6 +19,7 @@ class TBatchProcessCompetitorsForm : public QDialog
     Q_OBJECT
 public:
     TBatchProcessCompetitorsForm(int aStage, int aNumberOfStages, QWidget* aParent = nullptr);
+    ~TBatchProcessCompetitorsForm() override;
 
     void FillGrid();
     // Replaces the chip list by the file's lines and refills; a file that cannot be read shows the
@@ -39,4 +41,6 @@ private:
 
     std::vector<TBatchCompetitorRow> fRows;
     QSet<QString> fChipLines;
+    // Read by the time columns, which may draw while the window is being destroyed.
+    std::shared_ptr<int> fFirstStart = std::make_shared<int>(0);
 };

@@ -333,8 +333,7 @@ void TChipManagementForm::BuildCompetitorsGrid()
     const auto query = OwnQuery();
     query->SetSQL(QStringLiteral("select * from qrvCategory"));
     category.Lookup = TGridLookup::FromQuery(*query, QStringLiteral("ID"), QStringLiteral("CategoryName"));
-    const Variant firstStart = OpenCompetitionStages().GetFirstStart(Stage());
-    fFirstStart = firstStart.isNumber() ? firstStart.toInt() : 0;
+    fFirstStart = StageFirstStart(Stage());
     const int offset = fFirstStart;
     const auto time = [offset](const Variant& aValue, const TGridRowModel&, int) {
         return aValue.isEmpty() ? QString() : FormatTimeHundredths(aValue, CurrentSettings()->OtherTimeFormat, offset);

@@ -51,7 +51,7 @@ TEST(BatchProcessWindow, SetsTheChosenFinishTypeForTheSelectedRows)
     form.Grid->FocusRow(shown);
     answers.Answers = { TModalResult::mrNo, TModalResult::mrYes };
     form.SetFinishTypeButton->click();
-    EXPECT_EQ(competition.Competitor(notRead, "FinishType1"), Variant(0));
+    EXPECT_TRUE(competition.Competitor(notRead, "FinishType1").isEmpty());
     form.Grid->FocusRow(shown);
     form.SetFinishTypeButton->click();
     EXPECT_EQ(answers.Questions.size(), 2);

@@ -17,7 +17,7 @@
 
 namespace {
 
-QStringList Column(const TDataGrid& aGrid, const QString& aField)
+QStringList Column(TDataGrid& aGrid, const QString& aField)
 {
     QStringList values;
     for (const int row : aGrid.Filter().Rows())
