@@ -10,8 +10,7 @@
 namespace {
 
 // Shows a per-stage dialog of the timing windows modally on the main window's stage.
-template <class Form>
-TModalOutcome RunStageDialog(TMainWindowServices& aServices)
+template <class Form> TModalOutcome RunStageDialog(TMainWindowServices& aServices)
 {
     Form form(aServices.SelectedStage(), OpenCompetitionStages().NumberOfStages(), aServices.MainWidget());
     TModalOutcome outcome;

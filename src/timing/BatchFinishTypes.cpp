@@ -26,9 +26,10 @@ std::vector<TBatchCompetitorRow> LoadBatchCompetitors(int aStage)
         throw EFirebirdError(QStringLiteral("No competition is open"));
     const QString s = StageText(aStage);
     const auto query = CompetitionDatabase->GetFirebirdQueryObject(nullptr, true, true);
-    query->SetSQL(QStringLiteral("select ID, FinishType%1, LastName, FirstName, ChipNumber%1, StartTime%1, "
-                                 "FinishTime%1, CompetitionTime%1, IsVacant from qrvCompetitor order by id asc")
-                      .arg(s));
+    query->SetSQL(
+        QStringLiteral("select ID, FinishType%1, LastName, FirstName, ChipNumber%1, StartTime%1, "
+                       "FinishTime%1, CompetitionTime%1, IsVacant from qrvCompetitor order by id asc")
+            .arg(s));
     std::vector<TBatchCompetitorRow> rows;
     for (query->Open(); !query->Eof(); query->Next()) {
         TBatchCompetitorRow& row = rows.emplace_back();
@@ -86,8 +87,8 @@ void SetBatchFinishType(int aStage, int aFinishType, std::span<const int> aIDs)
         throw EFirebirdError(QStringLiteral("No competition is open"));
     const auto query = CompetitionDatabase->GetFirebirdQueryObject(nullptr, false, true);
     RunInTransaction(*query, [&] {
-        query->SetSQL(QStringLiteral("update qrvCompetitor set FinishType") + StageText(aStage) + QStringLiteral("=")
-            + QString::number(aFinishType) + QStringLiteral(" where ID = :ID"));
+        query->SetSQL(QStringLiteral("update qrvCompetitor set FinishType") + StageText(aStage)
+            + QStringLiteral("=") + QString::number(aFinishType) + QStringLiteral(" where ID = :ID"));
         for (const int id : aIDs) {
             query->ParamByName(QStringLiteral("ID")).SetValue(id);
             query->ExecSQL();

@@ -34,7 +34,8 @@ QString Stage(const TChipCompetitor& aCompetitor)
 
 QString ClockTime(int aSeconds)
 {
-    return aSeconds == SINoTime ? QString() : FormatTimeHundredths(Variant(aSeconds * 100), stdfAbsoluteHHMMSS, 0);
+    return aSeconds == SINoTime ? QString()
+                                : FormatTimeHundredths(Variant(aSeconds * 100), stdfAbsoluteHHMMSS, 0);
 }
 
 int StartSeconds(const TChipCompetitor& aCompetitor)
@@ -75,10 +76,12 @@ int ReadoutToChange(TFbQuery& aQuery, const TChipCompetitor& aCompetitor, int aP
 std::vector<std::pair<int, std::pair<int, int>>> LoadPunches(TFbQuery& aQuery, int aReadoutID)
 {
     std::vector<std::pair<int, std::pair<int, int>>> punches; // ID, (code, time)
-    aQuery.SetSQL(QStringLiteral("select ID, Code, PunchTime from qrvSIPunches where ReadoutID=:ID order by ID"));
+    aQuery.SetSQL(
+        QStringLiteral("select ID, Code, PunchTime from qrvSIPunches where ReadoutID=:ID order by ID"));
     aQuery.ParamByName(QStringLiteral("ID")).SetValue(aReadoutID);
     for (aQuery.Open(); !aQuery.Eof(); aQuery.Next())
-        punches.push_back({ aQuery.Field(0).AsInteger(), { aQuery.Field(1).AsInteger(), aQuery.Field(2).AsInteger() } });
+        punches.push_back(
+            { aQuery.Field(0).AsInteger(), { aQuery.Field(1).AsInteger(), aQuery.Field(2).AsInteger() } });
     aQuery.Close();
     return punches;
 }
@@ -86,7 +89,8 @@ std::vector<std::pair<int, std::pair<int, int>>> LoadPunches(TFbQuery& aQuery, i
 void CheckTime(int aSeconds)
 {
     if (aSeconds < 0)
-        throw EChipManagementError(Tr(QStringLiteral("STR_INVALID_VALUE"), QStringLiteral("Invalid value")).toStdString());
+        throw EChipManagementError(
+            Tr(QStringLiteral("STR_INVALID_VALUE"), QStringLiteral("Invalid value")).toStdString());
 }
 
 } // namespace
@@ -105,7 +109,8 @@ int StageFirstStart(int aStage)
     TChipCompetitor competitor;
     competitor.Stage = aStage;
     const auto query = OwnQuery(true);
-    query->SetSQL(QStringLiteral("select FirstStart") + Stage(competitor) + QStringLiteral(" from qrvCompetition"));
+    query->SetSQL(
+        QStringLiteral("select FirstStart") + Stage(competitor) + QStringLiteral(" from qrvCompetition"));
     query->Open();
     return query->Eof() || query->Field(0).IsNull() ? 0 : query->Field(0).AsInteger();
 }
@@ -117,7 +122,9 @@ TChipCompetitor LoadChipCompetitor(int aStage, int aCompetitorID)
     competitor.Stage = aStage;
     const QString s = Stage(competitor);
     const auto query = OwnQuery(true);
-    query->SetSQL(QStringLiteral("select CategoryID, StartTime%1, PunchID%1, CourseID%1 from qrvCompetitor where ID=:ID").arg(s));
+    query->SetSQL(QStringLiteral(
+        "select CategoryID, StartTime%1, PunchID%1, CourseID%1 from qrvCompetitor where ID=:ID")
+                      .arg(s));
     query->ParamByName(QStringLiteral("ID")).SetValue(aCompetitorID);
     query->Open();
     if (query->Eof())
@@ -147,15 +154,17 @@ TChipReadoutView LoadChipReadoutView(const TChipCompetitor& aCompetitor)
         const TPunchRecord* punch = line.PunchRecord;
         if (!line.CourseCode.isEmpty())
             row.Number = QString::number(++number) + QLatin1Char('.');
-        row.Course = (punch && punch->IsLegVoided && !line.CourseCode.isEmpty() ? QStringLiteral("*") : QString())
+        row.Course
+            = (punch && punch->IsLegVoided && !line.CourseCode.isEmpty() ? QStringLiteral("*") : QString())
             + line.CourseCode;
         if (punch) {
             row.ID = punch->ID;
             row.Punched = QString::number(punch->Code);
             if (!punch->IsControlUnsynched)
-                row.LegTime = FormatTimeHundredths(Variant(punch->LegTime * 100), settings->ResultsTimeFormat, 0);
-            row.TotalTime
-                = FormatTimeHundredths(Variant(punch->FixedRelativeTime * 100), settings->OtherTimeFormat, absoluteStart);
+                row.LegTime
+                    = FormatTimeHundredths(Variant(punch->LegTime * 100), settings->ResultsTimeFormat, 0);
+            row.TotalTime = FormatTimeHundredths(
+                Variant(punch->FixedRelativeTime * 100), settings->OtherTimeFormat, absoluteStart);
             row.Seconds = punch->FixedRelativeTime;
         }
     }
@@ -164,20 +173,23 @@ TChipReadoutView LoadChipReadoutView(const TChipCompetitor& aCompetitor)
     finish.Course = QStringLiteral("F");
     if (display.Fixer && display.Fixer->HasFinish()) {
         finish.Punched = QStringLiteral("F");
-        finish.LegTime
-            = FormatTimeHundredths(Variant(display.Fixer->FinishControlLegTime * 100), settings->ResultsTimeFormat, 0);
-        finish.TotalTime = FormatTimeHundredths(
-            Variant(display.Fixer->FixedFinishControlTimeRelative * 100), settings->OtherTimeFormat, absoluteStart);
+        finish.LegTime = FormatTimeHundredths(
+            Variant(display.Fixer->FinishControlLegTime * 100), settings->ResultsTimeFormat, 0);
+        finish.TotalTime = FormatTimeHundredths(Variant(display.Fixer->FixedFinishControlTimeRelative * 100),
+            settings->OtherTimeFormat, absoluteStart);
         finish.Seconds = display.Fixer->FixedFinishControlTimeRelative;
         view.FinishTime = ClockTime(display.Fixer->FixedFinishControlTimeAbsolute % 86400);
     }
     if (readout >= 0) {
         const auto query = OwnQuery(true);
-        query->SetSQL(QStringLiteral("select CardType, ClearTime, CheckTime, StartTime from qrvSICardReadout where ID=:ID"));
+        query->SetSQL(QStringLiteral(
+            "select CardType, ClearTime, CheckTime, StartTime from qrvSICardReadout where ID=:ID"));
         query->ParamByName(QStringLiteral("ID")).SetValue(readout);
         query->Open();
         if (!query->Eof()) {
-            const auto time = [&](int aField) { return query->Field(aField).IsNull() ? SINoTime : query->Field(aField).AsInteger(); };
+            const auto time = [&](int aField) {
+                return query->Field(aField).IsNull() ? SINoTime : query->Field(aField).AsInteger();
+            };
             view.CardType = query->Field(0).IsNull() ? 0 : query->Field(0).AsInteger();
             view.ClearTime = ClockTime(time(1));
             view.CheckTime = ClockTime(time(2));
@@ -238,7 +250,8 @@ void EditChipPunch(const TChipCompetitor& aCompetitor, int aPunchID, int aCode, 
         query->ParamByName(QStringLiteral("FinishTime")).SetValue(aSeconds);
         query->ParamByName(QStringLiteral("ID")).SetValue(readout);
     } else {
-        query->SetSQL(QStringLiteral("update qrvSIPunches set Code=:Code, PunchTime=:PunchTime where ID=:ID"));
+        query->SetSQL(
+            QStringLiteral("update qrvSIPunches set Code=:Code, PunchTime=:PunchTime where ID=:ID"));
         query->ParamByName(QStringLiteral("Code")).SetValue(aCode);
         query->ParamByName(QStringLiteral("PunchTime")).SetValue(aSeconds);
         query->ParamByName(QStringLiteral("ID")).SetValue(punch);
@@ -369,7 +382,8 @@ void SaveChipTimes(const TChipCompetitor& aCompetitor, const QString& aStart, co
                  std::pair { QStringLiteral("FinishTime"), finish } }) {
             if (seconds < 0)
                 continue;
-            query->SetSQL(QStringLiteral("update qrvSICardReadout set ") + column + QStringLiteral("=:Time where ID=:ID"));
+            query->SetSQL(QStringLiteral("update qrvSICardReadout set ") + column
+                + QStringLiteral("=:Time where ID=:ID"));
             query->ParamByName(QStringLiteral("Time")).SetValue(seconds);
             query->ParamByName(QStringLiteral("ID")).SetValue(readout);
             query->ExecSQL();

@@ -85,7 +85,8 @@ void EditChipPunch(const TChipCompetitor& aCompetitor, int aPunchID, int aCode, 
 // Without a focused row (-1): 0 for insert, the last row for add.
 int ChipInsertPosition(const std::vector<TChipPunchRow>& aRows, int aFocusedRow, bool aInsert);
 // Writes a new punch before (insert) or after (add) stored punch aPosition, in one transaction.
-void InsertChipPunch(const TChipCompetitor& aCompetitor, bool aInsert, int aPosition, int aCode, int aSeconds);
+void InsertChipPunch(
+    const TChipCompetitor& aCompetitor, bool aInsert, int aPosition, int aCode, int aSeconds);
 // Deletes a stored punch on the copy, in one transaction; the result is not evaluated again.
 void DeleteChipPunch(const TChipCompetitor& aCompetitor, int aPunchID);
 // Points the competitor at the original of its copied readout and removes the copy, in one

@@ -17,8 +17,7 @@ inline void RollbackIfActive(TFbQuery& aQuery) noexcept
 
 // Runs aWork in the query's transaction (started when not active) and commits; on any failure rolls
 // back and passes the failure on.
-template <class Work>
-void RunInTransaction(TFbQuery& aQuery, Work aWork)
+template <class Work> void RunInTransaction(TFbQuery& aQuery, Work aWork)
 {
     try {
         if (!aQuery.Transaction()->Active())

@@ -51,8 +51,8 @@ void ForEachRowIn(TFbQuery& aQuery, const QString& aSql, const QString& aColumn,
 {
     for (std::size_t first = 0; first < aIDs.size(); first += IDsPerStatement) {
         const auto slice = aIDs.subspan(first, std::min<std::size_t>(IDsPerStatement, aIDs.size() - first));
-        aQuery.SetSQL(aSql + QStringLiteral(" where ") + aColumn + QStringLiteral(" in (") + FormatIDList(slice)
-            + QStringLiteral(")") + aOrder);
+        aQuery.SetSQL(aSql + QStringLiteral(" where ") + aColumn + QStringLiteral(" in (")
+            + FormatIDList(slice) + QStringLiteral(")") + aOrder);
         aQuery.Open();
         for (; !aQuery.Eof(); aQuery.Next())
             aRow(aQuery);
@@ -63,9 +63,10 @@ void ForEachRowIn(TFbQuery& aQuery, const QString& aSql, const QString& aColumn,
 std::vector<TCompetitorRow> LoadCompetitors(TFbQuery& aQuery, int aStage, const QList<int>& aIDs)
 {
     const QString s = QString::number(aStage);
-    const QString sql = QStringLiteral("select ID, CategoryID, StartTime%1 as StartTime, CourseID%1 as CourseID, "
-                                       "PunchID%1 as ReadoutID, CompetitionTime%1 as CompetitionTime from qrvCompetitor")
-                            .arg(s);
+    const QString sql
+        = QStringLiteral("select ID, CategoryID, StartTime%1 as StartTime, CourseID%1 as CourseID, "
+                         "PunchID%1 as ReadoutID, CompetitionTime%1 as CompetitionTime from qrvCompetitor")
+              .arg(s);
     std::vector<TCompetitorRow> rows;
     const auto read = [&](const TFbQuery& aRow) {
         TCompetitorRow& row = rows.emplace_back();
@@ -115,8 +116,8 @@ QHash<int, TReadoutRow> LoadReadouts(TFbQuery& aQuery, const std::vector<TCompet
         QStringLiteral("ReadoutID"), ids, QStringLiteral(" order by ID"), [&](const TFbQuery& aRow) {
             const auto found = readouts.find(aRow.FieldByName(QStringLiteral("ReadoutID")).AsInteger());
             if (found != readouts.end())
-                found->Punches.emplace_back(
-                    aRow.FieldByName(QStringLiteral("Code")).AsInteger(), CardTime(aRow, QStringLiteral("PunchTime")));
+                found->Punches.emplace_back(aRow.FieldByName(QStringLiteral("Code")).AsInteger(),
+                    CardTime(aRow, QStringLiteral("PunchTime")));
         });
     return readouts;
 }
@@ -127,7 +128,8 @@ QHash<int, TCourseEntries> LoadCourses(TFbQuery& aQuery)
     aQuery.SetSQL(QStringLiteral("select * from qrvCourse"));
     aQuery.Open();
     for (; !aQuery.Eof(); aQuery.Next())
-        courses.insert(aQuery.FieldByName(QStringLiteral("ID")).AsInteger(), TCourseEntries(ReadCourseEntries(aQuery)));
+        courses.insert(
+            aQuery.FieldByName(QStringLiteral("ID")).AsInteger(), TCourseEntries(ReadCourseEntries(aQuery)));
     aQuery.Close();
     return courses;
 }
@@ -148,7 +150,8 @@ bool UsesStartControl(TFbQuery& aQuery)
 {
     aQuery.SetSQL(QStringLiteral("select Set_UsingStartControl from qrvCompetition"));
     aQuery.Open();
-    const bool uses = !aQuery.Eof() && aQuery.Field(0).AsVariant().isNumber() && aQuery.Field(0).AsInteger() == 1;
+    const bool uses
+        = !aQuery.Eof() && aQuery.Field(0).AsVariant().isNumber() && aQuery.Field(0).AsInteger() == 1;
     aQuery.Close();
     return uses;
 }
@@ -184,10 +187,12 @@ int TReevaluation::ReevaluateData(bool aUpdateTimes, TFbQuery& aQuery)
         const std::vector<TCompetitorRow> competitors = LoadCompetitors(aQuery, fStage, fCompetitorIDs);
         const QHash<int, TReadoutRow> readouts = LoadReadouts(aQuery, competitors);
 
-        aQuery.SetSQL(QStringLiteral("update qrvCompetitor set FinishType") + s + QStringLiteral("=:FinishType ")
-            + (aUpdateTimes ? QStringLiteral(", FinishTime") + s + QStringLiteral("=:FinishTime, CompetitionTime") + s
+        aQuery.SetSQL(QStringLiteral("update qrvCompetitor set FinishType") + s
+            + QStringLiteral("=:FinishType ")
+            + (aUpdateTimes
+                    ? QStringLiteral(", FinishTime") + s + QStringLiteral("=:FinishTime, CompetitionTime") + s
                         + QStringLiteral("=:CompetitionTime, StartTime") + s + QStringLiteral("=:StartTime ")
-                            : QString())
+                    : QString())
             + QStringLiteral(" where ID=:ID"));
         aQuery.Prepare();
         const int count = int(competitors.size());

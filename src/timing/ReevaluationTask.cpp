@@ -7,7 +7,8 @@
 #include <QPointer>
 #include <exception>
 
-TReevaluationTask::TReevaluationTask(int aStage, QList<int> aCompetitorIDs, bool aUpdateTimes, QObject* aParent)
+TReevaluationTask::TReevaluationTask(
+    int aStage, QList<int> aCompetitorIDs, bool aUpdateTimes, QObject* aParent)
     : QObject(aParent)
     , fStage(aStage)
     , fCompetitorIDs(std::move(aCompetitorIDs))
@@ -50,7 +51,8 @@ void TReevaluationTask::Start()
             if (error.isEmpty())
                 error = QStringLiteral("Error");
         }
-        QMetaObject::invokeMethod(this, [this, error] { Done(error); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, error] { Done(error); }, Qt::QueuedConnection);
     });
 }
 

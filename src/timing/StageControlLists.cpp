@@ -22,7 +22,8 @@ std::unique_ptr<TFbQuery> OwnQuery(const QString& aSql, int aValue)
 
 std::vector<TUnsyncControlRow> LoadStageUnsyncControls(int aStage)
 {
-    const auto query = OwnQuery(QStringLiteral("select ID, ControlCode from qrvUnsyncControl where Stage=:Value"), aStage);
+    const auto query
+        = OwnQuery(QStringLiteral("select ID, ControlCode from qrvUnsyncControl where Stage=:Value"), aStage);
     std::vector<TUnsyncControlRow> rows;
     for (query->Open(); !query->Eof(); query->Next())
         rows.push_back({ query->Field(0).AsInteger(), query->Field(1).AsInteger() });
@@ -31,11 +32,12 @@ std::vector<TUnsyncControlRow> LoadStageUnsyncControls(int aStage)
 
 std::vector<TVoidedLegRow> LoadStageVoidedLegs(int aStage)
 {
-    const auto query
-        = OwnQuery(QStringLiteral("select ID, FromControl, ToControl from qrvVoidedLegs where Stage=:Value"), aStage);
+    const auto query = OwnQuery(
+        QStringLiteral("select ID, FromControl, ToControl from qrvVoidedLegs where Stage=:Value"), aStage);
     std::vector<TVoidedLegRow> rows;
     for (query->Open(); !query->Eof(); query->Next())
-        rows.push_back({ query->Field(0).AsInteger(), query->Field(1).AsInteger(), query->Field(2).AsInteger() });
+        rows.push_back(
+            { query->Field(0).AsInteger(), query->Field(1).AsInteger(), query->Field(2).AsInteger() });
     return rows;
 }
 

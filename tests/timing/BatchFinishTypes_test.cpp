@@ -45,13 +45,15 @@ protected:
 
 TEST_F(BatchFinishTypes, ChipFileLinesHideExactlyTheirChips)
 {
-    EXPECT_EQ(ReadChipNumberLines(WriteFile("1001\r\n 1002\n1003 \n")), (QStringList { "1001", " 1002", "1003 " }));
+    EXPECT_EQ(
+        ReadChipNumberLines(WriteFile("1001\r\n 1002\n1003 \n")), (QStringList { "1001", " 1002", "1003 " }));
     EXPECT_EQ(ReadChipNumberLines(WriteFile("1001")), (QStringList { "1001" }));
     EXPECT_THROW(ReadChipNumberLines(Folder.filePath("missing.txt")), std::runtime_error);
 
     EXPECT_EQ(Shown({}, false), (std::vector<int> { Read, NotRead }));
     EXPECT_EQ(Shown({}, true), (std::vector<int> { Read, NotRead, Vacant }));
-    EXPECT_EQ(Shown(ReadChipNumberLines(WriteFile("1001\r\n 1002\r\n")), false), (std::vector<int> { NotRead }));
+    EXPECT_EQ(
+        Shown(ReadChipNumberLines(WriteFile("1001\r\n 1002\r\n")), false), (std::vector<int> { NotRead }));
     EXPECT_EQ(Shown({ "1003" }, true), (std::vector<int> { Read, NotRead }));
 }
 
@@ -71,9 +73,10 @@ TEST_F(BatchFinishTypes, OnlyTheFinishTypeOfTheSelectedChanges)
 
     EXPECT_THROW(SetBatchFinishType(1, 6, selected), std::invalid_argument);
     Competition.Exec("create exception E_INJECTED 'injected failure'");
-    Competition.Exec(QStringLiteral("create trigger T_INJECTED for qrvCompetitor before update as begin if (new.ID "
-                                    "= %1) then exception E_INJECTED; end")
-                         .arg(NotRead));
+    Competition.Exec(
+        QStringLiteral("create trigger T_INJECTED for qrvCompetitor before update as begin if (new.ID "
+                       "= %1) then exception E_INJECTED; end")
+            .arg(NotRead));
     EXPECT_THROW(SetBatchFinishType(1, 3, selected), EFirebirdError);
     EXPECT_EQ(Competition.Competitor(Read, "FinishType1"), Variant(4));
 }

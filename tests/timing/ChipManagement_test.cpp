@@ -56,7 +56,8 @@ protected:
 
 TEST_F(ChipManagement, TheGridPairsPunchesWithTheCourse)
 {
-    Competition.Exec("insert into qrvSIPunches (ReadoutID, Code, PunchTime) values (:p0, 99, 37000)", { Original });
+    Competition.Exec(
+        "insert into qrvSIPunches (ReadoutID, Code, PunchTime) values (:p0, 99, 37000)", { Original });
     const TChipReadoutView view = LoadChipReadoutView(Competitor());
     ASSERT_EQ(view.Rows.size(), 5u);
     const auto& rows = view.Rows;
@@ -94,7 +95,8 @@ TEST_F(ChipManagement, EditsWorkOnACopyThatRevertRemoves)
     EditChipPunch(Competitor(), PunchID(Original, 33), 33, 36950);
     const int copy = Readout();
     ASSERT_NE(copy, Original);
-    EXPECT_EQ(Competition.Value("select OriginalReadoutID from qrvSICardReadout where ID=:p0", { copy }), Variant(Original));
+    EXPECT_EQ(Competition.Value("select OriginalReadoutID from qrvSICardReadout where ID=:p0", { copy }),
+        Variant(Original));
     EXPECT_EQ(Punches(Original), (QStringList { "31@36300", "33@36900" }));
     EXPECT_EQ(Punches(copy), (QStringList { "31@36300", "33@36950" }));
     EXPECT_FALSE(LoadChipReadoutView(Competitor()).IsOriginal);
@@ -105,8 +107,10 @@ TEST_F(ChipManagement, EditsWorkOnACopyThatRevertRemoves)
     EXPECT_EQ(Readout(), copy);
     EXPECT_EQ(Competition.Count("qrvSICardReadout"), 2);
     EXPECT_EQ(Punches(copy), (QStringList { "31@36310", "33@36950" }));
-    EXPECT_EQ(Competition.Value("select FinishTime from qrvSICardReadout where ID=:p0", { copy }), Variant(37300));
-    EXPECT_EQ(Competition.Value("select FinishTime from qrvSICardReadout where ID=:p0", { Original }), Variant(37200));
+    EXPECT_EQ(
+        Competition.Value("select FinishTime from qrvSICardReadout where ID=:p0", { copy }), Variant(37300));
+    EXPECT_EQ(Competition.Value("select FinishTime from qrvSICardReadout where ID=:p0", { Original }),
+        Variant(37200));
 
     EXPECT_TRUE(RevertChipReadout(Competitor()));
     EXPECT_EQ(Readout(), Original);
@@ -144,8 +148,10 @@ TEST_F(ChipManagement, SavedTimesChangeTheCopy)
     SaveChipTimes(Competitor(), "10:01:00", "");
     const int copy = Readout();
     ASSERT_NE(copy, Original);
-    EXPECT_EQ(Competition.Value("select StartTime from qrvSICardReadout where ID=:p0", { copy }), Variant(36060));
-    EXPECT_EQ(Competition.Value("select FinishTime from qrvSICardReadout where ID=:p0", { copy }), Variant(37200));
+    EXPECT_EQ(
+        Competition.Value("select StartTime from qrvSICardReadout where ID=:p0", { copy }), Variant(36060));
+    EXPECT_EQ(
+        Competition.Value("select FinishTime from qrvSICardReadout where ID=:p0", { copy }), Variant(37200));
 }
 
 TEST_F(ChipManagement, InsertAndAddRewriteThePunchesInTheirNewOrder)
@@ -158,9 +164,9 @@ TEST_F(ChipManagement, InsertAndAddRewriteThePunchesInTheirNewOrder)
         bool Insert;
         int Position;
     };
-    for (const TCase& c : { TCase { 1, true, 1 }, TCase { 1, false, 1 }, TCase { 0, true, 0 }, TCase { 0, false, 1 },
-             TCase { 2, false, 2 }, TCase { 3, true, 2 }, TCase { 3, false, 2 }, TCase { -1, true, 0 },
-             TCase { -1, false, 2 } })
+    for (const TCase& c : { TCase { 1, true, 1 }, TCase { 1, false, 1 }, TCase { 0, true, 0 },
+             TCase { 0, false, 1 }, TCase { 2, false, 2 }, TCase { 3, true, 2 }, TCase { 3, false, 2 },
+             TCase { -1, true, 0 }, TCase { -1, false, 2 } })
         EXPECT_EQ(ChipInsertPosition(rows, c.Row, c.Insert), c.Position) << c.Row << ' ' << c.Insert;
 
     InsertChipPunch(Competitor(), true, ChipInsertPosition(rows, 1, true), 32, 36600);
@@ -203,8 +209,9 @@ TEST_F(ChipManagement, FailuresWriteNothing)
 
     // A failing insert rolls the copy back with it.
     Competition.Exec("create exception E_INJECTED 'injected failure'");
-    Competition.Exec("create trigger T_INJECTED for qrvSIPunches before insert as begin if (new.Code = 77) then "
-                     "exception E_INJECTED; end");
+    Competition.Exec(
+        "create trigger T_INJECTED for qrvSIPunches before insert as begin if (new.Code = 77) then "
+        "exception E_INJECTED; end");
     EXPECT_ANY_THROW(InsertChipPunch(Competitor(), true, 0, 77, 36000));
     EXPECT_EQ(Readout(), Original);
     EXPECT_EQ(Competition.Count("qrvSICardReadout"), 1);

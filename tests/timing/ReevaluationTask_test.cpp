@@ -42,11 +42,12 @@ TEST(ReevaluationTask, ACardReadDuringTheRunIsStoredAtOnceAndItsResultSurvivesTh
 
     // The runner's first card had no finish; the run would write that again from its snapshot.
     const int runner = competition.AddCompetitor("Runner", category, 1001, 0, { { "FinishType1", 3 } });
-    competition.Exec("update qrvCompetitor set PunchID1=:p0 where ID=:p1", { SaveCardData(Card5("1001", SINoTime)), runner });
+    competition.Exec("update qrvCompetitor set PunchID1=:p0 where ID=:p1",
+        { SaveCardData(Card5("1001", SINoTime)), runner });
     for (int i = 0; i < 200; ++i) {
         const int other = competition.AddCompetitor(QStringLiteral("O%1").arg(i), category, 2000 + i, 0);
-        competition.Exec(
-            "update qrvCompetitor set PunchID1=:p0 where ID=:p1", { SaveCardData(Card5("2000", 37200)), other });
+        competition.Exec("update qrvCompetitor set PunchID1=:p0 where ID=:p1",
+            { SaveCardData(Card5("2000", 37200)), other });
     }
 
     TReevaluationTask task(1, {}, true);
@@ -63,7 +64,8 @@ TEST(ReevaluationTask, ACardReadDuringTheRunIsStoredAtOnceAndItsResultSurvivesTh
     ASSERT_TRUE(finished.wait(Generous) || finished.size() == 1);
     EXPECT_TRUE(finished.at(0).at(0).toString().isEmpty());
     EXPECT_EQ(progress, 201);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Lines.size() == 1 && station.AcksReceived() == 1; }, Generous));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window.Lines.size() == 1 && station.AcksReceived() == 1; }, Generous));
     EXPECT_TRUE(heldWhileRunning);
     EXPECT_FALSE(processor.IsHeld());
     EXPECT_EQ(competition.Count("qrvSICardReadout", "CardNumber=1001"), 2);

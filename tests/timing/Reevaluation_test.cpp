@@ -71,7 +71,8 @@ TEST_F(Reevaluation, FinishTypesAndTimesFromTheStoredCards)
     };
     std::vector<int> ids;
     for (TCase& c : cases) {
-        ids.push_back(Competition.AddCompetitor(c.Name, Category, 5001, 0, { { "CompetitionTime1", c.StoredTime } }));
+        ids.push_back(
+            Competition.AddCompetitor(c.Name, Category, 5001, 0, { { "CompetitionTime1", c.StoredTime } }));
         Attach(ids.back(), *c.Card);
     }
     // Each case on its own run, as the flag differs.
@@ -89,7 +90,8 @@ TEST_F(Reevaluation, CompetitorsThatCannotBeEvaluatedKeepTheirResults)
     const Variant kept = 777;
     const int noCourse = Competition.AddCompetitor("NoCourse", noCourseClass, 1, 0, { { "FinishType1", 4 } });
     const int noReadout = Competition.AddCompetitor("NoReadout", Category, 2, 0, { { "FinishType1", 4 } });
-    const int noStart = Competition.AddCompetitor("NoStart", Category, 3, Variant::Null(), { { "FinishType1", 4 } });
+    const int noStart
+        = Competition.AddCompetitor("NoStart", Category, 3, Variant::Null(), { { "FinishType1", 4 } });
     const int unknownReadout = Competition.AddCompetitor(
         "Unknown", Category, 4, 0, { { "FinishType1", 4 }, { "PunchID1", 999999 } });
     Attach(noCourse, *Card());

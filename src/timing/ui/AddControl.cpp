@@ -49,7 +49,8 @@ void TAddControlForm::accept()
         CodeEdit->setFocus();
         ok = false;
     }
-    if (TimeTextToSeconds(TimeEdit->text().trimmed(), CurrentSettings()->InputTimeFormat, fStage, 0, true) < 0) {
+    if (TimeTextToSeconds(TimeEdit->text().trimmed(), CurrentSettings()->InputTimeFormat, fStage, 0, true)
+        < 0) {
         ShowErrorMessage(invalid);
         if (ok)
             TimeEdit->setFocus();

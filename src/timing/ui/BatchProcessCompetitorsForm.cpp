@@ -40,8 +40,8 @@ TBatchProcessCompetitorsForm::TBatchProcessCompetitorsForm(int aStage, int aNumb
         Tr(QStringLiteral("STR_SET_FINISH_TYPE"), QStringLiteral("Set finish type")));
     LoadChipNumbersButton = button(QStyle::SP_DialogOpenButton,
         Tr(QStringLiteral("STR_LOAD_CHIP_NUMBERS"), QStringLiteral("Load chip numbers")));
-    ShowVacantsButton
-        = button(QStyle::SP_FileDialogListView, Tr(QStringLiteral("STR_SHOW_VACANTS"), QStringLiteral("Show vacants")));
+    ShowVacantsButton = button(QStyle::SP_FileDialogListView,
+        Tr(QStringLiteral("STR_SHOW_VACANTS"), QStringLiteral("Show vacants")));
     ShowVacantsButton->setCheckable(true);
     bar->addStretch(1);
     layout->addLayout(bar);
@@ -62,15 +62,21 @@ TBatchProcessCompetitorsForm::TBatchProcessCompetitorsForm(int aStage, int aNumb
     add(QStringLiteral("FinishTypeValue"), QString(), 40).Visible = false;
     add(QStringLiteral("LastName"), Tr(QStringLiteral("STR_LAST_NAME"), QStringLiteral("Last name")), 140);
     add(QStringLiteral("FirstName"), Tr(QStringLiteral("STR_NAME"), QStringLiteral("Name")), 120);
-    add(QStringLiteral("ChipNumber"), Tr(QStringLiteral("STR_CHIP_NUMBER_COLUMN"), QStringLiteral("Chip number")), 90);
+    add(QStringLiteral("ChipNumber"),
+        Tr(QStringLiteral("STR_CHIP_NUMBER_COLUMN"), QStringLiteral("Chip number")), 90);
     const auto time = [firstStart = fFirstStart](const Variant& aValue, const TGridRowModel&, int) {
         return FormatTimeHundredths(aValue, CurrentSettings()->OtherTimeFormat, *firstStart);
     };
-    add(QStringLiteral("StartTime"), Tr(QStringLiteral("STR_START_TIME"), QStringLiteral("Start time")), 90).DisplayText
+    add(QStringLiteral("StartTime"), Tr(QStringLiteral("STR_START_TIME"), QStringLiteral("Start time")), 90)
+        .DisplayText
         = time;
-    add(QStringLiteral("FinishTime"), Tr(QStringLiteral("STR_FINISH_TIME"), QStringLiteral("Finish time")), 90).DisplayText
+    add(QStringLiteral("FinishTime"), Tr(QStringLiteral("STR_FINISH_TIME"), QStringLiteral("Finish time")),
+        90)
+        .DisplayText
         = time;
-    add(QStringLiteral("FinishType"), Tr(QStringLiteral("STR_FINISH_TYPE"), QStringLiteral("Finish type")), 90).DisplayText
+    add(QStringLiteral("FinishType"), Tr(QStringLiteral("STR_FINISH_TYPE"), QStringLiteral("Finish type")),
+        90)
+        .DisplayText
         = [](const Variant& aValue, const TGridRowModel& aModel, int aRow) {
               const int finishType = aModel.FieldValue(aRow, QStringLiteral("FinishTypeValue")).toInt();
               return finishType == 1 ? FormatTimeHundredths(aValue, CurrentSettings()->ResultsTimeFormat, 0)
@@ -86,7 +92,8 @@ TBatchProcessCompetitorsForm::TBatchProcessCompetitorsForm(int aStage, int aNumb
 
     connect(StageSpin, &QSpinBox::valueChanged, this, &TBatchProcessCompetitorsForm::FillGrid);
     connect(ShowVacantsButton, &QToolButton::toggled, this, &TBatchProcessCompetitorsForm::FillGrid);
-    connect(SetFinishTypeButton, &QToolButton::clicked, this, &TBatchProcessCompetitorsForm::SetFinishTypeButtonClick);
+    connect(SetFinishTypeButton, &QToolButton::clicked, this,
+        &TBatchProcessCompetitorsForm::SetFinishTypeButtonClick);
     connect(LoadChipNumbersButton, &QToolButton::clicked, this, [this] {
         const QString file = QFileDialog::getOpenFileName(this);
         if (!file.isEmpty())
@@ -135,9 +142,10 @@ void TBatchProcessCompetitorsForm::FillGrid()
             row.ChipNumber.isNumber() && row.ChipNumber.toInt64() != 0 ? row.ChipNumber : Variant::Null(),
             row.StartTime, row.FinishTime, FinishTypeSortKey(row.FinishType, row.CompetitionTime),
             Variant(row.IsVacant ? 1 : 0) });
-    Grid->Rows().SetRows({ QStringLiteral("ID"), QStringLiteral("FinishTypeValue"), QStringLiteral("LastName"),
-                             QStringLiteral("FirstName"), QStringLiteral("ChipNumber"), QStringLiteral("StartTime"),
-                             QStringLiteral("FinishTime"), QStringLiteral("FinishType"), QStringLiteral("IsVacant") },
+    Grid->Rows().SetRows(
+        { QStringLiteral("ID"), QStringLiteral("FinishTypeValue"), QStringLiteral("LastName"),
+            QStringLiteral("FirstName"), QStringLiteral("ChipNumber"), QStringLiteral("StartTime"),
+            QStringLiteral("FinishTime"), QStringLiteral("FinishType"), QStringLiteral("IsVacant") },
         std::move(rows));
 }
 

@@ -106,7 +106,8 @@ TChipManagementForm::TChipManagementForm(TMainWindowServices* aServices, QWidget
 
     auto* toolbar = new QToolBar;
     QAction* refresh = toolbar->addAction(Tr(QStringLiteral("STR_REFRESH"), QStringLiteral("Refresh")));
-    StageSpin = NewStageSpin(fServices ? fServices->SelectedStage() : 1, OpenCompetitionStages().NumberOfStages());
+    StageSpin
+        = NewStageSpin(fServices ? fServices->SelectedStage() : 1, OpenCompetitionStages().NumberOfStages());
     toolbar->addWidget(StageSpin);
     auto* modes = new QActionGroup(this);
     CompetitorsModeAction = toolbar->addAction(
@@ -128,14 +129,15 @@ TChipManagementForm::TChipManagementForm(TMainWindowServices* aServices, QWidget
     fInner->setWindowFlags(Qt::Widget);
     fInner->setDockOptions(QMainWindow::AnimatedDocks);
     layout->addWidget(fInner, 1);
-    const auto dock = [&](const QString& aName, const QString& aTitle, QWidget* aWidget, Qt::DockWidgetArea aArea) {
-        auto* panel = new QDockWidget(aTitle);
-        panel->setObjectName(aName);
-        panel->setFeatures(QDockWidget::DockWidgetMovable);
-        panel->setWidget(aWidget);
-        fInner->addDockWidget(aArea, panel);
-        return panel;
-    };
+    const auto dock
+        = [&](const QString& aName, const QString& aTitle, QWidget* aWidget, Qt::DockWidgetArea aArea) {
+              auto* panel = new QDockWidget(aTitle);
+              panel->setObjectName(aName);
+              panel->setFeatures(QDockWidget::DockWidgetMovable);
+              panel->setWidget(aWidget);
+              fInner->addDockWidget(aArea, panel);
+              return panel;
+          };
 
     fListStack = new QStackedWidget;
     CompetitorsGrid = new TDataGrid;
@@ -144,17 +146,20 @@ TChipManagementForm::TChipManagementForm(TMainWindowServices* aServices, QWidget
     fListStack->addWidget(CompetitorsGrid);
     fListStack->addWidget(ReadoutsGrid);
     dock(QStringLiteral("CompetitorsDock"),
-        Tr(QStringLiteral("STR_COMPETITORS_AND_CHIPS"), QStringLiteral("Competitors && chips")).replace(
-            QStringLiteral("&&"), QStringLiteral("&")),
+        Tr(QStringLiteral("STR_COMPETITORS_AND_CHIPS"), QStringLiteral("Competitors && chips"))
+            .replace(QStringLiteral("&&"), QStringLiteral("&")),
         fListStack, Qt::LeftDockWidgetArea);
 
     auto* controls = new QWidget;
     auto* controlsLayout = new QVBoxLayout(controls);
     controlsLayout->setContentsMargins(0, 0, 0, 0);
     auto* punchBar = new QToolBar;
-    InsertAction = punchBar->addAction(Tr(QStringLiteral("STR_INSERT_NEW_CONTROL"), QStringLiteral("Insert new control")));
-    AddAction = punchBar->addAction(Tr(QStringLiteral("STR_ADD_NEW_CONTROL"), QStringLiteral("Add new control")));
-    DeleteAction = punchBar->addAction(Tr(QStringLiteral("STR_DELETE_CONTROL"), QStringLiteral("Delete control")));
+    InsertAction = punchBar->addAction(
+        Tr(QStringLiteral("STR_INSERT_NEW_CONTROL"), QStringLiteral("Insert new control")));
+    AddAction
+        = punchBar->addAction(Tr(QStringLiteral("STR_ADD_NEW_CONTROL"), QStringLiteral("Add new control")));
+    DeleteAction
+        = punchBar->addAction(Tr(QStringLiteral("STR_DELETE_CONTROL"), QStringLiteral("Delete control")));
     RevertAction = punchBar->addAction(
         Tr(QStringLiteral("STR_REVERT_TO_ORIGINAL_PUNCHES"), QStringLiteral("Revert to original punches")));
     controlsLayout->addWidget(punchBar);
@@ -165,8 +170,8 @@ TChipManagementForm::TChipManagementForm(TMainWindowServices* aServices, QWidget
     fPunchStack->addWidget(RawPunchesGrid);
     controlsLayout->addWidget(fPunchStack, 1);
     fPunchToolbarAction = punchBar->toggleViewAction();
-    dock(QStringLiteral("ControlsDock"), Tr(QStringLiteral("STR_CONTROLS"), QStringLiteral("Controls")), controls,
-        Qt::RightDockWidgetArea);
+    dock(QStringLiteral("ControlsDock"), Tr(QStringLiteral("STR_CONTROLS"), QStringLiteral("Controls")),
+        controls, Qt::RightDockWidgetArea);
 
     auto* times = new QWidget;
     auto* timesLayout = new QFormLayout(times);
@@ -181,8 +186,10 @@ TChipManagementForm::TChipManagementForm(TMainWindowServices* aServices, QWidget
     timesLayout->addRow(Tr(QStringLiteral("STR_CLEAR_CONTROL"), QStringLiteral("Clear control:")), ClearEdit);
     timesLayout->addRow(Tr(QStringLiteral("STR_CHECK_CONTROL"), QStringLiteral("Check control:")), CheckEdit);
     timesLayout->addRow(Tr(QStringLiteral("STR_START_CONTROL"), QStringLiteral("Start control:")), StartEdit);
-    timesLayout->addRow(Tr(QStringLiteral("STR_FINISH_CONTROL"), QStringLiteral("Finish control:")), FinishEdit);
-    SaveChangesButton = new QPushButton(Tr(QStringLiteral("STR_SAVE_CHANGES"), QStringLiteral("Save changes")));
+    timesLayout->addRow(
+        Tr(QStringLiteral("STR_FINISH_CONTROL"), QStringLiteral("Finish control:")), FinishEdit);
+    SaveChangesButton
+        = new QPushButton(Tr(QStringLiteral("STR_SAVE_CHANGES"), QStringLiteral("Save changes")));
     SaveChangesButton->hide();
     timesLayout->addRow(SaveChangesButton);
     dock(QStringLiteral("TimesDock"), Tr(QStringLiteral("STR_TIMES"), QStringLiteral("Times")), times,
@@ -192,10 +199,14 @@ TChipManagementForm::TChipManagementForm(TMainWindowServices* aServices, QWidget
     TGridLayout punches;
     AddColumn(punches, QStringLiteral("ID"), QStringLiteral("ID"), 40).Visible = false;
     AddColumn(punches, QStringLiteral("Number"), Tr(QStringLiteral("STR_NO"), QStringLiteral("No.")), 40);
-    AddColumn(punches, QStringLiteral("Course"), Tr(QStringLiteral("STR_COURSE"), QStringLiteral("Course")), 70);
-    AddColumn(punches, QStringLiteral("Punched"), Tr(QStringLiteral("STR_PUNCHED"), QStringLiteral("Punched")), 70);
-    AddColumn(punches, QStringLiteral("LegTime"), Tr(QStringLiteral("STR_LEG_TIME"), QStringLiteral("Leg time")), 80);
-    AddColumn(punches, QStringLiteral("TotalTime"), Tr(QStringLiteral("STR_TOTAL_TIME"), QStringLiteral("Total time")), 90);
+    AddColumn(
+        punches, QStringLiteral("Course"), Tr(QStringLiteral("STR_COURSE"), QStringLiteral("Course")), 70);
+    AddColumn(
+        punches, QStringLiteral("Punched"), Tr(QStringLiteral("STR_PUNCHED"), QStringLiteral("Punched")), 70);
+    AddColumn(punches, QStringLiteral("LegTime"),
+        Tr(QStringLiteral("STR_LEG_TIME"), QStringLiteral("Leg time")), 80);
+    AddColumn(punches, QStringLiteral("TotalTime"),
+        Tr(QStringLiteral("STR_TOTAL_TIME"), QStringLiteral("Total time")), 90);
     AddColumn(punches, QStringLiteral("Seconds"), QStringLiteral("Seconds"), 40).Visible = false;
     PunchesGrid->ApplyLayout(punches);
     auto* delegate = new TPunchRowDelegate(2, 3, this);
@@ -203,14 +214,20 @@ TChipManagementForm::TChipManagementForm(TMainWindowServices* aServices, QWidget
         PunchesGrid->SetColumnDelegate(column, delegate);
     TGridLayout raw;
     AddColumn(raw, QStringLiteral("Code"), Tr(QStringLiteral("STR_CODE"), QStringLiteral("Code")), 70);
-    AddColumn(raw, QStringLiteral("PunchTime"), Tr(QStringLiteral("STR_TIME_COLUMN"), QStringLiteral("Time")), 90)
-        .DisplayText = [](const Variant& aValue, const TGridRowModel&, int) { return ClockText(aValue); };
+    AddColumn(
+        raw, QStringLiteral("PunchTime"), Tr(QStringLiteral("STR_TIME_COLUMN"), QStringLiteral("Time")), 90)
+        .DisplayText
+        = [](const Variant& aValue, const TGridRowModel&, int) { return ClockText(aValue); };
     RawPunchesGrid->ApplyLayout(raw);
     TGridLayout readouts;
     AddColumn(readouts, QStringLiteral("ID"), QStringLiteral("ID"), 60);
-    AddColumn(readouts, QStringLiteral("CardNumber"), Tr(QStringLiteral("STR_CHIP_NUMBER_COLUMN"), QStringLiteral("Chip number")), 90);
-    AddColumn(readouts, QStringLiteral("ReadOutTime"), Tr(QStringLiteral("STR_READ_AT_COLUMN"), QStringLiteral("Read at")), 140);
-    AddColumn(readouts, QStringLiteral("IsOriginal"), Tr(QStringLiteral("STR_READ"), QStringLiteral("Read?")), 50).Kind
+    AddColumn(readouts, QStringLiteral("CardNumber"),
+        Tr(QStringLiteral("STR_CHIP_NUMBER_COLUMN"), QStringLiteral("Chip number")), 90);
+    AddColumn(readouts, QStringLiteral("ReadOutTime"),
+        Tr(QStringLiteral("STR_READ_AT_COLUMN"), QStringLiteral("Read at")), 140);
+    AddColumn(
+        readouts, QStringLiteral("IsOriginal"), Tr(QStringLiteral("STR_READ"), QStringLiteral("Read?")), 50)
+        .Kind
         = TGridCellKind::CheckBox;
     ReadoutsGrid->ApplyLayout(readouts);
 
@@ -220,12 +237,13 @@ TChipManagementForm::TChipManagementForm(TMainWindowServices* aServices, QWidget
         QMenu menu;
         menu.addAction(Tr(QStringLiteral("STR_SET_READOUT_ID"), QStringLiteral("Set readout ID")), this,
             &TChipManagementForm::SetReadoutID);
-        menu.addAction(Tr(QStringLiteral("STR_REEVALUATE_DATA"), QStringLiteral("Reevaluate data")), this, [this] {
-            if (const int id = FocusedCompetitorID(); id >= 0) {
-                ReevaluateCompetitor(id);
-                Refresh();
-            }
-        });
+        menu.addAction(
+            Tr(QStringLiteral("STR_REEVALUATE_DATA"), QStringLiteral("Reevaluate data")), this, [this] {
+                if (const int id = FocusedCompetitorID(); id >= 0) {
+                    ReevaluateCompetitor(id);
+                    Refresh();
+                }
+            });
         menu.exec(CompetitorsGrid->View()->viewport()->mapToGlobal(aPos));
     });
 
@@ -240,11 +258,14 @@ TChipManagementForm::TChipManagementForm(TMainWindowServices* aServices, QWidget
     connect(DeleteAction, &QAction::triggered, this, &TChipManagementForm::DeleteControl);
     connect(RevertAction, &QAction::triggered, this, &TChipManagementForm::RevertToOriginal);
     connect(SaveChangesButton, &QPushButton::clicked, this, &TChipManagementForm::SaveChanges);
-    connect(StartEdit, &QLineEdit::textEdited, SaveChangesButton, [this] { SaveChangesButton->setVisible(!RawModeAction->isChecked()); });
-    connect(FinishEdit, &QLineEdit::textEdited, SaveChangesButton, [this] { SaveChangesButton->setVisible(!RawModeAction->isChecked()); });
+    connect(StartEdit, &QLineEdit::textEdited, SaveChangesButton,
+        [this] { SaveChangesButton->setVisible(!RawModeAction->isChecked()); });
+    connect(FinishEdit, &QLineEdit::textEdited, SaveChangesButton,
+        [this] { SaveChangesButton->setVisible(!RawModeAction->isChecked()); });
     connect(CompetitorsGrid, &TDataGrid::FocusedRowChanged, this, &TChipManagementForm::FillEPunching);
     connect(ReadoutsGrid, &TDataGrid::FocusedRowChanged, this, &TChipManagementForm::FillEPunching);
-    connect(PunchesGrid, &TDataGrid::FocusedRowChanged, this, &TChipManagementForm::EnableDisableControlAddingButtons);
+    connect(PunchesGrid, &TDataGrid::FocusedRowChanged, this,
+        &TChipManagementForm::EnableDisableControlAddingButtons);
     connect(PunchesGrid, &TDataGrid::DataCellDoubleClicked, this, [this] { EditPunch(); });
 
     TFormProperties properties(objectName());
@@ -305,8 +326,7 @@ bool TChipManagementForm::eventFilter(QObject* aWatched, QEvent* aEvent)
     return TMyForm::eventFilter(aWatched, aEvent);
 }
 
-template <class Work>
-bool TChipManagementForm::Try(Work aWork)
+template <class Work> bool TChipManagementForm::Try(Work aWork)
 {
     try {
         aWork();
@@ -322,12 +342,18 @@ void TChipManagementForm::BuildCompetitorsGrid()
     const QString s = QString::number(Stage());
     TGridLayout layout;
     AddColumn(layout, QStringLiteral("ID"), QStringLiteral("ID"), 50);
-    AddColumn(layout, QStringLiteral("ReadoutID"), Tr(QStringLiteral("STR_READOUT_ID"), QStringLiteral("Readout ID")), 70);
-    AddColumn(layout, QStringLiteral("StartNumber"), Tr(QStringLiteral("STR_START_NUMBER"), QStringLiteral("Start number")), 70);
-    AddColumn(layout, QStringLiteral("ChipNumber"), Tr(QStringLiteral("STR_CHIP_NUMBER_COLUMN"), QStringLiteral("Chip number")), 80);
-    AddColumn(layout, QStringLiteral("FirstName"), Tr(QStringLiteral("STR_FIRST_NAME"), QStringLiteral("First name")), 100);
-    AddColumn(layout, QStringLiteral("LastName"), Tr(QStringLiteral("STR_LAST_NAME"), QStringLiteral("Last name")), 120);
-    TGridColumn& category = AddColumn(layout, QStringLiteral("CategoryID"), Tr(QStringLiteral("STR_CLASS"), QStringLiteral("Class")), 70);
+    AddColumn(layout, QStringLiteral("ReadoutID"),
+        Tr(QStringLiteral("STR_READOUT_ID"), QStringLiteral("Readout ID")), 70);
+    AddColumn(layout, QStringLiteral("StartNumber"),
+        Tr(QStringLiteral("STR_START_NUMBER"), QStringLiteral("Start number")), 70);
+    AddColumn(layout, QStringLiteral("ChipNumber"),
+        Tr(QStringLiteral("STR_CHIP_NUMBER_COLUMN"), QStringLiteral("Chip number")), 80);
+    AddColumn(layout, QStringLiteral("FirstName"),
+        Tr(QStringLiteral("STR_FIRST_NAME"), QStringLiteral("First name")), 100);
+    AddColumn(layout, QStringLiteral("LastName"),
+        Tr(QStringLiteral("STR_LAST_NAME"), QStringLiteral("Last name")), 120);
+    TGridColumn& category = AddColumn(
+        layout, QStringLiteral("CategoryID"), Tr(QStringLiteral("STR_CLASS"), QStringLiteral("Class")), 70);
     category.Kind = TGridCellKind::Lookup;
     category.SortByDisplayText = true;
     const auto query = OwnQuery();
@@ -336,11 +362,19 @@ void TChipManagementForm::BuildCompetitorsGrid()
     fFirstStart = StageFirstStart(Stage());
     const int offset = fFirstStart;
     const auto time = [offset](const Variant& aValue, const TGridRowModel&, int) {
-        return aValue.isEmpty() ? QString() : FormatTimeHundredths(aValue, CurrentSettings()->OtherTimeFormat, offset);
+        return aValue.isEmpty() ? QString()
+                                : FormatTimeHundredths(aValue, CurrentSettings()->OtherTimeFormat, offset);
     };
-    AddColumn(layout, QStringLiteral("StartTime"), Tr(QStringLiteral("STR_START"), QStringLiteral("Start")), 80).DisplayText = time;
-    AddColumn(layout, QStringLiteral("FinishTime"), Tr(QStringLiteral("STR_FINISH"), QStringLiteral("Finish")), 80).DisplayText = time;
-    TGridColumn& result = AddColumn(layout, QStringLiteral("TimeKey"), Tr(QStringLiteral("STR_TIME_COLUMN"), QStringLiteral("Time")), 80);
+    AddColumn(
+        layout, QStringLiteral("StartTime"), Tr(QStringLiteral("STR_START"), QStringLiteral("Start")), 80)
+        .DisplayText
+        = time;
+    AddColumn(
+        layout, QStringLiteral("FinishTime"), Tr(QStringLiteral("STR_FINISH"), QStringLiteral("Finish")), 80)
+        .DisplayText
+        = time;
+    TGridColumn& result = AddColumn(
+        layout, QStringLiteral("TimeKey"), Tr(QStringLiteral("STR_TIME_COLUMN"), QStringLiteral("Time")), 80);
     result.Calculated = [](const TGridRowModel& aModel, int aRow) {
         const Variant finishType = aModel.FieldValue(aRow, QStringLiteral("FinishType"));
         return FinishTypeSortKey(finishType.isNumber() ? finishType.toInt() : 0,
@@ -365,21 +399,22 @@ void TChipManagementForm::FillCompetitors()
     const QString s = QString::number(Stage());
     BuildCompetitorsGrid();
     const auto query = OwnQuery();
-    query->SetSQL(QStringLiteral("select qrvCompetitor.*, qrvCompetitor.StartTime") + s + QStringLiteral(" as StartTime, ")
-        + QStringLiteral("qrvCompetitor.PunchID") + s + QStringLiteral(" as ReadoutID, ")
-        + QStringLiteral("qrvCompetitor.FinishTime") + s + QStringLiteral(" as FinishTime, ")
-        + QStringLiteral("qrvCompetitor.FinishType") + s + QStringLiteral(" as FinishType, ")
-        + QStringLiteral("qrvCompetitor.CompetitionTime") + s + QStringLiteral(" as CompetitionTime, ")
-        + QStringLiteral("qrvCompetitor.ChipNumber") + s + QStringLiteral(" as ChipNumber ")
-        + QStringLiteral("from qrvCompetitor"));
+    query->SetSQL(QStringLiteral("select qrvCompetitor.*, qrvCompetitor.StartTime") + s
+        + QStringLiteral(" as StartTime, ") + QStringLiteral("qrvCompetitor.PunchID") + s
+        + QStringLiteral(" as ReadoutID, ") + QStringLiteral("qrvCompetitor.FinishTime") + s
+        + QStringLiteral(" as FinishTime, ") + QStringLiteral("qrvCompetitor.FinishType") + s
+        + QStringLiteral(" as FinishType, ") + QStringLiteral("qrvCompetitor.CompetitionTime") + s
+        + QStringLiteral(" as CompetitionTime, ") + QStringLiteral("qrvCompetitor.ChipNumber") + s
+        + QStringLiteral(" as ChipNumber ") + QStringLiteral("from qrvCompetitor"));
     CompetitorsGrid->Rows().LoadFromQuery(*query);
 }
 
 void TChipManagementForm::FillReadouts()
 {
     const auto query = OwnQuery();
-    query->SetSQL(QStringLiteral("select qrvSICardReadout.*, case when (OriginalReadoutID is NULL) then 1 else 0 end as "
-                                 "IsOriginal from qrvSICardReadout"));
+    query->SetSQL(QStringLiteral(
+        "select qrvSICardReadout.*, case when (OriginalReadoutID is NULL) then 1 else 0 end as "
+        "IsOriginal from qrvSICardReadout"));
     ReadoutsGrid->Rows().LoadFromQuery(*query);
 }
 
@@ -473,10 +508,11 @@ void TChipManagementForm::FillEPunchingForCompetitor()
             fView.Rows.clear();
     }
     for (const TChipPunchRow& row : fView.Rows)
-        rows.push_back({ row.ID, row.Number, row.Course, row.Punched, row.LegTime, row.TotalTime, row.Seconds });
-    PunchesGrid->Rows().SetRows({ QStringLiteral("ID"), QStringLiteral("Number"), QStringLiteral("Course"),
-                                    QStringLiteral("Punched"), QStringLiteral("LegTime"), QStringLiteral("TotalTime"),
-                                    QStringLiteral("Seconds") },
+        rows.push_back(
+            { row.ID, row.Number, row.Course, row.Punched, row.LegTime, row.TotalTime, row.Seconds });
+    PunchesGrid->Rows().SetRows(
+        { QStringLiteral("ID"), QStringLiteral("Number"), QStringLiteral("Course"), QStringLiteral("Punched"),
+            QStringLiteral("LegTime"), QStringLiteral("TotalTime"), QStringLiteral("Seconds") },
         std::move(rows));
     ReadAtLabel->setText(readAt);
     ClearEdit->setText(fView.ClearTime);
@@ -490,7 +526,8 @@ void TChipManagementForm::FillEPunchingForCompetitor()
 void TChipManagementForm::FillEPunchingForChip()
 {
     const int row = ReadoutsGrid->FocusedRow();
-    const Variant readout = row < 0 ? Variant::Null() : ReadoutsGrid->Rows().FieldValue(row, QStringLiteral("ID"));
+    const Variant readout
+        = row < 0 ? Variant::Null() : ReadoutsGrid->Rows().FieldValue(row, QStringLiteral("ID"));
     Try([&] {
         const auto query = OwnQuery();
         query->SetSQL(QStringLiteral("select * from qrvSIPunches where ReadOutID = :ID order by ID"));
@@ -501,7 +538,8 @@ void TChipManagementForm::FillEPunchingForChip()
         return row < 0 ? Variant::Null() : ReadoutsGrid->Rows().FieldValue(row, aField);
     };
     const Variant readAt = value(QStringLiteral("ReadOutTime"));
-    ReadAtLabel->setText(readAt.isEmpty() ? QString() : QLocale().toString(readAt.toDateTime(), QLocale::ShortFormat));
+    ReadAtLabel->setText(
+        readAt.isEmpty() ? QString() : QLocale().toString(readAt.toDateTime(), QLocale::ShortFormat));
     ClearEdit->setText(ClockText(value(QStringLiteral("ClearTime"))));
     CheckEdit->setText(ClockText(value(QStringLiteral("CheckTime"))));
     StartEdit->setText(ClockText(value(QStringLiteral("StartTime"))));
@@ -511,7 +549,8 @@ void TChipManagementForm::FillEPunchingForChip()
 void TChipManagementForm::EnableDisableControlAddingButtons()
 {
     const int row = PunchesGrid->FocusedRow();
-    const int id = row < 0 ? ChipRowFinish : PunchesGrid->Rows().FieldValue(row, QStringLiteral("ID")).toInt();
+    const int id
+        = row < 0 ? ChipRowFinish : PunchesGrid->Rows().FieldValue(row, QStringLiteral("ID")).toInt();
     InsertAction->setEnabled(id != ChipRowFinish);
     AddAction->setEnabled(id != ChipRowFinish);
     DeleteAction->setEnabled(id >= 0);
@@ -548,15 +587,18 @@ void TChipManagementForm::EditPunch()
         InsertOrAddControlButtonClick(true, code);
         return;
     }
-    const QString code = id == ChipRowFinish ? QStringLiteral("F")
-                                             : PunchesGrid->Rows().FieldValue(row, QStringLiteral("Punched")).toString();
+    const QString code = id == ChipRowFinish
+        ? QStringLiteral("F")
+        : PunchesGrid->Rows().FieldValue(row, QStringLiteral("Punched")).toString();
     TAddControlForm dialog(this);
     dialog.SetValues(code, Stage(),
-        PunchTimeForInput(PunchesGrid->Rows().FieldValue(row, QStringLiteral("Seconds")).toInt(), *competitor));
+        PunchTimeForInput(
+            PunchesGrid->Rows().FieldValue(row, QStringLiteral("Seconds")).toInt(), *competitor));
     if (!RunAddControlDialog(dialog))
         return;
     const bool done = Try([&] {
-        const int seconds = GetSeconds(dialog.TimeEdit->text().trimmed(), ReadoutCardType(*competitor), *competitor);
+        const int seconds
+            = GetSeconds(dialog.TimeEdit->text().trimmed(), ReadoutCardType(*competitor), *competitor);
         int newCode = 0;
         if (id != ChipRowFinish) {
             bool ok = false;
@@ -585,8 +627,10 @@ void TChipManagementForm::InsertOrAddControlButtonClick(bool aInsert, const QStr
         bool ok = false;
         const int code = dialog.CodeEdit->text().trimmed().toInt(&ok);
         if (!ok)
-            throw EChipManagementError(Tr(QStringLiteral("STR_INVALID_VALUE"), QStringLiteral("Invalid value")).toStdString());
-        const int seconds = GetSeconds(dialog.TimeEdit->text().trimmed(), ReadoutCardType(*competitor), *competitor);
+            throw EChipManagementError(
+                Tr(QStringLiteral("STR_INVALID_VALUE"), QStringLiteral("Invalid value")).toStdString());
+        const int seconds
+            = GetSeconds(dialog.TimeEdit->text().trimmed(), ReadoutCardType(*competitor), *competitor);
         InsertChipPunch(*competitor, aInsert, position, code, seconds);
     });
     if (done)
@@ -630,9 +674,11 @@ void TChipManagementForm::SetReadoutID()
     const auto competitor = FocusedCompetitor();
     if (!competitor)
         return;
-    const std::optional<QString> text = InputQuery(Tr(QStringLiteral("STR_READOUT_ID"), QStringLiteral("Readout ID")),
-        Tr(QStringLiteral("STR_INPUT_READOUT_ID"), QStringLiteral("Please input readout ID for this competitor for this stage")),
-        competitor->ReadoutID.isNumber() ? competitor->ReadoutID.toString() : QString());
+    const std::optional<QString> text
+        = InputQuery(Tr(QStringLiteral("STR_READOUT_ID"), QStringLiteral("Readout ID")),
+            Tr(QStringLiteral("STR_INPUT_READOUT_ID"),
+                QStringLiteral("Please input readout ID for this competitor for this stage")),
+            competitor->ReadoutID.isNumber() ? competitor->ReadoutID.toString() : QString());
     if (!text)
         return;
     if (Try([&] { SetChipReadoutID(*competitor, text->trimmed()); }))

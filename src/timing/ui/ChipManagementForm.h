@@ -83,8 +83,7 @@ private:
     int FocusedCompetitorID() const;
     void AfterChange(int aCompetitorID, bool aReevaluate);
     // Runs a correction, showing its failure as an error; false on failure.
-    template <class Work>
-    bool Try(Work aWork);
+    template <class Work> bool Try(Work aWork);
 
     TMainWindowServices* fServices;
     QMainWindow* fInner = nullptr;

@@ -16,7 +16,8 @@ TReevaluatingControlsForm::TReevaluatingControlsForm(int aStage, QWidget* aParen
     : QDialog(aParent)
     , fStage(aStage)
 {
-    const QString caption = Tr(QStringLiteral("STR_REEVALUATE_CHIP_DATA"), QStringLiteral("Reevaluate chip data"));
+    const QString caption
+        = Tr(QStringLiteral("STR_REEVALUATE_CHIP_DATA"), QStringLiteral("Reevaluate chip data"));
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
     auto* heading = new QLabel(caption);
@@ -42,7 +43,8 @@ TReevaluatingControlsForm::TReevaluatingControlsForm(int aStage, QWidget* aParen
     layout->addLayout(buttons);
     resize(420, 180);
 
-    connect(ReevaluateButton, &QPushButton::clicked, this, [this] { ReevaluateData(UpdateTimesBox->isChecked()); });
+    connect(ReevaluateButton, &QPushButton::clicked, this,
+        [this] { ReevaluateData(UpdateTimesBox->isChecked()); });
     connect(CloseButton, &QPushButton::clicked, this, &TReevaluatingControlsForm::reject);
 }
 

@@ -54,8 +54,8 @@ void TStageListForm::SetStage(int aStage)
     StageSpin->setValue(aStage);
 }
 
-void TStageListForm::Setup(const QString& aAddText, const QString& aDeleteText, const QStringList& aFieldNames,
-    const QStringList& aCaptions)
+void TStageListForm::Setup(const QString& aAddText, const QString& aDeleteText,
+    const QStringList& aFieldNames, const QStringList& aCaptions)
 {
     AddButton->setText(aAddText);
     DeleteButton->setText(aDeleteText);

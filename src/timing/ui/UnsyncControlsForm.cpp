@@ -7,10 +7,12 @@
 TUnsyncControlsForm::TUnsyncControlsForm(int aStage, int aNumberOfStages, QWidget* aParent)
     : TStageListForm(aStage, aNumberOfStages, aParent)
 {
-    setWindowTitle(Tr(QStringLiteral("STR_UNSYNC_CONTROLS_CAPTION"), QStringLiteral("Unsynchronized controls")));
+    setWindowTitle(
+        Tr(QStringLiteral("STR_UNSYNC_CONTROLS_CAPTION"), QStringLiteral("Unsynchronized controls")));
     AskForControlCode = []() -> std::optional<int> {
-        const std::optional<QString> text = InputQuery(Tr(QStringLiteral("STR_NEW_CONTROL"), QStringLiteral("New control")),
-            Tr(QStringLiteral("STR_CONTROL_CODE"), QStringLiteral("Control code:")), QString());
+        const std::optional<QString> text
+            = InputQuery(Tr(QStringLiteral("STR_NEW_CONTROL"), QStringLiteral("New control")),
+                Tr(QStringLiteral("STR_CONTROL_CODE"), QStringLiteral("Control code:")), QString());
         if (!text)
             return std::nullopt;
         bool ok = false;
@@ -22,7 +24,8 @@ TUnsyncControlsForm::TUnsyncControlsForm(int aStage, int aNumberOfStages, QWidge
         return code;
     };
     Setup(Tr(QStringLiteral("STR_ADD_NEW_CONTROL"), QStringLiteral("Add new control")),
-        Tr(QStringLiteral("STR_DELETE_CONTROL"), QStringLiteral("Delete control")), { QStringLiteral("ControlCode") },
+        Tr(QStringLiteral("STR_DELETE_CONTROL"), QStringLiteral("Delete control")),
+        { QStringLiteral("ControlCode") },
         { Tr(QStringLiteral("STR_CONTROL_CODE_COLUMN"), QStringLiteral("Control code")) });
 }
 

@@ -151,9 +151,9 @@ TEST(AddControlDialog, AcceptsFOrCodesFrom1To10000AndAReadableTime)
         const char* Time;
         int Errors;
     };
-    for (const TCase& c : { TCase { "F", "10:00:00", 0 }, TCase { "1", "10:00:00", 0 }, TCase { "10000", "23:59:59", 0 },
-             TCase { "0", "10:00:00", 1 }, TCase { "10001", "10:00:00", 1 }, TCase { "x", "10:00:00", 1 },
-             TCase { "31", "ab", 1 }, TCase { "x", "", 2 } }) {
+    for (const TCase& c : { TCase { "F", "10:00:00", 0 }, TCase { "1", "10:00:00", 0 },
+             TCase { "10000", "23:59:59", 0 }, TCase { "0", "10:00:00", 1 }, TCase { "10001", "10:00:00", 1 },
+             TCase { "x", "10:00:00", 1 }, TCase { "31", "ab", 1 }, TCase { "x", "", 2 } }) {
         TMessageCapture messages;
         TAddControlForm dialog;
         dialog.SetValues(QString(), 1, QString());

@@ -23,7 +23,8 @@ protected:
             IDs.push_back(Competition.AddCompetitor(QStringLiteral("C%1").arg(i), category, 1000 + i, 0));
             auto card = MakeCard(2, { { 31, 36300 }, { 32, 36600 }, { 33, 36900 } }, 37200);
             card->CardNumber = QString::number(1000 + i);
-            Competition.Exec("update qrvCompetitor set PunchID1=:p0 where ID=:p1", { SaveCardData(*card), IDs.back() });
+            Competition.Exec(
+                "update qrvCompetitor set PunchID1=:p0 where ID=:p1", { SaveCardData(*card), IDs.back() });
         }
         Form.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&Form));
@@ -60,9 +61,10 @@ TEST_F(ReevaluateWindow, RunsWithTimesAndCannotBeClosedMeanwhile)
 TEST_F(ReevaluateWindow, AFailureRollsBackAndIsShown)
 {
     Competition.Exec("create exception E_INJECTED 'injected failure'");
-    Competition.Exec(QStringLiteral("create trigger T_INJECTED for qrvCompetitor before update as begin if (new.ID = "
-                                    "%1) then exception E_INJECTED; end")
-                         .arg(IDs[2]));
+    Competition.Exec(
+        QStringLiteral("create trigger T_INJECTED for qrvCompetitor before update as begin if (new.ID = "
+                       "%1) then exception E_INJECTED; end")
+            .arg(IDs[2]));
     QSignalSpy finished(&Form, &TReevaluatingControlsForm::RunFinished);
     Form.ReevaluateData(true);
     ASSERT_TRUE(finished.wait(10000) || finished.size() == 1);
