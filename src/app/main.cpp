@@ -8,6 +8,7 @@ int main(int argc, char* argv[])
     TMainFormSetup setup;
     RegisterShell(setup);
     RegisterTiming(setup);
+    RegisterOutput(setup);
     RegisterOnline(setup);
     return RunProgram(argc, argv, std::move(setup));
 }
