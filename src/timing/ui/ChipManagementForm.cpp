@@ -85,6 +85,24 @@ TGridColumn& AddColumn(TGridLayout& aLayout, const QString& aField, const QStrin
     return column;
 }
 
+QVariantList ToList(const std::vector<int>& aWidths)
+{
+    QVariantList list;
+    for (const int width : aWidths)
+        list << width;
+    return list;
+}
+
+// Puts widths back on a grid whose columns they fit; nothing otherwise.
+void SetWidths(TDataGrid& aGrid, const QVariantList& aWidths)
+{
+    if (aWidths.size() != aGrid.Rows().ColumnCount())
+        return;
+    for (int column = 0; column < aWidths.size(); ++column)
+        if (aWidths[column].toInt() > 0)
+            aGrid.SetColumnWidth(column, aWidths[column].toInt());
+}
+
 QString ClockText(const Variant& aSeconds)
 {
     if (!aSeconds.isNumber() || aSeconds.toInt() == SINoTime)
@@ -271,6 +289,8 @@ TChipManagementForm::TChipManagementForm(TMainWindowServices* aServices, QWidget
     TFormProperties properties(objectName());
     properties.RestoreGeometry(*this);
     Refresh();
+    SetWidths(*CompetitorsGrid, properties.Value(QStringLiteral("CompetitorColumns")).toList());
+    SetWidths(*PunchesGrid, properties.Value(QStringLiteral("PunchColumns")).toList());
 }
 
 TChipManagementForm::~TChipManagementForm() = default;
@@ -299,8 +319,8 @@ void TChipManagementForm::closeEvent(QCloseEvent* aEvent)
     settings.setValue(DocksKey, fInner->saveState());
     TFormProperties properties(objectName());
     properties.StoreGeometry(*this);
-    properties.StoreHeader(*CompetitorsGrid->View()->header(), QStringLiteral("CompetitorColumns"));
-    properties.StoreHeader(*PunchesGrid->View()->header(), QStringLiteral("PunchColumns"));
+    properties.SetValue(QStringLiteral("CompetitorColumns"), ToList(CompetitorsGrid->ColumnWidths()));
+    properties.SetValue(QStringLiteral("PunchColumns"), ToList(PunchesGrid->ColumnWidths()));
     TMyForm::closeEvent(aEvent);
 }
 
@@ -339,7 +359,6 @@ template <class Work> bool TChipManagementForm::Try(Work aWork)
 
 void TChipManagementForm::BuildCompetitorsGrid()
 {
-    const QString s = QString::number(Stage());
     TGridLayout layout;
     AddColumn(layout, QStringLiteral("ID"), QStringLiteral("ID"), 50);
     AddColumn(layout, QStringLiteral("ReadoutID"),
@@ -390,8 +409,10 @@ void TChipManagementForm::BuildCompetitorsGrid()
         return FormatTimeHundredths(time, CurrentSettings()->ResultsTimeFormat, offset);
     };
     AddColumn(layout, QStringLiteral("FinishType"), QString(), 40);
+    // A refresh keeps the widths the organiser gave the columns.
+    const QVariantList widths = ToList(CompetitorsGrid->ColumnWidths());
     CompetitorsGrid->ApplyLayout(layout);
-    Q_UNUSED(s);
+    SetWidths(*CompetitorsGrid, widths);
 }
 
 void TChipManagementForm::FillCompetitors()

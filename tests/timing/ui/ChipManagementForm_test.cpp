@@ -86,6 +86,12 @@ TEST_F(ChipManagementWindow, ShowsTheReadoutPairedWithTheCourseInBothRowColours)
     EXPECT_TRUE(Form->DeleteAction->isEnabled());
     EXPECT_FALSE(Form->RevertAction->isEnabled());
 
+    // Refresh keeps the focused competitor and the column widths.
+    Form->CompetitorsGrid->SetColumnWidth(5, 211);
+    Form->Refresh();
+    EXPECT_EQ(Form->CompetitorsGrid->ColumnWidth(5), 211);
+    EXPECT_EQ(Form->PunchesGrid->Rows().RowCount(), 5);
+
     Form->SetRawMode(true);
     EXPECT_EQ(Form->ReadoutsGrid->Rows().RowCount(), 1);
     EXPECT_FALSE(Form->InsertAction->isVisible());
