@@ -152,6 +152,11 @@ TEST_F(ChipManagement, SavedTimesChangeTheCopy)
         Competition.Value("select StartTime from qrvSICardReadout where ID=:p0", { copy }), Variant(36060));
     EXPECT_EQ(
         Competition.Value("select FinishTime from qrvSICardReadout where ID=:p0", { copy }), Variant(37200));
+
+    // An unreadable time is refused rather than stored as a negative clock time.
+    EXPECT_THROW(SaveChipTimes(Competitor(), "", "ab"), EChipManagementError);
+    EXPECT_EQ(
+        Competition.Value("select FinishTime from qrvSICardReadout where ID=:p0", { copy }), Variant(37200));
 }
 
 TEST_F(ChipManagement, InsertAndAddRewriteThePunchesInTheirNewOrder)
