@@ -11,9 +11,9 @@
 
 namespace {
 
-BenchCompetition::Competition& TheCompetition()
+Competition& TheCompetition()
 {
-    static BenchCompetition::Competition competition;
+    static Competition competition;
     return competition;
 }
 
