@@ -76,8 +76,8 @@ int ReadoutToChange(TFbQuery& aQuery, const TChipCompetitor& aCompetitor, int aP
 std::vector<std::pair<int, std::pair<int, int>>> LoadPunches(TFbQuery& aQuery, int aReadoutID)
 {
     std::vector<std::pair<int, std::pair<int, int>>> punches; // ID, (code, time)
-    aQuery.SetSQL(
-        QStringLiteral("select ID, Code, PunchTime from qrvSIPunches where ReadoutID=:ID order by ID"));
+    aQuery.SetSQL(QStringLiteral(
+        "select ID, Code, PunchTime from qrvSIPunches where ReadoutID=:ID order by ReadoutID, ID"));
     aQuery.ParamByName(QStringLiteral("ID")).SetValue(aReadoutID);
     for (aQuery.Open(); !aQuery.Eof(); aQuery.Next())
         punches.push_back(

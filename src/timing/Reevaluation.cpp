@@ -15,6 +15,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -92,45 +93,86 @@ std::vector<TCompetitorRow> LoadCompetitors(TFbQuery& aQuery, int aStage, const 
     return rows;
 }
 
-// Only the readouts the competitors name, and only their punches: a stage's share of the rows.
-QHash<int, TReadoutRow> LoadReadouts(TFbQuery& aQuery, const std::vector<TCompetitorRow>& aCompetitors)
+// Only the readouts the competitors name, and only their punches: a stage's share of the rows. A
+// whole stage reads them joined to the competitors' readout column in one statement each (long
+// "in" lists are slow to run); a list of competitors reads them by readout ID.
+QHash<int, TReadoutRow> LoadReadouts(
+    TFbQuery& aQuery, const std::vector<TCompetitorRow>& aCompetitors, int aStage, bool aWholeStage)
 {
+    QHash<int, TReadoutRow> readouts;
+    const auto readReadout = [&](const TFbQuery& aRow) {
+        TReadoutRow& readout = readouts[aRow.FieldByName(QStringLiteral("ID")).AsInteger()];
+        const TFbField type = aRow.FieldByName(QStringLiteral("CardType"));
+        readout.CardType = type.IsNull() ? 0 : type.AsInteger();
+        readout.StartTime = CardTime(aRow, QStringLiteral("StartTime"));
+        readout.FinishTime = CardTime(aRow, QStringLiteral("FinishTime"));
+        readout.CheckTime = CardTime(aRow, QStringLiteral("CheckTime"));
+    };
+    const auto readPunch = [&](const TFbQuery& aRow) {
+        const auto found = readouts.find(aRow.FieldByName(QStringLiteral("ReadoutID")).AsInteger());
+        if (found != readouts.end())
+            found->Punches.emplace_back(aRow.FieldByName(QStringLiteral("Code")).AsInteger(),
+                CardTime(aRow, QStringLiteral("PunchTime")));
+    };
+    if (aWholeStage) {
+        // Each readout once, also when two competitors name the same one.
+        const QString named
+            = QStringLiteral("(select distinct PunchID%1 as R from qrvCompetitor where PunchID%1 is not "
+                             "null) c")
+                  .arg(aStage);
+        for (const auto& [sql, read] :
+            { std::pair<QString, std::function<void(const TFbQuery&)>> {
+                  QStringLiteral("select r.ID, r.CardType, r.StartTime, "
+                                 "r.FinishTime, r.CheckTime from ")
+                      + named + QStringLiteral(" join qrvSICardReadout r on r.ID = c.R"),
+                  readReadout },
+                { QStringLiteral("select p.ReadoutID, p.Code, p.PunchTime from ") + named
+                        + QStringLiteral(
+                            " join qrvSIPunches p on p.ReadoutID = c.R order by p.ReadoutID, p.ID"),
+                    readPunch } }) {
+            aQuery.SetSQL(sql);
+            for (aQuery.Open(); !aQuery.Eof(); aQuery.Next())
+                read(aQuery);
+            aQuery.Close();
+        }
+        return readouts;
+    }
     std::vector<int> ids;
     for (const TCompetitorRow& row : aCompetitors)
         if (row.ReadoutID.isNumber())
             ids.push_back(row.ReadoutID.toInt());
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    QHash<int, TReadoutRow> readouts;
     ForEachRowIn(aQuery,
         QStringLiteral("select ID, CardType, StartTime, FinishTime, CheckTime from qrvSICardReadout"),
-        QStringLiteral("ID"), ids, {}, [&](const TFbQuery& aRow) {
-            TReadoutRow& readout = readouts[aRow.FieldByName(QStringLiteral("ID")).AsInteger()];
-            const TFbField type = aRow.FieldByName(QStringLiteral("CardType"));
-            readout.CardType = type.IsNull() ? 0 : type.AsInteger();
-            readout.StartTime = CardTime(aRow, QStringLiteral("StartTime"));
-            readout.FinishTime = CardTime(aRow, QStringLiteral("FinishTime"));
-            readout.CheckTime = CardTime(aRow, QStringLiteral("CheckTime"));
-        });
+        QStringLiteral("ID"), ids, {}, readReadout);
+    // Ordered by readout first: "order by ID" alone lets the optimizer walk the primary key through
+    // every punch of the competition instead of using the readout index.
     ForEachRowIn(aQuery, QStringLiteral("select ReadoutID, Code, PunchTime from qrvSIPunches"),
-        QStringLiteral("ReadoutID"), ids, QStringLiteral(" order by ID"), [&](const TFbQuery& aRow) {
-            const auto found = readouts.find(aRow.FieldByName(QStringLiteral("ReadoutID")).AsInteger());
-            if (found != readouts.end())
-                found->Punches.emplace_back(aRow.FieldByName(QStringLiteral("Code")).AsInteger(),
-                    CardTime(aRow, QStringLiteral("PunchTime")));
-        });
+        QStringLiteral("ReadoutID"), ids, QStringLiteral(" order by ReadoutID, ID"), readPunch);
     return readouts;
 }
 
-QHash<int, TCourseEntries> LoadCourses(TFbQuery& aQuery)
+// The courses the competitors run in the stage: their own, else their class's.
+QHash<int, TCourseEntries> LoadCourses(TFbQuery& aQuery, const std::vector<TCompetitorRow>& aCompetitors,
+    const QHash<int, Variant>& aClassCourses)
 {
+    std::vector<int> ids;
+    for (const TCompetitorRow& row : aCompetitors) {
+        const Variant course = row.CourseID.isEmpty() && row.CategoryID.isNumber()
+            ? aClassCourses.value(row.CategoryID.toInt())
+            : row.CourseID;
+        if (course.isNumber())
+            ids.push_back(course.toInt());
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     QHash<int, TCourseEntries> courses;
-    aQuery.SetSQL(QStringLiteral("select * from qrvCourse"));
-    aQuery.Open();
-    for (; !aQuery.Eof(); aQuery.Next())
-        courses.insert(
-            aQuery.FieldByName(QStringLiteral("ID")).AsInteger(), TCourseEntries(ReadCourseEntries(aQuery)));
-    aQuery.Close();
+    ForEachRowIn(aQuery, QStringLiteral("select * from qrvCourse"), QStringLiteral("ID"), ids, {},
+        [&](const TFbQuery& aRow) {
+            courses.insert(
+                aRow.FieldByName(QStringLiteral("ID")).AsInteger(), TCourseEntries(ReadCourseEntries(aRow)));
+        });
     return courses;
 }
 
@@ -182,10 +224,11 @@ int TReevaluation::ReevaluateData(bool aUpdateTimes, TFbQuery& aQuery)
     RunInTransaction(aQuery, [&] {
         const TCardEvaluationContext context = LoadCardEvaluationContext(aQuery);
         const bool startControl = UsesStartControl(aQuery);
-        const QHash<int, TCourseEntries> courses = LoadCourses(aQuery);
         const QHash<int, Variant> classCourses = LoadClassCourses(aQuery, fStage);
         const std::vector<TCompetitorRow> competitors = LoadCompetitors(aQuery, fStage, fCompetitorIDs);
-        const QHash<int, TReadoutRow> readouts = LoadReadouts(aQuery, competitors);
+        const QHash<int, TCourseEntries> courses = LoadCourses(aQuery, competitors, classCourses);
+        const QHash<int, TReadoutRow> readouts
+            = LoadReadouts(aQuery, competitors, fStage, fCompetitorIDs.isEmpty());
 
         aQuery.SetSQL(QStringLiteral("update qrvCompetitor set FinishType") + s
             + QStringLiteral("=:FinishType ")
