@@ -8,5 +8,6 @@ void RegisterShell(TMainFormSetup& aSetup);
 // Countries, clubs, classes and courses.
 void RegisterEntries(TMainFormSetup& aSetup);
 void RegisterStartOrg(TMainFormSetup& aSetup);
+void RegisterTiming(TMainFormSetup& aSetup);
 void RegisterOutput(TMainFormSetup& aSetup);
 void RegisterOnline(TMainFormSetup& aSetup);

@@ -9,6 +9,7 @@ int main(int argc, char* argv[])
     RegisterShell(setup);
     RegisterEntries(setup);
     RegisterStartOrg(setup);
+    RegisterTiming(setup);
     RegisterOutput(setup);
     RegisterOnline(setup);
     return RunProgram(argc, argv, std::move(setup));

@@ -14,3 +14,18 @@ inline void RollbackIfActive(TFbQuery& aQuery) noexcept
         // A rollback that fails leaves the transaction to be rolled back when it is freed.
     }
 }
+
+// Runs aWork in the query's transaction (started when not active) and commits; on any failure rolls
+// back and passes the failure on.
+template <class Work> void RunInTransaction(TFbQuery& aQuery, Work aWork)
+{
+    try {
+        if (!aQuery.Transaction()->Active())
+            aQuery.Transaction()->StartTransaction();
+        aWork();
+        aQuery.Transaction()->Commit();
+    } catch (...) {
+        RollbackIfActive(aQuery);
+        throw;
+    }
+}

@@ -14,6 +14,7 @@
 #include "timing/ReadoutBuffer.h"
 #include "timing/ReadoutLine.h"
 #include "timing/ReadoutProblems.h"
+#include "timing/ReadoutProcessorRegistry.h"
 #include "timing/SIStationReader.h"
 #include "timing/StoredReadouts.h"
 
@@ -85,9 +86,13 @@ TReadoutProcessor::TReadoutProcessor(TReadoutProcessorWindow& aWindow, QObject* 
     : QObject(aParent)
     , fWindow(aWindow)
 {
+    RegisterReadoutProcessor(*this);
 }
 
-TReadoutProcessor::~TReadoutProcessor() = default;
+TReadoutProcessor::~TReadoutProcessor()
+{
+    UnregisterReadoutProcessor(*this);
+}
 
 void TReadoutProcessor::ConnectReader(TSIStationReader& aReader)
 {

@@ -55,6 +55,7 @@ class TReadoutProcessor : public QObject
 {
     Q_OBJECT
 public:
+    // Registered in ReadoutProcessorRegistry while it lives, so a re-evaluation can hold it.
     explicit TReadoutProcessor(TReadoutProcessorWindow& aWindow, QObject* aParent = nullptr);
     ~TReadoutProcessor() override;
 
