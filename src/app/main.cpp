@@ -7,5 +7,6 @@ int main(int argc, char* argv[])
 {
     TMainFormSetup setup;
     RegisterShell(setup);
+    RegisterTiming(setup);
     return RunProgram(argc, argv, std::move(setup));
 }

@@ -56,6 +56,12 @@ inline const QString UnsyncControls = QStringLiteral("UnsyncControls"); // TUnsy
 inline const QString VoidedLegs = QStringLiteral("VoidedLegs"); // TVoidedLegsForm
 inline const QString PrintAllLabels = QStringLiteral("PrintAllLabels"); // TPrintAllLabelsForm
 inline const QString BatchProcess = QStringLiteral("BatchProcess"); // TBatchProcessCompetitorsForm
+// Prints result sheets; the argument is a TResultSheetsJob (timing/ResultSheets.h): the competitors'
+// IDs (never empty) and the stage. Succeeds when the job was printed; a failure reports its cause.
+inline const QString PrintResultSheets = QStringLiteral("PrintResultSheets");
+// The shared competitor dialog (TNewCompetitorForm) on the competitor whose ID is the argument;
+// succeeds when the competitor was saved.
+inline const QString EditCompetitor = QStringLiteral("EditCompetitor");
 } // namespace ModalCommand
 
 // The online wizard's operation that imported a competition's data (otImportData).

@@ -894,12 +894,27 @@ void TMainForm::CloseChildForms()
 TModalOutcome TMainForm::RunModalCommand(const QString& aName)
 {
     const TModalCommandHandler* handler = fSetup.Factories.ModalCommand(aName);
-    if (!handler) {
+    return RunModalHandler(aName,
+        handler ? std::function<TModalOutcome()>([&] { return (*handler)(*this); })
+                : std::function<TModalOutcome()>());
+}
+
+TModalOutcome TMainForm::RunModalCommand(const QString& aName, const QVariant& aArgument)
+{
+    const TModalCommandArgumentHandler* handler = fSetup.Factories.ArgumentModalCommand(aName);
+    return RunModalHandler(aName,
+        handler ? std::function<TModalOutcome()>([&] { return (*handler)(*this, aArgument); })
+                : std::function<TModalOutcome()>());
+}
+
+TModalOutcome TMainForm::RunModalHandler(const QString& aName, const std::function<TModalOutcome()>& aRun)
+{
+    if (!aRun) {
         ShowMessage(TMsgDlgType::mtInformation, MissingWindowText(ModalClassName(aName)));
         return {};
     }
     try {
-        return (*handler)(*this);
+        return aRun();
     } catch (const std::exception& e) {
         LogError(QStringLiteral("TMainForm.RunModalCommand %1: ").arg(aName) + QString::fromUtf8(e.what()));
         ShowErrorMessage(QString::fromUtf8(e.what()));

@@ -56,6 +56,7 @@ public:
     QWidget* ChildForm(int aKey) const override;
     QList<int> OpenChildFormKeys() const override;
     TModalOutcome RunModalCommand(const QString& aName) override;
+    TModalOutcome RunModalCommand(const QString& aName, const QVariant& aArgument) override;
     void EnableDisableControls() override;
     void FixUserInterface() override;
     void OpenChipManagementForm(int aStage, int aCompetitorID) override;
@@ -148,6 +149,8 @@ private:
     void ShowAboutForm();
     void TranslationsDownloaded(const QString& aError);
 
+    // A modal command's handler, or the placeholder's message when none is registered.
+    TModalOutcome RunModalHandler(const QString& aName, const std::function<TModalOutcome()>& aRun);
     QMdiSubWindow* SubWindowOf(QWidget* aForm) const;
     void RaiseChildForm(QWidget* aForm);
     void ChildFormDestroyed(int aKey, QObject* aForm);

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QPrinter;
+class QVariant;
 class QWidget;
 
 // What a modal command reports back to the main window.
@@ -83,6 +84,8 @@ public:
     virtual QList<int> OpenChildFormKeys() const = 0;
     // Runs a registered modal command (ModalCommand names) with the main window as owner.
     virtual TModalOutcome RunModalCommand(const QString& aName) = 0;
+    // The same for a command that takes an argument (registered with one).
+    virtual TModalOutcome RunModalCommand(const QString& aName, const QVariant& aArgument) = 0;
 
     // ---- commands ----
     // Recomputes which commands may be used and the stage selector's range; every registered

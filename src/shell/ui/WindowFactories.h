@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <map>
 
@@ -14,6 +15,9 @@ using TChildFormFactory = std::function<QWidget*(TMainWindowServices& aServices)
 // Runs a modal command (creates its dialog with aServices.MainWidget() as owner, shows it
 // modally, frees it) and says how it ended.
 using TModalCommandHandler = std::function<TModalOutcome(TMainWindowServices& aServices)>;
+// A modal command that is given an argument (what to print, which competitor to edit).
+using TModalCommandArgumentHandler
+    = std::function<TModalOutcome(TMainWindowServices& aServices, const QVariant& aArgument)>;
 // Makes a window owned by aOwner for the whole run.
 using TOwnedFormFactory = std::function<QWidget*(QWidget* aOwner)>;
 
@@ -28,6 +32,10 @@ public:
     {
         fModalCommands.insert(aName, std::move(aHandler));
     }
+    void RegisterModalCommand(const QString& aName, TModalCommandArgumentHandler aHandler)
+    {
+        fArgumentCommands.insert(aName, std::move(aHandler));
+    }
 
     const TChildFormFactory* ChildForm(int aKey) const
     {
@@ -39,6 +47,11 @@ public:
         const auto it = fModalCommands.constFind(aName);
         return it == fModalCommands.constEnd() || !*it ? nullptr : &*it;
     }
+    const TModalCommandArgumentHandler* ArgumentModalCommand(const QString& aName) const
+    {
+        const auto it = fArgumentCommands.constFind(aName);
+        return it == fArgumentCommands.constEnd() || !*it ? nullptr : &*it;
+    }
 
     // The competitor dialog the list windows share (SharedNewCompetitorForm), made at the main
     // window's first showing.
@@ -47,4 +60,5 @@ public:
 private:
     std::map<int, TChildFormFactory> fChildForms;
     QHash<QString, TModalCommandHandler> fModalCommands;
+    QHash<QString, TModalCommandArgumentHandler> fArgumentCommands;
 };
