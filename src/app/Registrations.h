@@ -6,3 +6,4 @@ struct TMainFormSetup;
 // modal commands and its start-up and shut-down steps. One function per folder, called by main().
 void RegisterShell(TMainFormSetup& aSetup);
 void RegisterTiming(TMainFormSetup& aSetup);
+void RegisterOnline(TMainFormSetup& aSetup);

@@ -8,5 +8,6 @@ int main(int argc, char* argv[])
     TMainFormSetup setup;
     RegisterShell(setup);
     RegisterTiming(setup);
+    RegisterOnline(setup);
     return RunProgram(argc, argv, std::move(setup));
 }

@@ -6,9 +6,8 @@
 #include "core/base/biLogger.h"
 #include "core/db/CompetitionData.h"
 #include "core/db/FirebirdDBHelper.h"
+#include "online/TransferProgress.h"
 #include "shell/CompetitionNotifier.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -45,17 +44,9 @@ bool TDownloadCompetitionDataThread::Start(const TVeskoAccount& aAccount, std::i
     return StartRun(
         state, [this, client, aAccount, aCompetitionID, aOptions, aDatabaseName](TRunState& aState) {
             try {
-                int lastPercent = 0;
-                client->SetProgress([this, &lastPercent](std::int64_t aReceived, std::int64_t aAnnounced) {
-                    if (aAnnounced <= 0)
-                        return; // no length announced: no progress to show
-                    const int percent = int(std::clamp<std::int64_t>(
-                        RoundHalfEven(100.0 * double(aReceived) / double(aAnnounced)), 0, 100));
-                    if (percent == lastPercent)
-                        return;
-                    lastPercent = percent;
-                    Report([this, percent] { emit UpdateProgressBar(percent); });
-                });
+                client->SetProgress(PercentProgress([this](int aPercent) {
+                    Report([this, aPercent] { emit UpdateProgressBar(aPercent); });
+                }));
                 const QByteArray answer = client->GetCompetitionData(aAccount, aCompetitionID);
                 if (aState.Canceled.load())
                     throw std::runtime_error("User canceled operation.");

@@ -5,6 +5,7 @@
 #include "core/base/Translations.h"
 #include "core/base/biLogger.h"
 #include "output/Labels.h"
+#include "output/SelectLabels.h"
 
 #include <QDir>
 #include <QFile>
@@ -155,27 +156,15 @@ QString LoadingErrorText()
 
 QString LabelsFolder()
 {
-    const QString folder = GetUserDataFolder() + QStringLiteral("/Labels");
-    QDir().mkpath(folder);
-    return folder;
-}
-
-QString CheckLabelDesignName(const QString& aName)
-{
-    if (aName.isEmpty() || aName == QLatin1String(".") || aName == QLatin1String("..")
-        || aName.contains(QLatin1Char('/')) || aName.contains(QLatin1Char('\\')) || aName.contains(QChar(0)))
-        return Tr(QStringLiteral("STR_INVALID_LABELS_DESIGN_NAME"),
-            QStringLiteral("\"%1\" cannot be the name of a labels design: a name must not be empty, \".\" "
-                           "or \"..\", and must not contain \"/\" or \"\\\".")
-                .arg(QString(aName).replace(QChar(0), QLatin1Char('?'))));
-    return QString();
+    CreateDesignFolder(sdtLabels);
+    return DesignFolderPath(sdtLabels);
 }
 
 bool SaveLabelDesign(TLabelDesign& aDesign, const QString& aName, const QString& aFolder)
 {
     const QString errorText = Tr(
         QStringLiteral("STR_ERROR_SAVING_LABELS"), QStringLiteral("Error occured while saving labels file."));
-    const QString refused = CheckLabelDesignName(aName);
+    const QString refused = CheckDesignFileName(aName);
     if (!refused.isEmpty()) {
         ShowErrorMessage(errorText + refused);
         return false;
@@ -206,7 +195,7 @@ bool SaveLabelDesign(TLabelDesign& aDesign, const QString& aName)
 
 bool LoadLabelDesign(TLabelDesign& aDesign, const QString& aName, const QString& aFolder)
 {
-    const QString refused = CheckLabelDesignName(aName);
+    const QString refused = CheckDesignFileName(aName);
     if (!refused.isEmpty()) {
         ShowErrorMessage(refused);
         return false;

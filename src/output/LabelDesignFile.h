@@ -19,8 +19,8 @@ extern const QString LabelsFileHeaderV400; // "Quorva labels v4.0.0"
 // The folder of the label designs (GetUserDataFolder()/Labels), created when missing.
 QString LabelsFolder();
 
-// Empty when aName is a plain file name; else the message that refuses it.
-QString CheckLabelDesignName(const QString& aName);
+// Names are checked with CheckDesignFileName (SelectLabels.h): a refused name loads and saves
+// nothing.
 
 // Writes aDesign to the file aName in aFolder, replacing the file only when everything was written
 // (a temporary file, flushed and checked, then put in place). On success FileName becomes aName.

@@ -1,5 +1,6 @@
 #include "output/LabelDesignFile.h"
 #include "output/Labels.h"
+#include "output/SelectLabels.h"
 #include "support/MessageCapture.h"
 
 #include <QBuffer>
@@ -499,19 +500,19 @@ TEST_F(LabelDesignFile, NamesOutsideTheFolderAreRefused)
     WriteFile(QStringLiteral("outside"), GoldenBytes());
     const QString names[] = { QString(), QStringLiteral("."), QStringLiteral(".."),
         QStringLiteral("../outside"), QStringLiteral("a/b"), QStringLiteral("..\\outside"),
-        QString::fromUtf16(u"a\0b", 3), PathOf(QStringLiteral("outside")) };
+        QString::fromUtf16(u"a\0b", 3), PathOf(QStringLiteral("outside")), QStringLiteral(".hidden") };
     for (const QString& name : names) {
         TLabelDesign design = MarkedDesign();
         Messages.Errors.clear();
         EXPECT_FALSE(LoadLabelDesign(design, name, labels)) << name.toStdString();
         EXPECT_FALSE(SaveLabelDesign(design, name, labels)) << name.toStdString();
         ASSERT_EQ(Messages.Errors.size(), 2) << name.toStdString();
-        EXPECT_TRUE(Messages.Errors[0].contains(QStringLiteral("cannot be the name of a labels design")));
+        EXPECT_EQ(Messages.Errors[0], CheckDesignFileName(name));
         ExpectMarked(design);
     }
     EXPECT_TRUE(QDir(labels).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(ReadFile(QStringLiteral("outside")), GoldenBytes());
-    EXPECT_TRUE(CheckLabelDesignName(QStringLiteral("Result sheet A6 ...v2")).isEmpty());
+    EXPECT_TRUE(CheckDesignFileName(QStringLiteral("Result sheet A6 ...v2")).isEmpty());
 }
 
 } // namespace

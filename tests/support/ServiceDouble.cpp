@@ -243,6 +243,14 @@ void TServiceDouble::Handle(const httplib::Request& aRequest, httplib::Response&
             return true;
         });
         break;
+    case TMode::DropMidChunked:
+        aResponse.set_chunked_content_provider(
+            type, [body, half](std::size_t aOffset, httplib::DataSink& aSink) {
+                if (aOffset == 0)
+                    return aSink.write(body->data(), half);
+                return false; // the connection closes without the terminating chunk
+            });
+        break;
     case TMode::Huge:
     case TMode::HugeChunked: {
         const auto filler = std::make_shared<std::string>(FillerBlock, 'x');

@@ -38,6 +38,7 @@ public:
         Chunked, // the body in chunks, no length
         Huge, // HugeBytes of filler with their length
         HugeChunked, // HugeBytes of filler in chunks, no length
+        DropMidChunked, // half the body in chunks, then closes the connection without the last chunk
     };
 
     struct TAnswer
