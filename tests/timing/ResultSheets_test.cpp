@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -63,7 +64,9 @@ TEST_P(ResultSheetsDecision, PrintsSpoolsOrNothing)
     sheets.ProcessResultSheets(9, false, rstSpool);
     sheets.ProcessResultSheets(c.ID, c.Forced, c.Type);
     EXPECT_EQ(printer.Jobs, c.Jobs);
-    EXPECT_EQ(sheets.Spooled(), c.Spool);
+    // As vectors: QList's == hands memcmp a null pointer when one of two empty lists has no data.
+    EXPECT_EQ(std::vector<int>(sheets.Spooled().begin(), sheets.Spooled().end()),
+        std::vector<int>(c.Spool.begin(), c.Spool.end()));
     EXPECT_EQ(sheets.SpooledButtonCaption(), QString::number(c.Spool.size()));
 }
 

@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableView>
@@ -243,7 +244,7 @@ void TEditFinishTimesForm::CreateRibbon()
     StageSpin = new QSpinBox;
     StageSpin->setRange(1, 1);
     // Moved by its arrows only: a half-typed number would reload the lists on every key.
-    StageSpin->lineEdit()->setReadOnly(true);
+    StageSpin->findChild<QLineEdit*>()->setReadOnly(true);
     stageBar->addWidget(StageSpin);
 
     auto [sheetsGroup, sheetsBar] = RibbonGroup(ribbon, TextOf("STR_RESULT_SHEETS", "Result sheets"));
@@ -839,7 +840,8 @@ int TEditFinishTimesForm::LinkRowAt(const QPoint& aPos) const
 
 bool TEditFinishTimesForm::eventFilter(QObject* aWatched, QEvent* aEvent)
 {
-    if (aWatched == ReadoutView->viewport()) {
+    // Widgets made before the list of readouts already send events (polishing).
+    if (ReadoutView && aWatched == ReadoutView->viewport()) {
         if (aEvent->type() == QEvent::MouseMove) {
             const auto* mouse = static_cast<QMouseEvent*>(aEvent);
             ReadoutView->viewport()->setCursor(
@@ -852,7 +854,7 @@ bool TEditFinishTimesForm::eventFilter(QObject* aWatched, QEvent* aEvent)
         }
     } else if (aWatched == RunnersGrid->View() && aEvent->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(aEvent)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ManualPanel->isVisible()) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ManualPanel && ManualPanel->isVisible()) {
             if (const int id = SelectedCompetitorID(); id >= 0) {
                 ManualPanel->ChooseCompetitor(id);
                 return true;

@@ -10,7 +10,7 @@
 TEST(GridRowMerge, ReplacesLoadedRowsInPlaceAndAppendsNewOnes)
 {
     TempDatabase database;
-    database.exec("create table T (ID integer, NAME varchar(20), TIME integer)");
+    database.exec("create table T (ID integer, NAME varchar(20), SECS integer)");
     database.exec("insert into T values (1, 'Zupan', 300)");
     database.exec("insert into T values (2, 'Novak', 100)");
     database.exec("insert into T values (3, 'Horvat', 200)");
@@ -19,14 +19,14 @@ TEST(GridRowMerge, ReplacesLoadedRowsInPlaceAndAppendsNewOnes)
     TGridColumn name;
     name.FieldName = "NAME";
     TGridColumn time;
-    time.FieldName = "TIME";
+    time.FieldName = "SECS";
     time.DisplayText = [](const Variant& aValue, const TGridRowModel&, int) {
         return aValue.isEmpty() ? QString() : QStringLiteral("%1 s").arg(aValue.toInt());
     };
     TGridColumn doubled;
     doubled.FieldName = "DOUBLED";
     doubled.Calculated = [](const TGridRowModel& aModel, int aRow) {
-        const Variant value = aModel.FieldValue(aRow, "TIME");
+        const Variant value = aModel.FieldValue(aRow, "SECS");
         return value.isEmpty() ? value : Variant(2 * value.toInt());
     };
     rows.SetColumns({ name, time, doubled });
@@ -35,16 +35,16 @@ TEST(GridRowMerge, ReplacesLoadedRowsInPlaceAndAppendsNewOnes)
     filter.SetSortColumns({ { 1, Qt::AscendingOrder } });
 
     const auto query = database.manager().GetFirebirdQueryObject(nullptr, true, true);
-    query->SetSQL("select ID, NAME, TIME from T order by ID");
+    query->SetSQL("select ID, NAME, SECS from T order by ID");
     rows.LoadFromQuery(*query);
     ASSERT_EQ(rows.ShownText(0, 1), "300 s"); // the texts are made
     ASSERT_EQ(filter.Rows(), (std::vector<int> { 1, 2, 0 }));
 
     // Zupan's time changes: the same row, its texts and calculated value follow at once.
-    database.exec("update T set TIME = 50 where ID = 1");
+    database.exec("update T set SECS = 50 where ID = 1");
     QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
     QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
-    query->SetSQL("select ID, NAME, TIME from T where ID = :ID");
+    query->SetSQL("select ID, NAME, SECS from T where ID = :ID");
     query->ParamByName("ID").SetValue(1);
     rows.MergeFromQuery(*query, "ID");
     EXPECT_EQ(rows.RowCount(), 3);
@@ -59,6 +59,7 @@ TEST(GridRowMerge, ReplacesLoadedRowsInPlaceAndAppendsNewOnes)
     EXPECT_EQ(filter.Rows(), (std::vector<int> { 0, 1, 2 }));
 
     // A row that was not loaded is appended.
+    query->Close();
     database.exec("insert into T values (4, 'Kos', null)");
     query->ParamByName("ID").SetValue(4);
     rows.MergeFromQuery(*query, "ID");

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -310,8 +311,8 @@ TEST_F(FinishDesk, WithoutPunchingAndOneStageOnlyManualInputShowsAndWorks)
     const int second = AddCompetitor("Second", "1002", "0");
     panel.StartNumberEdit->clear();
     panel.HoursEdit->clear();
-    panel.SelectFinishType(3);
     QTest::keyClicks(panel.StartNumberEdit, QString::number(novak));
+    panel.SelectFinishType(3);
     panel.InputOKButton->click(); // "dnf" without a time
     EXPECT_EQ(Column(novak, "FinishType1"), Variant(3));
     desk.AutoSetFinishTypeAction->setChecked(true);
@@ -482,6 +483,7 @@ TEST_F(FinishDesk, ResultSheetWithoutAPrintCommandKeepsTheSpool)
     EXPECT_EQ(desk.ResultSheets().Spooled(), QList<int> { novak });
     EXPECT_TRUE(fMessages.Others.value(0).contains("PrintResultSheets"))
         << fMessages.Others.join('|').toStdString();
+    desk.ResultSheets().ClearSpool(); // else closing the program would ask about it
 }
 
 TEST_F(FinishDesk, RemoteReadoutsComeInForTheStageTheyWereFetchedFor)
