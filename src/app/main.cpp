@@ -7,7 +7,9 @@ int main(int argc, char* argv[])
 {
     TMainFormSetup setup;
     RegisterShell(setup);
+    RegisterStartOrg(setup);
     RegisterTiming(setup);
+    RegisterOutput(setup);
     RegisterOnline(setup);
     return RunProgram(argc, argv, std::move(setup));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/HttpClient.h"
 #include "online/OnlineSettings.h"
 #include "online/OnlineWorker.h"
+#include "shell/HttpClient.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/HttpClient.h"
 #include "online/OnlineSettings.h"
+#include "shell/HttpClient.h"
 
 #include <QByteArray>
 #include <QString>

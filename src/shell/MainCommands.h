@@ -59,9 +59,9 @@ inline const QString BatchProcess = QStringLiteral("BatchProcess"); // TBatchPro
 // Prints result sheets; the argument is a TResultSheetsJob (timing/ResultSheets.h): the competitors'
 // IDs (never empty) and the stage. Succeeds when the job was printed; a failure reports its cause.
 inline const QString PrintResultSheets = QStringLiteral("PrintResultSheets");
-// The shared competitor dialog (TNewCompetitorForm) on the competitor whose ID is the argument;
-// succeeds when the competitor was saved.
-inline const QString EditCompetitor = QStringLiteral("EditCompetitor");
+inline const QString SetClubsStartTimeBlocks
+    = QStringLiteral("SetClubsStartTimeBlocks"); // TSetClubsStartTimeBlocksForm
+inline const QString DeleteBlocks = QStringLiteral("DeleteBlocks"); // TDeleteBlocksForm
 } // namespace ModalCommand
 
 // The online wizard's operation that imported a competition's data (otImportData).

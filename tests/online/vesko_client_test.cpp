@@ -1,6 +1,6 @@
 // The HTTP client and the four calls of the online entry service, against the local service double.
-#include "shell/HttpClient.h"
 #include "online/VeskoClient.h"
+#include "shell/HttpClient.h"
 #include "support/LogCapture.h"
 #include "support/ServiceDouble.h"
 

@@ -57,19 +57,22 @@ QString FormatLastNameFirstName(const Variant& aFirst, const Variant& aSecond)
 
 QString GetFinishTypeText(int aFinishType)
 {
-    const std::shared_ptr<const TSettings> current = CurrentSettings();
-    const TSettings& settings = *current;
+    return GetFinishTypeText(*CurrentSettings(), aFinishType);
+}
+
+QString GetFinishTypeText(const TSettings& aSettings, int aFinishType)
+{
     switch (aFinishType) {
     case 1:
-        return settings.FinishTypeNormal;
+        return aSettings.FinishTypeNormal;
     case 2:
-        return settings.FinishTypeDISQ;
+        return aSettings.FinishTypeDISQ;
     case 3:
-        return settings.FinishTypeDNF;
+        return aSettings.FinishTypeDNF;
     case 4:
-        return settings.FinishTypeDNS;
+        return aSettings.FinishTypeDNS;
     case 5:
-        return settings.FinishTypeWRC;
+        return aSettings.FinishTypeWRC;
     default:
         return QString();
     }

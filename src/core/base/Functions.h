@@ -11,6 +11,7 @@
 #include <utility>
 
 class TFbQuery;
+class TSettings;
 class TSICardData;
 
 // Small routines shared across the program.
@@ -27,6 +28,8 @@ QString FormatLastNameFirstName(const Variant& aFirst, const Variant& aSecond);
 
 // The settings' word for finish types 1 to 5; empty for any other.
 QString GetFinishTypeText(int aFinishType);
+// The same from a given settings snapshot.
+QString GetFinishTypeText(const TSettings& aSettings, int aFinishType);
 // The translated word of start-time types 1 to 4; empty for any other.
 QString GetStartTimeTypeText(int aStartTimeType);
 // The translated text of an online-service error code.

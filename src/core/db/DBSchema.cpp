@@ -120,7 +120,7 @@ bool TBaseCompetitor::IsCompetitionTimeOKOverall(int aStage) const
     return true;
 }
 
-int TBaseCompetitor::GetTimeOverall(int aStage) const
+std::int64_t TBaseCompetitor::GetTimeOverall(int aStage) const
 {
     std::int64_t total = 0;
     for (int stage = 1; stage <= aStage; ++stage) {
@@ -129,7 +129,7 @@ int TBaseCompetitor::GetTimeOverall(int aStage) const
             break;
         total += time.toInt64();
     }
-    return int(total);
+    return total;
 }
 
 // aOther counts ahead when it has finish type 1, is classified and has a strictly smaller time. A

@@ -81,11 +81,14 @@ public:
     // --- Ranking. A time counts in a stage (the competitor is OK there) when the finish type is 1,
     // the competition time is set and the not-classified flag is not 1.
     bool IsCompetitionTimeOK(int aStage) const;
+    // The finish type of the stage is 1 (whatever the time and flag).
+    bool HasFinishTypeOK(int aStage) const;
     // OK in every stage 1..aStage (true for aStage below 1).
     bool IsCompetitionTimeOKOverall(int aStage) const;
     // The stage times 1, 2, ... aStage added up, stopping before the first stage whose finish type
     // is not 1 or whose time is not set (the not-classified flags do not matter here).
-    int GetTimeOverall(int aStage) const;
+    // 64 bits: a sum of stage times must not wrap however large they are.
+    std::int64_t GetTimeOverall(int aStage) const;
 
     // The counts below take any list of pointers (raw or owning) to competitors of every class; the
     // list may hold the competitor itself. Each call walks the whole list: ranking a whole list is
@@ -136,7 +139,7 @@ public:
     template <class List>
     int GetNumberOfCompetitorsInFrontOverallInClass(const List& aListOfCompetitors, int aStage) const
     {
-        const int myTime = GetTimeOverall(aStage);
+        const std::int64_t myTime = GetTimeOverall(aStage);
         const int myID = GetID();
         int count = 0;
         for (const auto& item : aListOfCompetitors) {
@@ -154,10 +157,10 @@ public:
     // by overall time.
     template <class List>
     int GetNumberOfCompetitorsInFrontOverallInClassWithTimeBehind(const List& aListOfCompetitors, int aStage,
-        int aPositionForTimeBehind, int& aTimeBehind, int& aNumRanked) const
+        int aPositionForTimeBehind, std::int64_t& aTimeBehind, int& aNumRanked) const
     {
         aTimeBehind = 0;
-        const int myTime = GetTimeOverall(aStage);
+        const std::int64_t myTime = GetTimeOverall(aStage);
         const int myID = GetID();
         int ranked = 0;
         int count = 0;
@@ -165,7 +168,7 @@ public:
             const TBaseCompetitor& c = *item;
             if (c.CategoryID != CategoryID || c.GetID() == myID || !c.IsCompetitionTimeOKOverall(aStage))
                 continue;
-            const int time = c.GetTimeOverall(aStage);
+            const std::int64_t time = c.GetTimeOverall(aStage);
             ++ranked;
             if (time < myTime)
                 ++count;
@@ -195,7 +198,6 @@ public:
     Variant Position = Variant::Null(); // the place a list computed
 
 protected:
-    bool HasFinishTypeOK(int aStage) const;
     // aOther is ahead of this competitor in aStage (both finish types already known to matter).
     bool IsBehind(const TBaseCompetitor& aOther, int aStage) const;
 
@@ -333,7 +335,7 @@ public:
 
     const TPunchRecordFixer* PunchFixer = nullptr; // not owned
     TPrizeGivingCeremonyReason PrizeGivingCeremonyReason = TPrizeGivingCeremonyReason::pgcrCanBeatNthRunner;
-    int TimeForPrizeGivingCeremony = 0;
+    std::int64_t TimeForPrizeGivingCeremony = 0;
 };
 
 class qrvCountry : public TLitePersistentObject

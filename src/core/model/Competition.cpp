@@ -174,7 +174,7 @@ void TCompetition::Load(TFirebirdManager& aDatabase, TFbConnection& aConnection,
     CountryIDsDictionary.clear();
     CourseIDsDictionary.clear();
     CompetitorIDsDictionary.clear();
-    fClassPlaces.Reset();
+    fClassPlaces.reset();
 
     const TPersistentObjectLoader loader(&aConnection, &aDatabase);
 
@@ -342,19 +342,26 @@ qrvCourse* TCompetition::GetCompetitorsCourse(const TCompetitorForLoad* aCompeti
     return GetCourseByID(courseID);
 }
 
+const TClassPlaces& TCompetition::ClassPlaces() const
+{
+    if (!fClassPlaces)
+        fClassPlaces = std::make_unique<TClassPlaces>(ListOfCompetitors, ListOfCategories);
+    return *fClassPlaces;
+}
+
 int TCompetition::GetStagePlaceInClass(const TBaseCompetitor& aCompetitor, int aStage) const
 {
-    return fClassPlaces.StagePlace(ListOfCompetitors, aCompetitor, aStage);
+    return 1 + ClassPlaces().CompetitorsInFrontInClass(aCompetitor, aStage);
 }
 
 int TCompetition::GetOverallPlaceInClass(const TBaseCompetitor& aCompetitor, int aStage) const
 {
-    return fClassPlaces.OverallPlace(ListOfCompetitors, aCompetitor, aStage);
+    return 1 + ClassPlaces().CompetitorsInFrontOverallInClass(aCompetitor, aStage);
 }
 
 void TCompetition::ResetPlacesInClass() const
 {
-    fClassPlaces.Reset();
+    fClassPlaces.reset();
 }
 
 int TCompetition::NumberOfStages() const

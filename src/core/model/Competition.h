@@ -171,13 +171,14 @@ public:
     double GetTotalIndividualPaymentsForClub() const;
 
     // --- Places in the class over ListOfCompetitors, the same as 1 + TBaseCompetitor's counts over
-    // that list. Each table (one per class and stage, one per class for the overall time after a
-    // stage) is built on first use and kept until the next Load or ResetPlacesInClass.
+    // that list (TClassPlaces). Each table (one per class and stage, one per class for the overall
+    // time after a stage) is built on first use and kept until the next Load or ResetPlacesInClass.
     // For a competitor whose time counts in aStage (IsCompetitionTimeOK).
     int GetStagePlaceInClass(const TBaseCompetitor& aCompetitor, int aStage) const;
     // For a competitor OK in every stage 1..aStage (IsCompetitionTimeOKOverall).
     int GetOverallPlaceInClass(const TBaseCompetitor& aCompetitor, int aStage) const;
-    // Call after changing results of the loaded competitors in place.
+    // Call after changing results of the loaded competitors in place, or the list itself (the
+    // tables refer to its competitors).
     void ResetPlacesInClass() const;
 
     // --- The upload document of the online entry service (see CompetitionXml.cpp).
@@ -201,5 +202,6 @@ private:
     std::unique_ptr<TClubForLoad> fCheckClub;
     std::unique_ptr<TCategoryForLoad> fCheckCategory;
     // Built lazily by const readers; a snapshot is used by one thread at a time.
-    mutable TClassPlaces fClassPlaces;
+    const TClassPlaces& ClassPlaces() const;
+    mutable std::unique_ptr<TClassPlaces> fClassPlaces;
 };

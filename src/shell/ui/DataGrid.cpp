@@ -764,8 +764,18 @@ void TDataGrid::ClearSort()
     UpdateSortIndicator();
 }
 
+void TDataGrid::SetSortingAllowed(bool aAllowed)
+{
+    fSortingAllowed = aAllowed;
+    fHeader->setSortIndicatorShown(aAllowed);
+    if (!aAllowed)
+        ClearSort();
+}
+
 void TDataGrid::HeaderSortClicked(int aColumn, bool aAdd)
 {
+    if (!fSortingAllowed)
+        return;
     fFilter.ToggleSortColumn(aColumn, aAdd);
     UpdateSortIndicator();
 }

@@ -120,7 +120,9 @@ public:
     std::vector<int> VisibleColumnsInDisplayOrder() const;
     void BestFit();
 
-    // Sorting.
+    // Sorting. A header click sorts unless the window switched that off.
+    void SetSortingAllowed(bool aAllowed);
+    bool SortingAllowed() const { return fSortingAllowed; }
     void SortBy(int aColumn, Qt::SortOrder aOrder = Qt::AscendingOrder, bool aAdd = false);
     void ClearSort();
 
@@ -201,6 +203,7 @@ private:
     TGridGroupByBox* fGroupByBox = nullptr;
     std::vector<int> fWidths;
     bool fApplying = false;
+    bool fSortingAllowed = true;
     bool fRestoringExpansion = false;
     bool fExpandedByDefault = true;
     QSet<QString> fToggledGroups;

@@ -922,6 +922,21 @@ TModalOutcome TMainForm::RunModalHandler(const QString& aName, const std::functi
     }
 }
 
+std::optional<int> TMainForm::RunNewCompetitorForm(const TCompetitorDialogRequest& aRequest)
+{
+    if (!fSetup.Factories.NewCompetitorForm) {
+        ShowMessage(TMsgDlgType::mtInformation, MissingWindowText(QStringLiteral("TNewCompetitorForm")));
+        return std::nullopt;
+    }
+    try {
+        return fSetup.Factories.NewCompetitorForm(*this, aRequest);
+    } catch (const std::exception& e) {
+        LogError(QStringLiteral("TMainForm.RunNewCompetitorForm: ") + QString::fromUtf8(e.what()));
+        ShowErrorMessage(QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
+}
+
 void TMainForm::OpenChipManagementForm(int aStage, int aCompetitorID)
 {
     QWidget* form = OpenChildForm(ChildFormKey::ChipManagement);

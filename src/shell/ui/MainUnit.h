@@ -57,6 +57,7 @@ public:
     QList<int> OpenChildFormKeys() const override;
     TModalOutcome RunModalCommand(const QString& aName) override;
     TModalOutcome RunModalCommand(const QString& aName, const QVariant& aArgument) override;
+    std::optional<int> RunNewCompetitorForm(const TCompetitorDialogRequest& aRequest) override;
     void EnableDisableControls() override;
     void FixUserInterface() override;
     void OpenChipManagementForm(int aStage, int aCompetitorID) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/Translations.h"
+#include "core/base/Variant.h"
 #include "shell/ServedRequest.h"
 
 #include <QColor>
@@ -55,6 +56,16 @@ public:
     virtual void OnCommand(const TServedRequestInfo& aRequest) = 0;
 };
 
+// What a fresh competitor dialog (TNewCompetitorForm) is opened with.
+struct TCompetitorDialogRequest
+{
+    int OpenType = 0; // 0 new, 1 edit
+    int RecordID = -1; // the competitor to edit
+    // The stage whose start time is preset (0: none) and that time (hundredths; Null: none).
+    int SelectStageStartTime = 0;
+    Variant StartTimeToSet = Variant::Null();
+};
+
 // The names of the label designer's print and preview buttons (QWidget or QAction object names)
 // that EnableDisablePrinting switches.
 inline const char* const LabelDesignerPrintingControls[]
@@ -86,6 +97,10 @@ public:
     virtual TModalOutcome RunModalCommand(const QString& aName) = 0;
     // The same for a command that takes an argument (registered with one).
     virtual TModalOutcome RunModalCommand(const QString& aName, const QVariant& aArgument) = 0;
+    // Shows a fresh competitor dialog modally (owner: the main window). The competitor's ID
+    // (RecordID) when it closed with OK, else nothing; without a registered dialog a placeholder
+    // message names what is missing.
+    virtual std::optional<int> RunNewCompetitorForm(const TCompetitorDialogRequest& aRequest) = 0;
 
     // ---- commands ----
     // Recomputes which commands may be used and the stage selector's range; every registered

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <functional>
 #include <map>
+#include <optional>
 
 class QWidget;
 
@@ -20,6 +21,9 @@ using TModalCommandArgumentHandler
     = std::function<TModalOutcome(TMainWindowServices& aServices, const QVariant& aArgument)>;
 // Makes a window owned by aOwner for the whole run.
 using TOwnedFormFactory = std::function<QWidget*(QWidget* aOwner)>;
+// Shows a fresh competitor dialog modally: the competitor's ID when it closed with OK.
+using TCompetitorDialogRunner = std::function<std::optional<int>(
+    TMainWindowServices& aServices, const TCompetitorDialogRequest& aRequest)>;
 
 // What the program registers for the main window's commands, so the shell never includes a
 // subsystem: a factory per child-window key and a handler per modal command (ModalCommand names).
@@ -56,6 +60,8 @@ public:
     // The competitor dialog the list windows share (SharedNewCompetitorForm), made at the main
     // window's first showing.
     TOwnedFormFactory SharedNewCompetitorForm;
+    // Fresh instances of the competitor dialog (adding a competitor, the start-list draw).
+    TCompetitorDialogRunner NewCompetitorForm;
 
 private:
     std::map<int, TChildFormFactory> fChildForms;

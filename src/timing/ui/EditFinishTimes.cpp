@@ -52,6 +52,15 @@
 
 namespace {
 
+// The shared competitor dialog opened on one competitor to edit.
+TCompetitorDialogRequest EditRequest(int aCompetitorID)
+{
+    TCompetitorDialogRequest request;
+    request.OpenType = 1;
+    request.RecordID = aCompetitorID;
+    return request;
+}
+
 // Keeps the readout processor from working while a dialog of the window is open: a card that
 // arrives meanwhile is stored at once and processed when the dialog has closed.
 class THeldReadouts
@@ -759,7 +768,7 @@ void TEditFinishTimesForm::LocateChip(int aChipNumber)
 void TEditFinishTimesForm::EditCompetitor(int aCompetitorID)
 {
     const THeldReadouts held(fProcessor);
-    if (!fServices.RunModalCommand(ModalCommand::EditCompetitor, aCompetitorID).Ok)
+    if (!fServices.RunNewCompetitorForm(EditRequest(aCompetitorID)).has_value())
         return;
     try {
         ReloadCompetitor(aCompetitorID);
@@ -885,7 +894,7 @@ bool TEditFinishTimesForm::AskOverwrite(const QString& aText)
 TUnknownChipAnswer TEditFinishTimesForm::AskUnknownChip(int aStage, int aCardNumber, bool aDuplicated)
 {
     return TUnknownChipNumberForm::Ask(this, aStage, aCardNumber, aDuplicated, [this](int aCompetitorID) {
-        return fServices.RunModalCommand(ModalCommand::EditCompetitor, aCompetitorID).Ok;
+        return fServices.RunNewCompetitorForm(EditRequest(aCompetitorID)).has_value();
     });
 }
 

@@ -189,7 +189,7 @@ TEST(Ranking, TimeBehindTheHolderOfAPlace)
     list.push_back(Make(3, 1, { { 1, 300 } }));
     list.push_back(Make(4, 1, { { 1, 400 } }));
 
-    int behind = -1;
+    std::int64_t behind = -1;
     int ranked = -1;
     EXPECT_EQ(
         list[3]->GetNumberOfCompetitorsInFrontOverallInClassWithTimeBehind(list, 1, 3, behind, ranked), 3);

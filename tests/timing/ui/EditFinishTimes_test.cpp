@@ -117,11 +117,12 @@ protected:
                 outcome.Ok = !PrintFails;
                 return outcome;
             });
-        setup.Factories.RegisterModalCommand(
-            ModalCommand::EditCompetitor, [this](TMainWindowServices&, const QVariant& aArgument) {
-                EditedCompetitors.append(aArgument.toInt());
-                return TModalOutcome { true };
-            });
+        setup.Factories.NewCompetitorForm
+            = [this](TMainWindowServices&, const TCompetitorDialogRequest& aRequest) -> std::optional<int> {
+            EXPECT_EQ(aRequest.OpenType, 1);
+            EditedCompetitors.append(aRequest.RecordID);
+            return aRequest.RecordID;
+        };
         return Start(std::move(setup));
     }
 

@@ -1,0 +1,182 @@
+// Predefined lists of a large competition (the snapshot competition: 10,000 competitors, 60 classes,
+// 5 stages, 25 punches a stage): the official overall results after stage 5 and the split times of
+// stage 5 generated into a list table from rows already read, and the place tables against the
+// entity ranking they replace. Reading the rows (and for the split times the punches) is measured
+// apart. Items are competitors.
+#include "core/model/ClassPlaces.h"
+#include "output/ListGeneration.h"
+#include "output/Report.h"
+#include "support/BenchCompetitionBuilder.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using BenchCompetition::Stages;
+
+Competition* TheCompetition = nullptr;
+
+TListEnvironment Environment()
+{
+    TListEnvironment environment;
+    environment.Selections = nullptr; // every group
+    environment.Settings = std::make_shared<TSettings>();
+    environment.Now = [] { return QDateTime(QDate(2026, 6, 13), QTime(12, 0)); };
+    return environment;
+}
+
+TReport WorkingCopy(TReportType aType)
+{
+    return TReport::WorkingCopy(*PredefinedReports[aType], Stages, false);
+}
+
+TListData Read(TReportType aType)
+{
+    TFbQuery query;
+    query.SetConnection(&TheCompetition->Connection());
+    TListData data = ReadListData(query, WorkingCopy(aType), Stages);
+    TheCompetition->Connection().DefaultTransaction()->Commit();
+    return data;
+}
+
+// The rows of each list, read once for the generation benchmarks.
+TListData& RowsOf(TReportType aType)
+{
+    static TListData overall;
+    static TListData splits;
+    static bool read = false;
+    if (!read) {
+        overall = Read(rtAllStagesResultsOfficial);
+        splits = Read(rtSplitTimes);
+        read = true;
+    }
+    return aType == rtSplitTimes ? splits : overall;
+}
+
+void Reading(benchmark::State& state, TReportType aType)
+{
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        const TListData data = Read(aType);
+        rows = data.Competitors.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(rows));
+    state.counters["rows"] = double(rows);
+}
+
+void Generating(benchmark::State& state, TReportType aType)
+{
+    TListData& data = RowsOf(aType);
+    const TReport copy = WorkingCopy(aType);
+    const TListEnvironment environment = Environment();
+    std::size_t tableRows = 0;
+    for (auto _ : state) {
+        auto table
+            = std::make_unique<TListTable>(TListGeneration(copy, Stages, data, environment).GenerateReport());
+        tableRows = table->Rows.size();
+        benchmark::DoNotOptimize(tableRows);
+        // Freeing the table is not part of making it.
+        state.PauseTiming();
+        table.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(data.Competitors.size()));
+    state.counters["competitors"] = double(data.Competitors.size());
+    state.counters["table_rows"] = double(tableRows);
+}
+
+// Reading apart: the data set's rows, the classes, courses and competition row; for the split times
+// also every competitor's readout of stage 5 matched to its course.
+void BM_ReadOverallResults(benchmark::State& state)
+{
+    Reading(state, rtAllStagesResultsOfficial);
+}
+BENCHMARK(BM_ReadOverallResults)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReadSplitTimes(benchmark::State& state)
+{
+    Reading(state, rtSplitTimes);
+}
+BENCHMARK(BM_ReadSplitTimes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Official overall results after stage 5: five stage times with their places, the overall time,
+// place and time behind, grouped by class.
+void BM_ListOverallResults(benchmark::State& state)
+{
+    Generating(state, rtAllStagesResultsOfficial);
+}
+BENCHMARK(BM_ListOverallResults)->Unit(benchmark::kMillisecond);
+
+// Split times of stage 5: positions at every control of every class, two rows per line of ten.
+void BM_ListSplitTimes(benchmark::State& state)
+{
+    Generating(state, rtSplitTimes);
+}
+BENCHMARK(BM_ListSplitTimes)->Unit(benchmark::kMillisecond);
+
+// The place of every competitor in its class in stage 1, over the same rows: the tables (made
+// afresh in every iteration) ...
+void BM_PlaceTables(benchmark::State& state)
+{
+    const auto& rows = RowsOf(rtAllStagesResultsOfficial).Competitors;
+    for (auto _ : state) {
+        const TClassPlaces places(rows);
+        long sum = 0;
+        for (const auto& row : rows)
+            if (row->IsCompetitionTimeOK(1))
+                sum += places.CompetitorsInFrontInClass(*row, 1) + 1;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(rows.size()));
+}
+BENCHMARK(BM_PlaceTables)->Unit(benchmark::kMillisecond);
+
+// ... and the entity count, one walk over the whole list per competitor.
+void BM_ReferenceQuadraticPlaces(benchmark::State& state)
+{
+    const auto& rows = RowsOf(rtAllStagesResultsOfficial).Competitors;
+    for (auto _ : state) {
+        long sum = 0;
+        for (const auto& row : rows)
+            if (row->IsCompetitionTimeOK(1))
+                sum += row->GetNumberOfCompetitorsInFrontInClass(rows, 1) + 1;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(rows.size()));
+}
+BENCHMARK(BM_ReferenceQuadraticPlaces)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Competition competition;
+    TheCompetition = &competition;
+    if (const char* keep = std::getenv("QUORVA_BENCH_KEEP"))
+        QFile::copy(competition.FileName(), QString::fromLocal8Bit(keep));
+    // The generator leaves the not-classified flags unset; the program writes 0 (and the split
+    // list shows only classified runners).
+    {
+        TFbQuery query;
+        query.SetConnection(&competition.Connection());
+        query.SetSQL(QStringLiteral("update qrvCompetitor set NotClassified1 = 0, NotClassified2 = 0, "
+                                    "NotClassified3 = 0, NotClassified4 = 0, NotClassified5 = 0"));
+        query.ExecSQL();
+        competition.Connection().DefaultTransaction()->Commit();
+    }
+    CreatePredefinedReports();
+    benchmark::RunSpecifiedBenchmarks();
+    FreePredefinedReports();
+    std::fprintf(stderr, "peak RSS of the process: %.1f MiB\n", double(PeakRssKiB()) / 1024.0);
+    benchmark::Shutdown();
+    TheCompetition = nullptr;
+    return 0;
+}
