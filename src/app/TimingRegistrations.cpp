@@ -4,6 +4,7 @@
 #include "shell/ui/MainUnit.h"
 #include "timing/ui/BatchProcessCompetitorsForm.h"
 #include "timing/ui/ChipManagementForm.h"
+#include "timing/ui/EditFinishTimes.h"
 #include "timing/ui/UnsyncControlsForm.h"
 #include "timing/ui/VoidedLegsForm.h"
 
@@ -23,6 +24,7 @@ template <class Form> TModalOutcome RunStageDialog(TMainWindowServices& aService
 void RegisterTiming(TMainFormSetup& aSetup)
 {
     TWindowFactories& factories = aSetup.Factories;
+    factories.RegisterChildForm(ChildFormKey::EditFinishTimes, &CreateEditFinishTimesForm);
     factories.RegisterChildForm(ChildFormKey::ChipManagement,
         [](TMainWindowServices& aServices) -> QWidget* { return new TChipManagementForm(&aServices); });
     factories.RegisterModalCommand(ModalCommand::UnsyncControls, RunStageDialog<TUnsyncControlsForm>);

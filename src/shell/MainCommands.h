@@ -61,6 +61,9 @@ inline const QString BatchProcess = QStringLiteral("BatchProcess"); // TBatchPro
 inline const QString SetClubsStartTimeBlocks = QStringLiteral("SetClubsStartTimeBlocks");
 inline const QString DeleteBlocks = QStringLiteral("DeleteBlocks");
 inline const QString ClubReceipt = QStringLiteral("ClubReceipt");
+// Prints result sheets; the argument is a TResultSheetsJob (timing/ResultSheets.h): the competitors'
+// IDs (never empty) and the stage. Succeeds when the job was printed; a failure reports its cause.
+inline const QString PrintResultSheets = QStringLiteral("PrintResultSheets");
 } // namespace ModalCommand
 
 // The online wizard's operation that imported a competition's data (otImportData).

@@ -1,5 +1,8 @@
 #include "timing/FinishTimesCompetitors.h"
 
+#include "core/base/Functions.h"
+#include "core/base/Globals.h"
+#include "core/base/TimeFormatting.h"
 #include "core/fb/FbQuery.h"
 #include "timing/ChipCheck.h"
 
@@ -20,4 +23,24 @@ void PrepareFinishTimesCompetitorsQuery(TFbQuery& aQuery, int aStage, int aCompe
     aQuery.SetSQL(sql);
     if (aCompetitorID >= 0)
         aQuery.ParamByName(QStringLiteral("CompetitorID")).SetValue(aCompetitorID);
+}
+
+Variant FinishTimesTotalSortValue(const Variant& aFinishType, const Variant& aCompetitionTime)
+{
+    const int finishType = aFinishType.isNumber() ? aFinishType.toInt() : 0;
+    if (finishType == 0)
+        return Variant(-1000);
+    if (finishType == 1)
+        return aCompetitionTime.isNumber() ? aCompetitionTime : Variant(-1000);
+    return Variant(-finishType);
+}
+
+QString FinishTimesTotalText(const Variant& aFinishType, const Variant& aCompetitionTime, int aFirstStart)
+{
+    if (!aFinishType.isNumber())
+        return {};
+    const int finishType = aFinishType.toInt();
+    if (finishType == 1)
+        return FormatTimeHundredths(aCompetitionTime, CurrentSettings()->ResultsTimeFormat, aFirstStart);
+    return GetFinishTypeText(finishType);
 }

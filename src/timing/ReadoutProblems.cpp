@@ -1,8 +1,8 @@
 #include "timing/ReadoutProblems.h"
 
 #include "core/base/Translations.h"
+#include "timing/DecimalText.h"
 
-#include <limits>
 #include <stdexcept>
 
 QString GetReadoutProblemText(int aProblem)
@@ -36,15 +36,7 @@ QString GetReadoutBufferReasonText(int aProblem)
 
 int ParseCardNumber(const QString& aCardNumber)
 {
-    if (aCardNumber.isEmpty() || aCardNumber.size() > 10)
-        throw std::invalid_argument("card number is not a number: " + aCardNumber.toStdString());
-    qint64 value = 0;
-    for (const QChar c : aCardNumber) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            throw std::invalid_argument("card number is not a number: " + aCardNumber.toStdString());
-        value = value * 10 + (c.unicode() - '0');
-    }
-    if (value > std::numeric_limits<int>::max())
-        throw std::invalid_argument("card number out of range: " + aCardNumber.toStdString());
-    return int(value);
+    if (const std::optional<int> value = ParseDecimalDigits(aCardNumber))
+        return *value;
+    throw std::invalid_argument("card number is not a number: " + aCardNumber.left(20).toStdString());
 }

@@ -21,7 +21,7 @@ enum THtmlExportType : std::uint8_t {
 
 // The address of remote card readouts at the online entry service.
 inline const QString DefaultRemoteReadoutURL
-    = QStringLiteral("http://vesko.quorva.org/API/GetSiCardReadouts.aspx");
+    = QStringLiteral("https://vesko.quorva.org/API/GetSiCardReadouts.aspx");
 
 // The user's program-wide preferences. Created with the defaults, read from the settings file at
 // start-up and written back at shut-down (SettingsFile.h). Fields noted "run only" are not kept in

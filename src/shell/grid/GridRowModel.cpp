@@ -186,6 +186,58 @@ void TGridRowModel::ComputeCalculatedColumns()
     }
 }
 
+void TGridRowModel::ComputeCalculatedColumns(int aRow)
+{
+    for (std::size_t c = 0; c < fColumns.size(); ++c)
+        if (fColumns[c].Calculated && fColumnField[c] >= 0)
+            fCells[std::size_t(aRow) * std::size_t(fStride) + std::size_t(fColumnField[c])]
+                = fColumns[c].Calculated(*this, aRow);
+}
+
+void TGridRowModel::MergeFromQuery(TFbQuery& aQuery, const QString& aKeyField)
+{
+    if (fFieldNames.isEmpty()) {
+        LoadFromQuery(aQuery);
+        return;
+    }
+    if (!aQuery.Active())
+        aQuery.Open();
+    const int keyField = FieldIndex(aKeyField);
+    const int queryKey = aQuery.FieldIndex(aKeyField);
+    if (keyField < 0 || queryKey < 0)
+        throw std::runtime_error(QStringLiteral("Key field %1 not found").arg(aKeyField).toStdString());
+    std::vector<std::pair<int, int>> fields; // query field, row field
+    for (int i = 0; i < aQuery.FieldCount(); ++i)
+        if (const int field = FieldIndex(aQuery.Field(i).Name()); field >= 0)
+            fields.emplace_back(i, field);
+    for (; !aQuery.Eof(); aQuery.Next()) {
+        int row = FindRow(aKeyField, aQuery.Field(queryKey).AsVariant());
+        const bool append = row < 0;
+        if (append) {
+            row = fRowCount;
+            beginInsertRows({}, row, row);
+            fCells.resize(fCells.size() + std::size_t(fStride));
+            ++fRowCount;
+        }
+        const std::size_t base = std::size_t(row) * std::size_t(fStride);
+        for (const auto& [queryField, rowField] : fields)
+            fCells[base + std::size_t(rowField)] = aQuery.Field(queryField).AsVariant();
+        ComputeCalculatedColumns(row);
+        if (append) {
+            InvalidateCaches();
+            endInsertRows();
+            continue;
+        }
+        // Only this row's texts are made again; the sort ranks are made anew when next needed.
+        for (std::size_t c = 0; c < fColumns.size(); ++c) {
+            if (!fShownTexts[c].empty())
+                fShownTexts[c][std::size_t(row)] = MakeShownText(row, int(c));
+            fRanks[c].clear();
+        }
+        emit dataChanged(index(row, 0), index(row, std::max(0, columnCount() - 1)));
+    }
+}
+
 void TGridRowModel::InvalidateCaches()
 {
     fShownTexts.assign(fColumns.size(), {});

@@ -33,6 +33,12 @@ public:
     // Every row of an open query, with all its fields; the query is read to its end. Calculated
     // columns are computed once here.
     void LoadFromQuery(TFbQuery& aQuery);
+    // Rows of an open query merged by aKeyField into the rows loaded: a row whose key is loaded
+    // already has its values replaced in place (its cells are redrawn; filter and sort see the new
+    // values at their next change), any other row is appended. Fields are matched by name; fields
+    // the rows do not have are left out. The query is read to its end. Without rows loaded yet it
+    // loads the query. For a window that refreshes the few rows that changed, not all of them.
+    void MergeFromQuery(TFbQuery& aQuery, const QString& aKeyField);
     // Rows a window fills in: the field names, then one value per field and row.
     void SetRows(const QStringList& aFieldNames, std::vector<std::vector<Variant>> aRows);
     void Clear();
@@ -79,6 +85,7 @@ public:
 private:
     void BindColumns();
     void ComputeCalculatedColumns();
+    void ComputeCalculatedColumns(int aRow);
     void InvalidateCaches();
     QString MakeShownText(int aRow, int aColumn) const;
 

@@ -229,7 +229,7 @@ TEST(Settings, DefaultsAreThoseTheProgramStartsWith)
     EXPECT_FALSE(s.EditFinishTimesPrintResultSheetsFromManualnput
         || s.EditFinishTimesPrintResultSheetsFromRemote || s.EditFinishTimesAutoSetFinishType
         || s.EditFinishTimesSilentRead || s.EditFinishTimesAutoReadReadoutsFromServer);
-    EXPECT_TRUE(s.RemoteReadoutURL.startsWith("http://"));
+    EXPECT_TRUE(s.RemoteReadoutURL.startsWith("https://")); // certificate and host checked
     EXPECT_TRUE(s.RemoteReadoutURL.endsWith("/API/GetSiCardReadouts.aspx"));
     EXPECT_EQ(s.RemoteReadoutAutoReadSeconds, 15);
     EXPECT_TRUE(s.IsNativeStyle);
