@@ -8,13 +8,6 @@
 
 #include <stdexcept>
 
-QString StageColumn(const QString& aBase, int aStage)
-{
-    if (aStage < 1 || aStage > MaxStages)
-        throw std::invalid_argument("stage " + std::to_string(aStage) + " is out of range");
-    return aBase + QString::number(aStage);
-}
-
 void LogEntriesError(const QString& aWhere, const std::exception& aError)
 {
     if (ProgramLogger)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/DBSchema.h"
+
 #include <QString>
 #include <exception>
 #include <functional>
@@ -23,10 +25,6 @@ struct TEditOutcome
     }
     explicit operator bool() const { return Ok; }
 };
-
-// "<aBase><aStage>": a per-stage column. Raises std::invalid_argument for a stage outside 1..10,
-// so only a checked number ever becomes part of a column name.
-QString StageColumn(const QString& aBase, int aStage);
 
 // Logs "aWhere: <error text>" as a fatal error of the program log.
 void LogEntriesError(const QString& aWhere, const std::exception& aError);

@@ -9,13 +9,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-QString StageColumn(const QString& aBase, int aStage)
-{
-    if (aStage < 1 || aStage > MaxStages)
-        throw std::invalid_argument("stage outside 1..10: " + std::to_string(aStage));
-    return aBase + QString::number(aStage);
-}
-
 std::unique_ptr<TFbQuery> NewCompetitionQuery(bool aAutoCommit)
 {
     if (!CompetitionDatabase)

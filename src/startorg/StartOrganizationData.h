@@ -19,9 +19,6 @@ using TCoursesForStartTimes = std::vector<std::unique_ptr<TCourseForStartTimes>>
 using TFirstControlsForStartTimes = std::vector<std::unique_ptr<TFirstControlForStartTimes>>;
 using TCourseGroups = std::vector<std::unique_ptr<qrvCourseGroup>>;
 
-// aBase followed by the stage number ("StartTime3"), for the per-stage columns of a statement.
-// Raises std::invalid_argument for a stage outside 1..10, so that nothing else reaches SQL text.
-QString StageColumn(const QString& aBase, int aStage);
 
 // A query with a connection and a transaction of its own on the open competition database. Raises
 // EFirebirdError when no competition database is open.

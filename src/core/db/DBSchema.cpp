@@ -4,6 +4,14 @@
 #include "core/fb/FbQuery.h"
 
 #include <stdexcept>
+#include <string>
+
+QString StageColumn(const QString& aBase, int aStage)
+{
+    if (aStage < 1 || aStage > MaxStages)
+        throw std::invalid_argument("stage outside 1..10: " + std::to_string(aStage));
+    return aBase + QString::number(aStage);
+}
 
 Variant GetStageValue(const TStageValues& aFamily, int aStage)
 {

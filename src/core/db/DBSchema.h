@@ -25,6 +25,11 @@ class TPunchRecordFixer;
 class TFbQuery;
 
 constexpr int MaxStages = 10;
+
+// aBase followed by the stage number ("StartTime3"), for the per-stage columns of a statement.
+// Raises std::invalid_argument for a stage outside 1..10, so only a checked number ever becomes
+// part of a column name.
+QString StageColumn(const QString& aBase, int aStage);
 constexpr int MaxCourseControls = 70;
 constexpr int MaxEntryDates = 5;
 

@@ -1,5 +1,5 @@
 // Modal commands that are given an argument (what to print, whom to edit).
-#include "MainFormFixture.h"
+#include "support/MainFormFixture.h"
 
 using ModalArgument = MainFormFixture;
 

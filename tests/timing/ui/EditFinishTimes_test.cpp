@@ -1,5 +1,5 @@
 // The finish desk opened by the real main window on a fixture competition, offscreen.
-#include "../../shell/ui/MainFormFixture.h"
+#include "support/MainFormFixture.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "shell/ui/DataGrid.h"
 #include "support/CardBuilder.h"
