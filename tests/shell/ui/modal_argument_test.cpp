@@ -21,11 +21,13 @@ TEST_F(ModalArgument, TheHandlerGetsTheArgumentAndAMissingOneNamesItself)
     EXPECT_TRUE(form.RunModalCommand(ModalCommand::SetClubsStartTimeBlocks, 42).Ok);
     EXPECT_EQ(received, QVariant(42));
 
-    // Registered with an argument is not registered without one, and the other way round.
-    EXPECT_FALSE(form.RunModalCommand(ModalCommand::SetClubsStartTimeBlocks).Ok);
+    // Run without an argument, a command registered with one gets a null argument; a command
+    // registered with neither names itself in the placeholder message.
+    EXPECT_TRUE(form.RunModalCommand(ModalCommand::SetClubsStartTimeBlocks).Ok);
+    EXPECT_TRUE(received.isNull());
     EXPECT_FALSE(form.RunModalCommand(ModalCommand::PrintResultSheets, QVariant()).Ok);
-    ASSERT_EQ(fMessages.Others.size(), 2);
-    EXPECT_TRUE(fMessages.Others[1].endsWith("PrintResultSheets"));
+    ASSERT_EQ(fMessages.Others.size(), 1);
+    EXPECT_TRUE(fMessages.Others[0].endsWith("PrintResultSheets"));
     EXPECT_FALSE(form.RunModalCommand(ModalCommand::Fees, 1).Ok);
     EXPECT_EQ(fMessages.Errors.value(0), "no fees today");
 }
