@@ -19,7 +19,6 @@ using TCoursesForStartTimes = std::vector<std::unique_ptr<TCourseForStartTimes>>
 using TFirstControlsForStartTimes = std::vector<std::unique_ptr<TFirstControlForStartTimes>>;
 using TCourseGroups = std::vector<std::unique_ptr<qrvCourseGroup>>;
 
-
 // A query with a connection and a transaction of its own on the open competition database. Raises
 // EFirebirdError when no competition database is open.
 std::unique_ptr<TFbQuery> NewCompetitionQuery(bool aAutoCommit);

@@ -1,8 +1,8 @@
 // The finish desk opened by the real main window on a fixture competition, offscreen.
-#include "support/MainFormFixture.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "shell/ui/DataGrid.h"
 #include "support/CardBuilder.h"
+#include "support/MainFormFixture.h"
 #include "support/QuestionAnswerer.h"
 #include "support/ServiceDouble.h"
 #include "support/SimulatedStation.h"
