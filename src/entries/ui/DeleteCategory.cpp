@@ -2,6 +2,7 @@
 
 #include "core/base/Translations.h"
 #include "entries/Classes.h"
+#include "shell/ui/DialogButtons.h"
 #include "shell/ui/MainWindowServices.h"
 
 #include <QComboBox>
@@ -31,18 +32,9 @@ TDeleteCategoryForm::TDeleteCategoryForm(TMainWindowServices& aServices, const T
         CategoriesCombo->addItem(choice.Name, choice.ID);
     CategoriesCombo->setCurrentIndex(CategoriesCombo->count() > 0 ? 0 : -1);
     layout->addWidget(CategoriesCombo);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    OKButton = new QPushButton(Tr(QStringLiteral("STR_OK"), QStringLiteral("OK")), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
-    CancelButton = new QPushButton(Tr(QStringLiteral("STR_CANCEL"), QStringLiteral("Cancel")), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    layout->addLayout(buttons);
-    connect(OKButton, &QPushButton::clicked, this, &TDeleteCategoryForm::accept);
-    connect(CancelButton, &QPushButton::clicked, this, &TDeleteCategoryForm::reject);
+    const TOkCancelButtons okCancel = AddOkCancelButtons(*this, *layout);
+    OKButton = okCancel.OK;
+    CancelButton = okCancel.Cancel;
 }
 
 void TDeleteCategoryForm::accept()

@@ -5,6 +5,7 @@
 #include "entries/Classes.h"
 #include "entries/EditRecord.h"
 #include "entries/ui/RecordBinding.h"
+#include "shell/ui/DialogButtons.h"
 #include "shell/ui/MainWindowServices.h"
 
 #include <QFormLayout>
@@ -31,18 +32,9 @@ TNewCategoryForm::TNewCategoryForm(TMainWindowServices& aServices, const TFirebi
                      QStringLiteral("Class name:")),
         ClassNameDBEdit);
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    OKButton = new QPushButton(Tr(QStringLiteral("STR_OK"), QStringLiteral("OK")), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
-    CancelButton = new QPushButton(Tr(QStringLiteral("STR_CANCEL"), QStringLiteral("Cancel")), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    layout->addLayout(buttons);
-    connect(OKButton, &QPushButton::clicked, this, &TNewCategoryForm::accept);
-    connect(CancelButton, &QPushButton::clicked, this, &TNewCategoryForm::reject);
+    const TOkCancelButtons okCancel = AddOkCancelButtons(*this, *layout);
+    OKButton = okCancel.OK;
+    CancelButton = okCancel.Cancel;
 
     fBinding->Text(ClassNameDBEdit, QStringLiteral("CategoryName"));
     ClassNameDBEdit->setFocus();

@@ -2,6 +2,7 @@
 
 #include "core/base/Translations.h"
 #include "entries/ui/RecordBinding.h"
+#include "shell/ui/DialogButtons.h"
 #include "shell/ui/MainWindowServices.h"
 #include "shell/ui/NullableDateEdit.h"
 
@@ -37,18 +38,9 @@ TNewClubPaymentForm::TNewClubPaymentForm(
     form->addRow(TrIn(scope, QStringLiteral("Label1.Caption"), QStringLiteral("Date")), DateEdit);
     form->addRow(TrIn(scope, QStringLiteral("Label2.Caption"), QStringLiteral("Amount")), AmountEdit);
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    OKButton = new QPushButton(Tr(QStringLiteral("STR_OK"), QStringLiteral("OK")), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
-    CancelButton = new QPushButton(Tr(QStringLiteral("STR_CANCEL"), QStringLiteral("Cancel")), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    layout->addLayout(buttons);
-    connect(OKButton, &QPushButton::clicked, this, &TNewClubPaymentForm::accept);
-    connect(CancelButton, &QPushButton::clicked, this, &TNewClubPaymentForm::reject);
+    const TOkCancelButtons okCancel = AddOkCancelButtons(*this, *layout);
+    OKButton = okCancel.OK;
+    CancelButton = okCancel.Cancel;
 
     if (aPayment) {
         DateEdit->SetValue(aPayment->PaymentDate.date());

@@ -2,6 +2,7 @@
 
 #include "core/base/Translations.h"
 #include "entries/Courses.h"
+#include "shell/ui/DialogButtons.h"
 #include "shell/ui/MainWindowServices.h"
 
 #include <QHBoxLayout>
@@ -31,18 +32,9 @@ TNewControlForm::TNewControlForm(TMainWindowServices& aServices, QWidget* aParen
     TipLabel->setObjectName(QStringLiteral("TipLabel"));
     TipLabel->setWordWrap(true);
     layout->addWidget(TipLabel);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    OKButton = new QPushButton(Tr(QStringLiteral("STR_OK"), QStringLiteral("OK")), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
-    CancelButton = new QPushButton(Tr(QStringLiteral("STR_CANCEL"), QStringLiteral("Cancel")), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    layout->addLayout(buttons);
-    connect(OKButton, &QPushButton::clicked, this, &TNewControlForm::accept);
-    connect(CancelButton, &QPushButton::clicked, this, &TNewControlForm::reject);
+    const TOkCancelButtons okCancel = AddOkCancelButtons(*this, *layout);
+    OKButton = okCancel.OK;
+    CancelButton = okCancel.Cancel;
     resize(360, sizeHint().height());
 }
 

@@ -4,6 +4,7 @@
 #include "entries/Countries.h"
 #include "entries/EditRecord.h"
 #include "entries/ui/RecordBinding.h"
+#include "shell/ui/DialogButtons.h"
 #include "shell/ui/MainWindowServices.h"
 
 #include <QFormLayout>
@@ -41,18 +42,9 @@ TNewCountryForm::TNewCountryForm(TMainWindowServices& aServices, const TFirebird
     form->addRow(Caption("Label1", "Country name:"), LongNameDBEdit);
     form->addRow(Caption("Label2", "Short name:"), ShortNameDBEdit);
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    OKButton = new QPushButton(Tr(QStringLiteral("STR_OK"), QStringLiteral("OK")), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
-    CancelButton = new QPushButton(Tr(QStringLiteral("STR_CANCEL"), QStringLiteral("Cancel")), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    layout->addLayout(buttons);
-    connect(OKButton, &QPushButton::clicked, this, &TNewCountryForm::accept);
-    connect(CancelButton, &QPushButton::clicked, this, &TNewCountryForm::reject);
+    const TOkCancelButtons okCancel = AddOkCancelButtons(*this, *layout);
+    OKButton = okCancel.OK;
+    CancelButton = okCancel.Cancel;
 
     fBinding->Text(LongNameDBEdit, QStringLiteral("LongName"));
     fBinding->Text(ShortNameDBEdit, QStringLiteral("ShortName"));
