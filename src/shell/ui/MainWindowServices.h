@@ -64,6 +64,8 @@ struct TCompetitorDialogRequest
     // The stage whose start time is preset (0: none) and that time (hundredths; Null: none).
     int SelectStageStartTime = 0;
     Variant StartTimeToSet = Variant::Null();
+    // Open on the Fees page (the fee overview's start-fee links).
+    bool SelectFeesTab = false;
 };
 
 // The names of the label designer's print and preview buttons (QWidget or QAction object names)
