@@ -11,9 +11,9 @@
 #include "shell/MainCommands.h"
 #include "shell/ui/PlaceholderForm.h"
 #include "support/MainFormFixture.h"
+#include "support/ModalDialogs.h"
 #include "support/QuestionAnswerer.h"
 #include "support/TempUserDataFolder.h"
-#include "support/WhenShown.h"
 #include "support/WidgetChecks.h"
 
 #include <QDir>
