@@ -101,3 +101,10 @@ TEST_F(EntryDatesAndFees, AClassFeeIsStoredAtOnceAndAGoneClassIsReported)
     EXPECT_FALSE(SaveClassFee(fManager, 2, 1, false, 5.0));
     EXPECT_THROW(ClassFeeColumn(6, false), std::invalid_argument);
 }
+
+TEST_F(EntryDatesAndFees, SavesWithoutTheCompetitionRowFailInsteadOfReportingSuccess)
+{
+    fDb.Exec("delete from qrvCompetition");
+    EXPECT_FALSE(SaveChipRentingFees(fManager, 1.0, 2.0));
+    EXPECT_FALSE(SaveEntryDates(fManager, { Day(3, 2) }, 1));
+}

@@ -4,7 +4,7 @@
 #include "core/db/FirebirdDBHelper.h"
 #include "entries/CustomFields.h"
 #include "entries/EditRecord.h"
-#include "entries/ui/ListButtonStates.h"
+#include "entries/ui/ListButtons.h"
 #include "entries/ui/NewCustomField.h"
 #include "entries/ui/NewDropDownCustomField.h"
 #include "shell/ui/DataGrid.h"
@@ -25,14 +25,6 @@ QString Caption(const char* aName, const char* aEnglish)
 {
     return TrIn(QStringLiteral("TCustomFieldsForm"), QString::fromLatin1(aName) + QStringLiteral(".Caption"),
         QString::fromUtf8(aEnglish));
-}
-
-QPushButton* Button(const char* aName, const QString& aCaption)
-{
-    auto* button = new QPushButton(aCaption);
-    button->setObjectName(QString::fromLatin1(aName));
-    button->setAutoDefault(false);
-    return button;
 }
 
 } // namespace
@@ -68,7 +60,12 @@ TCustomFieldsForm::TCustomFieldsForm(
     body->addWidget(FieldsGrid, 1);
 
     auto* buttons = new QVBoxLayout;
-    NewButton = Button("NewButton", Caption("NewButton", "New"));
+    const TListButtons listButtons = AddListButtons(*buttons, QStringLiteral("TCustomFieldsForm"));
+    NewButton = listButtons.New;
+    EditButton = listButtons.Edit;
+    DeleteButton = listButtons.Delete;
+    MoveUpButton = listButtons.MoveUp;
+    MoveDownButton = listButtons.MoveDown;
     auto* newMenu = new QMenu(NewButton);
     NewTextFieldAction = newMenu->addAction(Caption("TextField", "Text field"));
     NewTextFieldAction->setObjectName(QStringLiteral("NewTextFieldAction"));
@@ -77,18 +74,11 @@ TCustomFieldsForm::TCustomFieldsForm(
     NewDropDownFieldAction = newMenu->addAction(Caption("DropdownField", "Dropdown field"));
     NewDropDownFieldAction->setObjectName(QStringLiteral("NewDropDownFieldAction"));
     NewButton->setMenu(newMenu);
-    EditButton = Button("EditButton", Caption("EditButton", "Edit"));
-    DeleteButton = Button("DeleteButton", Caption("DeleteButton", "Delete"));
-    MoveUpButton = Button("MoveUpButton", Caption("MoveUpButton", "Move up"));
-    MoveDownButton = Button("MoveDownButton", Caption("MoveDownButton", "Move down"));
-    for (QPushButton* button : { NewButton, EditButton, DeleteButton, MoveUpButton, MoveDownButton })
-        buttons->addWidget(button);
-    buttons->addStretch(1);
     body->addLayout(buttons);
     layout->addLayout(body, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
-    CloseButton = Button("CloseButton", Caption("CloseButton", "Close"));
+    CloseButton = NewListButton("CloseButton", Caption("CloseButton", "Close"));
     bottom->addWidget(CloseButton);
     layout->addLayout(bottom);
 
@@ -151,8 +141,8 @@ int TCustomFieldsForm::FocusedFieldID() const
 
 void TCustomFieldsForm::UpdateButtons()
 {
-    SetListButtonStates(FieldsGrid->FocusedRow(), FieldsGrid->Rows().RowCount(), EditButton, DeleteButton,
-        MoveUpButton, MoveDownButton);
+    TListButtons { NewButton, EditButton, DeleteButton, MoveUpButton, MoveDownButton }.SetStates(
+        FieldsGrid->FocusedRow(), FieldsGrid->Rows().RowCount());
 }
 
 void TCustomFieldsForm::NewField(int aFieldType)

@@ -2,7 +2,7 @@
 
 #include "core/base/Translations.h"
 #include "entries/EditRecord.h"
-#include "entries/ui/ListButtonStates.h"
+#include "entries/ui/ListButtons.h"
 #include "entries/ui/NewDropDownValue.h"
 #include "shell/ui/DataGrid.h"
 #include "shell/ui/DialogButtons.h"
@@ -23,14 +23,6 @@ QString Caption(const char* aName, const char* aEnglish)
 {
     return TrIn(QStringLiteral("TNewDropDownCustomFieldForm"),
         QString::fromLatin1(aName) + QStringLiteral(".Caption"), QString::fromUtf8(aEnglish));
-}
-
-QPushButton* Button(const char* aName, const QString& aCaption)
-{
-    auto* button = new QPushButton(aCaption);
-    button->setObjectName(QString::fromLatin1(aName));
-    button->setAutoDefault(false);
-    return button;
 }
 
 } // namespace
@@ -81,14 +73,12 @@ TNewDropDownCustomFieldForm::TNewDropDownCustomFieldForm(TMainWindowServices& aS
     ValuesGrid->ApplyLayout(grid);
     valuesLayout->addWidget(ValuesGrid, 1);
     auto* buttons = new QVBoxLayout;
-    NewButton = Button("NewButton", Caption("NewButton", "New"));
-    EditButton = Button("EditButton", Caption("EditButton", "Edit"));
-    DeleteButton = Button("DeleteButton", Caption("DeleteButton", "Delete"));
-    MoveUpButton = Button("MoveUpButton", Caption("MoveUpButton", "Move up"));
-    MoveDownButton = Button("MoveDownButton", Caption("MoveDownButton", "Move down"));
-    for (QPushButton* button : { NewButton, EditButton, DeleteButton, MoveUpButton, MoveDownButton })
-        buttons->addWidget(button);
-    buttons->addStretch(1);
+    const TListButtons listButtons = AddListButtons(*buttons, QStringLiteral("TNewDropDownCustomFieldForm"));
+    NewButton = listButtons.New;
+    EditButton = listButtons.Edit;
+    DeleteButton = listButtons.Delete;
+    MoveUpButton = listButtons.MoveUp;
+    MoveDownButton = listButtons.MoveDown;
     valuesLayout->addLayout(buttons);
     layout->addWidget(values, 1);
     const TOkCancelButtons okCancel = AddOkCancelButtons(*this, *layout);
@@ -132,8 +122,8 @@ void TNewDropDownCustomFieldForm::FillGrid(int aFocusRow)
 
 void TNewDropDownCustomFieldForm::UpdateButtons()
 {
-    SetListButtonStates(ValuesGrid->FocusedRow(), int(fValues.size()), EditButton, DeleteButton, MoveUpButton,
-        MoveDownButton);
+    TListButtons { NewButton, EditButton, DeleteButton, MoveUpButton, MoveDownButton }.SetStates(
+        ValuesGrid->FocusedRow(), int(fValues.size()));
 }
 
 void TNewDropDownCustomFieldForm::NewValue()
