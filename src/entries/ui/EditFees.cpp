@@ -14,12 +14,15 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -44,7 +47,12 @@ QLabel* Link(const char* aName, const QString& aText)
 class TMoneyDelegate : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    // aTab: moves the editing on by one cell (-1: back) once the cell was committed.
+    TMoneyDelegate(std::function<void(int aBy)> aTab, QObject* aParent)
+        : QStyledItemDelegate(aParent)
+        , fTab(std::move(aTab))
+    {
+    }
 
     QWidget* createEditor(QWidget* aParent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
@@ -69,6 +77,27 @@ public:
             return;
         aModel->setData(aIndex, TGridRowModel::ToQVariant(value), Qt::EditRole);
     }
+
+protected:
+    bool eventFilter(QObject* aEditor, QEvent* aEvent) override
+    {
+        if (aEvent->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(aEvent)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+                auto* editor = static_cast<QWidget*>(aEditor);
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                const int by = key == Qt::Key_Tab ? 1 : -1;
+                QMetaObject::invokeMethod(
+                    this, [tab = fTab, by] { tab(by); }, Qt::QueuedConnection);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(aEditor, aEvent);
+    }
+
+private:
+    std::function<void(int)> fTab;
 };
 
 } // namespace
@@ -158,7 +187,8 @@ TEditFeesForm::TEditFeesForm(
     }
     ClassesGrid->ApplyLayout(grid);
     ClassesGrid->SetEditable(true);
-    auto* delegate = new TMoneyDelegate(ClassesGrid);
+    auto* delegate = new TMoneyDelegate([this](int aBy) { MoveToCell(aBy); }, ClassesGrid);
+    ClassesGrid->View()->installEventFilter(this);
     for (int column = 1; column < int(grid.Columns.size()); ++column)
         ClassesGrid->SetColumnDelegate(column, delegate);
     ClassesGrid->Rows().CellEdited = [this](int aRow, int aColumn, const Variant& aValue) {
@@ -197,6 +227,55 @@ void TEditFeesForm::done(int aResult)
 {
     TFormProperties(PropertiesName).StoreGeometry(*this);
     QDialog::done(aResult);
+}
+
+bool TEditFeesForm::eventFilter(QObject* aWatched, QEvent* aEvent)
+{
+    if (aWatched == ClassesGrid->View() && aEvent->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(aEvent)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            MoveToCell(key == Qt::Key_Tab ? 1 : -1);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(aWatched, aEvent);
+}
+
+void TEditFeesForm::MoveToCell(int aBy)
+{
+    QAbstractItemView* view = ClassesGrid->View();
+    const QModelIndex current = view->currentIndex();
+    QAbstractItemModel* model = view->model();
+    const int rows = model->rowCount();
+    if (!current.isValid() || rows == 0)
+        return;
+    // The shown fee columns in order; the class name is never edited.
+    std::vector<int> columns;
+    for (const int column : ClassesGrid->VisibleColumnsInDisplayOrder()) {
+        if (column > 0)
+            columns.push_back(column);
+    }
+    if (columns.empty())
+        return;
+    const auto at = std::find(columns.begin(), columns.end(), current.column());
+    int position = at == columns.end() ? (aBy > 0 ? -1 : int(columns.size())) : int(at - columns.begin());
+    int row = current.row();
+    position += aBy;
+    // Past the last fee of a row: the first of the next row (and back).
+    if (position >= int(columns.size())) {
+        if (row + 1 >= rows)
+            return;
+        ++row;
+        position = 0;
+    } else if (position < 0) {
+        if (row == 0)
+            return;
+        --row;
+        position = int(columns.size()) - 1;
+    }
+    const QModelIndex next = model->index(row, columns[std::size_t(position)]);
+    view->setCurrentIndex(next);
+    view->edit(next);
 }
 
 void TEditFeesForm::LoadClasses()

@@ -38,9 +38,12 @@ public:
     // Shows the entry dates, their markers and their columns from CompetitionData.
     void FixUserInterface();
     void SetRentFee();
+    // Tab: the next shown fee cell is edited, from a row's last to the next row's first (-1: back).
+    void MoveToCell(int aBy);
 
 protected:
     void done(int aResult) override;
+    bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
 private:
     void LoadClasses();

@@ -149,7 +149,8 @@ TEST_F(FeeWindows, EntryDatesChipFeesAndClassFeesAreSetInTheFeesWindow)
 {
     StartOn(
         { "update qrvCompetition set Date1='2025-04-12', EntryDate1='2025-03-01', EntryDate2='2025-03-15'",
-            "insert into qrvCategory (ID, CategoryName, Date1OneDayFee) values (1, 'H21', 10)" });
+            "insert into qrvCategory (ID, CategoryName, Date1OneDayFee) values (1, 'H21', 10)",
+            "insert into qrvCategory (ID, CategoryName) values (2, 'D21')" });
     bool ran = false;
     WhenShown<TEditFeesForm>(
         [&](TEditFeesForm& aWindow) {
@@ -170,6 +171,26 @@ TEST_F(FeeWindows, EntryDatesChipFeesAndClassFeesAreSetInTheFeesWindow)
             QTest::keyClick(editor, Qt::Key_Return);
             QCoreApplication::processEvents(); // the editor commits by a queued call
             EXPECT_EQ(Scalar("select Date1AllDaysFee from qrvCategory"), Variant(25.0));
+            // Tab goes from cell to cell and from a row's last shown fee to the next row's first.
+            const auto typeAndTab = [&](const char* aText) {
+                QCoreApplication::processEvents();
+                QAbstractItemView* view = aWindow.ClassesGrid->View();
+                auto* next = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+                ASSERT_NE(next, nullptr);
+                next->setText(aText);
+                QTest::keyClick(next, Qt::Key_Tab);
+                QCoreApplication::processEvents();
+            };
+            aWindow.ClassesGrid->View()->setCurrentIndex(cell);
+            aWindow.ClassesGrid->View()->edit(cell);
+            typeAndTab("26");
+            EXPECT_EQ(aWindow.ClassesGrid->View()->currentIndex().column(), 3);
+            typeAndTab("11");
+            typeAndTab("27");
+            EXPECT_EQ(aWindow.ClassesGrid->View()->currentIndex().row(), 1);
+            EXPECT_EQ(aWindow.ClassesGrid->View()->currentIndex().column(), 1);
+            EXPECT_EQ(Scalar("select Date2OneDayFee from qrvCategory where ID=1"), Variant(11.0));
+            EXPECT_EQ(Scalar("select Date2AllDaysFee from qrvCategory where ID=1"), Variant(27.0));
 
             // Three dates, the third equal to the second: refused and kept open; then stored.
             WhenShown<TSetEntryDatesForm>([&](TSetEntryDatesForm& aDialog) {
