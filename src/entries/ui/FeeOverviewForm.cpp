@@ -63,6 +63,7 @@ TFeeOverviewForm::TFeeOverviewForm(
     GridView->SetGroupFootersVisible(true);
     GridView->SetGroupByBoxVisible(false);
     layout()->addWidget(GridView);
+    GridView->SetColumnDelegate(FeeOverviewColumn::StartFee, new TLinkDelegate(GridView));
     GridView->View()->viewport()->installEventFilter(this);
     GridView->View()->viewport()->setMouseTracking(true);
     // A flat club fee is the club's start-fee total; the footer adds up the groups' totals.
@@ -130,7 +131,6 @@ void TFeeOverviewForm::FillGrid()
         grid.Columns.push_back(MoneyColumn(QStringLiteral("Fee%1").arg(field.ID), field.FieldName));
     GridView->ApplyLayout(grid);
     GridView->SetSortingAllowed(false);
-    GridView->SetColumnDelegate(FeeOverviewColumn::StartFee, new TLinkDelegate(GridView));
     GridView->SetEmptyGroupText(FeeOverviewColumn::ClubID, Text("NoClub", "(no club)"));
     GridView->Rows().SetRows(fOverview.FieldNames, std::vector<std::vector<Variant>>(fOverview.Rows));
     GridView->GroupByColumn(FeeOverviewColumn::ClubID);

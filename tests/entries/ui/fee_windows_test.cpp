@@ -1,5 +1,6 @@
 // The custom-field and fee windows opened by the real main window on a competition database and
 // driven as an organiser would.
+#include "core/db/FirebirdDBHelper.h"
 #include "entries/FeeOverview.h"
 #include "entries/ui/CustomFieldsForm.h"
 #include "entries/ui/EditFees.h"
@@ -48,9 +49,9 @@ QStringList Shown(const TDataGrid& aGrid)
 class FeeWindows : public MainFormFixture
 {
 protected:
-    void StartOn(const QStringList& aSetUp)
+    void StartOn(const QStringList& aSetUp, int aHandlingFees = 1)
     {
-        fCompetition = MakeLastCompetition(QStringLiteral("Spring Cup"), 3, 1);
+        fCompetition = MakeLastCompetition(QStringLiteral("Spring Cup"), 3, aHandlingFees);
         for (const QString& sql : aSetUp)
             fCompetition->Exec(sql);
         TMainFormSetup setup;
@@ -143,6 +144,24 @@ TEST_F(FeeWindows, CustomFieldsAreAddedEditedMovedAndDeleted)
     EXPECT_EQ(Scalar("select count(*) from qrvCustomField"), Variant(0));
     // The drop-down's item stays nowhere to be read; its fee was stored with it before.
     EXPECT_EQ(Scalar("select Fee from qrvCustomFieldItem_Combo where DisplayText='Fish'"), Variant(6.0));
+}
+
+TEST_F(FeeWindows, WithoutFeesACheckBoxFieldShowsNoFeeAndKeepsItsStoredFee)
+{
+    StartOn({ "insert into qrvCustomField (ID, FieldName, FieldType, OrderID, ApplyFee, FeeChecked) "
+              "values (5, 'Lunch', 3, 1, 1, 5.125)" },
+        0);
+    TNewCustomFieldForm dialog(*fForm, *CompetitionDatabase, 1, 5, 3, fForm.get());
+    dialog.show();
+    EXPECT_TRUE(dialog.DefaultValueCheck->isVisible());
+    EXPECT_FALSE(dialog.ApplyFeeCheck->isVisible());
+    EXPECT_FALSE(dialog.FeeCheckedEdit->isVisible());
+    dialog.FieldNameEdit->setText("Lunch box");
+    dialog.OKButton->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(Scalar("select FieldName from qrvCustomField"), Variant("Lunch box"));
+    EXPECT_EQ(Scalar("select ApplyFee from qrvCustomField"), Variant(1));
+    EXPECT_EQ(Scalar("select FeeChecked from qrvCustomField"), Variant(5.125));
 }
 
 TEST_F(FeeWindows, EntryDatesChipFeesAndClassFeesAreSetInTheFeesWindow)
