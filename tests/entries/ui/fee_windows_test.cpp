@@ -16,7 +16,7 @@
 #include "shell/ui/DataGrid.h"
 #include "shell/ui/NullableDateEdit.h"
 #include "support/MainFormFixture.h"
-#include "support/ModalSteps.h"
+#include "support/ModalDialogs.h"
 #include "support/QuestionAnswerer.h"
 #include "support/WidgetChecks.h"
 
@@ -78,66 +78,63 @@ TEST_F(FeeWindows, CustomFieldsAreAddedEditedMovedAndDeleted)
 {
     StartOn({});
     bool ran = false;
-    WhenShown<TCustomFieldsForm>(
-        [&](TCustomFieldsForm& aWindow) {
-            EXPECT_FALSE(aWindow.EditButton->isEnabled());
-            // A text field: OK without a name is refused and the dialog stays open.
-            WhenShown<TNewCustomFieldForm>([&](TNewCustomFieldForm& aDialog) {
-                EXPECT_TRUE(aDialog.TextSheet->isVisible());
-                aDialog.OKButton->click();
-                EXPECT_TRUE(aDialog.isVisible());
-                EXPECT_EQ(fMessages.Errors, QStringList { "You must input field name." });
-                QTest::keyClicks(aDialog.FieldNameEdit, "Shirt");
-                aDialog.DefaultValueEdit->setText("M");
-                aDialog.OKButton->click();
+    WhenShown<TCustomFieldsForm>([&](TCustomFieldsForm& aWindow) {
+        EXPECT_FALSE(aWindow.EditButton->isEnabled());
+        // A text field: OK without a name is refused and the dialog stays open.
+        WhenShown<TNewCustomFieldForm>([&](TNewCustomFieldForm& aDialog) {
+            EXPECT_TRUE(aDialog.TextSheet->isVisible());
+            aDialog.OKButton->click();
+            EXPECT_TRUE(aDialog.isVisible());
+            EXPECT_EQ(fMessages.Errors, QStringList { "You must input field name." });
+            QTest::keyClicks(aDialog.FieldNameEdit, "Shirt");
+            aDialog.DefaultValueEdit->setText("M");
+            aDialog.OKButton->click();
+        });
+        aWindow.NewTextFieldAction->trigger();
+        // A drop-down field with one item, the default.
+        WhenShown<TNewDropDownCustomFieldForm>([&](TNewDropDownCustomFieldForm& aDialog) {
+            QTest::keyClicks(aDialog.FieldNameEdit, "Meal");
+            aDialog.ApplyFeeCheck->setChecked(true);
+            WhenShown<TNewDropDownValueForm>([](TNewDropDownValueForm& aValue) {
+                QTest::keyClicks(aValue.DisplayTextEdit, "Fish");
+                aValue.FeeEdit->setText("6");
+                aValue.DefaultValueCheck->setChecked(true);
+                aValue.OKButton->click();
             });
-            aWindow.NewTextFieldAction->trigger();
-            // A drop-down field with one item, the default.
-            WhenShown<TNewDropDownCustomFieldForm>([&](TNewDropDownCustomFieldForm& aDialog) {
-                QTest::keyClicks(aDialog.FieldNameEdit, "Meal");
-                aDialog.ApplyFeeCheck->setChecked(true);
-                WhenShown<TNewDropDownValueForm>([](TNewDropDownValueForm& aValue) {
-                    QTest::keyClicks(aValue.DisplayTextEdit, "Fish");
-                    aValue.FeeEdit->setText("6");
-                    aValue.DefaultValueCheck->setChecked(true);
-                    aValue.OKButton->click();
-                });
-                aDialog.NewButton->click();
-                EXPECT_EQ(Shown(*aDialog.ValuesGrid), QStringList { "Fish|1" });
-                aDialog.OKButton->click();
-            });
-            aWindow.NewDropDownFieldAction->trigger();
-            EXPECT_EQ(
-                Shown(*aWindow.FieldsGrid), QStringList({ "Shirt|Text field", "Meal|Drop down field" }));
-            // The new field is focused: it is the last one.
-            EXPECT_TRUE(aWindow.MoveUpButton->isEnabled());
-            EXPECT_FALSE(aWindow.MoveDownButton->isEnabled());
-            aWindow.MoveUpButton->click();
-            EXPECT_EQ(
-                Shown(*aWindow.FieldsGrid), QStringList({ "Meal|Drop down field", "Shirt|Text field" }));
+            aDialog.NewButton->click();
+            EXPECT_EQ(Shown(*aDialog.ValuesGrid), QStringList { "Fish|1" });
+            aDialog.OKButton->click();
+        });
+        aWindow.NewDropDownFieldAction->trigger();
+        EXPECT_EQ(Shown(*aWindow.FieldsGrid), QStringList({ "Shirt|Text field", "Meal|Drop down field" }));
+        // The new field is focused: it is the last one.
+        EXPECT_TRUE(aWindow.MoveUpButton->isEnabled());
+        EXPECT_FALSE(aWindow.MoveDownButton->isEnabled());
+        aWindow.MoveUpButton->click();
+        EXPECT_EQ(Shown(*aWindow.FieldsGrid), QStringList({ "Meal|Drop down field", "Shirt|Text field" }));
 
-            // Edited while another station deleted it: the message, and the dialog stays open.
-            aWindow.FieldsGrid->FocusRow(1);
-            fMessages.Errors.clear();
-            WhenShown<TNewCustomFieldForm>([&](TNewCustomFieldForm& aDialog) {
-                EXPECT_EQ(aDialog.windowTitle(), "Edit custom field");
-                EXPECT_EQ(aDialog.DefaultValueEdit->text(), "M");
-                fCompetition->Exec("delete from qrvCustomField where FieldName='Shirt'");
-                aDialog.OKButton->click();
-                EXPECT_TRUE(aDialog.isVisible());
-                EXPECT_EQ(fMessages.Errors.size(), 1);
-                aDialog.CancelButton->click();
-            });
-            aWindow.EditButton->click();
-            EXPECT_EQ(Shown(*aWindow.FieldsGrid), QStringList({ "Meal|Drop down field" }));
+        // Edited while another station deleted it: the message, and the dialog stays open.
+        aWindow.FieldsGrid->FocusRow(1);
+        fMessages.Errors.clear();
+        WhenShown<TNewCustomFieldForm>([&](TNewCustomFieldForm& aDialog) {
+            EXPECT_EQ(aDialog.windowTitle(), "Edit custom field");
+            EXPECT_EQ(aDialog.DefaultValueEdit->text(), "M");
+            fCompetition->Exec("delete from qrvCustomField where FieldName='Shirt'");
+            aDialog.OKButton->click();
+            EXPECT_TRUE(aDialog.isVisible());
+            EXPECT_EQ(fMessages.Errors.size(), 1);
+            aDialog.CancelButton->click();
+        });
+        aWindow.EditButton->click();
+        EXPECT_EQ(Shown(*aWindow.FieldsGrid), QStringList({ "Meal|Drop down field" }));
 
-            aWindow.FieldsGrid->FocusRow(0);
-            aWindow.DeleteButton->click();
-            EXPECT_TRUE(Shown(*aWindow.FieldsGrid).isEmpty());
-            EXPECT_FALSE(aWindow.DeleteButton->isEnabled());
-            aWindow.CloseButton->click();
-        },
-        &ran);
+        aWindow.FieldsGrid->FocusRow(0);
+        aWindow.DeleteButton->click();
+        EXPECT_TRUE(Shown(*aWindow.FieldsGrid).isEmpty());
+        EXPECT_FALSE(aWindow.DeleteButton->isEnabled());
+        aWindow.CloseButton->click();
+        ran = true;
+    });
     fForm->RunModalCommand(ModalCommand::CustomFields);
     EXPECT_TRUE(ran);
     EXPECT_EQ(fAnswers.Questions, QStringList { "Are you sure you want to delete selected custom field?" });
@@ -171,77 +168,76 @@ TEST_F(FeeWindows, EntryDatesChipFeesAndClassFeesAreSetInTheFeesWindow)
             "insert into qrvCategory (ID, CategoryName, Date1OneDayFee) values (1, 'H21', 10)",
             "insert into qrvCategory (ID, CategoryName) values (2, 'D21')" });
     bool ran = false;
-    WhenShown<TEditFeesForm>(
-        [&](TEditFeesForm& aWindow) {
-            // Two periods: their columns and markers, not the others'.
-            EXPECT_TRUE(aWindow.ClassesGrid->IsColumnVisible(4));
-            EXPECT_FALSE(aWindow.ClassesGrid->IsColumnVisible(5));
-            EXPECT_TRUE(aWindow.DateShapes[1]->isVisible());
-            EXPECT_FALSE(aWindow.DateShapes[2]->isVisible());
-            EXPECT_EQ(aWindow.ClassesGrid->Rows().Column(3).Background, TEditFeesForm::PeriodColor(2));
+    WhenShown<TEditFeesForm>([&](TEditFeesForm& aWindow) {
+        // Two periods: their columns and markers, not the others'.
+        EXPECT_TRUE(aWindow.ClassesGrid->IsColumnVisible(4));
+        EXPECT_FALSE(aWindow.ClassesGrid->IsColumnVisible(5));
+        EXPECT_TRUE(aWindow.DateShapes[1]->isVisible());
+        EXPECT_FALSE(aWindow.DateShapes[2]->isVisible());
+        EXPECT_EQ(aWindow.ClassesGrid->Rows().Column(3).Background, TEditFeesForm::PeriodColor(2));
 
-            // A fee typed into the grid's editor is stored when the cell is left.
-            const QModelIndex cell = aWindow.ClassesGrid->View()->model()->index(0, 2);
-            aWindow.ClassesGrid->View()->setCurrentIndex(cell);
-            aWindow.ClassesGrid->View()->edit(cell);
-            auto* editor = aWindow.ClassesGrid->View()->viewport()->findChild<QLineEdit*>();
-            ASSERT_NE(editor, nullptr);
-            editor->setText("25");
-            QTest::keyClick(editor, Qt::Key_Return);
-            QCoreApplication::processEvents(); // the editor commits by a queued call
-            EXPECT_EQ(Scalar("select Date1AllDaysFee from qrvCategory"), Variant(25.0));
-            // Tab goes from cell to cell and from a row's last shown fee to the next row's first.
-            const auto typeAndTab = [&](const char* aText) {
-                QCoreApplication::processEvents();
-                QAbstractItemView* view = aWindow.ClassesGrid->View();
-                auto* next = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
-                ASSERT_NE(next, nullptr);
-                next->setText(aText);
-                QTest::keyClick(next, Qt::Key_Tab);
-                QCoreApplication::processEvents();
-            };
-            aWindow.ClassesGrid->View()->setCurrentIndex(cell);
-            aWindow.ClassesGrid->View()->edit(cell);
-            typeAndTab("26");
-            EXPECT_EQ(aWindow.ClassesGrid->View()->currentIndex().column(), 3);
-            typeAndTab("11");
-            typeAndTab("27");
-            EXPECT_EQ(aWindow.ClassesGrid->View()->currentIndex().row(), 1);
-            EXPECT_EQ(aWindow.ClassesGrid->View()->currentIndex().column(), 1);
-            EXPECT_EQ(Scalar("select Date2OneDayFee from qrvCategory where ID=1"), Variant(11.0));
-            EXPECT_EQ(Scalar("select Date2AllDaysFee from qrvCategory where ID=1"), Variant(27.0));
+        // A fee typed into the grid's editor is stored when the cell is left.
+        const QModelIndex cell = aWindow.ClassesGrid->View()->model()->index(0, 2);
+        aWindow.ClassesGrid->View()->setCurrentIndex(cell);
+        aWindow.ClassesGrid->View()->edit(cell);
+        auto* editor = aWindow.ClassesGrid->View()->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText("25");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the editor commits by a queued call
+        EXPECT_EQ(Scalar("select Date1AllDaysFee from qrvCategory"), Variant(25.0));
+        // Tab goes from cell to cell and from a row's last shown fee to the next row's first.
+        const auto typeAndTab = [&](const char* aText) {
+            QCoreApplication::processEvents();
+            QAbstractItemView* view = aWindow.ClassesGrid->View();
+            auto* next = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+            ASSERT_NE(next, nullptr);
+            next->setText(aText);
+            QTest::keyClick(next, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+        };
+        aWindow.ClassesGrid->View()->setCurrentIndex(cell);
+        aWindow.ClassesGrid->View()->edit(cell);
+        typeAndTab("26");
+        EXPECT_EQ(aWindow.ClassesGrid->View()->currentIndex().column(), 3);
+        typeAndTab("11");
+        typeAndTab("27");
+        EXPECT_EQ(aWindow.ClassesGrid->View()->currentIndex().row(), 1);
+        EXPECT_EQ(aWindow.ClassesGrid->View()->currentIndex().column(), 1);
+        EXPECT_EQ(Scalar("select Date2OneDayFee from qrvCategory where ID=1"), Variant(11.0));
+        EXPECT_EQ(Scalar("select Date2AllDaysFee from qrvCategory where ID=1"), Variant(27.0));
 
-            // Three dates, the third equal to the second: refused and kept open; then stored.
-            WhenShown<TSetEntryDatesForm>([&](TSetEntryDatesForm& aDialog) {
-                EXPECT_EQ(aDialog.NumEntryDatesCombo->currentText(), "2");
-                EXPECT_FALSE(aDialog.EntryDateEdits[2]->isEnabled());
-                aDialog.NumEntryDatesCombo->setCurrentIndex(2);
-                EXPECT_TRUE(aDialog.EntryDateEdits[2]->isEnabled());
-                aDialog.EntryDateEdits[2]->SetValue(QDate(2025, 3, 15));
-                aDialog.OKButton->click();
-                EXPECT_TRUE(aDialog.isVisible());
-                EXPECT_EQ(fMessages.Errors, QStringList { "Entry dates must be in ascending order." });
-                EXPECT_EQ(aDialog.focusWidget(), aDialog.EntryDateEdits[2]);
-                aDialog.EntryDateEdits[2]->SetValue(QDate(2025, 3, 29));
-                aDialog.OKButton->click();
-            });
-            emit aWindow.SetDatesLink->linkActivated("#");
-            EXPECT_TRUE(aWindow.ClassesGrid->IsColumnVisible(5));
-            EXPECT_TRUE(aWindow.DateShapes[2]->isVisible());
-            EXPECT_FALSE(aWindow.DateLabels[2]->text().isEmpty());
+        // Three dates, the third equal to the second: refused and kept open; then stored.
+        WhenShown<TSetEntryDatesForm>([&](TSetEntryDatesForm& aDialog) {
+            EXPECT_EQ(aDialog.NumEntryDatesCombo->currentText(), "2");
+            EXPECT_FALSE(aDialog.EntryDateEdits[2]->isEnabled());
+            aDialog.NumEntryDatesCombo->setCurrentIndex(2);
+            EXPECT_TRUE(aDialog.EntryDateEdits[2]->isEnabled());
+            aDialog.EntryDateEdits[2]->SetValue(QDate(2025, 3, 15));
+            aDialog.OKButton->click();
+            EXPECT_TRUE(aDialog.isVisible());
+            EXPECT_EQ(fMessages.Errors, QStringList { "Entry dates must be in ascending order." });
+            EXPECT_EQ(aDialog.focusWidget(), aDialog.EntryDateEdits[2]);
+            aDialog.EntryDateEdits[2]->SetValue(QDate(2025, 3, 29));
+            aDialog.OKButton->click();
+        });
+        emit aWindow.SetDatesLink->linkActivated("#");
+        EXPECT_TRUE(aWindow.ClassesGrid->IsColumnVisible(5));
+        EXPECT_TRUE(aWindow.DateShapes[2]->isVisible());
+        EXPECT_FALSE(aWindow.DateLabels[2]->text().isEmpty());
 
-            // An emptied chip fee stores 0.
-            WhenShown<TSetChipRentingFeesForm>([](TSetChipRentingFeesForm& aDialog) {
-                aDialog.OneStageFeeEdit->clear();
-                aDialog.AllStagesFeeEdit->setText("15");
-                aDialog.OKButton->click();
-            });
-            emit aWindow.SetChipFeesLink->linkActivated("#");
-            EXPECT_TRUE(aWindow.AllStagesFeeLabel->text().startsWith("15 "));
-            EXPECT_TRUE(aWindow.OneStageFeeLabel->text().startsWith("0 "));
-            aWindow.CloseButton->click();
-        },
-        &ran);
+        // An emptied chip fee stores 0.
+        WhenShown<TSetChipRentingFeesForm>([](TSetChipRentingFeesForm& aDialog) {
+            aDialog.OneStageFeeEdit->clear();
+            aDialog.AllStagesFeeEdit->setText("15");
+            aDialog.OKButton->click();
+        });
+        emit aWindow.SetChipFeesLink->linkActivated("#");
+        EXPECT_TRUE(aWindow.AllStagesFeeLabel->text().startsWith("15 "));
+        EXPECT_TRUE(aWindow.OneStageFeeLabel->text().startsWith("0 "));
+        aWindow.CloseButton->click();
+        ran = true;
+    });
     fForm->RunModalCommand(ModalCommand::Fees);
     EXPECT_TRUE(ran);
     EXPECT_EQ(Scalar("select extract(day from EntryDate3) from qrvCompetition"), Variant(29));
@@ -317,13 +313,12 @@ TEST_F(FeeWindows, TheFeeOverviewTotalsAFlatClubFeeAndOpensTheFeeDialogsFromItsL
         footer.row(), footer.column(), grid.View()->model()->index(footer.parent().row(), 0));
     EXPECT_EQ(window->GetIsCustomFeeColumnInsideText(textPoint(shownFooter)), 1);
     bool clubShown = false;
-    WhenShown<TNewClubForm>(
-        [](TNewClubForm& aDialog) {
-            EXPECT_EQ(aDialog.PageControl->currentWidget(), aDialog.FeesSheet);
-            EXPECT_EQ(aDialog.ClubNameDBEdit->text(), "Flat");
-            aDialog.CancelButton->click();
-        },
-        &clubShown);
+    WhenShown<TNewClubForm>([&](TNewClubForm& aDialog) {
+        EXPECT_EQ(aDialog.PageControl->currentWidget(), aDialog.FeesSheet);
+        EXPECT_EQ(aDialog.ClubNameDBEdit->text(), "Flat");
+        aDialog.CancelButton->click();
+        clubShown = true;
+    });
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, textPoint(shownFooter));
     EXPECT_TRUE(clubShown);
 
