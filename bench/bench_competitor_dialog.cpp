@@ -43,10 +43,12 @@ public:
         };
         exec(QStringLiteral("update qrvCompetition set ElectronicPunchingType=1, Set_UsingCustomFields=1, "
                             "Set_HandlingFees=1"));
-        exec(QStringLiteral("insert into qrvCustomField (ID, FieldName, FieldType, DefaultTextValue, Enabled, "
-                            "OrderID) values (1, 'Shirt', 1, 'M', 1, 1)"));
-        exec(QStringLiteral("insert into qrvCustomField (ID, FieldName, FieldType, DefaultCheckValue, Enabled, "
-                            "OrderID) values (2, 'Lunch', 3, 1, 1, 2)"));
+        exec(
+            QStringLiteral("insert into qrvCustomField (ID, FieldName, FieldType, DefaultTextValue, Enabled, "
+                           "OrderID) values (1, 'Shirt', 1, 'M', 1, 1)"));
+        exec(QStringLiteral(
+            "insert into qrvCustomField (ID, FieldName, FieldType, DefaultCheckValue, Enabled, "
+            "OrderID) values (2, 'Lunch', 3, 1, 1, 2)"));
         exec(QStringLiteral("insert into qrvCustomField (ID, FieldName, FieldType, Enabled, OrderID) "
                             "values (3, 'Bus', 2, 1, 3)"));
         exec(QStringLiteral("insert into qrvCustomField (ID, FieldName, FieldType, Enabled, OrderID) "

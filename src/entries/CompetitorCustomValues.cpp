@@ -8,9 +8,11 @@
 namespace {
 
 // The stored value of one field for one competitor: the value column of its row, or Null.
-Variant StoredValue(TFbQuery& aQuery, const QString& aTable, const QString& aColumn, int aFieldID, int aEntryID)
+Variant StoredValue(
+    TFbQuery& aQuery, const QString& aTable, const QString& aColumn, int aFieldID, int aEntryID)
 {
-    aQuery.SetSQL(QStringLiteral("select %1 from %2 where FieldID=:FieldID and EntryID=:EntryID").arg(aColumn, aTable));
+    aQuery.SetSQL(
+        QStringLiteral("select %1 from %2 where FieldID=:FieldID and EntryID=:EntryID").arg(aColumn, aTable));
     aQuery.ParamByName(QStringLiteral("FieldID")).SetValue(aFieldID);
     aQuery.ParamByName(QStringLiteral("EntryID")).SetValue(aEntryID);
     aQuery.Open();
@@ -25,8 +27,9 @@ std::vector<TCustomFieldValue> LoadCustomFieldValues(const TFirebirdManager& aDa
 {
     std::vector<TCustomFieldValue> values;
     auto query = TIBCQueryWithTransaction::CreateWithTransaction(false, aDatabase.DBName(), aDatabase);
-    query->SetSQL(QStringLiteral("select ID, FieldName, FieldType, DefaultTextValue, DefaultCheckValue, "
-                                 "DefaultComboValueID from qrvCustomField where Enabled = 1 order by OrderID, ID"));
+    query->SetSQL(
+        QStringLiteral("select ID, FieldName, FieldType, DefaultTextValue, DefaultCheckValue, "
+                       "DefaultComboValueID from qrvCustomField where Enabled = 1 order by OrderID, ID"));
     std::vector<Variant> defaults;
     for (query->Open(); !query->Eof(); query->Next()) {
         const int type = query->Field(2).AsInteger();
@@ -76,8 +79,8 @@ std::vector<TCustomFieldValue> LoadCustomFieldValues(const TFirebirdManager& aDa
                     QStringLiteral("ValueID"), value.FieldID, aCompetitorID);
                 value.ValueID = chosen.isEmpty() ? -1 : chosen.toInt();
             }
-            query->SetSQL(QStringLiteral(
-                "select ID, DisplayText from qrvCustomFieldItem_Combo where FieldID=:FieldID order by OrderID"));
+            query->SetSQL(QStringLiteral("select ID, DisplayText from qrvCustomFieldItem_Combo where "
+                                         "FieldID=:FieldID order by OrderID"));
             query->ParamByName(QStringLiteral("FieldID")).SetValue(value.FieldID);
             for (query->Open(); !query->Eof(); query->Next())
                 value.Items.emplace_back(query->Field(0).AsInteger(), query->Field(1).AsString());
@@ -94,7 +97,8 @@ std::vector<TCustomFieldValue> LoadCustomFieldValues(const TFirebirdManager& aDa
     return values;
 }
 
-void WriteCustomFieldValues(TFbQuery& aQuery, int aCompetitorID, const std::vector<TCustomFieldValue>& aValues)
+void WriteCustomFieldValues(
+    TFbQuery& aQuery, int aCompetitorID, const std::vector<TCustomFieldValue>& aValues)
 {
     // Only fields still enabled, with their current type.
     QHash<int, int> enabled;
@@ -108,21 +112,24 @@ void WriteCustomFieldValues(TFbQuery& aQuery, int aCompetitorID, const std::vect
             continue;
         switch (value.FieldType) {
         case TCustomFieldType::Text:
-            aQuery.SetSQL(QStringLiteral("update or insert into qrvCustomFieldValue_Text (FieldID, EntryID, FieldValue) "
-                                         "values (:FieldID, :EntryID, :FieldValue) matching (FieldID, EntryID)"));
+            aQuery.SetSQL(QStringLiteral(
+                "update or insert into qrvCustomFieldValue_Text (FieldID, EntryID, FieldValue) "
+                "values (:FieldID, :EntryID, :FieldValue) matching (FieldID, EntryID)"));
             // An empty text is stored as such: the competitor's value is "nothing", not unknown.
             aQuery.ParamByName(QStringLiteral("FieldValue")).SetValue(Variant(value.Text));
             break;
         case TCustomFieldType::CheckBox:
-            aQuery.SetSQL(QStringLiteral("update or insert into qrvCustomFieldValue_Check (FieldID, EntryID, Checked) "
-                                         "values (:FieldID, :EntryID, :Checked) matching (FieldID, EntryID)"));
+            aQuery.SetSQL(
+                QStringLiteral("update or insert into qrvCustomFieldValue_Check (FieldID, EntryID, Checked) "
+                               "values (:FieldID, :EntryID, :Checked) matching (FieldID, EntryID)"));
             aQuery.ParamByName(QStringLiteral("Checked")).SetValue(value.Checked ? 1 : 0);
             break;
         case TCustomFieldType::DropDown:
             if (value.ValueID < 0)
                 continue;
-            aQuery.SetSQL(QStringLiteral("update or insert into qrvCustomFieldValue_Combo (FieldID, EntryID, ValueID) "
-                                         "values (:FieldID, :EntryID, :ValueID) matching (FieldID, EntryID)"));
+            aQuery.SetSQL(
+                QStringLiteral("update or insert into qrvCustomFieldValue_Combo (FieldID, EntryID, ValueID) "
+                               "values (:FieldID, :EntryID, :ValueID) matching (FieldID, EntryID)"));
             aQuery.ParamByName(QStringLiteral("ValueID")).SetValue(value.ValueID);
             break;
         }

@@ -30,4 +30,5 @@ std::vector<TCustomFieldValue> LoadCustomFieldValues(const TFirebirdManager& aDa
 // Writes the values for competitor aCompetitorID on aQuery's transaction ("update or insert … matching"
 // the field and the competitor), for the fields among aValues that are still enabled; a drop-down
 // without a chosen item writes nothing, so a stored value stays.
-void WriteCustomFieldValues(TFbQuery& aQuery, int aCompetitorID, const std::vector<TCustomFieldValue>& aValues);
+void WriteCustomFieldValues(
+    TFbQuery& aQuery, int aCompetitorID, const std::vector<TCustomFieldValue>& aValues);

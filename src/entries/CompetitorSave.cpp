@@ -80,8 +80,8 @@ QString StartNumberExistsText()
 QString UniqueKeyText()
 {
     return Tr(QStringLiteral("STR_UNIQUE_KEY_VIOLATION"),
-        QStringLiteral(
-            "Key violation. You probably tried to use start number that is already used by another competitor."));
+        QStringLiteral("Key violation. You probably tried to use start number that is already used by "
+                       "another competitor."));
 }
 
 QString LockedText()
@@ -93,8 +93,9 @@ QString LockedText()
 QString ChangedMeanwhileText(const QString& aName, const QStringList& aChanges)
 {
     return Tr(QStringLiteral("STR_COMPETITOR_CHANGED_MEANWHILE"),
-        QStringLiteral("%1 has been changed at another station since this dialog was opened (%2). Nothing has "
-                       "been saved: cancel the dialog and open the competitor again."))
+        QStringLiteral(
+            "%1 has been changed at another station since this dialog was opened (%2). Nothing has "
+            "been saved: cancel the dialog and open the competitor again."))
         .arg(aName, aChanges.join(QStringLiteral(", ")));
 }
 
@@ -151,17 +152,17 @@ TCompetitorSaveOutcome SaveCompetitor(
     TEditRecord& aRecord, const TCompetitorInput& aInput, const TCompetitorSaveContext& aContext)
 {
     const int stages = std::clamp(aContext.NumberOfStages, 1, MaxStages);
-    const auto stageInput = [&](int aStage) -> const TCompetitorStageInput& {
-        return aInput.Stages[std::size_t(aStage - 1)];
-    };
+    const auto stageInput
+        = [&](int aStage) -> const TCompetitorStageInput& { return aInput.Stages[std::size_t(aStage - 1)]; };
 
     // Vacant places carry the vacant text as their name.
     QString firstName = aInput.FirstName;
     QString lastName = aInput.LastName;
     if (aInput.IsVacant && (firstName != aContext.VacantText || !lastName.isEmpty())) {
         const QString question = Tr(QStringLiteral("STR_COMPETITOR_IS_MARKED_VACANT_WARNING"),
-            QStringLiteral("Competitor is marked as Vacant, but his name is not '%s'. Do you want to change name "
-                           "of this competitor to '%s'?"))
+            QStringLiteral(
+                "Competitor is marked as Vacant, but his name is not '%s'. Do you want to change name "
+                "of this competitor to '%s'?"))
                                      .replace(QStringLiteral("%s"), aContext.VacantText);
         const TModalResult answer = MessageDlg(question, TMsgDlgType::mtError, TMsgDlgButtons::mbYesNoCancel);
         if (answer == TModalResult::mrCancel)
@@ -176,16 +177,19 @@ TCompetitorSaveOutcome SaveCompetitor(
                           QStringLiteral("Please input competitor's name.")),
             QStringLiteral("FirstName"));
     if (aInput.CategoryID.isEmpty())
-        return Failed(Tr(QStringLiteral("STR_PLEASE_INPUT_CLASS_NAME"), QStringLiteral("Please select category.")),
+        return Failed(
+            Tr(QStringLiteral("STR_PLEASE_INPUT_CLASS_NAME"), QStringLiteral("Please select category.")),
             QStringLiteral("CategoryID"));
     const std::optional<Variant> year = ParseIntegerText(aInput.YearOfBirth);
     if (!year || (!year->isEmpty() && (year->toInt64() < 1900 || year->toInt64() > 2100)))
-        return Failed(Tr(QStringLiteral("STR_INVALID_YEAR_OF_BIRTH"), QStringLiteral("Invalid year of birth.")),
+        return Failed(
+            Tr(QStringLiteral("STR_INVALID_YEAR_OF_BIRTH"), QStringLiteral("Invalid year of birth.")),
             QStringLiteral("YearOfBirth"));
     // Every chip box of the competition's stages is checked: the column takes whole numbers only.
     for (int stage = 1; stage <= stages; ++stage) {
         if (!IsValidChipText(stageInput(stage).ChipNumber))
-            return Failed(Tr(QStringLiteral("STR_INVALID_CHIP_NUMBER"), QStringLiteral("Invalid chip number.")),
+            return Failed(
+                Tr(QStringLiteral("STR_INVALID_CHIP_NUMBER"), QStringLiteral("Invalid chip number.")),
                 Column("ChipNumber", stage));
     }
     static const QRegularExpression digits(QStringLiteral("^[0-9]*$"));
@@ -222,14 +226,15 @@ TCompetitorSaveOutcome SaveCompetitor(
             const QString holder = StartNumberHolder(*query, startNumber->toInt64(), ownID);
             if (!holder.isEmpty()) {
                 Rollback(aRecord);
-                return Failed(StartNumberExistsText() + QLatin1Char('\n') + holder, QStringLiteral("StartNumber"));
+                return Failed(
+                    StartNumberExistsText() + QLatin1Char('\n') + holder, QStringLiteral("StartNumber"));
             }
         }
 
         // Start times and blocks, in stage order; a stage before the failing one is already set.
         for (int stage = 1; stage <= stages; ++stage) {
-            const TStartTimeParse start
-                = ParseStartTime(stageInput(stage).StartTime, aContext.InputTimeFormat, stage, aContext.Stages);
+            const TStartTimeParse start = ParseStartTime(
+                stageInput(stage).StartTime, aContext.InputTimeFormat, stage, aContext.Stages);
             if (!start.Ok) {
                 Rollback(aRecord);
                 return Failed(start.Message, Column("StartTime", stage));
@@ -303,7 +308,8 @@ TCompetitorSaveOutcome SaveCompetitor(
                     aRecord.SetValue(column, aRecord.StoredValue(column));
             }
             for (int stage = 1; stage <= MaxStages; ++stage) {
-                if (aRecord.Value(Column("StartTime", stage)) == aRecord.StoredValue(Column("StartTime", stage)))
+                if (aRecord.Value(Column("StartTime", stage))
+                    == aRecord.StoredValue(Column("StartTime", stage)))
                     continue;
                 for (const char* base : { "FinishTime", "CompetitionTime", "FinishType", "PunchID" }) {
                     const QString column = Column(base, stage).toUpper();
@@ -316,11 +322,12 @@ TCompetitorSaveOutcome SaveCompetitor(
                 const Variant now = query->FieldByName(column).AsVariant();
                 const Variant loaded = aRecord.StoredValue(column);
                 if (now != loaded)
-                    changes.append(QStringLiteral("%1: %2 → %3").arg(column, ValueText(loaded), ValueText(now)));
+                    changes.append(
+                        QStringLiteral("%1: %2 → %3").arg(column, ValueText(loaded), ValueText(now)));
             }
-            const QString name = CompetitorDisplayName(
-                query->FieldByName(QStringLiteral("FirstName")).AsString(),
-                query->FieldByName(QStringLiteral("LastName")).AsString());
+            const QString name
+                = CompetitorDisplayName(query->FieldByName(QStringLiteral("FirstName")).AsString(),
+                    query->FieldByName(QStringLiteral("LastName")).AsString());
             query->Close();
             if (!changes.isEmpty()) {
                 Rollback(aRecord);
@@ -341,8 +348,8 @@ TCompetitorSaveOutcome SaveCompetitor(
                 // Looked up in a transaction of its own, ended at once.
                 const auto query = aRecord.NewQuery();
                 if (!startNumber->isEmpty()) {
-                    const QString holder = StartNumberHolder(
-                        *query, startNumber->toInt64(), aRecord.IsNew() ? Variant(0) : Variant(aRecord.RecordID()));
+                    const QString holder = StartNumberHolder(*query, startNumber->toInt64(),
+                        aRecord.IsNew() ? Variant(0) : Variant(aRecord.RecordID()));
                     if (!holder.isEmpty())
                         message += QLatin1Char('\n') + holder;
                 }

@@ -30,7 +30,8 @@ TStartTimeParse ParseStartTime(
     const int seconds = TimeTextToSeconds(aText, aFormat, aStage, 0, false, &stages);
     if (seconds == TimeTextBeforeFirstStart)
         return { false, Variant::Null(),
-            Tr(QStringLiteral("STR_TIME_BEFORE_FIRST_START"), QStringLiteral("Start time before first start.")) };
+            Tr(QStringLiteral("STR_TIME_BEFORE_FIRST_START"),
+                QStringLiteral("Start time before first start.")) };
     if (seconds < 0)
         return { false, Variant::Null(),
             Tr(QStringLiteral("STR_INVALID_START_TIME"), QStringLiteral("Invalid start time.")) };
@@ -158,8 +159,8 @@ TStageResult ApplyStartTimeChange(
     return result;
 }
 
-std::vector<TEPunchingRow> EPunchingRows(const TReadoutForDisplay& aReadout, TStartTimeDisplayFormat aResultsFormat,
-    TStartTimeDisplayFormat aOtherFormat)
+std::vector<TEPunchingRow> EPunchingRows(const TReadoutForDisplay& aReadout,
+    TStartTimeDisplayFormat aResultsFormat, TStartTimeDisplayFormat aOtherFormat)
 {
     std::vector<TEPunchingRow> rows;
     if (!aReadout.Fixer)
@@ -179,8 +180,8 @@ std::vector<TEPunchingRow> EPunchingRows(const TReadoutForDisplay& aReadout, TSt
             row.Punched = QString::number(punch->Code);
             if (!punch->IsControlUnsynched)
                 row.LegTime = FormatTimeHundredths(hundredths(punch->LegTime), aResultsFormat, 0);
-            row.TotalTime
-                = FormatTimeHundredths(hundredths(punch->FixedRelativeTime), aOtherFormat, fixer.AbsoluteStartTime);
+            row.TotalTime = FormatTimeHundredths(
+                hundredths(punch->FixedRelativeTime), aOtherFormat, fixer.AbsoluteStartTime);
         }
         rows.push_back(std::move(row));
     }

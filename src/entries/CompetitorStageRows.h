@@ -65,8 +65,8 @@ TCourseChoice CourseChoiceForStage(int aCoursesType, bool aHasClass, const Varia
 // later stages up to aNumberOfStages. The question is needed when a later box holds text; the
 // targets are the empty later boxes, or all later boxes when the answer was Yes.
 bool ChipCopyNeedsQuestion(int aChangedStage, const std::array<QString, MaxStages>& aChipTexts);
-std::vector<int> ChipCopyTargets(
-    int aChangedStage, int aNumberOfStages, const std::array<QString, MaxStages>& aChipTexts, bool aOverwrite);
+std::vector<int> ChipCopyTargets(int aChangedStage, int aNumberOfStages,
+    const std::array<QString, MaxStages>& aChipTexts, bool aOverwrite);
 
 // What the organiser chose when a stage's start time changed while the stage has a result.
 enum class TStartTimeChange { KeepNewStart, DoNotChange, DeleteTimes, ChangeCompetitionTime };
@@ -96,5 +96,5 @@ struct TEPunchingRow
     TEPunchingStyle Style = TEPunchingStyle::Normal;
 };
 // The lines of a loaded readout and the finish line; none when nothing was loaded (no start).
-std::vector<TEPunchingRow> EPunchingRows(const TReadoutForDisplay& aReadout, TStartTimeDisplayFormat aResultsFormat,
-    TStartTimeDisplayFormat aOtherFormat);
+std::vector<TEPunchingRow> EPunchingRows(const TReadoutForDisplay& aReadout,
+    TStartTimeDisplayFormat aResultsFormat, TStartTimeDisplayFormat aOtherFormat);

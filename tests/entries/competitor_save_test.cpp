@@ -23,10 +23,12 @@ protected:
         fDb.Exec("insert into qrvCompetition (ID, CompetitionName, NumberOfStages, FirstStart1, FirstStart2, "
                  "FirstStart3, DBVersion) values (1, 'Cup', 3, 36000, 36000, 36000, 406)");
         fDb.Exec("insert into qrvCategory (ID, CategoryName) values (1, 'M21')");
-        fDb.Exec("insert into qrvCompetitor (ID, FirstName, LastName, CategoryID, StartNumber, StartTime1, "
-                 "FinishTime1, CompetitionTime1, FinishType1, FinishType2, FinishType3, ChipRented, ChipReturned, "
-                 "ChipNumber1, ChipNumber5) values (1, 'Ana', 'Novak', 1, 7, 60000, 400000, 340000, 1, 0, 0, 0, 0, "
-                 "111, 555)");
+        fDb.Exec(
+            "insert into qrvCompetitor (ID, FirstName, LastName, CategoryID, StartNumber, StartTime1, "
+            "FinishTime1, CompetitionTime1, FinishType1, FinishType2, FinishType3, ChipRented, ChipReturned, "
+            "ChipNumber1, ChipNumber5) values (1, 'Ana', 'Novak', 1, 7, 60000, 400000, 340000, 1, 0, 0, 0, "
+            "0, "
+            "111, 555)");
         fDb.Exec("insert into qrvCompetitor (ID, FirstName, LastName, CategoryID, StartNumber, FinishType1, "
                  "FinishType2, FinishType3) values (2, 'Bor', 'Kos', 1, 8, 0, 0, 0)");
         fDb.Exec("set generator QRVCOMPETITOR_ID_GEN to 2");
@@ -129,7 +131,8 @@ TEST_F(CompetitorSave, ChecksRefuseInTheirOrderNamingTheBoxAndStoreNothing)
         test.Change(input);
         const TCompetitorSaveOutcome outcome = Save(record, input);
         EXPECT_EQ(outcome.Result, TResult::Failed);
-        EXPECT_TRUE(outcome.Message.startsWith(QString::fromUtf8(test.Message))) << outcome.Message.toStdString();
+        EXPECT_TRUE(outcome.Message.startsWith(QString::fromUtf8(test.Message)))
+            << outcome.Message.toStdString();
         EXPECT_EQ(outcome.Field, test.Field);
         EXPECT_EQ(Stored(1, "LastName"), Variant("Novak"));
     }
@@ -252,7 +255,8 @@ TEST_F(CompetitorSave, AChangedStartOfAStageWithAResultWrittenMeanwhileIsRefused
     input.Stages[1].StartTime = "10:05:00";
     const TCompetitorSaveOutcome outcome = Save(record, input);
     EXPECT_EQ(outcome.Result, TResult::Failed);
-    EXPECT_TRUE(outcome.Message.startsWith("Bor Kos has been changed at another station")) << outcome.Message.toStdString();
+    EXPECT_TRUE(outcome.Message.startsWith("Bor Kos has been changed at another station"))
+        << outcome.Message.toStdString();
     EXPECT_TRUE(outcome.Message.contains("FINISHTIME2")) << outcome.Message.toStdString();
     EXPECT_EQ(Stored(2, "StartTime2"), Variant::Null());
     EXPECT_EQ(Stored(2, "FinishTime2"), Variant(500000));
@@ -305,8 +309,8 @@ TEST_F(CompetitorSave, StartTimeChangedAnswers)
             Variant(400000), Variant(340000), Variant(1), true },
         { "recompute", TStartTimeChange::ChangeCompetitionTime, "10:20:00", TResult::Saved, Variant(120000),
             Variant(400000), Variant(280000), Variant(1), true },
-        { "delete", TStartTimeChange::DeleteTimes, "10:20:00", TResult::Saved, Variant(120000), Variant::Null(),
-            Variant::Null(), Variant(0), true },
+        { "delete", TStartTimeChange::DeleteTimes, "10:20:00", TResult::Saved, Variant(120000),
+            Variant::Null(), Variant::Null(), Variant(0), true },
         // A start after the finish cannot give a competition time.
         { "after the finish", TStartTimeChange::ChangeCompetitionTime, "11:20:00", TResult::Saved,
             Variant(480000), Variant(400000), Variant(340000), Variant(1), false },
@@ -346,9 +350,12 @@ TEST_F(CompetitorSave, CustomValuesWrittenWithTheCompetitor)
              "values (4, 'Room', 2, null, 1, 4)");
     fDb.Exec("insert into qrvCustomField (ID, FieldName, FieldType, DefaultTextValue, Enabled, OrderID) "
              "values (5, 'Old', 1, 'x', 0, 0)");
-    fDb.Exec("insert into qrvCustomFieldItem_Combo (ID, FieldID, DisplayText, OrderID) values (10, 3, 'No', 1)");
-    fDb.Exec("insert into qrvCustomFieldItem_Combo (ID, FieldID, DisplayText, OrderID) values (11, 3, 'Yes', 2)");
-    fDb.Exec("insert into qrvCustomFieldItem_Combo (ID, FieldID, DisplayText, OrderID) values (12, 4, 'A', 1)");
+    fDb.Exec(
+        "insert into qrvCustomFieldItem_Combo (ID, FieldID, DisplayText, OrderID) values (10, 3, 'No', 1)");
+    fDb.Exec(
+        "insert into qrvCustomFieldItem_Combo (ID, FieldID, DisplayText, OrderID) values (11, 3, 'Yes', 2)");
+    fDb.Exec(
+        "insert into qrvCustomFieldItem_Combo (ID, FieldID, DisplayText, OrderID) values (12, 4, 'A', 1)");
     fDb.Exec("insert into qrvCustomFieldValue_Text (FieldID, EntryID, FieldValue) values (5, 2, 'kept')");
 
     // A new competitor: the enabled fields in OrderID order, with their defaults.

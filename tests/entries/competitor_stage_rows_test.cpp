@@ -117,8 +117,10 @@ TEST(CompetitorStageRows, StartTimeChangeOutcomes)
     EXPECT_FALSE(AllowCompetitionTimeChange({ Variant(500000), Variant(400000), Variant(1), Variant(1) }));
     EXPECT_FALSE(AllowCompetitionTimeChange({ Variant::Null(), Variant(400000), Variant(1), Variant(1) }));
     EXPECT_FALSE(AllowCompetitionTimeChange({ Variant(1), Variant::Null(), Variant(1), Variant(1) }));
-    EXPECT_EQ(ApplyStartTimeChange(result, Variant(60000), TStartTimeChange::DoNotChange).StartTime, Variant(60000));
-    EXPECT_EQ(ApplyStartTimeChange(result, Variant(60000), TStartTimeChange::ChangeCompetitionTime).CompetitionTime,
+    EXPECT_EQ(ApplyStartTimeChange(result, Variant(60000), TStartTimeChange::DoNotChange).StartTime,
+        Variant(60000));
+    EXPECT_EQ(
+        ApplyStartTimeChange(result, Variant(60000), TStartTimeChange::ChangeCompetitionTime).CompetitionTime,
         Variant(280000));
     const TStageResult deleted = ApplyStartTimeChange(result, Variant(60000), TStartTimeChange::DeleteTimes);
     EXPECT_EQ(deleted.FinishTime, Variant::Null());
@@ -135,16 +137,18 @@ TEST(CompetitorStageRows, EPunchingLinesOfAStoredReadout)
     // Start 10:10:00; punches 31, 32, an extra 99, 33 and the finish.
     const int readout = competition.Insert("qrvSICardReadout",
         { { "CardNumber", Variant(500) }, { "CardType", Variant(2) }, { "StartTime", Variant(61166) },
-            { "FinishTime", Variant(37000) }, { "ClearTime", Variant(61166) }, { "CheckTime", Variant(61166) } });
-    for (const auto& [code, time] : std::vector<std::pair<int, int>> { { 31, 36700 }, { 32, 36800 }, { 99, 36850 },
-             { 33, 36900 } })
+            { "FinishTime", Variant(37000) }, { "ClearTime", Variant(61166) },
+            { "CheckTime", Variant(61166) } });
+    for (const auto& [code, time] :
+        std::vector<std::pair<int, int>> { { 31, 36700 }, { 32, 36800 }, { 99, 36850 }, { 33, 36900 } })
         competition.Insert("qrvSIPunches",
             { { "ReadoutID", Variant(readout) }, { "Code", Variant(code) }, { "PunchTime", Variant(time) } });
-    competition.Insert("qrvVoidedLegs", { { "Stage", Variant(1) }, { "FromControl", Variant(31) },
-                                            { "ToControl", Variant(32) } });
+    competition.Insert("qrvVoidedLegs",
+        { { "Stage", Variant(1) }, { "FromControl", Variant(31) }, { "ToControl", Variant(32) } });
     competition.Insert("qrvUnsyncControl", { { "Stage", Variant(1) }, { "ControlCode", Variant(33) } });
 
-    const TReadoutForDisplay loaded = LoadReadoutForDisplay(Variant(60000), 1, readout, Variant::Null(), category);
+    const TReadoutForDisplay loaded
+        = LoadReadoutForDisplay(Variant(60000), 1, readout, Variant::Null(), category);
     const std::vector<TEPunchingRow> rows = EPunchingRows(loaded, stdfRelativeMMMSS, stdfAbsoluteHHMMSS);
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[0].Order, "1.");

@@ -6,11 +6,12 @@
 
 #include <memory>
 
-std::optional<int> RunCompetitorDialog(TMainWindowServices& aServices, const TCompetitorDialogRequest& aRequest)
+std::optional<int> RunCompetitorDialog(
+    TMainWindowServices& aServices, const TCompetitorDialogRequest& aRequest)
 {
     QWidget* owner = aServices.MainWidget();
     auto* shared = owner ? owner->findChild<TNewCompetitorForm*>(
-                               QString::fromLatin1(SharedNewCompetitorFormName), Qt::FindDirectChildrenOnly)
+                       QString::fromLatin1(SharedNewCompetitorFormName), Qt::FindDirectChildrenOnly)
                          : nullptr;
     std::unique_ptr<TNewCompetitorForm> fresh;
     TNewCompetitorForm* form = shared;

@@ -16,7 +16,8 @@ inline constexpr const char* SharedNewCompetitorFormName = "SharedNewCompetitorF
 void RegisterCompetitorDialog(TWindowFactories& aFactories);
 
 // Shows the competitor dialog for a request: the competitor's ID when it was saved.
-std::optional<int> RunCompetitorDialog(TMainWindowServices& aServices, const TCompetitorDialogRequest& aRequest);
+std::optional<int> RunCompetitorDialog(
+    TMainWindowServices& aServices, const TCompetitorDialogRequest& aRequest);
 
 // Edits competitor aCompetitorID in the competitor dialog (on the Fees page when asked and shown):
 // true when it was saved.

@@ -43,7 +43,8 @@ const QString FormScope = QStringLiteral("TNewCompetitorForm");
 
 QString Caption(const char* aName, const char* aEnglish)
 {
-    return TrIn(FormScope, QString::fromLatin1(aName) + QStringLiteral(".Caption"), QString::fromUtf8(aEnglish));
+    return TrIn(
+        FormScope, QString::fromLatin1(aName) + QStringLiteral(".Caption"), QString::fromUtf8(aEnglish));
 }
 
 QString Hint(const char* aName, const char* aEnglish)
@@ -72,8 +73,17 @@ const QColor MissingControlColour(255, 240, 240);
 const QColor AdditionalControlColour(222, 235, 250);
 
 // Grid columns: header caption and the widget list each column holds.
-enum TStageColumn { DaysColumn, IsRunningColumn, NotClassifiedColumn, StartTimesColumn, ChipNumbersColumn,
-    StartTimeTypesColumn, BlocksColumn, CoursesColumn, StageColumnCount };
+enum TStageColumn {
+    DaysColumn,
+    IsRunningColumn,
+    NotClassifiedColumn,
+    StartTimesColumn,
+    ChipNumbersColumn,
+    StartTimeTypesColumn,
+    BlocksColumn,
+    CoursesColumn,
+    StageColumnCount
+};
 
 } // namespace
 
@@ -110,10 +120,11 @@ void TNewCompetitorForm::BuildBasicPage()
     BasicSheet = Named(new QWidget, QStringLiteral("BasicSheet"));
     auto* basic = new QVBoxLayout(BasicSheet);
     auto* fields = new QGridLayout;
-    const auto addRow = [&](int aRow, int aColumn, const char* aLabelName, const char* aLabel, QWidget* aEditor) {
-        fields->addWidget(new QLabel(Caption(aLabelName, aLabel)), aRow, aColumn);
-        fields->addWidget(aEditor, aRow, aColumn + 1);
-    };
+    const auto addRow
+        = [&](int aRow, int aColumn, const char* aLabelName, const char* aLabel, QWidget* aEditor) {
+              fields->addWidget(new QLabel(Caption(aLabelName, aLabel)), aRow, aColumn);
+              fields->addWidget(aEditor, aRow, aColumn + 1);
+          };
     FirstNameDBEdit = Named(new QLineEdit, QStringLiteral("FirstNameDBEdit"));
     LastNameDBEdit = Named(new QLineEdit, QStringLiteral("LastNameDBEdit"));
     CategoryDBLookupCombo = Named(new QComboBox, QStringLiteral("CategoryDBLookupCombo"));
@@ -128,11 +139,12 @@ void TNewCompetitorForm::BuildBasicPage()
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), StartNumberEdit));
     NationalIDEdit = Named(new QLineEdit, QStringLiteral("NationalIDEdit"));
     WREIDEdit = Named(new QLineEdit, QStringLiteral("WREIDEdit"));
-    IsVacantCheck = Named(new QCheckBox(Caption("IsVacantCheck", "Is vacant place")), QStringLiteral("IsVacantCheck"));
-    ChipRentedCheckBox
-        = Named(new QCheckBox(Caption("ChipRentedCheckBox", "Chip rented")), QStringLiteral("ChipRentedCheckBox"));
-    ChipReturnedCheckBox
-        = Named(new QCheckBox(Caption("ChipReturnedCheckBox", "Chip returned")), QStringLiteral("ChipReturnedCheckBox"));
+    IsVacantCheck
+        = Named(new QCheckBox(Caption("IsVacantCheck", "Is vacant place")), QStringLiteral("IsVacantCheck"));
+    ChipRentedCheckBox = Named(
+        new QCheckBox(Caption("ChipRentedCheckBox", "Chip rented")), QStringLiteral("ChipRentedCheckBox"));
+    ChipReturnedCheckBox = Named(new QCheckBox(Caption("ChipReturnedCheckBox", "Chip returned")),
+        QStringLiteral("ChipReturnedCheckBox"));
     addRow(0, 0, "Label1", "First name:", FirstNameDBEdit);
     addRow(0, 2, "Label2", "Last name:", LastNameDBEdit);
     addRow(1, 0, "Label3", "Class:", CategoryDBLookupCombo);
@@ -155,18 +167,21 @@ void TNewCompetitorForm::BuildBasicPage()
     fields->setColumnStretch(3, 1);
     basic->addLayout(fields);
 
-    StagesGroup = Named(new QGroupBox(Caption("StagesGroup", "Information per stages")), QStringLiteral("StagesGroup"));
+    StagesGroup = Named(
+        new QGroupBox(Caption("StagesGroup", "Information per stages")), QStringLiteral("StagesGroup"));
     auto* grid = new QGridLayout(StagesGroup);
     grid->setVerticalSpacing(2);
-    const std::array<QString, StageColumnCount> headers = { Caption("DaysPanel", "Day"),
-        Caption("IsRunningPanel", "R"), Caption("NotClassifiedPanel", "NC"), Caption("StartTimesPanel", "Start time"),
-        Caption("ChipNumbersPanel", "Chip number"), Caption("StartTimeTypesPanel", "Start time type"),
-        Caption("BlocksPanel", "Block"), Caption("CoursesPanel", "Course") };
-    const std::array<const char*, StageColumnCount> headerNames = { "DaysPanel", "IsRunningPanel",
-        "NotClassifiedPanel", "StartTimesPanel", "ChipNumbersPanel", "StartTimeTypesPanel", "BlocksPanel",
-        "CoursesPanel" };
+    const std::array<QString, StageColumnCount> headers
+        = { Caption("DaysPanel", "Day"), Caption("IsRunningPanel", "R"), Caption("NotClassifiedPanel", "NC"),
+              Caption("StartTimesPanel", "Start time"), Caption("ChipNumbersPanel", "Chip number"),
+              Caption("StartTimeTypesPanel", "Start time type"), Caption("BlocksPanel", "Block"),
+              Caption("CoursesPanel", "Course") };
+    const std::array<const char*, StageColumnCount> headerNames
+        = { "DaysPanel", "IsRunningPanel", "NotClassifiedPanel", "StartTimesPanel", "ChipNumbersPanel",
+              "StartTimeTypesPanel", "BlocksPanel", "CoursesPanel" };
     for (int column = 0; column < StageColumnCount; ++column) {
-        auto* header = Named(new QLabel(headers[std::size_t(column)]), QString::fromLatin1(headerNames[std::size_t(column)]));
+        auto* header = Named(
+            new QLabel(headers[std::size_t(column)]), QString::fromLatin1(headerNames[std::size_t(column)]));
         grid->addWidget(header, 0, column);
     }
     grid->itemAtPosition(0, IsRunningColumn)
@@ -177,7 +192,8 @@ void TNewCompetitorForm::BuildBasicPage()
         ->setToolTip(Hint("NotClassifiedPanel", "Competitor will not be classified for this stage"));
     for (int stage = 1; stage <= MaxStages; ++stage) {
         const std::size_t i = std::size_t(stage - 1);
-        DayLabels[i] = Named(new QLabel(QStringLiteral("%1.").arg(stage)), QStringLiteral("Day%1Label").arg(stage));
+        DayLabels[i]
+            = Named(new QLabel(QStringLiteral("%1.").arg(stage)), QStringLiteral("Day%1Label").arg(stage));
         IsRunningChecks[i] = Named(new QCheckBox, QStringLiteral("IsRunningCheck%1").arg(stage));
         NotClassifiedChecks[i] = Named(new QCheckBox, QStringLiteral("NotClassifiedCheck%1").arg(stage));
         StartTimeEdits[i] = Named(new QLineEdit, QStringLiteral("StartTime%1Edit").arg(stage));
@@ -189,9 +205,9 @@ void TNewCompetitorForm::BuildBasicPage()
         StartTimeBlockEdits[i]->setMaximumWidth(60);
         CourseCombos[i] = Named(new QComboBox, QStringLiteral("CourseCombo%1").arg(stage));
         CourseCombos[i]->setMinimumWidth(120);
-        const std::array<QWidget*, StageColumnCount> row = { DayLabels[i], IsRunningChecks[i],
-            NotClassifiedChecks[i], StartTimeEdits[i], ChipNumberEdits[i], StartTimeTypeCombos[i],
-            StartTimeBlockEdits[i], CourseCombos[i] };
+        const std::array<QWidget*, StageColumnCount> row
+            = { DayLabels[i], IsRunningChecks[i], NotClassifiedChecks[i], StartTimeEdits[i],
+                  ChipNumberEdits[i], StartTimeTypeCombos[i], StartTimeBlockEdits[i], CourseCombos[i] };
         for (int column = 0; column < StageColumnCount; ++column)
             grid->addWidget(row[std::size_t(column)], stage, column);
         if (stage <= 3) {
@@ -201,7 +217,8 @@ void TNewCompetitorForm::BuildBasicPage()
                 // After the focus has moved on: a question must not interrupt the focus change.
                 const QString value = chip->text();
                 QMetaObject::invokeMethod(
-                    this, [this, value, stage] { UpdateOtherChipNumberFields(value, stage); }, Qt::QueuedConnection);
+                    this, [this, value, stage] { UpdateOtherChipNumberFields(value, stage); },
+                    Qt::QueuedConnection);
             });
         }
     }
@@ -228,15 +245,16 @@ void TNewCompetitorForm::BuildEPunchingPage()
     StagesSpin->setRange(1, 1);
     DeleteSplitTimesButton = Named(new QToolButton, QStringLiteral("DeleteSplitTimesButton"));
     DeleteSplitTimesButton->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
-    DeleteSplitTimesButton->setToolTip(Hint("DeleteSplitTimesButton", "Delete split times for selected stage"));
+    DeleteSplitTimesButton->setToolTip(
+        Hint("DeleteSplitTimesButton", "Delete split times for selected stage"));
     tools->addWidget(StagesSpin);
     tools->addWidget(DeleteSplitTimesButton);
     tools->addStretch(1);
     layout->addLayout(tools);
     EPunchingGrid = Named(new QTableWidget(0, 5), QStringLiteral("EPunchingGrid"));
-    EPunchingGrid->setHorizontalHeaderLabels({ Caption("OrderGridColumn", "No."), Caption("CourseGridColumn", "Course"),
-        Caption("PunchedGridColumn", "Punched"), Caption("LegTimeGridColumn", "Leg time"),
-        Caption("TotalTimeGridColumn", "Total time") });
+    EPunchingGrid->setHorizontalHeaderLabels({ Caption("OrderGridColumn", "No."),
+        Caption("CourseGridColumn", "Course"), Caption("PunchedGridColumn", "Punched"),
+        Caption("LegTimeGridColumn", "Leg time"), Caption("TotalTimeGridColumn", "Total time") });
     EPunchingGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     EPunchingGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     EPunchingGrid->setSortingEnabled(false);
@@ -256,10 +274,10 @@ void TNewCompetitorForm::BuildFeesPage()
     auto* layout = new QVBoxLayout(FeesSheet);
     auto* startFee = new QGroupBox(Caption("StartFeeGroup", "Start fee"));
     auto* startFeeLayout = new QHBoxLayout(startFee);
-    NormalStartFeeRadio = Named(new QRadioButton(Caption("NormalStartFeeRadio", "Normal")),
-        QStringLiteral("NormalStartFeeRadio"));
-    CustomStartFeeRadio = Named(new QRadioButton(Caption("CustomStartFeeRadio", "Custom")),
-        QStringLiteral("CustomStartFeeRadio"));
+    NormalStartFeeRadio = Named(
+        new QRadioButton(Caption("NormalStartFeeRadio", "Normal")), QStringLiteral("NormalStartFeeRadio"));
+    CustomStartFeeRadio = Named(
+        new QRadioButton(Caption("CustomStartFeeRadio", "Custom")), QStringLiteral("CustomStartFeeRadio"));
     CustomFeeEdit = Named(new QLineEdit, QStringLiteral("CustomFeeEdit"));
     startFeeLayout->addWidget(NormalStartFeeRadio);
     startFeeLayout->addWidget(CustomStartFeeRadio);
@@ -324,11 +342,13 @@ bool TNewCompetitorForm::Prepare()
     FillClubs(fRecord->Value(QStringLiteral("ClubID")));
     LoadCourses();
     FillRecordIntoControls();
-    setWindowTitle(fRecord->IsNew() ? Tr(QStringLiteral("STR_NEW_COMPETITOR"), QStringLiteral("New competitor"))
-                                    : Tr(QStringLiteral("STR_EDIT_COMPETITOR"), QStringLiteral("Edit competitor")));
-    if (fRecord->IsNew() && !StartTimeToSet.isEmpty() && SelectStageStartTime >= 1 && SelectStageStartTime <= stages)
-        StartTimeEdits[std::size_t(SelectStageStartTime - 1)]->setText(StartTimeText(
-            StartTimeToSet, CurrentSettings()->InputTimeFormat, SelectStageStartTime));
+    setWindowTitle(fRecord->IsNew()
+            ? Tr(QStringLiteral("STR_NEW_COMPETITOR"), QStringLiteral("New competitor"))
+            : Tr(QStringLiteral("STR_EDIT_COMPETITOR"), QStringLiteral("Edit competitor")));
+    if (fRecord->IsNew() && !StartTimeToSet.isEmpty() && SelectStageStartTime >= 1
+        && SelectStageStartTime <= stages)
+        StartTimeEdits[std::size_t(SelectStageStartTime - 1)]->setText(
+            StartTimeText(StartTimeToSet, CurrentSettings()->InputTimeFormat, SelectStageStartTime));
     CreateCustomFieldsControls();
     FillCourseCombos();
     FixUserInterface();
@@ -362,7 +382,8 @@ void TNewCompetitorForm::FillClasses()
     QStringList groups;
     for (int stage = 1; stage <= MaxStages; ++stage)
         groups.append(Column("GroupID", stage));
-    query->SetSQL(QStringLiteral("select ID, CategoryName, %1 from qrvCategory").arg(groups.join(QLatin1Char(','))));
+    query->SetSQL(
+        QStringLiteral("select ID, CategoryName, %1 from qrvCategory").arg(groups.join(QLatin1Char(','))));
     for (query->Open(); !query->Eof(); query->Next()) {
         TClassEntry entry;
         entry.ID = query->Field(0).AsInteger();
@@ -372,8 +393,9 @@ void TNewCompetitorForm::FillClasses()
         fClasses.push_back(std::move(entry));
     }
     query->OwnTransaction().Commit();
-    std::stable_sort(fClasses.begin(), fClasses.end(),
-        [](const TClassEntry& a, const TClassEntry& b) { return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0; });
+    std::stable_sort(fClasses.begin(), fClasses.end(), [](const TClassEntry& a, const TClassEntry& b) {
+        return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0;
+    });
     const QSignalBlocker block(CategoryDBLookupCombo);
     CategoryDBLookupCombo->clear();
     for (const TClassEntry& entry : fClasses)
@@ -400,8 +422,8 @@ void TNewCompetitorForm::LoadCourses()
         false, CompetitionDatabase->DBName(), *CompetitionDatabase);
     query->SetSQL(QStringLiteral("select ID, CourseName, Stage, GroupID from qrvCourse order by ID"));
     for (query->Open(); !query->Eof(); query->Next())
-        fCourses.push_back({ query->Field(0).AsInteger(), query->Field(1).AsString(), query->Field(2).AsInteger(),
-            query->Field(3).AsVariant() });
+        fCourses.push_back({ query->Field(0).AsInteger(), query->Field(1).AsString(),
+            query->Field(2).AsInteger(), query->Field(3).AsVariant() });
     query->OwnTransaction().Commit();
 }
 
@@ -442,8 +464,8 @@ void TNewCompetitorForm::FillRecordIntoControls()
     const auto settings = CurrentSettings();
     FirstNameDBEdit->setText(record.Text(QStringLiteral("FirstName")));
     LastNameDBEdit->setText(record.Text(QStringLiteral("LastName")));
-    for (const auto& [edit, column] : { std::pair { FirstNameDBEdit, "FirstName" }, { LastNameDBEdit, "LastName" },
-             { NationalIDEdit, "NationalID" }, { WREIDEdit, "WREID" } }) {
+    for (const auto& [edit, column] : { std::pair { FirstNameDBEdit, "FirstName" },
+             { LastNameDBEdit, "LastName" }, { NationalIDEdit, "NationalID" }, { WREIDEdit, "WREID" } }) {
         if (const int length = record.MaxLength(QString::fromLatin1(column)); length > 0)
             edit->setMaxLength(length);
         edit->setText(record.Text(QString::fromLatin1(column)));
@@ -487,7 +509,8 @@ void TNewCompetitorForm::CreateCustomFieldsControls()
     delete CustomFieldsScrollBox->takeWidget();
     fCustomFieldsPanel = Named(new QWidget, QStringLiteral("CustomFieldsPanel"));
     auto* layout = new QVBoxLayout(fCustomFieldsPanel);
-    for (TCustomFieldValue& value : LoadCustomFieldValues(*CompetitionDatabase, fRecord->IsNew() ? 0 : RecordID)) {
+    for (TCustomFieldValue& value :
+        LoadCustomFieldValues(*CompetitionDatabase, fRecord->IsNew() ? 0 : RecordID)) {
         auto* panel = new QWidget;
         panel->setFixedHeight(value.FieldType == TCustomFieldType::Text ? 100 : 50);
         auto* label = new QLabel(value.FieldName + QLatin1Char(':'), panel);
@@ -579,8 +602,8 @@ void TNewCompetitorForm::FillEPunching()
     const Variant category = fRecord->Value(QStringLiteral("CategoryID"));
     std::vector<TEPunchingRow> rows;
     try {
-        const TReadoutForDisplay readout = LoadReadoutForDisplay(fRecord->Value(Column("StartTime", stage)), stage,
-            punchID.isEmpty() ? 0 : punchID.toInt(), fRecord->Value(Column("CourseID", stage)),
+        const TReadoutForDisplay readout = LoadReadoutForDisplay(fRecord->Value(Column("StartTime", stage)),
+            stage, punchID.isEmpty() ? 0 : punchID.toInt(), fRecord->Value(Column("CourseID", stage)),
             category.isEmpty() ? 0 : category.toInt());
         const auto settings = CurrentSettings();
         rows = EPunchingRows(readout, settings->ResultsTimeFormat, settings->OtherTimeFormat);
@@ -609,8 +632,9 @@ void TNewCompetitorForm::DeleteSplitTimes()
 {
     if (!fRecord || fRecord->IsNew())
         return;
-    if (fServices.MessageDlg(Tr(QStringLiteral("STR_DELETE_SPLITS"),
-                                 QStringLiteral("Do you really want to delete split times for selected stage?")),
+    if (fServices.MessageDlg(
+            Tr(QStringLiteral("STR_DELETE_SPLITS"),
+                QStringLiteral("Do you really want to delete split times for selected stage?")),
             TMsgDlgType::mtWarning, TMsgDlgButtons::mbYesNoCancel)
         != TModalResult::mrYes)
         return;
@@ -618,7 +642,8 @@ void TNewCompetitorForm::DeleteSplitTimes()
     try {
         auto query = TIBCQueryWithTransaction::CreateWithTransaction(
             false, CompetitionDatabase->DBName(), *CompetitionDatabase);
-        query->SetSQL(QStringLiteral("update qrvCompetitor set %1=null where ID=:ID").arg(Column("PunchID", stage)));
+        query->SetSQL(
+            QStringLiteral("update qrvCompetitor set %1=null where ID=:ID").arg(Column("PunchID", stage)));
         query->ParamByName(QStringLiteral("ID")).SetValue(fRecord->RecordID());
         query->ExecSQL();
         query->OwnTransaction().Commit();
@@ -641,11 +666,12 @@ void TNewCompetitorForm::UpdateOtherChipNumberFields(const QString& aValue, int 
         texts[std::size_t(stage - 1)] = ChipNumberEdits[std::size_t(stage - 1)]->text();
     bool overwrite = false;
     if (ChipCopyNeedsQuestion(aStage, texts))
-        overwrite = fServices.MessageDlg(Tr(QStringLiteral("STR_CHANGE_CHIP_FOR_FOLLOWING_DAYS"),
-                                             QStringLiteral("Some of the followin days already have chip number "
-                                                            "entered. Do you want to set new chip number for those "
-                                                            "days too?")),
-                        TMsgDlgType::mtInformation, TMsgDlgButtons::mbYesNo)
+        overwrite
+            = fServices.MessageDlg(Tr(QStringLiteral("STR_CHANGE_CHIP_FOR_FOLLOWING_DAYS"),
+                                       QStringLiteral("Some of the followin days already have chip number "
+                                                      "entered. Do you want to set new chip number for those "
+                                                      "days too?")),
+                  TMsgDlgType::mtInformation, TMsgDlgButtons::mbYesNo)
             == TModalResult::mrYes;
     for (int stage : ChipCopyTargets(aStage, NumberOfStages(), texts, overwrite))
         ChipNumberEdits[std::size_t(stage - 1)]->setText(aValue);
@@ -669,8 +695,9 @@ TCompetitorInput TNewCompetitorForm::CollectInput() const
     input.FirstName = FirstNameDBEdit->text();
     input.LastName = LastNameDBEdit->text();
     const auto comboID = [](const QComboBox* aCombo) {
-        return aCombo->currentIndex() < 0 || !aCombo->currentData().isValid() ? Variant::Null()
-                                                                               : Variant(aCombo->currentData().toInt());
+        return aCombo->currentIndex() < 0 || !aCombo->currentData().isValid()
+            ? Variant::Null()
+            : Variant(aCombo->currentData().toInt());
     };
     input.CategoryID = comboID(CategoryDBLookupCombo);
     input.ClubID = comboID(ClubDBLookupCombo);
@@ -722,9 +749,9 @@ TCompetitorInput TNewCompetitorForm::CollectInput() const
 QWidget* TNewCompetitorForm::EditorOf(const QString& aColumn) const
 {
     const QString column = aColumn.toUpper();
-    const std::pair<const char*, QWidget*> fixed[] = { { "FIRSTNAME", FirstNameDBEdit },
-        { "CATEGORYID", CategoryDBLookupCombo }, { "YEAROFBIRTH", YearOfBirthDBEdit },
-        { "STARTNUMBER", StartNumberEdit } };
+    const std::pair<const char*, QWidget*> fixed[]
+        = { { "FIRSTNAME", FirstNameDBEdit }, { "CATEGORYID", CategoryDBLookupCombo },
+              { "YEAROFBIRTH", YearOfBirthDBEdit }, { "STARTNUMBER", StartNumberEdit } };
     for (const auto& [name, widget] : fixed) {
         if (column == QLatin1String(name))
             return widget;
@@ -746,9 +773,8 @@ void TNewCompetitorForm::accept()
     if (!fRecord)
         return;
     TCompetitorSaveContext context = OpenCompetitionSaveContext();
-    context.AskStartTimeChanged = [this](int aStage, bool aAllow) {
-        return TStartTimeChangedForm::Ask(this, aStage, aAllow);
-    };
+    context.AskStartTimeChanged
+        = [this](int aStage, bool aAllow) { return TStartTimeChangedForm::Ask(this, aStage, aAllow); };
     const TCompetitorSaveOutcome outcome = SaveCompetitor(*fRecord, CollectInput(), context);
     switch (outcome.Result) {
     case TCompetitorSaveOutcome::TResult::Saved:

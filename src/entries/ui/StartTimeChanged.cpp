@@ -11,8 +11,8 @@ namespace {
 
 QString Caption(const char* aName, const char* aEnglish)
 {
-    return TrIn(QStringLiteral("TStartTimeChangedForm"), QString::fromLatin1(aName) + QStringLiteral(".Caption"),
-        QString::fromUtf8(aEnglish));
+    return TrIn(QStringLiteral("TStartTimeChangedForm"),
+        QString::fromLatin1(aName) + QStringLiteral(".Caption"), QString::fromUtf8(aEnglish));
 }
 
 QRadioButton* Radio(const char* aName, const char* aEnglish, QVBoxLayout& aLayout)
@@ -60,13 +60,15 @@ void TStartTimeChangedForm::showEvent(QShowEvent* aEvent)
 {
     ChangeCompetitionTimeRadio->setEnabled(AllowTimeChange);
     DescriptionLabel->setText(Tr(QStringLiteral("STR_DESCRIPTION"),
-        QStringLiteral("Start time for stage %d has changed, and this competitor already have finish time for this "
-                       "stage. What do you want to do?"))
+        QStringLiteral(
+            "Start time for stage %d has changed, and this competitor already have finish time for this "
+            "stage. What do you want to do?"))
                                   .replace(QStringLiteral("%d"), QString::number(Stage)));
     QDialog::showEvent(aEvent);
 }
 
-std::optional<TStartTimeChange> TStartTimeChangedForm::Ask(QWidget* aParent, int aStage, bool aAllowTimeChange)
+std::optional<TStartTimeChange> TStartTimeChangedForm::Ask(
+    QWidget* aParent, int aStage, bool aAllowTimeChange)
 {
     TStartTimeChangedForm form(aParent);
     form.Stage = aStage;

@@ -63,7 +63,8 @@ protected:
         fDb->Exec("insert into qrvCategory (ID, CategoryName) values (1, 'M21')");
         fDb->Exec("insert into qrvClub (ID, LongName) values (1, 'OK Azimut')");
         fDb->Exec("insert into qrvCompetitor (ID, FirstName, LastName, CategoryID, StartNumber, StartTime1, "
-                  "FinishType1, FinishType2, FinishType3, ChipRented, ChipReturned, StartFeeType) values (1, 'Ana', "
+                  "FinishType1, FinishType2, FinishType3, ChipRented, ChipReturned, StartFeeType) values (1, "
+                  "'Ana', "
                   "'Novak', 1, 7, 60000, 0, 0, 0, 0, 0, 0)");
         fDb->Exec("insert into qrvCompetitor (ID, FirstName, LastName, CategoryID, FinishType1, FinishType2, "
                   "FinishType3) values (2, 'Bor', 'Kos', 1, 0, 0, 0)");
@@ -234,7 +235,8 @@ TEST_F(CompetitorDialog, ACompetitorGoneIsNotOpened)
 
 TEST_F(CompetitorDialog, EPunchingPageAndSplitTimeDeleteThenSave)
 {
-    fDb->Exec("insert into qrvCourse (ID, CourseName, Stage, Control1, Control2) values (1, 'A', 1, '31', '32')");
+    fDb->Exec(
+        "insert into qrvCourse (ID, CourseName, Stage, Control1, Control2) values (1, 'A', 1, '31', '32')");
     fDb->Exec("update qrvCategory set CourseID1=1 where ID=1");
     fDb->Exec("insert into qrvSICardReadout (ID, CardNumber, CardType, StartTime, FinishTime, ClearTime, "
               "CheckTime) values (1, 500, 2, 61166, 37000, 61166, 61166)");
