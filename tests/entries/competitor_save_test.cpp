@@ -405,3 +405,23 @@ TEST_F(CompetitorSave, CustomValuesWrittenWithTheCompetitor)
     EXPECT_TRUE(value("qrvCustomFieldValue_Combo", "ValueID", 3, 2).isUnassigned());
     EXPECT_EQ(value("qrvCustomFieldValue_Text", "FieldValue", 5, 2), Variant("kept"));
 }
+
+TEST_F(CompetitorSave, ARowLockedByAnotherStationGetsAMessageAndNothingIsSaved)
+{
+    TEditRecord record(*CompetitionDatabase, "qrvCompetitor", TEditRecord::OpenTypeEdit, 2);
+    TCompetitorInput input = InputOf(record);
+    input.LastName = "Kosec";
+    // Another station is writing the row and has not committed yet.
+    auto other = TIBCQueryWithTransaction::CreateWithTransaction(
+        false, CompetitionDatabase->DBName(), *CompetitionDatabase);
+    other->SetSQL("update qrvCompetitor set FinishType2=1 where ID=2");
+    other->ExecSQL();
+    const TCompetitorSaveOutcome outcome = Save(record, input);
+    other->OwnTransaction().Rollback();
+    EXPECT_EQ(outcome.Result, TResult::Failed);
+    EXPECT_EQ(outcome.Message, "This competitor is being saved at another station. Please try again.");
+    EXPECT_EQ(Stored(2, "LastName"), Variant("Kos"));
+    // Once the other station is done, the same OK saves.
+    EXPECT_TRUE(Save(record, input).Saved());
+    EXPECT_EQ(Stored(2, "LastName"), Variant("Kosec"));
+}
