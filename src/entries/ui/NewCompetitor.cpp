@@ -305,11 +305,15 @@ int TNewCompetitorForm::NumberOfStages() const
 
 bool TNewCompetitorForm::Execute()
 {
-    if (!Prepare()) {
+    int result = QDialog::Rejected;
+    try {
+        if (Prepare())
+            result = exec();
+    } catch (...) {
+        // Ready for the next use whatever happened; the caller shows the error.
         Cleanup();
-        return false;
+        throw;
     }
-    const int result = exec();
     Cleanup();
     return result == QDialog::Accepted;
 }

@@ -5,6 +5,7 @@
 #include "entries/ui/CompetitorDialog.h"
 #include "entries/ui/NewCompetitor.h"
 #include "entries/ui/StageSpinBox.h"
+#include "entries/ui/StartTimeChanged.h"
 #include "support/MainFormFixture.h"
 #include "support/QuestionAnswerer.h"
 #include "support/WidgetChecks.h"
@@ -262,4 +263,24 @@ TEST_F(CompetitorDialog, EPunchingPageAndSplitTimeDeleteThenSave)
     EXPECT_EQ(Stored(1, "LastName"), Variant("Novakova"));
     EXPECT_EQ(answers.Questions.size(), 1);
     EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join('\n').toStdString();
+}
+
+TEST(StartTimeChangedForm, OffersTheRecomputedTimeOnlyWhenAllowed)
+{
+    TStartTimeChangedForm form;
+    form.Stage = 2;
+    form.AllowTimeChange = false;
+    form.show();
+    EXPECT_TRUE(form.DescriptionLabel->text().startsWith("Start time for stage 2 has changed"));
+    EXPECT_FALSE(form.ChangeCompetitionTimeRadio->isEnabled());
+    // Nothing chosen: the new start stays, the result as it is.
+    EXPECT_EQ(form.Choice(), TStartTimeChange::KeepNewStart);
+    form.DeleteTimesRadio->setChecked(true);
+    EXPECT_EQ(form.Choice(), TStartTimeChange::DeleteTimes);
+    form.AllowTimeChange = true;
+    form.hide();
+    form.show();
+    EXPECT_TRUE(form.ChangeCompetitionTimeRadio->isEnabled());
+    form.ChangeCompetitionTimeRadio->setChecked(true);
+    EXPECT_EQ(form.Choice(), TStartTimeChange::ChangeCompetitionTime);
 }
