@@ -25,8 +25,16 @@ Variant StoredValue(
 
 std::vector<TCustomFieldValue> LoadCustomFieldValues(const TFirebirdManager& aDatabase, int aCompetitorID)
 {
-    std::vector<TCustomFieldValue> values;
     auto query = TIBCQueryWithTransaction::CreateWithTransaction(false, aDatabase.DBName(), aDatabase);
+    std::vector<TCustomFieldValue> values = LoadCustomFieldValues(*query, aCompetitorID);
+    query->OwnTransaction().Commit();
+    return values;
+}
+
+std::vector<TCustomFieldValue> LoadCustomFieldValues(TFbQuery& aQuery, int aCompetitorID)
+{
+    std::vector<TCustomFieldValue> values;
+    TFbQuery* query = &aQuery;
     query->SetSQL(
         QStringLiteral("select ID, FieldName, FieldType, DefaultTextValue, DefaultCheckValue, "
                        "DefaultComboValueID from qrvCustomField where Enabled = 1 order by OrderID, ID"));
@@ -93,7 +101,6 @@ std::vector<TCustomFieldValue> LoadCustomFieldValues(const TFirebirdManager& aDa
         }
         }
     }
-    query->OwnTransaction().Commit();
     return values;
 }
 

@@ -26,6 +26,8 @@ struct TCustomFieldValue
 // > 0; a field without a stored value shows nothing) or, for a new competitor (aCompetitorID 0),
 // the field's default. Reads on a connection of its own.
 std::vector<TCustomFieldValue> LoadCustomFieldValues(const TFirebirdManager& aDatabase, int aCompetitorID);
+// The same on aQuery's transaction, which is left open.
+std::vector<TCustomFieldValue> LoadCustomFieldValues(TFbQuery& aQuery, int aCompetitorID);
 
 // Writes the values for competitor aCompetitorID on aQuery's transaction ("update or insert … matching"
 // the field and the competitor), for the fields among aValues that are still enabled; a drop-down

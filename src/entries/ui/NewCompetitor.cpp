@@ -342,9 +342,12 @@ bool TNewCompetitorForm::Prepare()
                  StartTimeBlockEdits[i], CourseCombos[i] })
             widget->setVisible(stage <= stages);
     }
-    FillClasses();
-    FillClubs(fRecord->Value(QStringLiteral("ClubID")));
-    LoadCourses();
+    // The lists are read on one pooled connection: a connection of its own per list costs more
+    // than the reading.
+    TPooledQuery reads(*CompetitionDatabase, false);
+    FillClasses(*reads);
+    FillClubs(*reads, fRecord->Value(QStringLiteral("ClubID")));
+    LoadCourses(*reads);
     FillRecordIntoControls();
     setWindowTitle(fRecord->IsNew()
             ? Tr(QStringLiteral("STR_NEW_COMPETITOR"), QStringLiteral("New competitor"))
@@ -353,7 +356,8 @@ bool TNewCompetitorForm::Prepare()
         && SelectStageStartTime <= stages)
         StartTimeEdits[std::size_t(SelectStageStartTime - 1)]->setText(
             StartTimeText(StartTimeToSet, CurrentSettings()->InputTimeFormat, SelectStageStartTime));
-    CreateCustomFieldsControls();
+    CreateCustomFieldsControls(*reads);
+    (*reads).Transaction()->Commit();
     FillCourseCombos();
     FixUserInterface();
     if (!fRecord->IsNew())
@@ -378,11 +382,10 @@ void TNewCompetitorForm::Cleanup()
     SelectFeesTab = false;
 }
 
-void TNewCompetitorForm::FillClasses()
+void TNewCompetitorForm::FillClasses(TFbQuery& aQuery)
 {
     fClasses.clear();
-    auto query = TIBCQueryWithTransaction::CreateWithTransaction(
-        false, CompetitionDatabase->DBName(), *CompetitionDatabase);
+    TFbQuery* query = &aQuery;
     QStringList groups;
     for (int stage = 1; stage <= MaxStages; ++stage)
         groups.append(Column("GroupID", stage));
@@ -396,7 +399,7 @@ void TNewCompetitorForm::FillClasses()
             entry.GroupIDs[std::size_t(stage - 1)] = query->Field(1 + stage).AsVariant();
         fClasses.push_back(std::move(entry));
     }
-    query->OwnTransaction().Commit();
+    query->Close();
     std::stable_sort(fClasses.begin(), fClasses.end(), [](const TClassEntry& a, const TClassEntry& b) {
         return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0;
     });
@@ -407,28 +410,26 @@ void TNewCompetitorForm::FillClasses()
     CategoryDBLookupCombo->setCurrentIndex(-1);
 }
 
-void TNewCompetitorForm::FillClubs(const Variant& aSelect)
+void TNewCompetitorForm::FillClubs(TFbQuery& aQuery, const Variant& aSelect)
 {
-    auto query = TIBCQueryWithTransaction::CreateWithTransaction(
-        false, CompetitionDatabase->DBName(), *CompetitionDatabase);
+    TFbQuery* query = &aQuery;
     query->SetSQL(QStringLiteral("select ID, LongName from qrvClub order by Upper(LongName)"));
     ClubDBLookupCombo->clear();
     for (query->Open(); !query->Eof(); query->Next())
         ClubDBLookupCombo->addItem(query->Field(1).AsString(), query->Field(0).AsInteger());
-    query->OwnTransaction().Commit();
+    query->Close();
     ClubDBLookupCombo->setCurrentIndex(aSelect.isEmpty() ? -1 : ClubDBLookupCombo->findData(aSelect.toInt()));
 }
 
-void TNewCompetitorForm::LoadCourses()
+void TNewCompetitorForm::LoadCourses(TFbQuery& aQuery)
 {
     fCourses.clear();
-    auto query = TIBCQueryWithTransaction::CreateWithTransaction(
-        false, CompetitionDatabase->DBName(), *CompetitionDatabase);
+    TFbQuery* query = &aQuery;
     query->SetSQL(QStringLiteral("select ID, CourseName, Stage, GroupID from qrvCourse order by ID"));
     for (query->Open(); !query->Eof(); query->Next())
         fCourses.push_back({ query->Field(0).AsInteger(), query->Field(1).AsString(),
             query->Field(2).AsInteger(), query->Field(3).AsVariant() });
-    query->OwnTransaction().Commit();
+    query->Close();
 }
 
 void TNewCompetitorForm::FillCourseCombos()
@@ -507,14 +508,13 @@ void TNewCompetitorForm::FillRecordIntoControls()
     EntryDateEdit->SetValue(entryDate.isEmpty() ? QDate() : entryDate.toDateTime().date());
 }
 
-void TNewCompetitorForm::CreateCustomFieldsControls()
+void TNewCompetitorForm::CreateCustomFieldsControls(TFbQuery& aQuery)
 {
     fCustomFields.clear();
     delete CustomFieldsScrollBox->takeWidget();
     fCustomFieldsPanel = Named(new QWidget, QStringLiteral("CustomFieldsPanel"));
     auto* layout = new QVBoxLayout(fCustomFieldsPanel);
-    for (TCustomFieldValue& value :
-        LoadCustomFieldValues(*CompetitionDatabase, fRecord->IsNew() ? 0 : RecordID)) {
+    for (TCustomFieldValue& value : LoadCustomFieldValues(aQuery, fRecord->IsNew() ? 0 : RecordID)) {
         auto* panel = new QWidget;
         panel->setFixedHeight(value.FieldType == TCustomFieldType::Text ? 100 : 50);
         auto* label = new QLabel(value.FieldName + QLatin1Char(':'), panel);
@@ -689,7 +689,9 @@ void TNewCompetitorForm::AddClub()
     TNewClubForm club(fServices, *CompetitionDatabase, 0, 0, this);
     if (club.exec() != QDialog::Accepted)
         return;
-    FillClubs(Variant(club.RecordID()));
+    TPooledQuery reads(*CompetitionDatabase, false);
+    FillClubs(*reads, Variant(club.RecordID()));
+    (*reads).Transaction()->Commit();
 }
 
 TCompetitorInput TNewCompetitorForm::CollectInput() const
