@@ -7,6 +7,7 @@
 #include "core/base/Globals.h"
 #include "core/base/ProgramFolders.h"
 #include "core/base/SettingsFile.h"
+#include "core/base/Translations.h"
 #include "core/db/CompetitionData.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "entries/ui/CompetitorDialog.h"
@@ -70,6 +71,8 @@ public:
         TMainFormSetup setup;
         RegisterCompetitorDialog(setup.Factories);
         fForm = std::make_unique<TMainForm>(std::move(setup));
+        // Vacant places among the competitors ask whether to rename them: kept as they are.
+        SetQuestionHandler([](TMsgDlgType, const QString&, TMsgDlgButtons) { return TModalResult::mrNo; });
         fForm->show();
         QApplication::processEvents();
         fDialog = fForm->findChild<TNewCompetitorForm*>(QString::fromLatin1(SharedNewCompetitorFormName));
