@@ -1,4 +1,5 @@
 #include "app/Registrations.h"
+#include "entries/ui/CompetitorDialog.h"
 #include "entries/ui/EntriesWindows.h"
 #include "entries/ui/FeeWindows.h"
 #include "shell/ui/MainUnit.h"
@@ -7,4 +8,5 @@ void RegisterEntries(TMainFormSetup& aSetup)
 {
     RegisterEntriesWindows(aSetup.Factories);
     RegisterFeeWindows(aSetup.Factories);
+    RegisterCompetitorDialog(aSetup.Factories);
 }

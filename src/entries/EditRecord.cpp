@@ -115,6 +115,18 @@ int TEditRecord::MaxLength(const QString& aColumn) const
     return ColumnOf(aColumn).MaxLength;
 }
 
+Variant TEditRecord::StoredValue(const QString& aColumn) const
+{
+    return ColumnOf(aColumn).Stored;
+}
+
+void TEditRecord::AcceptStoredValue(const QString& aColumn, const Variant& aValue)
+{
+    TColumn& column = ColumnOf(aColumn);
+    column.Stored = aValue.isEmpty() ? Variant::Null() : aValue;
+    column.Current = column.Stored;
+}
+
 QStringList TEditRecord::ChangedColumns() const
 {
     QStringList changed;

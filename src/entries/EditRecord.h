@@ -64,6 +64,12 @@ public:
     // The most characters a text column takes (an editor's maximum length); 0 for other columns.
     int MaxLength(const QString& aColumn) const;
 
+    // The value as loaded (or last committed), against which ChangedColumns compares.
+    Variant StoredValue(const QString& aColumn) const;
+    // Takes aValue as the stored value and the current one, for a change the dialog itself has
+    // already written elsewhere (it is then neither written again nor seen as a change).
+    void AcceptStoredValue(const QString& aColumn, const Variant& aValue);
+
     // Columns whose value differs from the stored row's (for a new row: every column set).
     QStringList ChangedColumns() const;
     bool IsChanged() const { return !ChangedColumns().isEmpty(); }

@@ -101,7 +101,8 @@ public:
     // handler registered with one (TModalCommandWithArgumentHandler); a handler without one
     // runs without it.
     virtual TModalOutcome RunModalCommand(const QString& aName, const QVariant& aArgument) = 0;
-    // Shows a fresh competitor dialog modally (owner: the main window). The competitor's ID
+    // Shows the competitor dialog modally (owner: the main window): for an edit the shared one
+    // while it is free, else a fresh one, as the registered runner decides. The competitor's ID
     // (RecordID) when it closed with OK, else nothing; without a registered dialog a placeholder
     // message names what is missing.
     virtual std::optional<int> RunNewCompetitorForm(const TCompetitorDialogRequest& aRequest) = 0;
