@@ -2,8 +2,9 @@
 // readouts, stage-1 readouts written for the first 1,000 competitors.
 // - Result sheets: 1,000 labels of a 12-box result-sheet design (competition, name, class, club,
 //   start number, chip, time, place, split times, the time printed, a caption and a 400 x 300
-//   picture) laid out from a loaded label job and written to PDF. Items are pages; the target is
-//   under 1 s an iteration.
+//   picture) laid out from a loaded label job, readouts read, and written to PDF. Items are pages;
+//   the target is under 1 s an iteration. The snapshot's load (every competitor of the printed
+//   classes, for the places) is shown apart as snapshot_load_ms.
 // - Report: the start list with fees by class of bench_report_model (10,000 competitors in 60
 //   classes) laid out from its evaluation and written to PDF. Items are pages; no target.
 // - List: the official overall results after stage 5 (10,000 competitors in 60 classes), its table
@@ -66,12 +67,19 @@ void BM_ResultSheetsToPdf(benchmark::State& state)
 {
     const std::unique_ptr<TLabelDesign> design = ResultSheetDesign();
     std::fprintf(stderr, "result sheet of %zu boxes\n", design->ListOfBoxes.size());
-    TLabelJob job(*design, 1);
-    job.Load(TheCompetition->Manager(), TheCompetition->Connection());
     std::int64_t pages = 0;
     qint64 bytes = 0;
+    double loadMs = 0;
     for (auto _ : state) {
-        job.Rewind();
+        // A fresh job each time, so that its readouts are read again inside the timed part (the
+        // split-time cells read them when first laid out); the snapshot's load is shown apart.
+        state.PauseTiming();
+        QElapsedTimer loading;
+        loading.start();
+        TLabelJob job(*design, 1);
+        job.Load(TheCompetition->Manager(), TheCompetition->Connection());
+        loadMs = double(loading.nsecsElapsed()) / 1e6;
+        state.ResumeTiming();
         const TPageDocument document = LayoutLabels(*design, job, QStringLiteral("Result sheets"));
         QBuffer pdf;
         pdf.open(QIODevice::WriteOnly);
@@ -81,6 +89,7 @@ void BM_ResultSheetsToPdf(benchmark::State& state)
         bytes = pdf.size();
     }
     state.counters["pdf_kib"] = double(bytes) / 1024.0;
+    state.counters["snapshot_load_ms"] = loadMs; // not timed: the classes' whole fields for the places
     state.SetItemsProcessed(pages);
 }
 BENCHMARK(BM_ResultSheetsToPdf)->Unit(benchmark::kMillisecond);

@@ -118,6 +118,7 @@ void Measure(benchmark::State& state, bool aOverall, int aPauseMs = 0)
     ShowOverallInSecondRow(aOverall);
     const int clients = int(state.range(0));
     TRunResult result;
+    const int buildsBefore = TheServer->PageCache().Builds();
     for (auto _ : state) {
         result = Run(clients, RunSeconds(), aPauseMs);
         state.SetIterationTime(result.Seconds);
@@ -127,6 +128,8 @@ void Measure(benchmark::State& state, bool aOverall, int aPauseMs = 0)
     state.counters["p95_ms"] = Percentile(result.LatenciesMs, 0.95);
     state.counters["p99_ms"] = Percentile(result.LatenciesMs, 0.99);
     state.counters["errors"] = double(result.Errors);
+    // Pages read from the database; the others were shared.
+    state.counters["builds_per_s"] = double(TheServer->PageCache().Builds() - buildsBefore) / result.Seconds;
 }
 
 void BM_ClassPagesTimeBehind(benchmark::State& state)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <httplib.h>
+#include <sched.h>
 #include <sys/socket.h>
 
 namespace {
@@ -17,11 +18,21 @@ void SetPlainAnswer(httplib::Response& aResponse, int aStatus, const char* aText
     aResponse.set_content(aText, "text/plain; charset=utf-8");
 }
 
+// The cores this process may run on (fewer than the computer's when it is bound to some).
+int UsableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 } // namespace
 
 TLocalHttpServer::TTuning TLocalHttpServer::DefaultTuning()
 {
-    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int cores = UsableCores();
     TTuning tuning;
     // One thread per phone that keeps its connection; a waiting connection costs only a thread.
     tuning.ThreadPool = 256;
@@ -30,7 +41,8 @@ TLocalHttpServer::TTuning TLocalHttpServer::DefaultTuning()
     // follow-up requests; a stop waits for at most this.
     tuning.KeepAliveSeconds = 3;
     tuning.KeepAliveRequests = 100;
-    // Pages are built by at most this many threads at once, leaving cores to the finish desk.
+    // Pages are built by at most this many threads at once, leaving cores to the finish desk and
+    // to the phones whose pages are shared.
     tuning.PageBuilders = std::max(2, cores / 2);
     return tuning;
 }
@@ -54,6 +66,7 @@ void TLocalHttpServer::SetDatabase(TFirebirdManager* aDatabase)
     // New requests get 503 from now on; the pages in flight finish on the old database first.
     fDatabase = nullptr;
     fPagesDone.wait(lock, [this] { return fPagesInFlight == 0; });
+    fPageCache.Clear(); // a database opened later may get the same address
     fDatabase = aDatabase;
 }
 
@@ -79,9 +92,10 @@ void TLocalHttpServer::SetRequestLog(TLocalHttpRequestLog aRequestLog)
 
 void TLocalHttpServer::Serve(const TLocalHttpRequest& aRequest, TLocalHttpResponse& aResponse)
 {
-    // Waiting for a turn holds nothing that a stop or a closing competition waits for.
-    const TFairTurn turn(*fPageBuilders);
     TLocalHttpPageSource source;
+    // Pages from the cache need no turn; a page that reads the database waits for one.
+    source.Cache = &fPageCache;
+    source.Builders = fPageBuilders.get();
     {
         std::lock_guard lock(fLock);
         source.Database = fDatabase;
@@ -150,8 +164,19 @@ bool TLocalHttpServer::Start(int aPort, const QString& aAddress, QString* aError
         TLocalHttpResponse response;
         Serve(request, response);
         aResponse.status = response.Status;
-        aResponse.set_content(response.Body.toStdString(),
-            (response.ContentType + QStringLiteral("; charset=") + response.CharSet).toStdString());
+        const std::string contentType
+            = (response.ContentType + QStringLiteral("; charset=") + response.CharSet).toStdString();
+        if (const std::shared_ptr<const std::string> body = response.EncodedBody) {
+            // A shared page is sent from its one copy: copying a phone's page of a big class for
+            // every request cost more than building it.
+            aResponse.set_content_provider(body->size(), contentType,
+                [body](std::size_t aOffset, std::size_t aLength, httplib::DataSink& aSink) {
+                    return aOffset <= body->size()
+                        && aSink.write(body->data() + aOffset, std::min(aLength, body->size() - aOffset));
+                });
+        } else {
+            aResponse.set_content(response.Body.toStdString(), contentType);
+        }
         return httplib::Server::HandlerResponse::Handled;
     });
     server->set_exception_handler(
@@ -174,6 +199,7 @@ bool TLocalHttpServer::Start(int aPort, const QString& aAddress, QString* aError
     ::listen(fListenSocket, tuning.Backlog);
 
     fPageBuilders = std::make_unique<TFairTurns>(tuning.PageBuilders);
+    fPageCache.Clear();
     httplib::Server* running = server.get();
     auto listening = std::make_shared<std::atomic<bool>>(false);
     fListener = std::thread([running, listening] {

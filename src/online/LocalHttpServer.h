@@ -1,6 +1,7 @@
 #pragma once
 
 #include "online/FairTurns.h"
+#include "online/LocalHttpPageCache.h"
 #include "online/LocalHttpServerUnit.h"
 
 #include <QObject>
@@ -23,9 +24,10 @@ class Server;
 // other methods get 405.
 //
 // Many phones must not slow the finish desk: a connection holds a pool thread for its keep-alive
-// life, so the pool, the listen backlog and the keep-alive are raised for a few hundred phones, and
-// only a few pages are built at the same time (the rest wait their turn, first come first served), so
-// page building never takes every core from the GUI thread.
+// life, so the pool, the listen backlog and the keep-alive are raised for a few hundred phones; the
+// phones of one class share its page for up to a second (TLocalHttpPageCache), and only a few pages
+// are built from the database at the same time (the rest wait their turn, first come first
+// served), so page building never takes every core from the GUI thread.
 //
 // Threads: the object belongs to the GUI thread (Start, Stop, State, the signal). The pages run on
 // the server's threads; they read the database and the log hook under a lock of their own and
@@ -68,6 +70,8 @@ public:
     void SetRequestLog(TLocalHttpRequestLog aRequestLog);
     void SetTuning(const TTuning& aTuning) { fTuning = aTuning; } // takes effect at the next start
     const TTuning& Tuning() const { return fTuning; }
+    // The class pages shared between phones (figures for tests and benchmarks).
+    const TLocalHttpPageCache& PageCache() const { return fPageCache; }
 
     // Listens on aAddress (empty: every interface) at aPort exactly (0: a free port, for tests).
     // False with a reason when the address cannot be bound (port taken, address not this
@@ -101,6 +105,7 @@ private:
 
     TTuning fTuning;
     std::unique_ptr<TFairTurns> fPageBuilders;
+    TLocalHttpPageCache fPageCache;
     TState fState = TState::Inactive;
     int fPort = 0;
     int fListenSocket = -1;

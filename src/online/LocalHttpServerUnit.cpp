@@ -7,6 +7,9 @@
 #include "core/base/biLogger.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "core/model/Competition.h"
+#include "online/FairTurns.h"
+#include "online/LocalHttpPageCache.h"
+#include "online/ResultsPageData.h"
 #include "output/ExpressionIdentifiers.h"
 
 #include <QFile>
@@ -101,24 +104,14 @@ QString StageSuffix(int aStage)
         + QStringLiteral(")</font>");
 }
 
-// "FinishType<s><> 0 and NotClassified<s>=0 and IsVacant=0 and CategoryID": the common filter of
-// the two result statements.
-QString ResultFilter(int aStage)
+// A missing or bad ID matches no class: the page has no rows.
+int ClassIDOf(const TLocalHttpQuery& aQuery)
 {
-    const QString s = QString::number(aStage);
-    return QStringLiteral("FinishType") + s + QStringLiteral("<> ") + QStringLiteral("0")
-        + QStringLiteral(" and NotClassified") + s + QStringLiteral("=0 and IsVacant=0 and CategoryID");
+    return ParseDecimalInt32(aQuery.Value(QStringLiteral("ID")).value_or(QString())).value_or(0);
 }
 
-QString ResultOrder(int aStage)
-{
-    const QString s = QString::number(aStage);
-    return QStringLiteral("case when (finishtype") + s + QStringLiteral(" = ") + QStringLiteral("1")
-        + QStringLiteral(" ) then 0 else 1 end asc, ") + QStringLiteral("CompetitionTime") + s;
-}
-
-// The order of ResultOrder: finish type 1 first, then by time, a missing time first (as the
-// database orders NULL ascending). Stable: equal keys keep their order.
+// The order the database would give the class page's rows: finish type 1 first, then by time, a
+// missing time first (as the database orders NULL ascending). Stable: equal keys keep their order.
 void SortAsResultOrder(TCompetition::TOwnedList<TCompetitorForLoad>& aCompetitors, int aStage)
 {
     const auto key = [aStage](const TCompetitorForLoad& aCompetitor) {
@@ -130,16 +123,12 @@ void SortAsResultOrder(TCompetition::TOwnedList<TCompetitorForLoad>& aCompetitor
         [&key](const auto& aItem1, const auto& aItem2) { return key(*aItem1) < key(*aItem2); });
 }
 
-// Competitors, classes, clubs and countries of the statement, read on the page's own connection.
+// The competitors of the chosen classes on the page's own connection, only the columns the pages use.
 std::unique_ptr<TCompetition> LoadCompetitors(
-    const TLocalHttpPageContext& aContext, const QString& aStatement)
+    const TLocalHttpPageContext& aContext, int aStage, const QList<int>& aClassIDs, TResultsPageOrder aOrder)
 {
-    auto competition = std::make_unique<TCompetition>();
-    competition->CompetitorsQueryString = aStatement;
-    competition->LoadCompetitorsOnGivenConnection = true;
-    competition->Load(aContext.Database, *aContext.Query.Connection(), true, true, true, true, false, true,
-        false, false, false, false);
-    return competition;
+    return LoadResultsPageCompetitors(
+        aContext.Query, { aStage, aClassIDs, aOrder, aContext.CompetitionName, aContext.NumberOfStages });
 }
 
 // Every competitor with finish type 1 and a time gets its place in the class; the others none.
@@ -359,13 +348,8 @@ void BuildClassResultsPage(const TLocalHttpPageContext& aContext, int aStage, co
 {
     const TSettings& settings = aContext.Settings;
     AppendHtmlHead(aResponse, true, false);
-    // A missing or bad ID matches no class: the page has no rows.
-    const int classID = ParseDecimalInt32(aQuery.Value(QStringLiteral("ID")).value_or(QString())).value_or(0);
-    // Ordered here rather than by the database: the engine sorts whole competitor rows, which cost
-    // a phone's page about half of its time.
-    const QString statement = QStringLiteral("select qrvCompetitor.*  from qrvCompetitor where ") + u' '
-        + ResultFilter(aStage) + u'=' + QString::number(classID);
-    const std::unique_ptr<TCompetition> competition = LoadCompetitors(aContext, statement);
+    const std::unique_ptr<TCompetition> competition
+        = LoadCompetitors(aContext, aStage, { ClassIDOf(aQuery) }, TResultsPageOrder::Unordered);
     SortAsResultOrder(competition->ListOfCompetitors, aStage);
     SetPositions(*competition, aStage);
     competition->SortCompetitors(cstCategoryAndPosition);
@@ -459,17 +443,8 @@ void BuildScrollingResultsPage(const TLocalHttpPageContext& aContext, int aStage
 
     // Without a chosen class the table stays empty instead of sending "in()" to the database.
     std::unique_ptr<TCompetition> competition;
-    if (!aClassIDs.isEmpty()) {
-        QStringList ids;
-        for (const int id : aClassIDs)
-            ids.append(QString::number(id));
-        const QString statement
-            = QStringLiteral("select qrvCompetitor.*  from qrvCompetitor, qrvCategory where ")
-            + QStringLiteral("qrvCompetitor.CategoryID=qrvCategory.ID and ") + ResultFilter(aStage)
-            + QStringLiteral(" in(") + ids.join(u',') + QStringLiteral(")")
-            + QStringLiteral(" order by CategoryName, CATEGORYID, ") + ResultOrder(aStage);
-        competition = LoadCompetitors(aContext, statement);
-    }
+    if (!aClassIDs.isEmpty())
+        competition = LoadCompetitors(aContext, aStage, aClassIDs, TResultsPageOrder::ClassNameThenResult);
 
     body += QStringLiteral("<center><h1>") + HtmlEscape(aContext.CompetitionName)
         + QStringLiteral("</h1></center>") + QStringLiteral("<center><h2>Stage") + QString::number(aStage)
@@ -572,45 +547,67 @@ void HandleLocalHttpGet(
         }
     }
 
-    try {
-        WithPageQuery(*aSource.Database, [&](TFbQuery& aQuery) {
-            aQuery.SetSQL(
-                QStringLiteral("select first 1 CompetitionName, NumberOfStages from qrvCompetition"));
-            aQuery.Open();
-            const QString competitionName
-                = aQuery.Eof() ? QString() : aQuery.FieldByName(QStringLiteral("COMPETITIONNAME")).AsString();
-            const int numberOfStages
-                = aQuery.Eof() ? 0 : aQuery.FieldByName(QStringLiteral("NUMBEROFSTAGES")).AsInteger();
-            aQuery.Close();
-            const TLocalHttpPageContext context { *settings, *aSource.Database, aQuery,
-                aSource.ProgramFolder.isEmpty() ? GetProgramFolder() : aSource.ProgramFolder, competitionName,
-                numberOfStages };
+    // Builds the page from the database into aPage; every failure becomes a 500.
+    const auto build = [&](TLocalHttpResponse& aPage) {
+        std::optional<TFairTurn> turn;
+        if (aSource.Builders)
+            turn.emplace(*aSource.Builders);
+        try {
+            WithPageQuery(*aSource.Database, [&](TFbQuery& aQuery) {
+                aQuery.SetSQL(
+                    QStringLiteral("select first 1 CompetitionName, NumberOfStages from qrvCompetition"));
+                aQuery.Open();
+                const QString competitionName = aQuery.Eof()
+                    ? QString()
+                    : aQuery.FieldByName(QStringLiteral("COMPETITIONNAME")).AsString();
+                const int numberOfStages
+                    = aQuery.Eof() ? 0 : aQuery.FieldByName(QStringLiteral("NUMBEROFSTAGES")).AsInteger();
+                aQuery.Close();
+                const TLocalHttpPageContext context { *settings, *aSource.Database, aQuery,
+                    aSource.ProgramFolder.isEmpty() ? GetProgramFolder() : aSource.ProgramFolder,
+                    competitionName, numberOfStages };
 
-            // Only a stage of the competition reaches the statements.
-            if (page != TPage::ClassesForScrollingResults && (stage < 1 || stage > numberOfStages)) {
-                SetPlainPage(aResponse, 400, QStringLiteral("No such stage."));
-                return;
-            }
-            switch (page) {
-            case TPage::ClassResults:
-                BuildClassResultsPage(context, stage, query, aResponse);
-                break;
-            case TPage::ClassesForScrollingResults:
-                BuildClassesForScrollingResultsPage(context, aResponse);
-                break;
-            case TPage::ScrollingResults:
-                BuildScrollingResultsPage(context, stage, classIDs, aResponse);
-                break;
-            case TPage::Default:
-                BuildDefaultResultsPage(context, stage, aResponse);
-                break;
-            }
-        });
-    } catch (const std::exception& e) {
-        LogPageFailure(QString::fromUtf8(e.what()));
-        SetPlainPage(aResponse, 500, QStringLiteral("The page could not be built."));
-    } catch (...) {
-        LogPageFailure(QStringLiteral("unknown error"));
+                // Only a stage of the competition reaches the statements.
+                if (page != TPage::ClassesForScrollingResults && (stage < 1 || stage > numberOfStages)) {
+                    SetPlainPage(aPage, 400, QStringLiteral("No such stage."));
+                    return;
+                }
+                switch (page) {
+                case TPage::ClassResults:
+                    BuildClassResultsPage(context, stage, query, aPage);
+                    break;
+                case TPage::ClassesForScrollingResults:
+                    BuildClassesForScrollingResultsPage(context, aPage);
+                    break;
+                case TPage::ScrollingResults:
+                    BuildScrollingResultsPage(context, stage, classIDs, aPage);
+                    break;
+                case TPage::Default:
+                    BuildDefaultResultsPage(context, stage, aPage);
+                    break;
+                }
+            });
+        } catch (const std::exception& e) {
+            LogPageFailure(QString::fromUtf8(e.what()));
+            SetPlainPage(aPage, 500, QStringLiteral("The page could not be built."));
+        } catch (...) {
+            LogPageFailure(QStringLiteral("unknown error"));
+            SetPlainPage(aPage, 500, QStringLiteral("The page could not be built."));
+        }
+    };
+
+    if (page != TPage::ClassResults || !aSource.Cache) {
+        build(aResponse);
+        return;
+    }
+    try {
+        aResponse = aSource.Cache->Page(
+            { aSource.Database, settings.get(), stage, ClassIDOf(query) }, settings, [&build] {
+                TLocalHttpResponse built;
+                build(built);
+                return built;
+            });
+    } catch (...) { // the build catches its own failures; what is left is out of memory
         SetPlainPage(aResponse, 500, QStringLiteral("The page could not be built."));
     }
 }

@@ -28,12 +28,16 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
+class TFairTurns;
 class TFbQuery;
 class TFirebirdManager;
+class TLocalHttpPageCache;
 class TSettings;
 
 // A request as the pages see it.
@@ -50,6 +54,9 @@ struct TLocalHttpResponse
     QString ContentType = QStringLiteral("text/html");
     QString CharSet = QStringLiteral("utf-8");
     QString Body;
+    // The body in UTF-8 as it is sent, when it was encoded once for many requests (a shared page);
+    // null: Body is encoded for this request.
+    std::shared_ptr<const std::string> EncodedBody;
 };
 
 // One served request, as the results-server window logs it (the shell's type, which the main
@@ -67,6 +74,11 @@ struct TLocalHttpPageSource
     TFirebirdManager* Database = nullptr; // null: no competition is open
     QString ProgramFolder; // the script lies in its folder "javascript"; empty: GetProgramFolder()
     TLocalHttpRequestLog RequestLog; // may be empty
+    // Class results pages shared between the requests of one second (see TLocalHttpPageCache);
+    // null: every page is built for its request.
+    TLocalHttpPageCache* Cache = nullptr;
+    // Pages that read the database take a turn here first; null: no limit.
+    TFairTurns* Builders = nullptr;
 };
 
 // The parameters of a query text, in request order, names and values decoded ("+" is a blank).

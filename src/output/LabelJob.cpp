@@ -285,8 +285,11 @@ TLabelBoxContent TLabelJob::BoxContent(const TLabelBox& aBox)
         content.Image = aBox.Picture.Image();
     } else if (aBox.IsSplitTimesBox()) {
         content.Kind = TLabelBoxContentKind::SplitTimes;
-        if (fSplitTimes && fCompetitor)
-            content.Cells = fSplitTimes->ReadCells(*fSnapshot, *fCompetitor, aBox.GetStage(fAutoStage));
+        if (fSplitTimes && fCompetitor) {
+            const int stage = aBox.GetStage(fAutoStage);
+            ReadReadoutsAhead(stage);
+            content.Cells = fSplitTimes->ReadCells(*fSnapshot, *fCompetitor, stage);
+        }
     } else if (aBox.BoxType == lbtConditionalImage) {
         content.Kind = TLabelBoxContentKind::ConditionalImage;
         content.Text = aBox.DisplayText(*fSnapshot, fDesign.LabelsType, fAutoStage);
@@ -296,6 +299,25 @@ TLabelBoxContent TLabelJob::BoxContent(const TLabelBox& aBox)
         content.Text = aBox.DisplayText(*fSnapshot, fDesign.LabelsType, fAutoStage);
     }
     return content;
+}
+
+void TLabelJob::ReadReadoutsAhead(int aStage)
+{
+    const Variant current = fCompetitor->GetPunchID(aStage);
+    if (current.type() != Variant::Type::Integer || fSplitTimes->IsRead(int(current.toInt64())))
+        return;
+    // This label's and the next ones' readouts together (a limited preview's labels only): one
+    // statement for many sheets instead of one per sheet.
+    const int perPage = AtLeastOne(fDesign.Columns) * AtLeastOne(fDesign.Rows);
+    const qsizetype ahead
+        = fNumberOfPreviewPages == -1 ? 1000 : std::max(1, std::max(fNumberOfPreviewPages, 0) * perPage);
+    QList<int> ids;
+    for (std::size_t i = fNextObject - 1; i < fCompetitors.size() && ids.size() < ahead; ++i) {
+        const Variant readout = fCompetitors[i]->GetPunchID(aStage);
+        if (readout.type() == Variant::Type::Integer)
+            ids.append(int(readout.toInt64()));
+    }
+    fSplitTimes->Preload(ids);
 }
 
 QImage TLabelJob::ConditionalImage(const QString& aPath)

@@ -131,6 +131,9 @@ public:
 
 private:
     void SetCurrentObject(TCompetitorForLoad* aCompetitor, TClubForLoad* aClub);
+    // Reads the readouts of the current and the next labels in aStage when the current one's is not
+    // read yet.
+    void ReadReadoutsAhead(int aStage);
     QImage ConditionalImage(const QString& aPath);
 
     const TLabelDesign& fDesign;

@@ -1,11 +1,14 @@
 #include "output/SplitTimesBox.h"
 
 #include "core/base/TimeFormatting.h"
+#include "core/db/CompetitorStatements.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "core/evaluation/CardEvaluation.h"
 #include "core/evaluation/CardEvaluationData.h"
 #include "core/evaluation/SICardData.h"
 #include "core/model/Competition.h"
+
+#include <QSet>
 
 const QString SplitTimesNoTime = QStringLiteral("--:--");
 
@@ -135,42 +138,79 @@ TSplitTimesReader::TSplitTimesReader(const TFirebirdManager& aDatabase)
 {
     fUnsyncControls = LoadUnsyncControls(*fQuery);
     fVoidedLegs = LoadVoidedLegs(*fQuery);
-    // The finish is read also from a readout without punches.
-    fQuery->SetSQL(QStringLiteral(
-        "select qrvSICardReadout.CardType, qrvSICardReadout.FinishTime, qrvSIPunches.Code, "
-        "qrvSIPunches.PunchTime, qrvSIPunches.ID from qrvSIPunches right outer join qrvSICardReadout on "
-        "qrvSIPunches.ReadoutID=qrvSICardReadout.ID where qrvSICardReadout.ID=:ReadoutID order by "
-        "qrvSIPunches.ID"));
-    fQuery->Prepare();
 }
 
 TSplitTimesReader::~TSplitTimesReader() = default;
+
+void TSplitTimesReader::Preload(const QList<int>& aReadoutIDs)
+{
+    QList<int> missing;
+    QSet<int> seen;
+    for (const int id : aReadoutIDs)
+        if (!fReadouts.contains(id) && !seen.contains(id)) {
+            seen.insert(id);
+            missing.append(id);
+        }
+    // Firebird takes at most 1,500 values in a list.
+    constexpr qsizetype Batch = 1000;
+    for (qsizetype from = 0; from < missing.size(); from += Batch) {
+        const QList<int> batch = missing.mid(from, Batch);
+        // The finish is read also from a readout without punches.
+        fQuery->SetSQL(QStringLiteral(
+            "select qrvSICardReadout.ID as ReadoutID, qrvSICardReadout.CardType, "
+            "qrvSICardReadout.FinishTime, "
+            "qrvSIPunches.Code, qrvSIPunches.PunchTime, qrvSIPunches.ID as PunchID from qrvSIPunches right "
+            "outer join qrvSICardReadout on qrvSIPunches.ReadoutID=qrvSICardReadout.ID where "
+            "qrvSICardReadout.ID in (%1) order by qrvSICardReadout.ID, qrvSIPunches.ID")
+                           .arg(FormatIDList(batch)));
+        fQuery->Open();
+        const int readoutID = fQuery->FieldIndex(QStringLiteral("READOUTID"));
+        const int cardType = fQuery->FieldIndex(QStringLiteral("CARDTYPE"));
+        const int finishTime = fQuery->FieldIndex(QStringLiteral("FINISHTIME"));
+        const int code = fQuery->FieldIndex(QStringLiteral("CODE"));
+        const int time = fQuery->FieldIndex(QStringLiteral("PUNCHTIME"));
+        const int punchID = fQuery->FieldIndex(QStringLiteral("PUNCHID"));
+        // Kept only once the whole batch was read: a failed read leaves nothing half known.
+        QHash<int, TStoredReadout> read;
+        for (; !fQuery->Eof(); fQuery->Next()) {
+            TStoredReadout& readout = read[fQuery->Field(readoutID).AsInteger()];
+            if (!readout.Found) {
+                readout.Found = true;
+                const TFbField type = fQuery->Field(cardType);
+                readout.CardType = type.IsNull() ? 1 : type.AsInteger();
+                const TFbField finish = fQuery->Field(finishTime);
+                if (!finish.IsNull())
+                    readout.FinishTime = finish.AsInteger();
+            }
+            if (fQuery->Field(code).IsNull())
+                continue; // the readout's own row when it has no punches
+            const TFbField punchTime = fQuery->Field(time);
+            readout.Punches.push_back({ fQuery->Field(code).AsInteger(),
+                punchTime.IsNull() ? SINoTime : punchTime.AsInteger(), fQuery->Field(punchID).AsInteger() });
+        }
+        fQuery->Close();
+        for (const int id : batch)
+            fReadouts.insert(id, read.value(id));
+    }
+}
 
 std::unique_ptr<TPunchRecordFixer> TSplitTimesReader::ReadReadout(
     const Variant& aReadoutID, int aAbsoluteStart, int aStage)
 {
     std::unique_ptr<TPunchRecordFixer> fixer;
-    if (!aReadoutID.isEmpty()) {
-        fQuery->ParamByName(QStringLiteral("ReadoutID")).SetValue(aReadoutID);
-        fQuery->Open();
-        if (!fQuery->Eof()) {
-            const TFbField cardType = fQuery->FieldByName(QStringLiteral("CardType"));
-            fixer = std::make_unique<TPunchRecordFixer>(cardType.IsNull() ? 1 : cardType.AsInteger());
-            const TFbField finish = fQuery->FieldByName(QStringLiteral("FinishTime"));
-            if (!finish.IsNull())
-                fixer->FinishControlTimeAbsolute = finish.AsInteger();
-            const int code = fQuery->FieldIndex(QStringLiteral("CODE"));
-            const int time = fQuery->FieldIndex(QStringLiteral("PUNCHTIME"));
-            const int id = fQuery->FieldIndex(QStringLiteral("ID"));
-            for (; !fQuery->Eof(); fQuery->Next()) {
-                if (fQuery->Field(code).IsNull())
-                    continue; // the readout's own row when it has no punches
-                const TFbField punchTime = fQuery->Field(time);
-                fixer->AddPunch(fQuery->Field(code).AsInteger(),
-                    punchTime.IsNull() ? SINoTime : punchTime.AsInteger(), fQuery->Field(id).AsInteger());
-            }
+    // Readout IDs are integers; anything else reads as no readout.
+    if (aReadoutID.type() == Variant::Type::Integer) {
+        const int id = int(aReadoutID.toInt64());
+        if (!fReadouts.contains(id))
+            Preload({ id });
+        const TStoredReadout& readout = fReadouts[id];
+        if (readout.Found) {
+            fixer = std::make_unique<TPunchRecordFixer>(readout.CardType);
+            if (readout.FinishTime)
+                fixer->FinishControlTimeAbsolute = *readout.FinishTime;
+            for (const TStoredReadout::TPunch& punch : readout.Punches)
+                fixer->AddPunch(punch.Code, punch.Time, punch.ID);
         }
-        fQuery->Close();
     }
     if (!fixer)
         fixer = std::make_unique<TPunchRecordFixer>(1);

@@ -19,9 +19,12 @@
 #include "core/base/Variant.h"
 #include "core/evaluation/PunchRecordFixer.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TCompetition;
@@ -76,7 +79,8 @@ std::vector<TSplitTimesCellPosition> PlaceSplitTimesCells(
 
 // Reads competitors' stored readouts for their split-times boxes. Made once per label job: it
 // opens a connection of its own to aDatabase, prepares the readout statement and loads the
-// unsynchronised controls and voided legs; each box then only runs the statement again. Used by one
+// unsynchronised controls and voided legs; a job preloads the readouts of its next labels in a few
+// statements, and a box whose readout was not preloaded runs the statement again. Used by one
 // thread at a time; database errors pass to the caller.
 class TSplitTimesReader
 {
@@ -86,8 +90,15 @@ public:
     TSplitTimesReader(const TSplitTimesReader&) = delete;
     TSplitTimesReader& operator=(const TSplitTimesReader&) = delete;
 
+    // Reads the readouts aReadoutIDs in a few statements (those read before are skipped), so that
+    // the cells of many labels need no statement each. A readout not found is remembered as such.
+    void Preload(const QList<int>& aReadoutIDs);
+    // Whether aReadoutID was read already.
+    bool IsRead(int aReadoutID) const { return fReadouts.contains(aReadoutID); }
+
     // The readout aReadoutID (a Null ID or one without rows gives a card-type-1 evaluator without
-    // punches or finish) processed from aAbsoluteStart with the stage's settings.
+    // punches or finish) processed from aAbsoluteStart with the stage's settings; one read before is
+    // taken from memory.
     std::unique_ptr<TPunchRecordFixer> ReadReadout(const Variant& aReadoutID, int aAbsoluteStart, int aStage);
 
     // The cells of the competitor's box for the stage, with the settings' OtherTimeFormat and
@@ -97,7 +108,23 @@ public:
         const TCompetition& aSnapshot, const TCompetitorForLoad& aCompetitor, int aStage);
 
 private:
+    // A stored readout as read: its card type and finish time, its punches in ID order.
+    struct TStoredReadout
+    {
+        bool Found = false;
+        int CardType = 1;
+        std::optional<int> FinishTime;
+        struct TPunch
+        {
+            int Code = 0;
+            int Time = 0;
+            int ID = 0;
+        };
+        std::vector<TPunch> Punches;
+    };
+
     std::unique_ptr<TFbQuery> fQuery;
+    QHash<int, TStoredReadout> fReadouts;
     std::vector<TUnsyncControl> fUnsyncControls;
     std::vector<TVoidedLeg> fVoidedLegs;
 };

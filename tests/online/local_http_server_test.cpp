@@ -170,6 +170,22 @@ TEST_F(LocalHttpServerTest, HostileRequestsGetCheckedAnswersAndTheServerGoesOn)
     }
 }
 
+TEST_F(LocalHttpServerTest, PhonesSeeANewResultOnceTheSharedPageIsASecondOld)
+{
+    httplib::Client client = Client();
+    const httplib::Result before = client.Get("/ClassResults?ID=1");
+    ASSERT_TRUE(IsWholePage(before));
+    ASSERT_EQ(before->body.find("09:30"), std::string::npos);
+    // The finish desk corrects Cyril's 11:30 to 9:30. Every page shared before was read before the
+    // change, so a second later none of them is handed out any more.
+    Competition.Database().Exec(
+        QStringLiteral("update qrvCompetitor set CompetitionTime1 = 57000 where ID = 103"));
+    QTest::qWait(1100);
+    const httplib::Result after = client.Get("/ClassResults?ID=1");
+    ASSERT_TRUE(IsWholePage(after));
+    EXPECT_NE(after->body.find("09:30"), std::string::npos);
+}
+
 TEST_F(LocalHttpServerTest, EachRequestIsHandedToTheLogAsSent)
 {
     httplib::Client client = Client();

@@ -1,9 +1,11 @@
 // The results pages, answered by HandleLocalHttpGet without a socket on a real competition database.
 #include "core/base/Globals.h"
 #include "core/db/FirebirdDBHelper.h"
+#include "core/model/Competition.h"
 #include "online/LocalHttpServerUnit.h"
 #include "support/LogCapture.h"
 #include "support/ResultsCompetition.h"
+#include "support/TempCompetitionDatabase.h"
 #include "support/TempDatabase.h"
 
 #include <QCoreApplication>
@@ -12,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 #include <vector>
 
 namespace {
@@ -506,6 +509,161 @@ TEST_F(LocalResultsPages, ABrokenConnectionLeavesThePoolAndTheNextPageWorks)
     const TLocalHttpResponse next = Get(QStringLiteral("/ClassResults"), QStringLiteral("ID=1"));
     EXPECT_EQ(next.Status, 200);
     EXPECT_EQ(ClassRows(next.Body).size(), 4u);
+}
+
+// The pages read only the chosen classes' rows; their places must still be the places of the whole
+// competition. Three classes over two stages: shared times, dnf, disq, mp, a runner not classified
+// in stage 1 only, one with finish type 1 and no time yet, one without a result, and a class whose
+// times equal another class's.
+// A runner's place in the stage and overall ("" for none), by "R<ID> X".
+using TPlaces = std::map<std::string, std::pair<std::string, std::string>>;
+
+class ResultsPageRanking : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto settings = std::make_shared<TSettings>();
+        settings->LocalServerStage = 1;
+        settings->MobileResultsShowOverallResultsInSecondRow = true;
+        SetProgramSettings(settings);
+        Database.Exec(
+            QStringLiteral("insert into qrvCompetition (ID, CompetitionName, NumberOfStages, "
+                           "FirstStart1, FirstStart2, DBVersion) values (1, 'Cup', 2, 36000, 36000, 406)"));
+        Database.Exec(
+            QStringLiteral("insert into qrvCountry (ID, LongName, ShortName) values (1, 'Czechia', 'CZE')"));
+        Database.Exec(
+            QStringLiteral("insert into qrvClub (ID, LongName, ShortName, CountryID, StartFeeType) values "
+                           "(10, 'Club', 'CLB', 1, 0)"));
+        for (const auto& [id, name] : { std::pair { 1, "A" }, { 2, "B" }, { 3, "C" } })
+            Database.Exec(QStringLiteral("insert into qrvCategory (ID, CategoryName) values (%1, '%2')")
+                              .arg(id)
+                              .arg(QLatin1String(name)));
+        // ID, class, then per stage 1..2: finish type, not classified, time (hundredths; -1 none).
+        struct Row
+        {
+            int ID, Class, Type1, NC1, Time1, Type2, NC2, Time2;
+        };
+        const Row rows[] = {
+            { 1, 1, 1, 0, 30000, 1, 0, 20000 },
+            { 2, 1, 1, 0, 30000, 1, 0, 25000 },
+            { 3, 1, 1, 0, 31000, 3, 0, -1 },
+            { 4, 1, 3, 0, -1, 1, 0, 19000 },
+            { 5, 1, 1, 1, 29000, 1, 0, 20000 }, // not classified in stage 1
+            { 6, 1, 1, 0, 32000, 1, 0, 20000 },
+            { 7, 1, 5, 0, 28000, 2, 0, 18000 },
+            { 8, 1, 0, 0, -1, 0, 0, -1 }, // no result: on no page
+            { 9, 1, 1, 0, -1, 1, 0, 26000 }, // no time yet in stage 1
+            { 11, 2, 1, 0, 30000, 1, 0, 21000 },
+            { 12, 2, 1, 0, 28000, 1, 0, 28000 },
+            { 13, 2, 2, 0, 27000, 1, 0, 10000 },
+            { 14, 2, 1, 0, 28000, 1, 0, 30000 },
+            { 21, 3, 3, 0, -1, 3, 0, -1 },
+        };
+        const auto time
+            = [](int aTime) { return aTime < 0 ? QStringLiteral("null") : QString::number(aTime); };
+        for (const Row& r : rows)
+            Database.Exec(
+                QStringLiteral("insert into qrvCompetitor (ID, FirstName, LastName, ClubID, CategoryID, "
+                               "IsVacant, StartFeeType, FinishType1, NotClassified1, CompetitionTime1, "
+                               "FinishType2, NotClassified2, CompetitionTime2) values (%1, 'R%1', 'X', "
+                               "10, %2, 0, 0, %3, %4, %5, %6, %7, %8)")
+                    .arg(r.ID)
+                    .arg(r.Class)
+                    .arg(r.Type1)
+                    .arg(r.NC1)
+                    .arg(time(r.Time1))
+                    .arg(r.Type2)
+                    .arg(r.NC2)
+                    .arg(time(r.Time2)));
+    }
+    void TearDown() override { SetProgramSettings(nullptr); }
+
+    // Places as the whole competition gives them ("" for none), from every competitor's entity
+    // counts over the full snapshot, by "R<ID> X".
+    TPlaces WholeCompetitionPlaces(int aStage) const
+    {
+        TCompetition all;
+        all.Load(*CompetitionDatabase, *CompetitionConnection, true, true, true, true, false, false, false,
+            false, false, false);
+        TPlaces places;
+        for (const auto& c : all.ListOfCompetitors) {
+            const QString stage = c->IsCompetitionTimeOK(aStage)
+                ? QString::number(1 + c->GetNumberOfCompetitorsInFrontInClass(all.ListOfCompetitors, aStage))
+                : QString();
+            const QString overall = c->IsCompetitionTimeOKOverall(aStage)
+                ? QString::number(
+                    1 + c->GetNumberOfCompetitorsInFrontOverallInClass(all.ListOfCompetitors, aStage))
+                : QString();
+            places[(c->FirstName + u' ' + c->LastName).toStdString()]
+                = { stage.toStdString(), overall.toStdString() };
+        }
+        return places;
+    }
+
+    TLocalHttpResponse Get(const QString& aDocument, const QString& aQuery)
+    {
+        TLocalHttpPageSource source;
+        source.Database = CompetitionDatabase;
+        TLocalHttpResponse response;
+        HandleLocalHttpGet(source, { QStringLiteral("10.0.0.7"), aDocument, aQuery }, response);
+        return response;
+    }
+
+    TempCompetitionDatabase Database;
+};
+
+TEST_F(ResultsPageRanking, PagesPlaceEveryRunnerAsTheWholeCompetitionDoes)
+{
+    static const QRegularExpression overallPlace(QStringLiteral("\\((\\d+)\\)$"));
+    static const QRegularExpression scrollingRow(QStringLiteral(
+        "<tr style=\"font-size:20pt;\"><td>(\\d*)\\.?</td><td>(.*?)</td><td align=\"right\">[^<]*</td>"
+        "(?:<td align=\"right\">&nbsp;&nbsp;&nbsp;[^<]*</td><td align=\"right\">\\(?(\\d*)\\)?</td>)?</tr>"));
+    for (int stage = 1; stage <= 2; ++stage) {
+        SCOPED_TRACE(stage);
+        const auto expected = WholeCompetitionPlaces(stage);
+        TPlaces onClassPages;
+        for (int classID = 1; classID <= 3; ++classID) {
+            const TLocalHttpResponse page = Get(
+                QStringLiteral("/ClassResults"), QStringLiteral("ID=%1&Stage=%2").arg(classID).arg(stage));
+            ASSERT_EQ(page.Status, 200);
+            for (const ClassRow& row : ClassRows(page.Body)) {
+                QString position = row.Position;
+                position.chop(position.endsWith(u'.') ? 1 : 0);
+                const auto match = overallPlace.match(row.Second);
+                onClassPages[row.Name.toStdString()] = { position.toStdString(),
+                    match.hasMatch() ? match.captured(1).toStdString() : std::string() };
+            }
+        }
+        TPlaces onScrollingPage;
+        const QString scrolling = Get(QStringLiteral("/ScrollingResults"),
+            QStringLiteral("ClassID1=1&ClassID2=2&ClassID3=3&Stage=%1").arg(stage))
+                                      .Body;
+        for (auto it = scrollingRow.globalMatch(scrolling); it.hasNext();) {
+            const auto m = it.next();
+            onScrollingPage[m.captured(2).toStdString()]
+                = { m.captured(1).toStdString(), m.captured(3).toStdString() };
+        }
+
+        // Every runner with a result in the stage is shown (but the one not classified there), each
+        // with the whole competition's places.
+        TPlaces shown;
+        for (const auto& [name, places] : expected)
+            if (name != "R8 X" && !(stage == 1 && name == "R5 X"))
+                shown[name] = places;
+        EXPECT_EQ(onClassPages, shown);
+        if (stage > 1)
+            EXPECT_EQ(onScrollingPage, shown) << scrolling.toStdString();
+        else
+            for (const auto& [name, places] : shown)
+                EXPECT_EQ(onScrollingPage[name].first, places.first) << name;
+    }
+    // Not vacuous: shared places and a dnf in between are on the pages.
+    const TPlaces first = WholeCompetitionPlaces(1);
+    EXPECT_EQ(first.at("R1 X").first, "1");
+    EXPECT_EQ(first.at("R2 X").first, "1");
+    EXPECT_EQ(first.at("R3 X").first, "3");
+    EXPECT_EQ(WholeCompetitionPlaces(2).at("R6 X"), std::pair(std::string("2"), std::string("2")));
 }
 
 TEST(LocalHttpQuery, ParsesNamesAndValuesInOrder)

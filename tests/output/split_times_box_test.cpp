@@ -6,6 +6,7 @@
 #include "support/TempCompetitionDatabase.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -183,6 +184,37 @@ TEST_F(SplitTimesBox, AJobReadsTheCellsOfItsSplitTimesBoxes)
     box.StageType = stFixed;
     box.Stage = 2;
     EXPECT_TRUE(job.BoxContent(box).Cells.empty());
+}
+
+TEST_F(SplitTimesBox, AJobReadsTheReadoutsOfItsSheetsTogether)
+{
+    const QList<int> ids { 200, 201, 202, 203, 204, 205, 207, 208, 209 };
+    std::map<int, std::string> expected;
+    for (const int id : ids)
+        expected[id] = Describe(Cells(id));
+
+    TLabelDesign design;
+    design.PrintType = ptPrintByID;
+    design.ListOfIDsToPrint = ids;
+    TLabelBox& box = design.AddBox();
+    box.BoxType = lbtSimpleExpression;
+    box.SimpleExpressionBoxDataType = dtCompetitorSplitTimes;
+    TLabelJob job(design, 1);
+    job.Load(*CompetitionDatabase, *CompetitionConnection);
+    std::map<int, std::string> printed;
+    while (job.Next()) {
+        printed[job.Competitor()->ID] = Describe(job.BoxContent(box).Cells);
+        // Punches corrected after the first sheet: the sheets were read together with it.
+        if (printed.size() == 1)
+            db.Exec(QStringLiteral("update qrvSIPunches set PunchTime = PunchTime + 60"));
+    }
+    EXPECT_EQ(printed, expected);
+
+    // A job made now reads the corrected punches.
+    TLabelJob later(design, 1);
+    later.Load(*CompetitionDatabase, *CompetitionConnection);
+    ASSERT_TRUE(later.Next());
+    EXPECT_NE(Describe(later.BoxContent(box).Cells), expected[later.Competitor()->ID]);
 }
 
 TEST(SplitTimesPlacement, CellsFillRowGroupsWithinTheBox)
