@@ -223,6 +223,14 @@ void TEditCompetitorsForm::UpdateColumnsMenu()
     }
 }
 
+QCheckBox* TEditCompetitorsForm::ColumnsMenuCheckBox(const QString& aName) const
+{
+    for (const auto& [item, box] : fMenuBoxes)
+        if (QLatin1String(item->Name) == aName)
+            return box;
+    return nullptr;
+}
+
 void TEditCompetitorsForm::LoadLookups()
 {
     TTableView& view = View();

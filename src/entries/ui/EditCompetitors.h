@@ -51,6 +51,8 @@ public:
     bool ExportToFile(const QString& aFileName);
     // The column menu's state brought up to date (what opening it does).
     void UpdateColumnsMenu();
+    // The check box of a column menu item by its name ("ChipNumberPopUpCheckBox"), or null.
+    QCheckBox* ColumnsMenuCheckBox(const QString& aName) const;
 
     TDataGrid* CompetitorsGrid;
     QAction* RefreshButton;
