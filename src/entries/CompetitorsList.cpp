@@ -38,15 +38,15 @@ QString GetCompetitorsSQL(const std::vector<TCustomFieldForList>& aCustomFields)
             continue;
         }
         items.append(alias + column + QStringLiteral(" as FValue") + i);
-        joins += QStringLiteral("left outer join ") + table + QStringLiteral(" as ") + alias + QStringLiteral(" on ")
-            + alias + QStringLiteral(".EntryID=qrvCompetitor.ID and ") + alias + QStringLiteral(".FieldID=") + i
-            + QLatin1Char(' ');
+        joins += QStringLiteral("left outer join ") + table + QStringLiteral(" as ") + alias
+            + QStringLiteral(" on ") + alias + QStringLiteral(".EntryID=qrvCompetitor.ID and ") + alias
+            + QStringLiteral(".FieldID=") + i + QLatin1Char(' ');
     }
     QString sql = QStringLiteral("select qrvCompetitor.*");
     for (int stage = 1; stage <= MaxStages; ++stage) {
         const QString n = QString::number(stage);
-        sql += QStringLiteral(", coalesce (qrvCompetitor.COURSEID") + n + QStringLiteral(", QRVCATEGORY.CourseID") + n
-            + QStringLiteral(") as FinalCourseID") + n;
+        sql += QStringLiteral(", coalesce (qrvCompetitor.COURSEID") + n
+            + QStringLiteral(", QRVCATEGORY.CourseID") + n + QStringLiteral(") as FinalCourseID") + n;
     }
     sql += QLatin1Char(' ');
     if (!items.isEmpty())
@@ -76,7 +76,8 @@ int IntegerOr(const Variant& aValue, int aDefault)
 
 } // namespace
 
-TCompetitorsStartFee::TCompetitorsStartFee(const TFirebirdManager& aDatabase, const qrvCompetition& aCompetition)
+TCompetitorsStartFee::TCompetitorsStartFee(
+    const TFirebirdManager& aDatabase, const qrvCompetition& aCompetition)
     : fSettings(FeeSettingsOf(aCompetition))
 {
     auto query = TIBCQueryWithTransaction::CreateWithTransaction(false, aDatabase.DBName(), aDatabase);
@@ -113,8 +114,8 @@ Variant TCompetitorsStartFee::operator()(const TGridRowModel& aRows, int aRow) c
         if (IntegerOr(aRows.FieldValue(aRow, StageColumn(QStringLiteral("ISRUNNING"), stage)), 0) == 1)
             ++running;
     return CalculateStartFee(IntegerOr(aRows.FieldValue(aRow, QStringLiteral("STARTFEETYPE")), 0),
-        aRows.FieldValue(aRow, QStringLiteral("ENTRYDATE")), aRows.FieldValue(aRow, QStringLiteral("CUSTOMSTARTFEE")),
-        running, category, fSettings);
+        aRows.FieldValue(aRow, QStringLiteral("ENTRYDATE")),
+        aRows.FieldValue(aRow, QStringLiteral("CUSTOMSTARTFEE")), running, category, fSettings);
 }
 
 TCompetitorsInterface CompetitorsInterface(const qrvCompetition& aCompetition)
@@ -144,7 +145,8 @@ void FixCompetitorsColumns(TTableView& aView, const TCompetitorsInterface& aInte
             column->VisibleByFixingInterface = aInterface.Fees;
         else if (is("STARTTIMETYPE"))
             column->VisibleByFixingInterface = aInterface.StartTimeTypes;
-        else if (field == QLatin1String("CHIPRENTED") || field == QLatin1String("CHIPRETURNED") || is("CHIPNUMBER"))
+        else if (field == QLatin1String("CHIPRENTED") || field == QLatin1String("CHIPRETURNED")
+            || is("CHIPNUMBER"))
             column->VisibleByFixingInterface = aInterface.Chips;
         else if (column->IsCustomField)
             column->VisibleByFixingInterface = aInterface.CustomFields;
@@ -184,8 +186,8 @@ namespace {
 
 // The columns an item governs: a group's columns of stages 1..aNumberOfStages (all of the
 // custom-fields group), or the single column.
-std::vector<TTableColumnProperties*> ItemColumns(
-    const TTableView& aView, const TColumnMenuItem& aItem, int aNumberOfStages, bool* aIsCustomFields = nullptr)
+std::vector<TTableColumnProperties*> ItemColumns(const TTableView& aView, const TColumnMenuItem& aItem,
+    int aNumberOfStages, bool* aIsCustomFields = nullptr)
 {
     std::vector<TTableColumnProperties*> columns;
     const QString target = QString::fromLatin1(aItem.Target);
@@ -212,7 +214,8 @@ std::vector<TTableColumnProperties*> ItemColumns(
 Qt::CheckState ColumnMenuState(const TTableView& aView, const TColumnMenuItem& aItem, int aNumberOfStages)
 {
     const std::vector<TTableColumnProperties*> columns = ItemColumns(aView, aItem, aNumberOfStages);
-    const auto visible = std::count_if(columns.begin(), columns.end(), [](auto* aColumn) { return aColumn->Visible; });
+    const auto visible
+        = std::count_if(columns.begin(), columns.end(), [](auto* aColumn) { return aColumn->Visible; });
     if (std::size_t(visible) == columns.size())
         return Qt::Checked;
     return visible == 0 ? Qt::Unchecked : Qt::PartiallyChecked;
@@ -242,8 +245,10 @@ void MakeCheckBoxFilterList(std::vector<TGridFilterListItem>& aList)
 {
     using TKind = TGridFilterListItem::TKind;
     std::erase_if(aList, [](const TGridFilterListItem& aItem) { return aItem.Kind != TKind::All; });
-    aList.push_back({ TKind::Value, Tr(QStringLiteral("STR_CHECKED"), QStringLiteral("Checked")), Variant(1) });
-    aList.push_back({ TKind::Value, Tr(QStringLiteral("STR_UNCHECKED"), QStringLiteral("Unchecked")), Variant(0) });
+    aList.push_back(
+        { TKind::Value, Tr(QStringLiteral("STR_CHECKED"), QStringLiteral("Checked")), Variant(1) });
+    aList.push_back(
+        { TKind::Value, Tr(QStringLiteral("STR_UNCHECKED"), QStringLiteral("Unchecked")), Variant(0) });
 }
 
 void MakeComboFilterList(std::vector<TGridFilterListItem>& aList, const TGridLookup& aItems)
@@ -257,7 +262,8 @@ void MakeComboFilterList(std::vector<TGridFilterListItem>& aList, const TGridLoo
 std::shared_ptr<TGridLookup> LoadCustomFieldItems(const TFirebirdManager& aDatabase, int aFieldID)
 {
     auto query = TIBCQueryWithTransaction::CreateWithTransaction(false, aDatabase.DBName(), aDatabase);
-    query->SetSQL(QStringLiteral("select * from qrvCustomFieldItem_Combo where FieldID=:FieldID order by OrderID"));
+    query->SetSQL(
+        QStringLiteral("select * from qrvCustomFieldItem_Combo where FieldID=:FieldID order by OrderID"));
     query->ParamByName(QStringLiteral("FieldID")).SetValue(aFieldID);
     query->Open();
     return TGridLookup::FromQuery(*query, QStringLiteral("ID"), QStringLiteral("DISPLAYTEXT"));

@@ -13,8 +13,8 @@ int CorrectVariationStage(int aStage, int aNumberOfStages)
 std::vector<TVariationItem> LoadVariationClasses(const TFirebirdManager& aDatabase, int aStage)
 {
     auto query = TIBCQueryWithTransaction::CreateWithTransaction(false, aDatabase.DBName(), aDatabase);
-    query->SetSQL(QStringLiteral("select CategoryName, ID from qrvCategory where ") + StageColumn(QStringLiteral("GroupID"), aStage)
-        + QStringLiteral(" is not null"));
+    query->SetSQL(QStringLiteral("select CategoryName, ID from qrvCategory where ")
+        + StageColumn(QStringLiteral("GroupID"), aStage) + QStringLiteral(" is not null"));
     std::vector<TVariationItem> items;
     for (query->Open(); !query->Eof(); query->Next())
         items.push_back({ query->Field(0).AsString(), query->Field(1).AsInteger() });
@@ -43,15 +43,19 @@ std::vector<TVariationItem> LoadVariationCourses(const TFirebirdManager& aDataba
 QString CourseVariationsSQL(int aStage, bool aShowVacants)
 {
     const QString s = StageColumn(QString(), aStage);
-    QString sql = QStringLiteral("select qrvCompetitor.ID, qrvClub.LongName as ClubName, qrvCountry.LongName as CountryName, "
-                                 "coalesce (qrvCompetitor.COURSEID")
+    QString sql
+        = QStringLiteral(
+              "select qrvCompetitor.ID, qrvClub.LongName as ClubName, qrvCountry.LongName as CountryName, "
+              "coalesce (qrvCompetitor.COURSEID")
         + s + QStringLiteral(", qrvCategory.COURSEID") + s
-        + QStringLiteral(", -1) as CourseID, FirstName, LastName, CategoryName, CourseName from qrvCompetitor "
-                         "left outer join qrvCategory on qrvCompetitor.CategoryID = qrvCategory.ID "
-                         "left outer join qrvCourse  on coalesce (qrvCompetitor.CourseID")
+        + QStringLiteral(
+            ", -1) as CourseID, FirstName, LastName, CategoryName, CourseName from qrvCompetitor "
+            "left outer join qrvCategory on qrvCompetitor.CategoryID = qrvCategory.ID "
+            "left outer join qrvCourse  on coalesce (qrvCompetitor.CourseID")
         + s + QStringLiteral(", qrvCategory.CourseID") + s
-        + QStringLiteral(" , -1) = qrvCourse.ID left outer join qrvClub on qrvCompetitor.ClubID = qrvClub.ID "
-                         "left outer join qrvCountry on qrvClub.CountryID = qrvCountry.ID where (QRVCOURSE.Stage=")
+        + QStringLiteral(
+            " , -1) = qrvCourse.ID left outer join qrvClub on qrvCompetitor.ClubID = qrvClub.ID "
+            "left outer join qrvCountry on qrvClub.CountryID = qrvCountry.ID where (QRVCOURSE.Stage=")
         + s + QStringLiteral("  or qrvcourse.stage is null)and CategoryID=:CategoryID ");
     if (!aShowVacants)
         sql += QStringLiteral(" and IsVacant=0 ");
@@ -71,7 +75,8 @@ void SetCompetitorsCourse(
     const TFirebirdManager& aDatabase, int aStage, int aCourseID, const std::vector<int>& aCompetitorIDs)
 {
     auto query = TIBCQueryWithTransaction::CreateWithTransaction(true, aDatabase.DBName(), aDatabase);
-    query->SetSQL(QStringLiteral("update qrvCompetitor set ") + StageColumn(QStringLiteral("CourseID"), aStage)
+    query->SetSQL(QStringLiteral("update qrvCompetitor set ")
+        + StageColumn(QStringLiteral("CourseID"), aStage)
         + QStringLiteral("=:CourseID where ID=:CompetitorID"));
     for (int id : aCompetitorIDs) {
         query->ParamByName(QStringLiteral("CourseID")).SetValue(aCourseID);
@@ -80,11 +85,12 @@ void SetCompetitorsCourse(
     }
 }
 
-void UnlinkCompetitorsCourse(const TFirebirdManager& aDatabase, int aStage, const std::vector<int>& aCompetitorIDs)
+void UnlinkCompetitorsCourse(
+    const TFirebirdManager& aDatabase, int aStage, const std::vector<int>& aCompetitorIDs)
 {
     auto query = TIBCQueryWithTransaction::CreateWithTransaction(false, aDatabase.DBName(), aDatabase);
-    query->SetSQL(QStringLiteral("update qrvCompetitor set ") + StageColumn(QStringLiteral("CourseID"), aStage)
-        + QStringLiteral("=null where ID=:CompetitorID"));
+    query->SetSQL(QStringLiteral("update qrvCompetitor set ")
+        + StageColumn(QStringLiteral("CourseID"), aStage) + QStringLiteral("=null where ID=:CompetitorID"));
     query->Prepare();
     for (int id : aCompetitorIDs) {
         query->ParamByName(QStringLiteral("CompetitorID")).SetValue(id);

@@ -36,6 +36,8 @@ std::vector<int> SelectEveryKth(int aRowCount, int aStartingFrom, int aEvery);
 
 // The competitors' own course of aStage := aCourseID, each row committed at once (an error keeps the
 // rows before it).
-void SetCompetitorsCourse(const TFirebirdManager& aDatabase, int aStage, int aCourseID, const std::vector<int>& aCompetitorIDs);
+void SetCompetitorsCourse(
+    const TFirebirdManager& aDatabase, int aStage, int aCourseID, const std::vector<int>& aCompetitorIDs);
 // Clears the competitors' own course of aStage in one transaction (an error stores none).
-void UnlinkCompetitorsCourse(const TFirebirdManager& aDatabase, int aStage, const std::vector<int>& aCompetitorIDs);
+void UnlinkCompetitorsCourse(
+    const TFirebirdManager& aDatabase, int aStage, const std::vector<int>& aCompetitorIDs);

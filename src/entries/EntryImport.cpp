@@ -157,7 +157,8 @@ private:
             return Variant::Null();
         const std::optional<int> block = ParseWholeNumber(aField);
         if (!block)
-            throw TLineError(Tr(QStringLiteral("STR_NOT_A_WHOLE_NUMBER"), QStringLiteral("'%s' is not a valid integer value"))
+            throw TLineError(Tr(
+                QStringLiteral("STR_NOT_A_WHOLE_NUMBER"), QStringLiteral("'%s' is not a valid integer value"))
                                  .replace(QStringLiteral("%s"), aField)
                                  .toStdString());
         if (*block < 0 || *block > MaxBlock)

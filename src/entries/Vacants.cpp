@@ -46,7 +46,8 @@ void PlanPercentage(std::vector<TVacantsRow>& aRows, int aPercent)
         row.AddVacants = PercentageVacants(aPercent, row.Competitors);
 }
 
-void GenerateVacants(const TFirebirdManager& aDatabase, const std::vector<TVacantsRow>& aRows, const QString& aVacantText)
+void GenerateVacants(
+    const TFirebirdManager& aDatabase, const std::vector<TVacantsRow>& aRows, const QString& aVacantText)
 {
     auto query = TIBCQueryWithTransaction::CreateWithTransaction(false, aDatabase.DBName(), aDatabase);
     for (const TVacantsRow& row : aRows) {

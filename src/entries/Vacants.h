@@ -34,6 +34,7 @@ void PlanPercentage(std::vector<TVacantsRow>& aRows, int aPercent);
 
 // Inserts the planned vacants of every row, in row order, in one transaction on a connection of
 // its own; an error stores none of them and passes on. An empty plan still commits.
-void GenerateVacants(const TFirebirdManager& aDatabase, const std::vector<TVacantsRow>& aRows, const QString& aVacantText);
+void GenerateVacants(
+    const TFirebirdManager& aDatabase, const std::vector<TVacantsRow>& aRows, const QString& aVacantText);
 // "delete from qrvCompetitor where IsVacant = 1", committed.
 void DeleteAllVacants(const TFirebirdManager& aDatabase);

@@ -20,25 +20,34 @@ protected:
     void SetUp() override
     {
         for (const char* sql : {
-                 "insert into qrvCompetition (ID, CompetitionName, NumberOfStages, EntryDate1, EntryDate2, DBVersion) "
+                 "insert into qrvCompetition (ID, CompetitionName, NumberOfStages, EntryDate1, EntryDate2, "
+                 "DBVersion) "
                  "values (1, 'Cup', 3, '2026-05-01', '2026-06-01', 406)",
                  "insert into qrvCourse (ID, CourseName, Stage) values (1, 'A', 1)",
                  "insert into qrvCourse (ID, CourseName, Stage) values (2, 'B', 2)",
                  "insert into qrvCourse (ID, CourseName, Stage) values (3, 'C', 2)",
-                 "insert into qrvCategory (ID, CategoryName, CourseID1, CourseID2, Date1AllDaysFee, Date1OneDayFee, "
+                 "insert into qrvCategory (ID, CategoryName, CourseID1, CourseID2, Date1AllDaysFee, "
+                 "Date1OneDayFee, "
                  "Date2AllDaysFee, Date2OneDayFee) values (1, 'H21', 1, 2, 30, 12, 45, 18)",
-                 "insert into qrvCompetitor (ID, FirstName, CategoryID, EntryDate) values (1, 'Ana', 1, '2026-04-20')",
+                 "insert into qrvCompetitor (ID, FirstName, CategoryID, EntryDate) values (1, 'Ana', 1, "
+                 "'2026-04-20')",
                  "insert into qrvCompetitor (ID, FirstName, CategoryID, CourseID2, EntryDate, IsRunning3) "
                  "values (2, 'Bor', 1, 3, '2026-05-20', 0)",
                  "insert into qrvCompetitor (ID, FirstName, CategoryID, StartFeeType, CustomStartFee) "
                  "values (3, 'Cene', 1, 1, 22.5)",
                  "insert into qrvCompetitor (ID, FirstName) values (4, 'NoClass')",
-                 "insert into qrvCustomField (ID, FieldName, FieldType, Enabled, OrderID, GUID) values (5, 'Shirt', 1, 1, 1, 'g5')",
-                 "insert into qrvCustomField (ID, FieldName, FieldType, Enabled, OrderID, GUID) values (6, 'Size', 2, 1, 2, 'g6')",
-                 "insert into qrvCustomField (ID, FieldName, FieldType, Enabled, OrderID, GUID) values (7, 'Meal', 3, 1, 3, 'g7')",
-                 "insert into qrvCustomField (ID, FieldName, FieldType, Enabled, OrderID, GUID) values (8, 'Old', 1, 0, 4, 'g8')",
-                 "insert into qrvCustomFieldItem_Combo (ID, FieldID, DisplayText, OrderID) values (1, 6, 'XL', 2)",
-                 "insert into qrvCustomFieldItem_Combo (ID, FieldID, DisplayText, OrderID) values (2, 6, 'S', 1)",
+                 "insert into qrvCustomField (ID, FieldName, FieldType, Enabled, OrderID, GUID) values (5, "
+                 "'Shirt', 1, 1, 1, 'g5')",
+                 "insert into qrvCustomField (ID, FieldName, FieldType, Enabled, OrderID, GUID) values (6, "
+                 "'Size', 2, 1, 2, 'g6')",
+                 "insert into qrvCustomField (ID, FieldName, FieldType, Enabled, OrderID, GUID) values (7, "
+                 "'Meal', 3, 1, 3, 'g7')",
+                 "insert into qrvCustomField (ID, FieldName, FieldType, Enabled, OrderID, GUID) values (8, "
+                 "'Old', 1, 0, 4, 'g8')",
+                 "insert into qrvCustomFieldItem_Combo (ID, FieldID, DisplayText, OrderID) values (1, 6, "
+                 "'XL', 2)",
+                 "insert into qrvCustomFieldItem_Combo (ID, FieldID, DisplayText, OrderID) values (2, 6, "
+                 "'S', 1)",
                  "insert into qrvCustomFieldValue_Text (FieldID, EntryID, FieldValue) values (5, 1, 'red')",
                  "insert into qrvCustomFieldValue_Combo (FieldID, EntryID, ValueID) values (6, 1, 1)",
                  "insert into qrvCustomFieldValue_Check (FieldID, EntryID, Checked) values (7, 1, 1)",
@@ -50,7 +59,8 @@ protected:
 
     void LoadRows(TGridRowModel& rows, const QString& aSql) const
     {
-        auto query = TIBCQueryWithTransaction::CreateWithTransaction(false, fDb.FileName(), *CompetitionDatabase);
+        auto query
+            = TIBCQueryWithTransaction::CreateWithTransaction(false, fDb.FileName(), *CompetitionDatabase);
         query->SetSQL(aSql);
         query->Open();
         rows.LoadFromQuery(*query);
@@ -72,7 +82,9 @@ const QString FinalCourses = QStringLiteral(
 TEST_F(CompetitorsList, StatementReadsEveryCompetitorWithAClass)
 {
     EXPECT_EQ(GetCompetitorsSQL({}),
-        FinalCourses + QStringLiteral(" from qrvCompetitor , qrvCategory where qrvCompetitor.CategoryID = QRVCATEGORY.ID"));
+        FinalCourses
+            + QStringLiteral(
+                " from qrvCompetitor , qrvCategory where qrvCompetitor.CategoryID = QRVCATEGORY.ID"));
     const std::vector<TCustomFieldForList> fields = LoadCustomFieldsForList(*CompetitionDatabase);
     ASSERT_EQ(fields.size(), 3u);
     const QString sql = GetCompetitorsSQL(fields);
@@ -80,9 +92,12 @@ TEST_F(CompetitorsList, StatementReadsEveryCompetitorWithAClass)
         FinalCourses
             + QStringLiteral(
                 ",T5.FieldValue as FValue5,C6.ValueID as FValue6,CH7.Checked as FValue7 from qrvCompetitor "
-                "left outer join qrvCustomFieldValue_Text as T5 on T5.EntryID=qrvCompetitor.ID and T5.FieldID=5 "
-                "left outer join qrvCustomFieldValue_Combo as C6 on C6.EntryID=qrvCompetitor.ID and C6.FieldID=6 "
-                "left outer join qrvCustomFieldValue_Check as CH7 on CH7.EntryID=qrvCompetitor.ID and CH7.FieldID=7 "
+                "left outer join qrvCustomFieldValue_Text as T5 on T5.EntryID=qrvCompetitor.ID and "
+                "T5.FieldID=5 "
+                "left outer join qrvCustomFieldValue_Combo as C6 on C6.EntryID=qrvCompetitor.ID and "
+                "C6.FieldID=6 "
+                "left outer join qrvCustomFieldValue_Check as CH7 on CH7.EntryID=qrvCompetitor.ID and "
+                "CH7.FieldID=7 "
                 ", qrvCategory where qrvCompetitor.CategoryID = QRVCATEGORY.ID"));
 
     TGridRowModel rows;
@@ -111,15 +126,16 @@ TEST_F(CompetitorsList, DeleteReportsARowThatIsGone)
     EXPECT_EQ(fDb.Scalar(QStringLiteral("select count(*) from qrvCompetitor where ID=1")).toInt(), 0);
     const TEditOutcome again = DeleteCompetitor(*CompetitionDatabase, 1);
     EXPECT_FALSE(again);
-    EXPECT_TRUE(again.Message.startsWith(QStringLiteral("Error deleting data."))) << again.Message.toStdString();
+    EXPECT_TRUE(again.Message.startsWith(QStringLiteral("Error deleting data.")))
+        << again.Message.toStdString();
 }
 
 TEST_F(CompetitorsList, FilterListsOfCheckBoxesAndDropDowns)
 {
     using TKind = TGridFilterListItem::TKind;
-    std::vector<TGridFilterListItem> list = { { TKind::All, QStringLiteral("(All)"), {} },
-        { TKind::Blanks, QStringLiteral("(Blanks)"), {} }, { TKind::Value, QStringLiteral("0"), {} },
-        { TKind::Value, QStringLiteral("1"), {} } };
+    std::vector<TGridFilterListItem> list
+        = { { TKind::All, QStringLiteral("(All)"), {} }, { TKind::Blanks, QStringLiteral("(Blanks)"), {} },
+              { TKind::Value, QStringLiteral("0"), {} }, { TKind::Value, QStringLiteral("1"), {} } };
     MakeCheckBoxFilterList(list);
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[1].Text, QStringLiteral("Checked"));

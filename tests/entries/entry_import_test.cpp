@@ -18,12 +18,14 @@ protected:
     void SetUp() override
     {
         for (const char* sql : {
-                 "insert into qrvCompetition (ID, CompetitionName, NumberOfStages, DBVersion) values (1, 'Cup', 2, 406)",
+                 "insert into qrvCompetition (ID, CompetitionName, NumberOfStages, DBVersion) values (1, "
+                 "'Cup', 2, 406)",
                  "insert into qrvCountry (ID, LongName, ShortName) values (1, 'Slovenia', 'SLO')",
                  "insert into qrvClub (ID, LongName, ShortName, CountryID) values (1, 'OK Azimut', 'AZI', 1)",
                  "insert into qrvPayment (ID, ClubID, Amount) values (1, 1, 40)",
                  "insert into qrvCategory (ID, CategoryName) values (1, 'H21')",
-                 "insert into qrvCompetitor (ID, FirstName, LastName, ClubID, CategoryID, StartNumber) values (1, 'Old', 'Entry', 1, 1, 7)",
+                 "insert into qrvCompetitor (ID, FirstName, LastName, ClubID, CategoryID, StartNumber) "
+                 "values (1, 'Old', 'Entry', 1, 1, 7)",
                  "set generator QRVCOUNTRY_ID_GEN to 100",
                  "set generator QRVCLUB_ID_GEN to 100",
                  "set generator QRVCATEGORY_ID_GEN to 100",
@@ -102,7 +104,8 @@ TEST_F(EntryImport, EveryFaultNamesItsLineAndStoresNothing)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const TEntryImportResult result = Import(Lines({ Line({ { 0, QStringLiteral("First") } }), c.Line, Line() }));
+        const TEntryImportResult result
+            = Import(Lines({ Line({ { 0, QStringLiteral("First") } }), c.Line, Line() }));
         EXPECT_EQ(result.Status, TEntryImportResult::TStatus::Failed);
         EXPECT_EQ(result.ErrorNumber, c.Error);
         EXPECT_EQ(result.Line, 2);
@@ -115,7 +118,8 @@ TEST_F(EntryImport, EveryFaultNamesItsLineAndStoresNothing)
 TEST_F(EntryImport, OtherFaultsKeepTheirMessageAndAddTheLine)
 {
     // A header line fails on its chip column.
-    TEntryImportResult result = Import(Lines({ QStringLiteral("First;Last;Country;C;Club;CS;Class;Chip;SN;ID;NC1;NC2;B1;B2;R1;R2") }));
+    TEntryImportResult result = Import(
+        Lines({ QStringLiteral("First;Last;Country;C;Club;CS;Class;Chip;SN;ID;NC1;NC2;B1;B2;R1;R2") }));
     EXPECT_EQ(result.ErrorNumber, 19);
     EXPECT_EQ(result.Line, 1);
 
@@ -129,7 +133,8 @@ TEST_F(EntryImport, OtherFaultsKeepTheirMessageAndAddTheLine)
     result = Import(Lines({ Line({ { 8, QStringLiteral("7") } }) }));
     EXPECT_EQ(result.Status, TEntryImportResult::TStatus::Failed);
     EXPECT_TRUE(result.Message.contains(QStringLiteral("line 1"))) << result.Message.toStdString();
-    result = Import(Lines({ Line({ { 8, QStringLiteral("8") } }), Line(), Line({ { 8, QStringLiteral("8") } }) }));
+    result = Import(
+        Lines({ Line({ { 8, QStringLiteral("8") } }), Line(), Line({ { 8, QStringLiteral("8") } }) }));
     EXPECT_EQ(result.Line, 3);
     EXPECT_TRUE(result.Message.contains(QStringLiteral("line 3"))) << result.Message.toStdString();
 
@@ -144,17 +149,18 @@ TEST_F(EntryImport, StoresCompetitorsAndCreatesWhatIsMissing)
 {
     const QStringList lines = {
         // Existing club and class; chip on all stages; blocks 0 and blank are none; flags.
-        Line({ { 1, QStringLiteral("\"Novak; Jr.\"") }, { 7, QStringLiteral("123456") }, { 8, QStringLiteral("+5") },
-            { 9, QStringLiteral("SLO123") }, { 10, QStringLiteral("x") }, { 11, QStringLiteral("0") },
-            { 12, QStringLiteral("0") }, { 13, QStringLiteral(" ") }, { 14, QStringLiteral(" ") },
-            { 15, QStringLiteral("1") }, { 16, QStringLiteral("extra") }, { 20, QStringLiteral("more") } }),
+        Line({ { 1, QStringLiteral("\"Novak; Jr.\"") }, { 7, QStringLiteral("123456") },
+            { 8, QStringLiteral("+5") }, { 9, QStringLiteral("SLO123") }, { 10, QStringLiteral("x") },
+            { 11, QStringLiteral("0") }, { 12, QStringLiteral("0") }, { 13, QStringLiteral(" ") },
+            { 14, QStringLiteral(" ") }, { 15, QStringLiteral("1") }, { 16, QStringLiteral("extra") },
+            { 20, QStringLiteral("more") } }),
         // Same names again: no new club; block 10000 stored; empty flags mean no.
-        Line({ { 0, QStringLiteral("Bor") }, { 10, QString() }, { 12, QStringLiteral("10000") }, { 13, QStringLiteral("3") },
-            { 14, QString() } }),
+        Line({ { 0, QStringLiteral("Bor") }, { 10, QString() }, { 12, QStringLiteral("10000") },
+            { 13, QStringLiteral("3") }, { 14, QString() } }),
         // Another short name: a second club; another case: a new class; a blank: another club again.
         Line({ { 0, QStringLiteral("Cene") }, { 5, QStringLiteral("AZ2") }, { 6, QStringLiteral("h21") } }),
-        Line({ { 0, QStringLiteral("Dan") }, { 4, QStringLiteral(" OK Azimut") }, { 2, QStringLiteral("Croatia") },
-            { 3, QStringLiteral("CRO") } }),
+        Line({ { 0, QStringLiteral("Dan") }, { 4, QStringLiteral(" OK Azimut") },
+            { 2, QStringLiteral("Croatia") }, { 3, QStringLiteral("CRO") } }),
         Line({ { 0, QStringLiteral("Eva") }, { 5, QStringLiteral("AZ2") }, { 6, QStringLiteral("h21") } }),
     };
     // Windows line ends between the lines, a line end after the last adds no line.
@@ -195,13 +201,15 @@ TEST_F(EntryImport, StoresCompetitorsAndCreatesWhatIsMissing)
     EXPECT_EQ(value("CategoryID", "Cene"), value("CategoryID", "Eva"));
     EXPECT_NE(value("CategoryID", "Cene").toInt(), 1);
     // " OK Azimut" is another club, of the new country.
-    EXPECT_EQ(fDb.Scalar(QStringLiteral("select c.ShortName from qrvClub k join qrvCountry c on c.ID=k.CountryID "
-                                        "where k.LongName=' OK Azimut'"))
-                  .toString(),
+    EXPECT_EQ(
+        fDb.Scalar(QStringLiteral("select c.ShortName from qrvClub k join qrvCountry c on c.ID=k.CountryID "
+                                  "where k.LongName=' OK Azimut'"))
+            .toString(),
         QStringLiteral("CRO"));
     // A club found by its names keeps its own country; a new club has fee type 0.
     EXPECT_EQ(fDb.Scalar(QStringLiteral("select CountryID from qrvClub where ID=1")).toInt(), 1);
-    EXPECT_EQ(fDb.Scalar(QStringLiteral("select StartFeeType from qrvClub where ShortName='AZ2'")).toInt(), 0);
+    EXPECT_EQ(
+        fDb.Scalar(QStringLiteral("select StartFeeType from qrvClub where ShortName='AZ2'")).toInt(), 0);
 }
 
 TEST_F(EntryImport, DecodesUtf8AndTheCodePageOfTheLanguage)
@@ -218,8 +226,10 @@ TEST_F(EntryImport, DecodesUtf8AndTheCodePageOfTheLanguage)
     const TCase cases[] = {
         { "UTF-8", utf8, 1, mueller },
         { "UTF-8 with BOM", QByteArray("\xEF\xBB\xBF") + utf8, 1, mueller },
-        { "Windows-1252", EncodeWindowsCodePage(Line({ { 1, mueller } }), TWindowsCodePage::Windows1252), 1, mueller },
-        { "Windows-1250", EncodeWindowsCodePage(Line({ { 1, QStringLiteral("\u010Ceh") } }), TWindowsCodePage::Windows1250),
+        { "Windows-1252", EncodeWindowsCodePage(Line({ { 1, mueller } }), TWindowsCodePage::Windows1252), 1,
+            mueller },
+        { "Windows-1250",
+            EncodeWindowsCodePage(Line({ { 1, QStringLiteral("\u010Ceh") } }), TWindowsCodePage::Windows1250),
             2, QStringLiteral("\u010Ceh") },
     };
     for (const TCase& c : cases) {
@@ -239,7 +249,8 @@ TEST_F(EntryImport, DeletesBeforeImportingInTheSameTransaction)
     TEntryImportOptions options;
     options.DeleteExistingRunners = true;
     options.DeleteExistingClubs = true;
-    const TEntryImportResult result = Import(Lines({ Line(), Line({ { 0, QStringLiteral("Bor") } }) }), options);
+    const TEntryImportResult result
+        = Import(Lines({ Line(), Line({ { 0, QStringLiteral("Bor") } }) }), options);
     ASSERT_EQ(result.Status, TEntryImportResult::TStatus::Success) << result.Message.toStdString();
     // The snapshot saw the deletions: the club is made anew, once.
     EXPECT_EQ(result.NewClubs, 1);
@@ -266,7 +277,8 @@ TEST_F(EntryImport, CancelAndFailureStoreNothing)
     ExpectUnchanged();
 
     // A failure after new clubs leaves none of them.
-    result = Import(Lines({ Line({ { 4, QStringLiteral("New Club") } }), Line({ { 0, QString() } }) }), options);
+    result
+        = Import(Lines({ Line({ { 4, QStringLiteral("New Club") } }), Line({ { 0, QString() } }) }), options);
     EXPECT_EQ(result.ErrorNumber, 13);
     ExpectUnchanged();
 }
@@ -281,7 +293,8 @@ TEST_F(EntryImport, WhatTheSharedTransactionCommitsMeanwhileLeavesTheImportWhole
             auto query = std::make_unique<TFbQuery>();
             query->SetConnection(CompetitionConnection);
             query->SetTransaction(CompetitionTransaction);
-            query->SetSQL(QStringLiteral("insert into qrvCountry (LongName, ShortName) values ('Austria', 'AUT')"));
+            query->SetSQL(
+                QStringLiteral("insert into qrvCountry (LongName, ShortName) values ('Austria', 'AUT')"));
             query->ExecSQL();
             CompetitionTransaction->Commit();
             return false;

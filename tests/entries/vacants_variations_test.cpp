@@ -14,7 +14,8 @@ protected:
     void SetUp() override
     {
         for (const char* sql : {
-                 "insert into qrvCompetition (ID, CompetitionName, NumberOfStages, DBVersion) values (1, 'Cup', 1, 406)",
+                 "insert into qrvCompetition (ID, CompetitionName, NumberOfStages, DBVersion) values (1, "
+                 "'Cup', 1, 406)",
                  "insert into qrvCategory (ID, CategoryName) values (1, 'H21')",
                  "insert into qrvCategory (ID, CategoryName) values (2, 'D21')",
                  "insert into qrvCompetitor (FirstName, CategoryID, IsVacant) values ('A', 1, 0)",
@@ -44,7 +45,8 @@ TEST(VacantsPlan, PercentageRoundsHalvesToEvenAndGivesAtLeastOne)
     };
     for (const TCase& c : { TCase { 10, 25, 2 }, TCase { 10, 15, 2 }, TCase { 10, 4, 1 }, TCase { 100, 7, 7 },
              TCase { 50, 0, 1 }, TCase { 10, 35, 4 } })
-        EXPECT_EQ(PercentageVacants(c.Percent, c.Competitors), c.Expected) << c.Percent << "% of " << c.Competitors;
+        EXPECT_EQ(PercentageVacants(c.Percent, c.Competitors), c.Expected)
+            << c.Percent << "% of " << c.Competitors;
 
     std::vector<TVacantsRow> rows(2);
     rows[1].Competitors = 7;
@@ -75,8 +77,9 @@ TEST_F(VacantsTest, GenerateAddsUpAndDeleteAllRemovesThem)
     EXPECT_EQ(Row(1).CurrentVacants, 5);
     EXPECT_EQ(Row(2).CurrentVacants, 4);
     EXPECT_EQ(Row(2).Competitors, 0);
-    EXPECT_EQ(fDb.Scalar(QStringLiteral("select count(*) from qrvCompetitor where FirstName='Prosto' and IsVacant=1 "
-                                        "and StartNumber is null and StartTime1 is null and CategoryID=2"))
+    EXPECT_EQ(fDb.Scalar(QStringLiteral(
+                             "select count(*) from qrvCompetitor where FirstName='Prosto' and IsVacant=1 "
+                             "and StartNumber is null and StartTime1 is null and CategoryID=2"))
                   .toInt(),
         4);
 
@@ -100,10 +103,13 @@ TEST(CourseVariationsLogic, StatementSelectionAndStage)
 {
     const QString common = QStringLiteral(
         "select qrvCompetitor.ID, qrvClub.LongName as ClubName, qrvCountry.LongName as CountryName, coalesce "
-        "(qrvCompetitor.COURSEID2, qrvCategory.COURSEID2, -1) as CourseID, FirstName, LastName, CategoryName, "
-        "CourseName from qrvCompetitor left outer join qrvCategory on qrvCompetitor.CategoryID = qrvCategory.ID "
+        "(qrvCompetitor.COURSEID2, qrvCategory.COURSEID2, -1) as CourseID, FirstName, LastName, "
+        "CategoryName, "
+        "CourseName from qrvCompetitor left outer join qrvCategory on qrvCompetitor.CategoryID = "
+        "qrvCategory.ID "
         "left outer join qrvCourse  on coalesce (qrvCompetitor.CourseID2, qrvCategory.CourseID2 , -1) = "
-        "qrvCourse.ID left outer join qrvClub on qrvCompetitor.ClubID = qrvClub.ID left outer join qrvCountry on "
+        "qrvCourse.ID left outer join qrvClub on qrvCompetitor.ClubID = qrvClub.ID left outer join "
+        "qrvCountry on "
         "qrvClub.CountryID = qrvCountry.ID where (QRVCOURSE.Stage=2  or qrvcourse.stage is null)and "
         "CategoryID=:CategoryID ");
     EXPECT_EQ(CourseVariationsSQL(2, true), common);
@@ -125,7 +131,8 @@ protected:
     void SetUp() override
     {
         for (const char* sql : {
-                 "insert into qrvCompetition (ID, CompetitionName, NumberOfStages, Set_CoursesType, DBVersion) "
+                 "insert into qrvCompetition (ID, CompetitionName, NumberOfStages, Set_CoursesType, "
+                 "DBVersion) "
                  "values (1, 'Cup', 2, 2, 406)",
                  "insert into qrvCourseGroup (ID, GroupName, Stage) values (1, 'Loop', 1)",
                  "insert into qrvCourse (ID, CourseName, Stage) values (1, 'A', 1)",
@@ -144,7 +151,8 @@ protected:
     // ID -> course name of the list's rows.
     std::map<int, QString> List(int aStage, int aClassID, bool aShowVacants)
     {
-        auto query = TIBCQueryWithTransaction::CreateWithTransaction(false, fDb.FileName(), *CompetitionDatabase);
+        auto query
+            = TIBCQueryWithTransaction::CreateWithTransaction(false, fDb.FileName(), *CompetitionDatabase);
         query->SetSQL(CourseVariationsSQL(aStage, aShowVacants));
         query->ParamByName(QStringLiteral("CategoryID")).SetValue(aClassID);
         std::map<int, QString> rows;

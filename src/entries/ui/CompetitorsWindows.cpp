@@ -21,9 +21,10 @@ TFirebirdManager& OpenCompetition()
 
 void RegisterCompetitorsWindows(TWindowFactories& aFactories)
 {
-    aFactories.RegisterChildForm(ChildFormKey::EditCompetitors, [](TMainWindowServices& aServices) -> QWidget* {
-        return new TEditCompetitorsForm(aServices, OpenCompetition());
-    });
+    aFactories.RegisterChildForm(
+        ChildFormKey::EditCompetitors, [](TMainWindowServices& aServices) -> QWidget* {
+            return new TEditCompetitorsForm(aServices, OpenCompetition());
+        });
     aFactories.RegisterModalCommand(ModalCommand::ImportData, [](TMainWindowServices& aServices) {
         TImportDataForm dialog(OpenCompetition(), aServices.MainWidget());
         dialog.exec();

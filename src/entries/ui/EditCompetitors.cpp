@@ -52,13 +52,13 @@ int Stages()
 
 TEditCompetitorsForm::TEditCompetitorsForm(
     TMainWindowServices& aServices, const TFirebirdManager& aDatabase, QWidget* aParent)
-    : TEntriesListForm(aServices, QStringLiteral("TEditCompetitorsForm"), QStringLiteral("EditCompetitorsForm"),
-        HelpContext, aParent)
+    : TEntriesListForm(aServices, QStringLiteral("TEditCompetitorsForm"),
+        QStringLiteral("EditCompetitorsForm"), HelpContext, aParent)
     , fDatabase(aDatabase)
 {
     setWindowTitle(Text("EditCompetitorsForm.Caption", "Edit competitors"));
-    RefreshButton = AddToolButton(style()->standardIcon(QStyle::SP_BrowserReload), "RefreshButton", "Refresh data",
-        [this] { RefreshData(FocusedID(*CompetitorsGrid)); });
+    RefreshButton = AddToolButton(style()->standardIcon(QStyle::SP_BrowserReload), "RefreshButton",
+        "Refresh data", [this] { RefreshData(FocusedID(*CompetitorsGrid)); });
     AddButton = AddToolButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder), "AddButton",
         "Add new competitor", [this] { AddCompetitor(); });
     DeleteButton = AddToolButton(style()->standardIcon(QStyle::SP_TrashIcon), "DeleteButton",
@@ -82,7 +82,8 @@ TEditCompetitorsForm::TEditCompetitorsForm(
     GroupByPopUpMenu = new QMenu(this);
     GroupByPopUpMenu->setObjectName(QStringLiteral("GroupByPopUpMenu"));
     const auto groupItem = [this](const char* aName, const char* aCaption, TGroupedBy aGroupedBy) {
-        QAction* action = GroupByPopUpMenu->addAction(Text((QByteArray(aName) + ".Caption").constData(), aCaption));
+        QAction* action
+            = GroupByPopUpMenu->addAction(Text((QByteArray(aName) + ".Caption").constData(), aCaption));
         action->setObjectName(QString::fromLatin1(aName));
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this, aGroupedBy] { SetGrouping(aGroupedBy); });
@@ -97,15 +98,14 @@ TEditCompetitorsForm::TEditCompetitorsForm(
         GroupByClassesButton->setChecked(fGroupedBy == TGroupedBy::gbClasses);
     });
     GroupingButton = AddToolButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), "GroupingButton",
-        "Group by", [this] {
-            SetGrouping(GroupingButton->isChecked() ? TGroupedBy::gbClasses : TGroupedBy::gbNone);
-        });
+        "Group by",
+        [this] { SetGrouping(GroupingButton->isChecked() ? TGroupedBy::gbClasses : TGroupedBy::gbNone); });
     GroupingButton->setCheckable(true);
     GroupingButton->setMenu(GroupByPopUpMenu);
     if (auto* button = qobject_cast<QToolButton*>(ToolBar()->widgetForAction(GroupingButton)))
         button->setPopupMode(QToolButton::MenuButtonPopup);
-    ClearFilterButton = AddToolButton(style()->standardIcon(QStyle::SP_DialogResetButton), "ClearFilterButton",
-        "Clear filter", [this] { CompetitorsGrid->ClearFilter(); });
+    ClearFilterButton = AddToolButton(style()->standardIcon(QStyle::SP_DialogResetButton),
+        "ClearFilterButton", "Clear filter", [this] { CompetitorsGrid->ClearFilter(); });
     ToolBar()->addSeparator();
     VacantsButton = AddToolButton(style()->standardIcon(QStyle::SP_FileDialogInfoView), "VacantsButton",
         "Set vacant places", [this] { OpenVacants(); });
@@ -114,8 +114,8 @@ TEditCompetitorsForm::TEditCompetitorsForm(
         "Set course variations", [this] { OpenVariations(); });
     DeleteAllBlocksButton = AddToolButton(style()->standardIcon(QStyle::SP_DialogDiscardButton),
         "DeleteAllBlocksButton", "Delete all blocks", [this] { DeleteAllBlocks(); });
-    ExportAsXSLFileButton = AddToolButton(style()->standardIcon(QStyle::SP_DialogSaveButton), "ExportAsXSLFileButton",
-        "Export grid data as Excel file", [this] { ExportAsExcel(); });
+    ExportAsXSLFileButton = AddToolButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
+        "ExportAsXSLFileButton", "Export grid data as Excel file", [this] { ExportAsExcel(); });
     AddHelpAndCloseButtons();
 
     CompetitorsGrid = new TDataGrid(this);
@@ -151,7 +151,8 @@ TEditCompetitorsForm::TEditCompetitorsForm(
     layout()->addWidget(StatusBar);
 
     WatchGrid(
-        *CompetitorsGrid, [this] { EditCompetitor(); }, [this] { AddCompetitor(); }, [this] { DeleteCompetitor(); });
+        *CompetitorsGrid, [this] { EditCompetitor(); }, [this] { AddCompetitor(); },
+        [this] { DeleteCompetitor(); });
     KeepColumnWidths(Manager(), *CompetitorsGrid, &GridViews->CustomFieldColumnWidths);
     connect(CompetitorsGrid, &TDataGrid::FilterChanged, this, &TEditCompetitorsForm::UpdateStatusBar);
 
@@ -198,9 +199,10 @@ void TEditCompetitorsForm::UpdateColumnsMenu()
 {
     const TCompetitorsInterface switches
         = CompetitionData ? CompetitorsInterface(*CompetitionData) : TCompetitorsInterface();
-    const QString fees[] = { QStringLiteral("AmountPaidPopUpCheckBox"), QStringLiteral("StartFeePopUpCheckBox") };
-    const QString chips[] = { QStringLiteral("ChipNumberPopUpCheckBox"), QStringLiteral("ChipRentedPopUpCheckBox"),
-        QStringLiteral("ChipReturnedPopUpCheckBox") };
+    const QString fees[]
+        = { QStringLiteral("AmountPaidPopUpCheckBox"), QStringLiteral("StartFeePopUpCheckBox") };
+    const QString chips[] = { QStringLiteral("ChipNumberPopUpCheckBox"),
+        QStringLiteral("ChipRentedPopUpCheckBox"), QStringLiteral("ChipReturnedPopUpCheckBox") };
     for (auto& [item, box] : fMenuBoxes) {
         const QString name = QString::fromLatin1(item->Name);
         bool visible = true;
@@ -216,7 +218,8 @@ void TEditCompetitorsForm::UpdateColumnsMenu()
             visible = switches.CustomFields;
         box->setVisible(visible);
         for (QAction* action : ColumnsPopUpMenu->actions())
-            if (auto* widgetAction = qobject_cast<QWidgetAction*>(action); widgetAction && widgetAction->defaultWidget() == box)
+            if (auto* widgetAction = qobject_cast<QWidgetAction*>(action);
+                widgetAction && widgetAction->defaultWidget() == box)
                 action->setVisible(visible);
         const QSignalBlocker blocker(box);
         box->setCheckState(ColumnMenuState(View(), *item, Stages()));
@@ -250,7 +253,8 @@ void TEditCompetitorsForm::LoadLookups()
         fCustomFieldItems[column->CustomFieldID] = items;
         column->DataSource = items;
     }
-    fStartFee = CompetitionData ? std::make_shared<TCompetitorsStartFee>(fDatabase, *CompetitionData) : nullptr;
+    fStartFee
+        = CompetitionData ? std::make_shared<TCompetitorsStartFee>(fDatabase, *CompetitionData) : nullptr;
 }
 
 void TEditCompetitorsForm::FillGrid()
@@ -265,7 +269,9 @@ void TEditCompetitorsForm::FillGrid()
         VariationsButton->setVisible(switches.Variations);
         DeleteAllBlocksButton->setVisible(switches.Blocks);
         for (const auto& column : view.Columns) {
-            if (column->FieldName.compare(QStringLiteral("STARTTIME") + QString::number(column->Stage), Qt::CaseInsensitive) == 0) {
+            if (column->FieldName.compare(
+                    QStringLiteral("STARTTIME") + QString::number(column->Stage), Qt::CaseInsensitive)
+                == 0) {
                 const int stage = column->Stage;
                 column->DisplayTextFunction = [stage](const Variant& aValue, const TGridRowModel&, int) {
                     const Variant firstStart = GetCompetitionFirstStart(stage);
@@ -276,9 +282,11 @@ void TEditCompetitorsForm::FillGrid()
         }
         TGridLayout gridLayout = Manager().ApplyActiveView(1, GetNumberOfStages(), MainTranslationStore);
         for (TGridColumn& column : gridLayout.Columns) {
-            if (column.FieldName.compare(QStringLiteral("StartFeeField"), Qt::CaseInsensitive) == 0 && fStartFee) {
+            if (column.FieldName.compare(QStringLiteral("StartFeeField"), Qt::CaseInsensitive) == 0
+                && fStartFee) {
                 std::shared_ptr<TCompetitorsStartFee> fee = fStartFee;
-                column.Calculated = [fee](const TGridRowModel& aRows, int aRow) { return (*fee)(aRows, aRow); };
+                column.Calculated
+                    = [fee](const TGridRowModel& aRows, int aRow) { return (*fee)(aRows, aRow); };
             }
         }
         CompetitorsGrid->ApplyLayout(gridLayout);
@@ -438,6 +446,6 @@ void TEditCompetitorsForm::ExportAsExcel()
         fileName += QStringLiteral(".xlsx");
     if (!ExportToFile(fileName))
         Services().ShowMessage(TMsgDlgType::mtError,
-            Tr(QStringLiteral("STR_ERROR_WRITING_FILE"), QStringLiteral("Error writing file.")) + QLatin1Char(' ')
-                + fileName);
+            Tr(QStringLiteral("STR_ERROR_WRITING_FILE"), QStringLiteral("Error writing file."))
+                + QLatin1Char(' ') + fileName);
 }

@@ -52,11 +52,11 @@ TImportDataForm::TImportDataForm(TFirebirdManager& aDatabase, QWidget* aParent)
     DelimiterEdit->setMaximumWidth(40);
     form->addRow(Text("Label2.Caption", "Delimiter"), DelimiterEdit);
     layout->addLayout(form);
-    DeleteExistingRunnersBeforeImport
-        = new QCheckBox(Text("DeleteExistingRunnersBeforeImport.Caption", "Delete existing runners before import"), this);
+    DeleteExistingRunnersBeforeImport = new QCheckBox(
+        Text("DeleteExistingRunnersBeforeImport.Caption", "Delete existing runners before import"), this);
     DeleteExistingRunnersBeforeImport->setObjectName(QStringLiteral("DeleteExistingRunnersBeforeImport"));
-    DeleteExistingClubsBeforeImport
-        = new QCheckBox(Text("DeleteExistingClubsBeforeImport.Caption", "Delete existing clubs before import"), this);
+    DeleteExistingClubsBeforeImport = new QCheckBox(
+        Text("DeleteExistingClubsBeforeImport.Caption", "Delete existing clubs before import"), this);
     DeleteExistingClubsBeforeImport->setObjectName(QStringLiteral("DeleteExistingClubsBeforeImport"));
     layout->addWidget(DeleteExistingRunnersBeforeImport);
     layout->addWidget(DeleteExistingClubsBeforeImport);
@@ -113,7 +113,8 @@ void TImportDataForm::Import()
     }
     QFile file(SelectFileEdit->text());
     if (SelectFileEdit->text().isEmpty() || !file.exists()) {
-        ShowErrorMessage(Tr(QStringLiteral("STR_FILE_DOES_NOT_EXIST"), QStringLiteral("File does not exist.")));
+        ShowErrorMessage(
+            Tr(QStringLiteral("STR_FILE_DOES_NOT_EXIST"), QStringLiteral("File does not exist.")));
         return;
     }
     if (!file.open(QIODevice::ReadOnly)) {
@@ -135,7 +136,8 @@ void TImportDataForm::Import()
     options.DeleteExistingRunners = DeleteExistingRunnersBeforeImport->isChecked();
     options.DeleteExistingClubs = DeleteExistingClubsBeforeImport->isChecked();
     options.Delimiter = DelimiterEdit->text().at(0);
-    const QString importingItem = Tr(QStringLiteral("STR_IMPORTING_ITEM"), QStringLiteral("Importing item %d"));
+    const QString importingItem
+        = Tr(QStringLiteral("STR_IMPORTING_ITEM"), QStringLiteral("Importing item %d"));
     const TEntryImportResult result = ImportEntries(fDatabase, bytes, options, [&](int aLine) {
         StatusLabel->setText(QString(importingItem).replace(QStringLiteral("%d"), QString::number(aLine)));
         QApplication::processEvents();

@@ -88,7 +88,8 @@ THowManyVacantsForm::THowManyVacantsForm(bool aIsPercentage, QWidget* aParent)
     VacantsSpin->setFocus();
 }
 
-TSetVacantsForm::TSetVacantsForm(TMainWindowServices& aServices, const TFirebirdManager& aDatabase, QWidget* aParent)
+TSetVacantsForm::TSetVacantsForm(
+    TMainWindowServices& aServices, const TFirebirdManager& aDatabase, QWidget* aParent)
     : QDialog(aParent)
     , fServices(aServices)
     , fDatabase(aDatabase)
@@ -98,21 +99,22 @@ TSetVacantsForm::TSetVacantsForm(TMainWindowServices& aServices, const TFirebird
     auto* layout = new QVBoxLayout(this);
     ToolBar = new QToolBar(this);
     ToolBar->setIconSize(QSize(32, 32));
-    const auto addButton = [this](QStyle::StandardPixmap aIcon, const char* aName, const char* aHint, auto aSlot) {
-        QAction* action = ToolBar->addAction(style()->standardIcon(aIcon), QString());
-        action->setObjectName(QString::fromLatin1(aName));
-        action->setToolTip(Text((QByteArray(aName) + ".Hint").constData(), aHint));
-        connect(action, &QAction::triggered, this, aSlot);
-        return action;
-    };
+    const auto addButton
+        = [this](QStyle::StandardPixmap aIcon, const char* aName, const char* aHint, auto aSlot) {
+              QAction* action = ToolBar->addAction(style()->standardIcon(aIcon), QString());
+              action->setObjectName(QString::fromLatin1(aName));
+              action->setToolTip(Text((QByteArray(aName) + ".Hint").constData(), aHint));
+              connect(action, &QAction::triggered, this, aSlot);
+              return action;
+          };
     AddFixedButton = addButton(QStyle::SP_FileDialogDetailedView, "AddFixedButton",
         "Add same number of vacants to all classes", &TSetVacantsForm::AddFixed);
     AddPercentageButton = addButton(QStyle::SP_FileDialogInfoView, "AddPercentageButton",
         "Add percentage of vacant places", &TSetVacantsForm::AddPercentage);
-    GenerateVacantsButton
-        = addButton(QStyle::SP_DialogApplyButton, "GenerateVacantsButton", "Generate vacants", &TSetVacantsForm::Generate);
-    DeleteVacantsButton
-        = addButton(QStyle::SP_TrashIcon, "DeleteVacantsButton", "Delete all vacants", &TSetVacantsForm::DeleteAll);
+    GenerateVacantsButton = addButton(QStyle::SP_DialogApplyButton, "GenerateVacantsButton",
+        "Generate vacants", &TSetVacantsForm::Generate);
+    DeleteVacantsButton = addButton(
+        QStyle::SP_TrashIcon, "DeleteVacantsButton", "Delete all vacants", &TSetVacantsForm::DeleteAll);
     layout->addWidget(ToolBar);
 
     CategoriesGrid = new TDataGrid(this);
@@ -129,13 +131,17 @@ TSetVacantsForm::TSetVacantsForm(TMainWindowServices& aServices, const TFirebird
     gridLayout.Columns.push_back(column("ID", QString(), 40, true));
     gridLayout.Columns.back().Visible = false;
     gridLayout.Columns.push_back(column("CategoryName", Text("CategoryColumn.Caption", "Class"), 160, false));
-    gridLayout.Columns.push_back(column("NumNonVacants", Text("CompetitorsColumn.Caption", "Competitors"), 90, true));
-    gridLayout.Columns.push_back(column("NumVacants", Text("CurrentVacantColumn.Caption", "Current vacants"), 100, true));
-    gridLayout.Columns.push_back(column("AddVacants", Text("AddVacantsColumn.Caption", "Add vacants"), 90, true));
+    gridLayout.Columns.push_back(
+        column("NumNonVacants", Text("CompetitorsColumn.Caption", "Competitors"), 90, true));
+    gridLayout.Columns.push_back(
+        column("NumVacants", Text("CurrentVacantColumn.Caption", "Current vacants"), 100, true));
+    gridLayout.Columns.push_back(
+        column("AddVacants", Text("AddVacantsColumn.Caption", "Add vacants"), 90, true));
     gridLayout.Columns.back().Editable = true;
     const TGridStyle editable = fServices.GridStyle(TGridStyleName::SetVacantsEditableColumnStyle);
     gridLayout.Columns.back().Background = editable.Background;
-    gridLayout.Columns.push_back(column("NewVacants", Text("NewVacantsColumn.Caption", "New total vacants"), 110, true));
+    gridLayout.Columns.push_back(
+        column("NewVacants", Text("NewVacantsColumn.Caption", "New total vacants"), 110, true));
     gridLayout.Options.SelectFullRow = false;
     CategoriesGrid->ApplyLayout(gridLayout);
     CategoriesGrid->SetSortingAllowed(false);
@@ -145,8 +151,8 @@ TSetVacantsForm::TSetVacantsForm(TMainWindowServices& aServices, const TFirebird
     CategoriesGrid->Rows().CellEdited = [this](int aRow, int aColumn, const Variant& aValue) {
         if (aColumn == AddVacantsColumn) {
             const int current = CategoriesGrid->Rows().Value(aRow, CurrentVacantColumn).toInt();
-            CategoriesGrid->Rows().SetValue(
-                aRow, NewVacantsColumn, aValue.isEmpty() ? Variant::Null() : Variant(current + aValue.toInt()));
+            CategoriesGrid->Rows().SetValue(aRow, NewVacantsColumn,
+                aValue.isEmpty() ? Variant::Null() : Variant(current + aValue.toInt()));
         }
         return true;
     };
@@ -186,8 +192,8 @@ void TSetVacantsForm::ShowPlan(const std::vector<TVacantsRow>& aRows)
 {
     std::vector<std::vector<Variant>> rows;
     for (const TVacantsRow& row : aRows)
-        rows.push_back({ row.ClassID, row.ClassName, row.Competitors, row.CurrentVacants, Optional(row.AddVacants),
-            row.AddVacants ? Variant(row.NewTotalVacants()) : Variant::Null() });
+        rows.push_back({ row.ClassID, row.ClassName, row.Competitors, row.CurrentVacants,
+            Optional(row.AddVacants), row.AddVacants ? Variant(row.NewTotalVacants()) : Variant::Null() });
     CategoriesGrid->Rows().SetRows(
         { QStringLiteral("ID"), QStringLiteral("CategoryName"), QStringLiteral("NumNonVacants"),
             QStringLiteral("NumVacants"), QStringLiteral("AddVacants"), QStringLiteral("NewVacants") },
@@ -256,8 +262,9 @@ void TSetVacantsForm::Generate()
 
 void TSetVacantsForm::DeleteAll()
 {
-    if (fServices.MessageDlg(Tr(QStringLiteral("STR_SURE_TO_DELETE_ALL_VACANTS"),
-                                 QStringLiteral("Are you sure you want to delete all vacants in all classes?")),
+    if (fServices.MessageDlg(
+            Tr(QStringLiteral("STR_SURE_TO_DELETE_ALL_VACANTS"),
+                QStringLiteral("Are you sure you want to delete all vacants in all classes?")),
             TMsgDlgType::mtWarning, TMsgDlgButtons::mbYesNoCancel)
         != TModalResult::mrYes)
         return;

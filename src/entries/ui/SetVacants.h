@@ -34,7 +34,8 @@ class TSetVacantsForm : public QDialog
 {
     Q_OBJECT
 public:
-    TSetVacantsForm(TMainWindowServices& aServices, const TFirebirdManager& aDatabase, QWidget* aParent = nullptr);
+    TSetVacantsForm(
+        TMainWindowServices& aServices, const TFirebirdManager& aDatabase, QWidget* aParent = nullptr);
     ~TSetVacantsForm() override;
 
     void AddFixed();
@@ -53,7 +54,14 @@ public:
     QPushButton* CloseButton;
 
     // Column numbers of the grid.
-    enum TColumn { IDColumn, CategoryColumn, CompetitorsColumn, CurrentVacantColumn, AddVacantsColumn, NewVacantsColumn };
+    enum TColumn {
+        IDColumn,
+        CategoryColumn,
+        CompetitorsColumn,
+        CurrentVacantColumn,
+        AddVacantsColumn,
+        NewVacantsColumn
+    };
 
 protected:
     void done(int aResult) override;

@@ -45,7 +45,8 @@ TSetVariationsForm::TSetVariationsForm(
     setMinimumSize(600, 500);
     auto* layout = new QVBoxLayout(this);
     auto* toolBar = new QToolBar(this);
-    UnlinkCompetitorAndCourseButton = toolBar->addAction(style()->standardIcon(QStyle::SP_DialogDiscardButton), QString());
+    UnlinkCompetitorAndCourseButton
+        = toolBar->addAction(style()->standardIcon(QStyle::SP_DialogDiscardButton), QString());
     UnlinkCompetitorAndCourseButton->setObjectName(QStringLiteral("UnlinkCompetitorAndCourseButton"));
     UnlinkCompetitorAndCourseButton->setToolTip(
         Text("UnlinkCompetitorAndCourseButton.Hint", "Unlink selected competitors and courses"));

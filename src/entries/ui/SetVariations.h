@@ -20,7 +20,8 @@ class TSetVariationsForm : public QDialog
 {
     Q_OBJECT
 public:
-    TSetVariationsForm(TMainWindowServices& aServices, const TFirebirdManager& aDatabase, QWidget* aParent = nullptr);
+    TSetVariationsForm(
+        TMainWindowServices& aServices, const TFirebirdManager& aDatabase, QWidget* aParent = nullptr);
 
     void FillCategoriesCombo();
     void FillVariationsCombo();

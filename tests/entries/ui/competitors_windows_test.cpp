@@ -39,28 +39,39 @@ protected:
                  QStringLiteral("update qrvCompetition set Set_UsingBlocks=1, ElectronicPunchingType=1, "
                                 "Set_CoursesType=%1")
                      .arg(aCoursesType),
-                 QStringLiteral("insert into qrvCountry (ID, LongName, ShortName) values (1, 'Slovenia', 'SLO')"),
-                 QStringLiteral("insert into qrvClub (ID, LongName, ShortName, CountryID) values (1, 'OK Azimut', 'AZI', 1)"),
-                 QStringLiteral("insert into qrvClub (ID, LongName, ShortName, CountryID) values (2, 'OK Trzin', 'TRZ', 1)"),
+                 QStringLiteral(
+                     "insert into qrvCountry (ID, LongName, ShortName) values (1, 'Slovenia', 'SLO')"),
+                 QStringLiteral("insert into qrvClub (ID, LongName, ShortName, CountryID) values (1, 'OK "
+                                "Azimut', 'AZI', 1)"),
+                 QStringLiteral("insert into qrvClub (ID, LongName, ShortName, CountryID) values (2, 'OK "
+                                "Trzin', 'TRZ', 1)"),
                  QStringLiteral("insert into qrvCourseGroup (ID, GroupName, Stage) values (1, 'Loop', 1)"),
                  QStringLiteral("insert into qrvCourse (ID, CourseName, Stage) values (1, 'Long', 1)"),
-                 QStringLiteral("insert into qrvCourse (ID, CourseName, Stage, GroupID) values (2, 'LoopA', 1, 1)"),
-                 QStringLiteral("insert into qrvCourse (ID, CourseName, Stage, GroupID) values (3, 'LoopB', 1, 1)"),
+                 QStringLiteral(
+                     "insert into qrvCourse (ID, CourseName, Stage, GroupID) values (2, 'LoopA', 1, 1)"),
+                 QStringLiteral(
+                     "insert into qrvCourse (ID, CourseName, Stage, GroupID) values (3, 'LoopB', 1, 1)"),
                  QStringLiteral("insert into qrvCategory (ID, CategoryName, CourseID1) values (1, 'H21', 1)"),
                  QStringLiteral("insert into qrvCategory (ID, CategoryName, GroupID1) values (2, 'D21', 1)"),
-                 QStringLiteral("insert into qrvCompetitor (ID, FirstName, LastName, ClubID, CategoryID, ChipNumber1) "
-                                "values (1, 'Ana', 'Novak', 1, 1, 4711)"),
+                 QStringLiteral(
+                     "insert into qrvCompetitor (ID, FirstName, LastName, ClubID, CategoryID, ChipNumber1) "
+                     "values (1, 'Ana', 'Novak', 1, 1, 4711)"),
                  QStringLiteral("insert into qrvCompetitor (ID, FirstName, LastName, ClubID, CategoryID) "
                                 "values (2, 'Bea', 'Kos', 2, 2)"),
                  QStringLiteral("insert into qrvCompetitor (ID, FirstName, LastName, ClubID, CategoryID) "
                                 "values (3, 'Cene', 'Zupan', 2, 2)"),
-                 QStringLiteral("insert into qrvCustomField (ID, FieldName, FieldType, Enabled, OrderID, GUID) "
-                                "values (5, 'Shirt', 1, 1, 1, '{g5}')"),
-                 QStringLiteral("insert into qrvCustomField (ID, FieldName, FieldType, Enabled, OrderID, GUID) "
-                                "values (6, 'Size', 2, 1, 2, '{g6}')"),
-                 QStringLiteral("insert into qrvCustomFieldItem_Combo (ID, FieldID, DisplayText, OrderID) values (1, 6, 'XL', 1)"),
-                 QStringLiteral("insert into qrvCustomFieldValue_Combo (FieldID, EntryID, ValueID) values (6, 1, 1)"),
-                 QStringLiteral("insert into qrvCustomFieldValue_Text (FieldID, EntryID, FieldValue) values (5, 1, 'red')"),
+                 QStringLiteral(
+                     "insert into qrvCustomField (ID, FieldName, FieldType, Enabled, OrderID, GUID) "
+                     "values (5, 'Shirt', 1, 1, 1, '{g5}')"),
+                 QStringLiteral(
+                     "insert into qrvCustomField (ID, FieldName, FieldType, Enabled, OrderID, GUID) "
+                     "values (6, 'Size', 2, 1, 2, '{g6}')"),
+                 QStringLiteral("insert into qrvCustomFieldItem_Combo (ID, FieldID, DisplayText, OrderID) "
+                                "values (1, 6, 'XL', 1)"),
+                 QStringLiteral(
+                     "insert into qrvCustomFieldValue_Combo (FieldID, EntryID, ValueID) values (6, 1, 1)"),
+                 QStringLiteral("insert into qrvCustomFieldValue_Text (FieldID, EntryID, FieldValue) values "
+                                "(5, 1, 'red')"),
                  QStringLiteral("update qrvCompetitor set IsVacant=0"),
                  QStringLiteral("set generator QRVCOMPETITOR_ID_GEN to 100"),
              })
@@ -71,15 +82,17 @@ protected:
         RegisterEntriesWindows(setup.Factories);
         RegisterCompetitorsWindows(setup.Factories);
         // The competitor dialog writes its row on the competition database, as the real one does.
-        setup.Factories.NewCompetitorForm = [this](TMainWindowServices&, const TCompetitorDialogRequest& aRequest) {
+        setup.Factories.NewCompetitorForm = [this](TMainWindowServices&,
+                                                const TCompetitorDialogRequest& aRequest) {
             fRequests.push_back(aRequest);
             if (aRequest.OpenType == 1) {
-                fCompetition->Exec(
-                    QStringLiteral("update qrvCompetitor set LastName='Edited' where ID=%1").arg(aRequest.RecordID));
+                fCompetition->Exec(QStringLiteral("update qrvCompetitor set LastName='Edited' where ID=%1")
+                                       .arg(aRequest.RecordID));
                 return std::optional<int>(aRequest.RecordID);
             }
-            fCompetition->Exec(QStringLiteral("insert into qrvCompetitor (FirstName, LastName, ClubID, CategoryID) "
-                                              "values ('New', 'Runner', 1, 1)"));
+            fCompetition->Exec(
+                QStringLiteral("insert into qrvCompetitor (FirstName, LastName, ClubID, CategoryID) "
+                               "values ('New', 'Runner', 1, 1)"));
             return std::optional<int>(Scalar("select max(ID) from qrvCompetitor").toInt());
         };
         Start(std::move(setup));
@@ -126,7 +139,8 @@ TEST_F(CompetitorsWindows, TheListShowsNamesAndIsEditedThroughTheDialogs)
     ASSERT_EQ(fRequests.size(), 1u);
     EXPECT_EQ(fRequests[0].OpenType, 0);
     EXPECT_TRUE(Shows(grid, QStringLiteral("Runner|New")));
-    EXPECT_EQ(grid.Rows().FieldValue(grid.FocusedRow(), QStringLiteral("FIRSTNAME")).toString(), QStringLiteral("New"));
+    EXPECT_EQ(grid.Rows().FieldValue(grid.FocusedRow(), QStringLiteral("FIRSTNAME")).toString(),
+        QStringLiteral("New"));
 
     // Edit: Enter on the focused row.
     ASSERT_TRUE(grid.FocusRowByID(2));
@@ -140,13 +154,15 @@ TEST_F(CompetitorsWindows, TheListShowsNamesAndIsEditedThroughTheDialogs)
     // Delete after the question.
     ASSERT_TRUE(grid.FocusRowByID(3));
     window.DeleteButton->trigger();
-    EXPECT_EQ(fAnswers.Questions.value(0), QStringLiteral("Are you sure you want to delete selected competitor?"));
+    EXPECT_EQ(
+        fAnswers.Questions.value(0), QStringLiteral("Are you sure you want to delete selected competitor?"));
     EXPECT_FALSE(Shows(grid, QStringLiteral("Zupan")));
     EXPECT_EQ(Scalar("select count(*) from qrvCompetitor where ID=3"), Variant(0));
 
     // Grouped by clubs, collapsed, then none.
     window.GroupByClubsButton->trigger();
-    EXPECT_TRUE(Shown(grid).contains(QStringLiteral("OK Azimut   (2)"))) << Shown(grid).join(';').toStdString();
+    EXPECT_TRUE(Shown(grid).contains(QStringLiteral("OK Azimut   (2)")))
+        << Shown(grid).join(';').toStdString();
     window.GroupByNoneButton->trigger();
     EXPECT_FALSE(Shown(grid).join(QLatin1Char(';')).contains(QStringLiteral("   (")));
     EXPECT_EQ(window.GroupedBy(), TEditCompetitorsForm::TGroupedBy::gbNone);
@@ -296,7 +312,8 @@ TEST_F(CompetitorsWindows, ClosingTheImportDialogWhileItRunsCancelsIt)
         QFile file(fileName);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         for (int i = 0; i < 400; ++i)
-            file.write(QStringLiteral("R%1;Kralj;Slovenia;SLO;OK Azimut;AZI;H21;;;;1;1;;;1;1\n").arg(i).toUtf8());
+            file.write(
+                QStringLiteral("R%1;Kralj;Slovenia;SLO;OK Azimut;AZI;H21;;;;1;1;;;1;1\n").arg(i).toUtf8());
     }
     TImportDataForm dialog(*CompetitionDatabase, fForm.get());
     dialog.SelectFileEdit->setText(fileName);
