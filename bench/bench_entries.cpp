@@ -108,15 +108,25 @@ bool WaitFor(const std::function<bool()>& aDone, int aMs)
     return true;
 }
 
-// Sets a flag at the first paint of a widget.
+// Sets a flag at the first paint of a competitors grid's rows (watched on the application, so a
+// paint during the command itself counts too).
 class TPaintWatcher : public QObject
 {
 public:
     bool Painted = false;
     bool eventFilter(QObject* aObject, QEvent* aEvent) override
     {
-        if (aEvent->type() == QEvent::Paint)
-            Painted = true;
+        if (aEvent->type() == QEvent::Paint && qEnvironmentVariableIsSet("QUORVA_BENCH_DEBUG"))
+            fprintf(stderr, "paint %s %s\n", aObject->metaObject()->className(), qPrintable(aObject->objectName()));
+        if (aEvent->type() == QEvent::Paint && !Painted) {
+            auto* widget = qobject_cast<QWidget*>(aObject);
+            auto* view = widget ? qobject_cast<TGridTreeView*>(widget->parentWidget()) : nullptr;
+            if (view && view->viewport() == widget) {
+                for (QWidget* parent = view; parent; parent = parent->parentWidget())
+                    if (qobject_cast<TEditCompetitorsForm*>(parent))
+                        Painted = true;
+            }
+        }
         return QObject::eventFilter(aObject, aEvent);
     }
 };
@@ -128,7 +138,7 @@ void BM_CompetitorsWindowFirstPaint(benchmark::State& aState)
     QApplication::setQuitOnLastWindowClosed(false);
     QDir().mkpath(GetUserDataFolder());
 
-    BenchCompetition::Competition competition(false);
+    Competition competition(false);
     {
         auto query = competition.Manager().GetFirebirdQueryObject(nullptr, false, true);
         for (const char* sql : {
@@ -170,23 +180,31 @@ void BM_CompetitorsWindowFirstPaint(benchmark::State& aState)
 
     int rows = 0;
     for (auto _ : aState) {
+        TPaintWatcher watcher;
+        qApp->installEventFilter(&watcher);
         QElapsedTimer timer;
         timer.start();
         auto* window
             = qobject_cast<TEditCompetitorsForm*>(form->OpenChildForm(ChildFormKey::EditCompetitors));
         if (!window) {
+            qApp->removeEventFilter(&watcher);
             aState.SkipWithError("the window did not open");
             break;
         }
-        TPaintWatcher watcher;
-        window->CompetitorsGrid->View()->viewport()->installEventFilter(&watcher);
+        if (qEnvironmentVariableIsSet("QUORVA_BENCH_DEBUG")) {
+            QWidget* viewport = window->CompetitorsGrid->View()->viewport();
+            fprintf(stderr, "opened after %lld ms; viewport %s visible %d size %dx%d updates %d\n", timer.elapsed(),
+                viewport->metaObject()->className(), viewport->isVisible(), viewport->width(), viewport->height(),
+                viewport->updatesEnabled());
+        }
         if (!WaitFor([&] { return watcher.Painted; }, 20000)) {
+            qApp->removeEventFilter(&watcher);
             aState.SkipWithError("the grid did not paint");
             break;
         }
         aState.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         rows = window->CompetitorsGrid->Rows().RowCount();
-        window->CompetitorsGrid->View()->viewport()->removeEventFilter(&watcher);
+        qApp->removeEventFilter(&watcher);
         window->close();
         WaitFor([&] { return form->ChildForm(ChildFormKey::EditCompetitors) == nullptr; }, 5000);
     }
