@@ -104,6 +104,8 @@ bool WaitFor(const std::function<bool()>& aDone, int aMs)
         if (timer.elapsed() > aMs)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // A closed window is deleted later: outside an event loop only this deletes it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
 }
@@ -116,8 +118,6 @@ public:
     bool Painted = false;
     bool eventFilter(QObject* aObject, QEvent* aEvent) override
     {
-        if (aEvent->type() == QEvent::Paint && qEnvironmentVariableIsSet("QUORVA_BENCH_DEBUG"))
-            fprintf(stderr, "paint %s %s\n", aObject->metaObject()->className(), qPrintable(aObject->objectName()));
         if (aEvent->type() == QEvent::Paint && !Painted) {
             auto* widget = qobject_cast<QWidget*>(aObject);
             auto* view = widget ? qobject_cast<TGridTreeView*>(widget->parentWidget()) : nullptr;
@@ -191,12 +191,6 @@ void BM_CompetitorsWindowFirstPaint(benchmark::State& aState)
             aState.SkipWithError("the window did not open");
             break;
         }
-        if (qEnvironmentVariableIsSet("QUORVA_BENCH_DEBUG")) {
-            QWidget* viewport = window->CompetitorsGrid->View()->viewport();
-            fprintf(stderr, "opened after %lld ms; viewport %s visible %d size %dx%d updates %d\n", timer.elapsed(),
-                viewport->metaObject()->className(), viewport->isVisible(), viewport->width(), viewport->height(),
-                viewport->updatesEnabled());
-        }
         if (!WaitFor([&] { return watcher.Painted; }, 20000)) {
             qApp->removeEventFilter(&watcher);
             aState.SkipWithError("the grid did not paint");
@@ -206,7 +200,10 @@ void BM_CompetitorsWindowFirstPaint(benchmark::State& aState)
         rows = window->CompetitorsGrid->Rows().RowCount();
         qApp->removeEventFilter(&watcher);
         window->close();
-        WaitFor([&] { return form->ChildForm(ChildFormKey::EditCompetitors) == nullptr; }, 5000);
+        if (!WaitFor([&] { return form->ChildForm(ChildFormKey::EditCompetitors) == nullptr; }, 10000)) {
+            aState.SkipWithError("the window did not close");
+            break;
+        }
     }
     if (rows != BenchCompetition::Competitors)
         aState.SkipWithError("not every competitor was shown");
