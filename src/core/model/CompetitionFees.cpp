@@ -3,17 +3,7 @@
 
 TFeeSettings TCompetition::FeeSettings() const
 {
-    TFeeSettings settings;
-    if (!CompetitionRecord)
-        return settings;
-    for (int k = 0; k < MaxEntryDates; ++k)
-        settings.EntryDates[k] = CompetitionRecord->EntryDate[k].isUnassigned()
-            ? Variant::Null()
-            : CompetitionRecord->EntryDate[k];
-    settings.NumberOfStages = CompetitionRecord->NumberOfStages;
-    settings.OneDayChipRentFee = CompetitionRecord->OneDayChipRentFee;
-    settings.AllDaysChipRentFee = CompetitionRecord->AllDaysChipRentFee;
-    return settings;
+    return CompetitionRecord ? FeeSettingsOf(*CompetitionRecord) : TFeeSettings();
 }
 
 double TCompetition::GetStartFee(const TCompetitorForLoad* aCompetitor) const

@@ -65,3 +65,16 @@ double CalculateStartFee(int aStartFeeType, const Variant& aEntryDate, const Var
     return FeeByRunningStages(aRunningStages, aSettings.NumberOfStages,
         aCategory->GetAllDaysFeeByDateIndex(index), aCategory->GetOneDayFeeByDateIndex(index));
 }
+
+TFeeSettings FeeSettingsOf(const qrvCompetition& aCompetition)
+{
+    TFeeSettings settings;
+    for (int k = 0; k < MaxEntryDates; ++k)
+        settings.EntryDates[std::size_t(k)] = aCompetition.EntryDate[std::size_t(k)].isUnassigned()
+            ? Variant::Null()
+            : aCompetition.EntryDate[std::size_t(k)];
+    settings.NumberOfStages = aCompetition.NumberOfStages;
+    settings.OneDayChipRentFee = aCompetition.OneDayChipRentFee;
+    settings.AllDaysChipRentFee = aCompetition.AllDaysChipRentFee;
+    return settings;
+}

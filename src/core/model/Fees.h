@@ -34,6 +34,10 @@ double FeeValue(const Variant& aFee);
 double CalculateChipRentFee(const Variant& aChipRented, int aRunningStages, const TFeeSettings& aSettings);
 
 class qrvCategory;
+class qrvCompetition;
+
+// The fee settings of a competition row (unset entry dates count as not set).
+TFeeSettings FeeSettingsOf(const qrvCompetition& aCompetition);
 
 // The start fee: the custom fee for a custom fee type (Null as 0); else, with an entry date and a
 // class, the class's fee of the entry-date period by running stages; else 0.
