@@ -1,6 +1,7 @@
 #include "app/Registrations.h"
 #include "output/PredefinedReportsHooks.h"
 #include "output/ui/ClubReceipt.h"
+#include "output/ui/ListsForm.h"
 #include "output/ui/ResultSheetPrinting.h"
 #include "shell/MainCommands.h"
 #include "shell/ui/MainUnit.h"
@@ -9,6 +10,7 @@
 void RegisterOutput(TMainFormSetup& aSetup)
 {
     SetPredefinedReportsHooks(aSetup.Hooks);
+    aSetup.Factories.RegisterChildForm(ChildFormKey::Lists, &CreateListsForm);
 
     // The clubs window's "Receipt for club": the club's ID is the command's argument.
     aSetup.Factories.RegisterModalCommand(
