@@ -8,6 +8,7 @@
 #include "output/ListGeneration.h"
 #include "output/Report.h"
 #include "support/TempCompetitionDatabase.h"
+#include "support/TestPrinters.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -16,11 +17,6 @@
 #include <utility>
 #include <vector>
 
-// Texts in test failures as text.
-inline void PrintTo(const QString& aText, std::ostream* aStream)
-{
-    *aStream << '"' << aText.toStdString() << '"';
-}
 
 namespace lists_fixture {
 

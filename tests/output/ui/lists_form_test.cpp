@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeView>
 
 namespace {
@@ -25,6 +26,13 @@ constexpr int Generous = 10000; // ms; only bounds a failure
 class ListsWindow : public MainFormFixture
 {
 protected:
+    // The selection memory lasts for the program's run: each test is a run of its own.
+    void SetUp() override
+    {
+        MainFormFixture::SetUp();
+        ReportSelections.Reset();
+    }
+
     // The three-stage competition written into a file the main window opens as its last one.
     void MakeThreeStages()
     {
@@ -121,6 +129,8 @@ protected:
     {
         aLists.Table->scrollTo(aIndex);
         const QPoint at = aLists.Table->visualRect(aIndex).center();
+        // A widget's double click arrives after the first click's press and release.
+        QTest::mouseClick(aLists.Table->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(aLists.Table->viewport(), Qt::LeftButton, {}, at);
     }
 
@@ -149,7 +159,7 @@ TEST_F(ListsWindow, OpensOnCompetitorsByNameAndKeepsItsSettings)
     EXPECT_FALSE(lists.SelectionStatus->font().bold());
     // Column widths fit the widest text.
     const QFontMetrics metrics(lists.TableModel->ContentFont());
-    EXPECT_GE(lists.Table->columnWidth(4), metrics.horizontalAdvance("Hansen Ola") + 10);
+    EXPECT_GE(lists.Table->columnWidth(3), metrics.horizontalAdvance("Hansen Ola") + 10);
 
     lists.ColumnSpacingSpin->setValue(5);
     lists.FontSizeSpin->setValue(9);
