@@ -27,9 +27,11 @@ const std::vector<TListCommand>& ListCommands()
             rtNumberOfCompetitorsInCategories },
         { "CompetitorsInCoursesButton", "Competitors in courses", "", G::Statistics,
             rtNumberOfCompetitorsInCourses },
-        { "CompetitorsInClubsButton", "Competitors in clubs", "", G::Statistics, rtNumberOfCompetitorsInClubs },
+        { "CompetitorsInClubsButton", "Competitors in clubs", "", G::Statistics,
+            rtNumberOfCompetitorsInClubs },
         { "MissingCompetitorsButton", "Missing competitors", "", G::Statistics, rtMissingRunners },
-        { "CompetitorsStatisticsButton", "Competitor's statistics", "", G::Statistics, rtCompetitorsStatistics },
+        { "CompetitorsStatisticsButton", "Competitor's statistics", "", G::Statistics,
+            rtCompetitorsStatistics },
         { "PrizeGivingButton", "Check prize giving ceremony", "Can you already have prize giving ceremony?",
             G::Other, rtPrizeGivingCeremony },
     };
@@ -43,17 +45,18 @@ TReportType OverallResultsType(bool aOfficial)
 
 QString OverallResultsCaption(bool aOfficial)
 {
-    return aOfficial ? TrIn(ListsFormScope, QStringLiteral("STR_OFFICIAL_RESULTS"), QStringLiteral("Official results"))
-                     : TrIn(ListsFormScope, QStringLiteral("STR_UNOFFICIAL_RESULTS"),
-                           QStringLiteral("Unofficial results"));
+    return aOfficial
+        ? TrIn(ListsFormScope, QStringLiteral("STR_OFFICIAL_RESULTS"), QStringLiteral("Official results"))
+        : TrIn(
+            ListsFormScope, QStringLiteral("STR_UNOFFICIAL_RESULTS"), QStringLiteral("Unofficial results"));
 }
 
 namespace {
 
 struct TOptionFields
 {
-    bool TReport::* Offered;
-    bool TReport::* Value;
+    bool TReport::*Offered;
+    bool TReport::*Value;
 };
 
 TOptionFields FieldsOf(TListOption aOption)
@@ -109,9 +112,10 @@ bool StageChangeChangesList(const TReport& aReport)
 
 std::vector<TSortItem> SortItems(const TReport& aReport)
 {
-    static const char* const keys[][2] = { { "SORT_ID", "ID" }, { "SORT_NAME", "Name" },
-        { "SORT_START_NUMBER", "Start number" }, { "SORT_CLASS", "Class" }, { "SORT_START_TIME", "Start time" },
-        { "SORT_RESULTS", "Results" }, { "SORT_FINAL_RESULTS", "Final results" } };
+    static const char* const keys[][2]
+        = { { "SORT_ID", "ID" }, { "SORT_NAME", "Name" }, { "SORT_START_NUMBER", "Start number" },
+              { "SORT_CLASS", "Class" }, { "SORT_START_TIME", "Start time" }, { "SORT_RESULTS", "Results" },
+              { "SORT_FINAL_RESULTS", "Final results" } };
     std::vector<TSortItem> items;
     for (int bit = 0; bit <= 6; ++bit) {
         const auto sort = TSortBy(bit);

@@ -44,9 +44,9 @@ enum class TListOption {
     ShowLines,
     SeparatePages,
 };
-inline constexpr TListOption AllListOptions[] = { TListOption::AllStages, TListOption::ShowVacants,
-    TListOption::ShowNC, TListOption::ShowOnlyRunning, TListOption::LeaveSpaceForName, TListOption::ShowLines,
-    TListOption::SeparatePages };
+inline constexpr TListOption AllListOptions[]
+    = { TListOption::AllStages, TListOption::ShowVacants, TListOption::ShowNC, TListOption::ShowOnlyRunning,
+          TListOption::LeaveSpaceForName, TListOption::ShowLines, TListOption::SeparatePages };
 
 // Whether aReport offers the option, and its value.
 bool IsListOptionOffered(const TReport& aReport, TListOption aOption);

@@ -43,7 +43,8 @@ class TListSelection
 {
 public:
     // New rows, ticked by the remembered choice of aItem.
-    void Load(std::vector<TSelectionRow> aRows, TSelectionGrouping aGrouping, const TReportSelectionItem& aItem);
+    void Load(
+        std::vector<TSelectionRow> aRows, TSelectionGrouping aGrouping, const TReportSelectionItem& aItem);
     void Clear();
 
     int RowCount() const { return int(fRows.size()); }

@@ -17,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-
 namespace lists_fixture {
 
 using TColumns = std::vector<std::pair<QString, Variant>>;

@@ -121,7 +121,8 @@ TEST_F(ListPanel, MemoryPerListAndStage)
     TListSelection courses = Load(rtCompetitorsByCourses, 1);
     courses.SetTicked(RowOf(courses, "No course"), false);
     courses.Remember(ReportSelections, rtCompetitorsByCourses, 1);
-    EXPECT_EQ(ReportSelections.GetSelectionItem(rtCompetitorsByCourses, 1).ListOfUncheckedIDs, QList<int>({ 0 }));
+    EXPECT_EQ(
+        ReportSelections.GetSelectionItem(rtCompetitorsByCourses, 1).ListOfUncheckedIDs, QList<int>({ 0 }));
     EXPECT_FALSE(ReportSelections.GetSelectionItem(rtCompetitorsByCourses, 2).UserHasSetSelection);
     EXPECT_TRUE(Load(rtCompetitorsByCourses, 2).AllTicked());
 }

@@ -49,7 +49,8 @@ bool TListSelectionModel::setData(const QModelIndex& aIndex, const QVariant& aVa
 
 Qt::ItemFlags TListSelectionModel::flags(const QModelIndex& aIndex) const
 {
-    return aIndex.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    return aIndex.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable
+                            : Qt::NoItemFlags;
 }
 
 QVariant TListSelectionModel::headerData(int aSection, Qt::Orientation aOrientation, int aRole) const

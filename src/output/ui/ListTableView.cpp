@@ -80,9 +80,9 @@ QVariant TListTableModel::data(const QModelIndex& aIndex, int aRole) const
     }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(
-            (fTable.Columns[column].Alignment == TAlignment::taRightJustify ? Qt::AlignRight
+            (fTable.Columns[column].Alignment == TAlignment::taRightJustify    ? Qt::AlignRight
                     : fTable.Columns[column].Alignment == TAlignment::taCenter ? Qt::AlignHCenter
-                                                                              : Qt::AlignLeft)
+                                                                               : Qt::AlignLeft)
             | Qt::AlignVCenter);
     case Qt::FontRole:
         if (IsTitleRow(row.Kind))
@@ -114,7 +114,8 @@ QVariant TListTableModel::headerData(int aSection, Qt::Orientation aOrientation,
         return column.Title;
     if (aRole == Qt::TextAlignmentRole)
         return QVariant::fromValue(
-            (column.Alignment == TAlignment::taRightJustify ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+            (column.Alignment == TAlignment::taRightJustify ? Qt::AlignRight : Qt::AlignLeft)
+            | Qt::AlignVCenter);
     return {};
 }
 
@@ -203,8 +204,8 @@ void TListTableView::FixedApplyBestFit()
             const qint64 key = (qint64(cell.TextIndex) << 1) | (inMarkFont ? 1 : 0);
             auto it = measured.constFind(key);
             if (it == measured.constEnd())
-                it = measured.insert(
-                    key, (inMarkFont ? marked : plain).horizontalAdvance(table.Text(cell).value_or(QString())));
+                it = measured.insert(key,
+                    (inMarkFont ? marked : plain).horizontalAdvance(table.Text(cell).value_or(QString())));
             widths[column] = std::max(widths[column], *it);
         }
     }

@@ -8,12 +8,12 @@
 #include "output/ListCommands.h"
 #include "output/ListDataSets.h"
 #include "output/ListGeneration.h"
-#include "shell/CompetitionNotifier.h"
-#include "shell/ui/FormProperties.h"
-#include "shell/ui/MainWindowServices.h"
 #include "output/ui/ListSelectionModel.h"
 #include "output/ui/ListTableView.h"
 #include "output/ui/PagePreview.h"
+#include "shell/CompetitionNotifier.h"
+#include "shell/ui/FormProperties.h"
+#include "shell/ui/MainWindowServices.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -166,7 +166,8 @@ void TListsForm::CreateRibbon()
     QHBoxLayout* basic = RibbonTab(Ribbon, ListsText("STR_BASIC_REPORTS", "Basic reports"));
     QToolBar* competitors = RibbonGroup(basic, ListsText("STR_COMPETITORS", "Competitors"));
     QToolBar* startList = RibbonGroup(basic, ListsText("STR_START_LIST", "Start list"));
-    QToolBar* results = RibbonGroup(basic, ListsText("STR_RESULTS_AND_SPLIT_TIMES", "Results && split times"));
+    QToolBar* results
+        = RibbonGroup(basic, ListsText("STR_RESULTS_AND_SPLIT_TIMES", "Results && split times"));
     basic->addStretch(1);
     QHBoxLayout* other = RibbonTab(Ribbon, ListsText("STR_OTHER_REPORTS", "Other reports"));
     QToolBar* statistics = RibbonGroup(other, ListsText("STR_STATISTICS", "Statistics"));
@@ -205,7 +206,8 @@ void TListsForm::CreateRibbon()
             UnofficialResultsAction->setObjectName(QStringLiteral("UnofficialResultsAction"));
             OfficialResultsAction = menu->addAction(OverallResultsCaption(true));
             OfficialResultsAction->setObjectName(QStringLiteral("OfficialResultsAction"));
-            connect(UnofficialResultsAction, &QAction::triggered, this, [this] { OverallResultsChosen(false); });
+            connect(
+                UnofficialResultsAction, &QAction::triggered, this, [this] { OverallResultsChosen(false); });
             connect(OfficialResultsAction, &QAction::triggered, this, [this] { OverallResultsChosen(true); });
             OverallResultsButton = new QToolButton;
             OverallResultsButton->setObjectName(QStringLiteral("OverallResultsButton"));
@@ -237,8 +239,8 @@ void TListsForm::CreateRibbon()
     }
     QToolBar* printing = RibbonGroup(print, ListsText("STR_PRINT", "Print"));
     PrintAction = Command(printing, "PrintAction", ListsText("STR_PRINT", "Print"));
-    PrintCurrentPageAction
-        = Command(printing, "PrintCurrentPageAction", ListsText("STR_PRINT_CURRENT_PAGE", "Print current page"));
+    PrintCurrentPageAction = Command(
+        printing, "PrintCurrentPageAction", ListsText("STR_PRINT_CURRENT_PAGE", "Print current page"));
     QToolBar* setup = RibbonGroup(print, ListsText("STR_SETUP", "Setup"));
     PrinterSetupAction
         = Command(setup, "PrinterSetupAction", ListsText("STR_PRINTER_PREFERENCES", "Printer preferences"));
@@ -355,13 +357,14 @@ void TListsForm::CreateSelectionPanel()
     layout->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QToolBar(panel);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    RefreshSelectionsAction = Command(
-        bar, "RefreshSelectionsAction", ListsText("STR_REFRESH_SELECTIONS_TABLE", "Refresh selections table"));
+    RefreshSelectionsAction = Command(bar, "RefreshSelectionsAction",
+        ListsText("STR_REFRESH_SELECTIONS_TABLE", "Refresh selections table"));
     CheckUncheckAllAction
         = Command(bar, "CheckUncheckAllAction", ListsText("STR_CHECK_UNCHECK_ALL", "Check/Uncheck all"));
     InvertSelectionAction
         = Command(bar, "InvertSelectionAction", ListsText("STR_INVERT_SELECTION", "Invert selection"));
-    AutoRefreshAction = Toggle(bar, "AutoRefreshAction", ListsText("STR_AUTO_REFRESH_REPORT", "Auto refresh report"));
+    AutoRefreshAction
+        = Toggle(bar, "AutoRefreshAction", ListsText("STR_AUTO_REFRESH_REPORT", "Auto refresh report"));
     AutoRefreshAction->setChecked(true);
     layout->addWidget(bar);
     SelectionModel = new TListSelectionModel(fSelection, this);

@@ -78,10 +78,7 @@ protected:
         return *lists;
     }
 
-    static void Choose(TListsForm& aLists, TReportType aType)
-    {
-        aLists.ListActions.at(aType)->trigger();
-    }
+    static void Choose(TListsForm& aLists, TReportType aType) { aLists.ListActions.at(aType)->trigger(); }
 
     static QList<int> ListedIDs(const TListsForm& aLists)
     {
@@ -189,9 +186,10 @@ TEST_F(ListsWindow, UntickedClassStaysOutAndNewClassesComeUpTicked)
     EXPECT_EQ(lists.SelectionStatus->palette().color(QPalette::WindowText), QColor(155, 0, 0));
 
     fDatabase->Exec("insert into qrvCategory (ID, CategoryName, CourseID1) values (5, 'H35', 11)");
-    fDatabase->Exec("insert into qrvCompetitor (ID, FirstName, LastName, CategoryID, IsVacant, StartFeeType, "
-                    "FinishType1, NotClassified1, CompetitionTime1) values (16, 'Kai', 'Ruud', 5, 0, 0, 1, 0, "
-                    "190000)");
+    fDatabase->Exec(
+        "insert into qrvCompetitor (ID, FirstName, LastName, CategoryID, IsVacant, StartFeeType, "
+        "FinishType1, NotClassified1, CompetitionTime1) values (16, 'Kai', 'Ruud', 5, 0, 0, 1, 0, "
+        "190000)");
     lists.RefreshSelectionsAction->trigger();
     EXPECT_EQ(lists.SelectionDock->windowTitle(), "Classes (4/5)");
     lists.RefreshAction->trigger();
@@ -200,7 +198,8 @@ TEST_F(ListsWindow, UntickedClassStaysOutAndNewClassesComeUpTicked)
 
     const QImage picture = lists.grab().toImage();
     EXPECT_TRUE(IsNotBlank(picture));
-    EXPECT_TRUE(lists.windowTitle().contains("Results (stage 1 - Sprint)")) << lists.windowTitle().toStdString();
+    EXPECT_TRUE(lists.windowTitle().contains("Results (stage 1 - Sprint)"))
+        << lists.windowTitle().toStdString();
     EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join(u'\n').toStdString();
 }
 
