@@ -6,6 +6,7 @@
 #include "output/ui/ListSelectionModel.h"
 #include "output/ui/ListTableView.h"
 #include "output/ui/ListsForm.h"
+#include "shell/CompetitionFiles.h"
 #include "shell/MainCommands.h"
 #include "shell/ui/FormProperties.h"
 #include "support/MainFormFixture.h"
@@ -315,4 +316,23 @@ TEST_F(ListsWindow, OneStageHidesTheStage)
     EXPECT_FALSE(lists.StageSpinAction->isVisible());
     EXPECT_FALSE(lists.OptionActions.at(int(TListOption::AllStages))->isVisible());
     EXPECT_EQ(ListedIDs(lists), QList<int>({ 1 }));
+}
+
+// A competition that closes under the window (the main window's command waits for the windows to
+// close, a restore or the program's end does not) empties it and lets go of the database; the
+// window's commands then do nothing.
+TEST_F(ListsWindow, ClosingTheCompetitionEmptiesTheWindow)
+{
+    MakeThreeStages();
+    TListsForm& lists = OpenLists();
+    Choose(lists, rtStartListByClubs);
+    CloseCompetition();
+    ASSERT_EQ(fForm->ChildForm(ChildFormKey::Lists), &lists);
+    EXPECT_EQ(lists.TableModel->rowCount(), 0);
+    EXPECT_EQ(lists.SelectionModel->rowCount(), 0);
+    EXPECT_EQ(lists.SelectionStatus->text(), "Selection: None (0/0)");
+    lists.RefreshAction->trigger();
+    Choose(lists, rtOneStageResults);
+    EXPECT_EQ(lists.TableModel->rowCount(), 0);
+    EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join(u'\n').toStdString();
 }
