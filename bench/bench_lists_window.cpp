@@ -1,7 +1,8 @@
 // The lists window on a large competition: the real main window and lists window offscreen on the
 // 10,000-competitor, 5-stage competition, showing the official overall results after stage 5. Timed
-// from the list command to the table painted: the data set read, the list generated, the selection
-// panel loaded and remembered, the columns fitted and the view painted. Items are competitors.
+// from the list command to the table painted (the data set read, the list generated, the selection
+// panel loaded and remembered, the columns fitted, the view painted), and in the print-preview mode
+// to the first page painted (every page laid out). Items are competitors.
 #include "core/base/ProgramFolders.h"
 #include "core/base/SettingsFile.h"
 #include "core/db/FirebirdDBHelper.h"
@@ -9,9 +10,11 @@
 #include "output/PredefinedReportsHooks.h"
 #include "output/ui/ListTableView.h"
 #include "output/ui/ListsForm.h"
+#include "output/ui/PagePreview.h"
 #include "shell/MainCommands.h"
 #include "shell/ui/MainUnit.h"
 #include "support/BenchCompetitionBuilder.h"
+#include "support/QuestionAnswerer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -103,6 +106,33 @@ void BM_ListsWindowResultsTable(benchmark::State& aState)
 }
 BENCHMARK(BM_ListsWindowResultsTable)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The same in the print-preview mode: every page laid out, the first one painted.
+void BM_ListsWindowResultsPreview(benchmark::State& aState)
+{
+    TListsForm* lists = Bench->lists;
+    if (!lists || lists->TableModel->rowCount() == 0) {
+        aState.SkipWithError("the lists window did not show its first list");
+        return;
+    }
+    lists->PreviewModeAction->trigger();
+    int pages = 0;
+    for (auto _ : aState) {
+        aState.PauseTiming();
+        lists->SelectReport(rtCompetitorsStatistics);
+        QCoreApplication::processEvents();
+        aState.ResumeTiming();
+        lists->SelectReport(rtAllStagesResultsOfficial);
+        lists->Preview->PageView()->repaint();
+        pages = lists->Preview->Document() ? lists->Preview->Document()->PageCount() : 0;
+    }
+    if (pages == 0)
+        aState.SkipWithError("no pages were laid out");
+    aState.SetItemsProcessed(std::int64_t(aState.iterations()) * BenchCompetition::Competitors);
+    aState.counters["pages"] = double(pages);
+    lists->BasicModeAction->trigger();
+}
+BENCHMARK(BM_ListsWindowResultsPreview)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -112,6 +142,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     {
+        // Five stages of results are wider than the paper: the organiser lets the font shrink.
+        TQuestionAnswerer answerer(TModalResult::mrYes);
         TListsWindowBench bench;
         Bench = &bench;
         benchmark::RunSpecifiedBenchmarks();

@@ -8,6 +8,8 @@
 #include "output/ListCommands.h"
 #include "output/ListDataSets.h"
 #include "output/ListGeneration.h"
+#include "output/ui/ListExportCommands.h"
+#include "output/ui/ListPrinting.h"
 #include "output/ui/ListSelectionModel.h"
 #include "output/ui/ListTableView.h"
 #include "output/ui/PagePreview.h"
@@ -397,7 +399,49 @@ void TListsForm::CreateTable()
     Preview->setObjectName(QStringLiteral("ListPreview"));
     Preview->SetLogContext(QStringLiteral("TListsForm"));
     Pages->addWidget(Preview);
+    // The ribbon holds the preview's commands.
+    if (auto* previewBar = Preview->findChild<QToolBar*>())
+        previewBar->hide();
+    PrintCommands = new TListPrintCommands(
+        *Preview, [this] { return fHasList ? &TableModel->Table() : nullptr; },
+        [this] {
+            TListPageOptions options;
+            options.FontSize = FontSizeSpin->value();
+            options.ColumnSpacing = ColumnSpacingSpin->value();
+            return options;
+        });
     connect(Table, &QAbstractItemView::doubleClicked, this, &TListsForm::TableDoubleClicked);
+    ConnectPrintCommands();
+}
+
+void TListsForm::ConnectPrintCommands()
+{
+    const auto then = [this](auto aStep) {
+        return [this, aStep] {
+            aStep();
+            EnableDisablePrintButtons();
+        };
+    };
+    connect(PrintAction, &QAction::triggered, this, then([this] { PrintCommands->Print(); }));
+    connect(PrintCurrentPageAction, &QAction::triggered, this,
+        then([this] { PrintCommands->PrintCurrentPage(); }));
+    connect(PrinterSetupAction, &QAction::triggered, this,
+        then([this] { PrintCommands->PrinterPreferences(this); }));
+    connect(ZoomInAction, &QAction::triggered, this, then([this] { Preview->ZoomIn(); }));
+    connect(ZoomOutAction, &QAction::triggered, this, then([this] { Preview->ZoomOut(); }));
+    connect(FirstPageAction, &QAction::triggered, this, then([this] { Preview->FirstPage(); }));
+    connect(PreviousPageAction, &QAction::triggered, this, then([this] { Preview->PreviousPage(); }));
+    connect(NextPageAction, &QAction::triggered, this, then([this] { Preview->NextPage(); }));
+    connect(LastPageAction, &QAction::triggered, this, then([this] { Preview->LastPage(); }));
+    connect(PdfExportAction, &QAction::triggered, this, then([this] { PrintCommands->RunPdfExport(this); }));
+    connect(CsvExportAction, &QAction::triggered, this, [this] {
+        if (fHasList)
+            RunListCsvExport(TableModel->Table(), this);
+    });
+    connect(HtmlExportAction, &QAction::triggered, this, [this] {
+        if (fHasList)
+            RunListHtmlExport(TableModel->Table(), this);
+    });
 }
 
 // ---- life ----
@@ -414,7 +458,9 @@ void TListsForm::OpenQuery()
 void TListsForm::CompetitionClosing()
 {
     fStartUpTimer.stop();
+    fHasList = false;
     TableModel->SetTable(TListTable());
+    PrintCommands->LayOut();
     fSelection.Clear();
     SelectionModel->Reload();
     RefreshSelectionDockPanelCaption();
@@ -453,6 +499,7 @@ void TListsForm::StartUpTimer()
     fStartUpTimer.stop();
     RefreshReport(true);
     Preview->SetZoom(Preview->WholePageZoom());
+    EnableDisablePrintButtons();
 }
 
 void TListsForm::closeEvent(QCloseEvent* aEvent)
@@ -536,6 +583,7 @@ void TListsForm::SortChosen(int aIndex)
 void TListsForm::DisplayModeChosen()
 {
     const bool preview = PreviewModeAction->isChecked();
+    PrintCommands->SetPrintPreviewMode(preview);
     Pages->setCurrentWidget(preview ? static_cast<QWidget*>(Preview) : Table);
     Table->SetLineSelection(LineSelectionModeAction->isChecked());
     if (fShown)
@@ -574,11 +622,17 @@ void TListsForm::FillSortByCombo()
 
 void TListsForm::EnableDisablePrintButtons()
 {
-    // Pages, printing and the exports come with the list pages; until then they are off.
-    for (QAction* action : { PreviewModeAction, PrintAction, PrintCurrentPageAction, PrinterSetupAction,
-             ZoomInAction, ZoomOutAction, FirstPageAction, PreviousPageAction, NextPageAction, LastPageAction,
-             CsvExportAction, HtmlExportAction, PdfExportAction })
-        action->setEnabled(false);
+    const TPreviewCommands commands = PrintCommands->Availability();
+    PrintAction->setEnabled(commands.Print);
+    PrintCurrentPageAction->setEnabled(commands.PrintCurrentPage);
+    PrinterSetupAction->setEnabled(commands.PrinterSetup);
+    ZoomInAction->setEnabled(commands.ZoomIn);
+    ZoomOutAction->setEnabled(commands.ZoomOut);
+    FirstPageAction->setEnabled(commands.FirstPage);
+    PreviousPageAction->setEnabled(commands.PreviousPage);
+    NextPageAction->setEnabled(commands.NextPage);
+    LastPageAction->setEnabled(commands.LastPage);
+    PdfExportAction->setEnabled(commands.ExportPdf);
 }
 
 // ---- refresh ----
@@ -609,7 +663,11 @@ void TListsForm::RefreshReport(bool aReportChanged)
         fQuery->Transaction()->Commit();
         setWindowTitle(ListsText("STR_REPORTS", "Reports") + QStringLiteral(" - ") + table.Title);
         TableModel->SetTable(std::move(table));
-        Table->FixedApplyBestFit();
+        fHasList = true;
+        if (PrintCommands->PrintPreviewMode())
+            PrintCommands->LayOut();
+        else
+            Table->FixedApplyBestFit();
         EnableDisablePrintButtons();
         if (!aReportChanged)
             Table->ScrollToTopRow(topRow);

@@ -23,13 +23,15 @@ class TFbQuery;
 class TListSelectionModel;
 class TListTableModel;
 class TListTableView;
+class TListPrintCommands;
 class TMainWindowServices;
 class TPagePreview;
 
 // "Reports": the lists window. The organiser picks one of the twenty predefined lists, sets its
 // options (written into the list's catalogue entry, so the list keeps them for the run), ticks the
 // clubs, classes or courses to include in the selection panel (remembered per list and stage), and
-// sees the list as a table. Registered under key 4; it reaches the main window only through
+// sees the list as a table or as pages, from where it is printed or exported to CSV, HTML or PDF.
+// Registered under key 4; it reaches the main window only through
 // TMainWindowServices.
 class TListsForm : public TMyForm
 {
@@ -94,6 +96,8 @@ public:
     TListTableView* Table = nullptr;
     TListTableModel* TableModel = nullptr;
     TPagePreview* Preview = nullptr;
+    // Laying out, printing and the PDF of the list on show, on the lists printer.
+    TListPrintCommands* PrintCommands = nullptr;
 
 protected:
     void showEvent(QShowEvent* aEvent) override;
@@ -127,6 +131,7 @@ private:
     void CheckUncheckAll();
     void InvertSelection();
 
+    void ConnectPrintCommands();
     void TableDoubleClicked(const QModelIndex& aIndex);
     void RestoreLayout();
     void StoreLayout();
@@ -139,6 +144,7 @@ private:
     bool fSelectionGateOpen = true;
     bool fShown = false;
     bool fLayoutStored = false;
+    bool fHasList = false; // a list was generated since the competition opened
     TListSelection fSelection;
     std::unique_ptr<TFbQuery> fQuery;
     QMainWindow* fInner = nullptr; // holds the dock panel and the status bar

@@ -3,9 +3,11 @@
 #include "../ListsFixture.h"
 #include "output/ListCommands.h"
 #include "output/PredefinedReportsHooks.h"
+#include "output/ui/ListPrinting.h"
 #include "output/ui/ListSelectionModel.h"
 #include "output/ui/ListTableView.h"
 #include "output/ui/ListsForm.h"
+#include "output/ui/PagePreview.h"
 #include "shell/CompetitionFiles.h"
 #include "shell/MainCommands.h"
 #include "shell/ui/FormProperties.h"
@@ -15,7 +17,9 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
+#include <QProcess>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeView>
@@ -334,5 +338,46 @@ TEST_F(ListsWindow, ClosingTheCompetitionEmptiesTheWindow)
     lists.RefreshAction->trigger();
     Choose(lists, rtOneStageResults);
     EXPECT_EQ(lists.TableModel->rowCount(), 0);
+    EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join(u'\n').toStdString();
+}
+
+// One stage results with D21 unticked as pages: the preview's pages, its commands only in the
+// preview, then the PDF of the list: the ticked classes' winners are in it, D21's runners are not.
+TEST_F(ListsWindow, PreviewAndPdfOfTheTickedClasses)
+{
+    MakeThreeStages();
+    TListsForm& lists = OpenLists();
+    EXPECT_TRUE(lists.PrintAction->isEnabled());
+    EXPECT_FALSE(lists.NextPageAction->isEnabled());
+    Choose(lists, rtOneStageResults);
+    Tick(lists, "D21", false);
+    lists.PreviewModeAction->trigger();
+    EXPECT_EQ(lists.Pages->currentWidget(), lists.Preview);
+    ASSERT_NE(lists.Preview->Document(), nullptr);
+    EXPECT_EQ(lists.Preview->Document()->PageCount(), 1);
+    EXPECT_TRUE(lists.ZoomInAction->isEnabled());
+    EXPECT_FALSE(lists.NextPageAction->isEnabled()); // one page
+    // Separate pages: each class after the first on a page of its own.
+    lists.OptionActions.at(int(TListOption::SeparatePages))->trigger();
+    EXPECT_EQ(lists.Preview->Document()->PageCount(), 2);
+    lists.NextPageAction->trigger();
+    EXPECT_FALSE(lists.NextPageAction->isEnabled());
+    EXPECT_TRUE(lists.PreviousPageAction->isEnabled());
+    EXPECT_TRUE(IsNotBlank(lists.grab().toImage()));
+
+    const QString pdf = fHome.filePath("results.pdf");
+    ASSERT_TRUE(lists.PrintCommands->ExportPdf(pdf));
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", { pdf, "-" });
+    ASSERT_TRUE(pdftotext.waitForFinished(60000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_TRUE(text.contains("Hansen Ola") && text.contains("Olsen Per") && text.contains("Nes Bjorn"))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("D21") || text.contains("Lie Tone")) << text.toStdString();
+
+    lists.BasicModeAction->trigger();
+    EXPECT_EQ(lists.Pages->currentWidget(), lists.Table);
+    EXPECT_FALSE(lists.ZoomInAction->isEnabled());
+    EXPECT_TRUE(lists.PdfExportAction->isEnabled());
     EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join(u'\n').toStdString();
 }
