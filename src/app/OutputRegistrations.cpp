@@ -2,6 +2,7 @@
 #include "output/PredefinedReportsHooks.h"
 #include "output/ui/ClubReceipt.h"
 #include "output/ui/DesignCommands.h"
+#include "output/ui/ListsForm.h"
 #include "output/ui/PrintAllLabelsForm.h"
 #include "output/ui/ResultSheetPrinting.h"
 #include "shell/MainCommands.h"
@@ -11,6 +12,7 @@
 void RegisterOutput(TMainFormSetup& aSetup)
 {
     SetPredefinedReportsHooks(aSetup.Hooks);
+    aSetup.Factories.RegisterChildForm(ChildFormKey::Lists, &CreateListsForm);
 
     // The clubs window's "Receipt for club": the club's ID is the command's argument.
     aSetup.Factories.RegisterModalCommand(

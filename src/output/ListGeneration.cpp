@@ -136,12 +136,8 @@ TListGeneration::TListGeneration(
     fPlaces = std::make_unique<TClassPlaces>(fData.Competitors, fData.Categories);
 
     const bool selects = aReport.GroupBy != gbNone || aReport.ReportType == rtStartListByTime;
-    if (selects && fEnvironment.Selections) {
-        const TReportSelectionItem& item
-            = fEnvironment.Selections->GetSelectionItem(aReport.ReportType, aStage);
-        if (item.UserHasSetSelection)
-            fSelectedIDs = QSet<int>(item.ListOfSelectedIDs.cbegin(), item.ListOfSelectedIDs.cend());
-    }
+    if (selects && fEnvironment.Selections)
+        fSelection = fEnvironment.Selections->GetSelectionItem(aReport.ReportType, aStage);
 }
 
 TListGeneration::~TListGeneration() = default;
@@ -229,7 +225,7 @@ QString TListGeneration::LengthAndClimb(const qrvCourse& aCourse) const
 
 bool TListGeneration::IsSelected(const qrvListsView& aCompetitor) const
 {
-    if (!fSelectedIDs)
+    if (!fSelection)
         return true;
     int id = 0;
     if (fReport.GroupBy == gbClub)
@@ -238,7 +234,7 @@ bool TListGeneration::IsSelected(const qrvListsView& aCompetitor) const
         id = VarToIntDef(aCompetitor.CourseID, 0);
     else
         id = aCompetitor.CategoryID;
-    return fSelectedIDs->contains(id);
+    return fSelection->IsSelected(id);
 }
 
 bool TListGeneration::PassesFirstN(const qrvListsView& aCompetitor) const

@@ -152,7 +152,7 @@ private:
     std::unique_ptr<TClassPlaces> fPlaces;
     QHash<int, const qrvCategory*> fCategories;
     QHash<int, const qrvCourse*> fCourses;
-    std::optional<QSet<int>> fSelectedIDs; // none: every group
+    std::optional<TReportSelectionItem> fSelection; // none: every group
     const qrvListsView* fFirstCompetitorInGroup = nullptr;
     // The texts of split cells already in the table being made, by position and by seconds shown.
     static constexpr std::int64_t MaxCachedSeconds = 7 * 86400;

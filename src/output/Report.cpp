@@ -561,6 +561,7 @@ void TReportSelectionManager::CopyListOfIDsToAllOtherStages(TReportType aReportT
         item.ListOfSelectedIDs.clear();
         item.UserHasSetSelection = source.UserHasSetSelection;
         item.ListOfSelectedIDs = source.ListOfSelectedIDs;
+        item.ListOfUncheckedIDs = source.ListOfUncheckedIDs;
     }
 }
 
@@ -569,6 +570,7 @@ void TReportSelectionManager::Reset()
     for (auto& byStage : SelectionItems)
         for (TReportSelectionItem& item : byStage) {
             item.ListOfSelectedIDs.clear();
+            item.ListOfUncheckedIDs.clear();
             item.UserHasSetSelection = false;
         }
 }

@@ -215,8 +215,15 @@ struct TReportSelectionItem
 {
     // IDs of clubs, classes or courses; 0 stands for the competitors without a club (or course).
     QList<int> ListOfSelectedIDs;
+    // The groups the organiser unticked. A group is in unless its ID is here, so a club, class or
+    // course made after the choice comes up ticked instead of silently dropping out of the list.
+    QList<int> ListOfUncheckedIDs;
     // False: the organiser has not chosen yet, which counts as every group.
     bool UserHasSetSelection = false;
+
+    // The one rule of the selection panel and the list generation: whether the group of aID (a
+    // Null ID as 0) is in the list.
+    bool IsSelected(int aID) const { return !UserHasSetSelection || !ListOfUncheckedIDs.contains(aID); }
 };
 
 // The selection memory: one item per list type (rtNumReports included) and stage 1..10.
@@ -228,7 +235,7 @@ public:
     const TReportSelectionItem& GetSelectionItem(TReportType aReportType, int aStage) const;
     // The item's ID list, filled and read in place.
     QList<int>& GetListOfIDs(TReportType aReportType, int aStage);
-    // Every other stage of the list gets the source stage's IDs and flag.
+    // Every other stage of the list gets the source stage's IDs (ticked and unticked) and flag.
     void CopyListOfIDsToAllOtherStages(TReportType aReportType, int aSourceStage);
     // Forgets every selection, so that ticked groups of one competition never apply to another.
     void Reset();

@@ -8,6 +8,7 @@
 #include "output/ListGeneration.h"
 #include "output/Report.h"
 #include "support/TempCompetitionDatabase.h"
+#include "support/TestPrinters.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -16,30 +17,18 @@
 #include <utility>
 #include <vector>
 
-// Texts in test failures as text.
-inline void PrintTo(const QString& aText, std::ostream* aStream)
-{
-    *aStream << '"' << aText.toStdString() << '"';
-}
-
 namespace lists_fixture {
 
 using TColumns = std::vector<std::pair<QString, Variant>>;
 
-class TListsDatabase
+// Writes the fixture's rows through a query: the shared competition connection's (TListsDatabase)
+// or one of a connection of its own on a file that the program opens later.
+class TListsWriter
 {
 public:
-    TListsDatabase()
+    explicit TListsWriter(TFbQuery& aWriter)
+        : fWriter(aWriter)
     {
-        fQuery.SetConnection(CompetitionConnection);
-        CreatePredefinedReports();
-    }
-    ~TListsDatabase()
-    {
-        fQuery.Close();
-        CompetitionTransaction->Commit();
-        FreePredefinedReports();
-        ReportSelections.Reset();
     }
 
     // insert into aTable (columns) values (parameters).
@@ -50,16 +39,16 @@ public:
             names << aColumns[i].first;
             params << QStringLiteral(":p%1").arg(i);
         }
-        fQuery.SetSQL(QStringLiteral("insert into %1 (%2) values (%3)")
-                          .arg(aTable, names.join(u','), params.join(u',')));
+        fWriter.SetSQL(QStringLiteral("insert into %1 (%2) values (%3)")
+                           .arg(aTable, names.join(u','), params.join(u',')));
         for (std::size_t i = 0; i < aColumns.size(); ++i)
-            fQuery.ParamByName(QStringLiteral("p%1").arg(i)).SetValue(aColumns[i].second);
-        fQuery.ExecSQL();
+            fWriter.ParamByName(QStringLiteral("p%1").arg(i)).SetValue(aColumns[i].second);
+        fWriter.ExecSQL();
     }
     void Exec(const QString& aSql)
     {
-        fQuery.SetSQL(aSql);
-        fQuery.ExecSQL();
+        fWriter.SetSQL(aSql);
+        fWriter.ExecSQL();
     }
 
     // A competitor as the program writes one: not vacant, and for every stage finish type 0,
@@ -107,6 +96,27 @@ public:
                 { { "ReadoutID", aID }, { "Code", code }, { "PunchTime", time } });
     }
 
+private:
+    TFbQuery& fWriter;
+};
+
+class TListsDatabase : public TListsWriter
+{
+public:
+    TListsDatabase()
+        : TListsWriter(fQuery)
+    {
+        fQuery.SetConnection(CompetitionConnection);
+        CreatePredefinedReports();
+    }
+    ~TListsDatabase()
+    {
+        fQuery.Close();
+        CompetitionTransaction->Commit();
+        FreePredefinedReports();
+        ReportSelections.Reset();
+    }
+
     // The list of aType for aStage as the lists window makes it: a working copy of the catalogue
     // entry, generated on the shared connection.
     TListTable List(TReportType aType, int aStage, const TListEnvironment& aEnvironment = Environment())
@@ -142,7 +152,7 @@ private:
 //   H50: no competitors. Open: no course in stage 1.
 // Stage 1 has an unsynchronised control (42) and a voided leg (32 to 33); course A3 belongs to
 // stage 3 only.
-inline void FillThreeStages(TListsDatabase& db)
+inline void FillThreeStages(TListsWriter& db)
 {
     db.Insert("qrvCompetition",
         { { "ID", 1 }, { "CompetitionName", "Fjord Cup" }, { "NumberOfStages", 3 }, { "Set_CoursesType", 0 },

@@ -55,9 +55,10 @@ QStringList Kinds(const TListTable& aTable)
     return kinds;
 }
 
-void Select(TReportType aType, int aStage, const QList<int>& aIDs)
+// The organiser's choice for a list and stage: every group is in but the unticked ones.
+void Untick(TReportType aType, int aStage, const QList<int>& aUnticked)
 {
-    ReportSelections.GetListOfIDs(aType, aStage) = aIDs;
+    ReportSelections.GetSelectionItem(aType, aStage).ListOfUncheckedIDs = aUnticked;
     ReportSelections.GetSelectionItem(aType, aStage).UserHasSetSelection = true;
 }
 
@@ -591,7 +592,7 @@ TEST_F(ThreeStages, FirstNKeepsTiesAndTheGroupTitles)
 TEST_F(ThreeStages, SelectedGroupsOnly)
 {
     // Clubs: the competitors without a club (0) and Beta IF; counters run on without gaps.
-    Select(rtCompetitorsByClubs, 1, { 0, 2 });
+    Untick(rtCompetitorsByClubs, 1, { 1, 3 });
     const TListTable clubs = db.List(rtCompetitorsByClubs, 1);
     EXPECT_EQ(Kinds(clubs).filter(QStringLiteral("club:")),
         QStringList({ "club:No club/Individual", "club:Beta IF" }));
@@ -601,18 +602,21 @@ TEST_F(ThreeStages, SelectedGroupsOnly)
     EXPECT_EQ(ListedIDs(db.List(rtCompetitorsByClubs, 2)).size(), 14);
 
     // The start list by time selects by class.
-    Select(rtStartListByTime, 1, { 2 });
+    Untick(rtStartListByTime, 1, { 1, 3, 4 });
     EXPECT_EQ(ListedIDs(db.List(rtStartListByTime, 1)), QList<int>({ 10, 11, 12, 13, 14 }));
 
     // Courses: 0 selects the competitors without a course of the stage.
-    Select(rtCompetitorsByCourses, 1, { 0, 13 });
+    Untick(rtCompetitorsByCourses, 1, { 11, 12 });
     EXPECT_EQ(ListedIDs(db.List(rtCompetitorsByCourses, 1)), QList<int>({ 15, 9 }));
 
-    // A selection the organiser has not made yet counts as every group; an empty one as none.
+    // A selection the organiser has not made yet counts as every group; every group unticked as none.
     ReportSelections.GetSelectionItem(rtCompetitorsByClasses, 1).UserHasSetSelection = false;
     EXPECT_EQ(ListedIDs(db.List(rtCompetitorsByClasses, 1)).size(), 15);
-    Select(rtCompetitorsByClasses, 1, {});
+    Untick(rtCompetitorsByClasses, 1, { 1, 2, 3, 4 });
     EXPECT_TRUE(db.List(rtCompetitorsByClasses, 1).Rows.empty());
+    // A group the organiser has never seen (made after the choice) is in.
+    Untick(rtCompetitorsByClasses, 1, { 1, 3, 4 });
+    EXPECT_EQ(ListedIDs(db.List(rtCompetitorsByClasses, 1)), QList<int>({ 10, 11, 12, 13, 14 }));
 }
 
 TEST_F(ThreeStages, LinesOrBlankRowsBetweenGroups)

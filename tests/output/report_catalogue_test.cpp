@@ -307,23 +307,32 @@ TEST(ReportSelections, CopyToOtherStagesAndReset)
 {
     TReportSelectionManager manager;
     manager.GetListOfIDs(rtStartListByClubs, 2) = { 0, 7, 3 };
+    manager.GetSelectionItem(rtStartListByClubs, 2).ListOfUncheckedIDs = { 5 };
     manager.GetSelectionItem(rtStartListByClubs, 2).UserHasSetSelection = true;
     manager.GetListOfIDs(rtStartListByClubs, 5) = { 99 };
+    manager.GetSelectionItem(rtStartListByClubs, 5).ListOfUncheckedIDs = { 7 };
     manager.CopyListOfIDsToAllOtherStages(rtStartListByClubs, 2);
     for (int stage = 1; stage <= 10; ++stage) {
-        EXPECT_EQ(manager.GetListOfIDs(rtStartListByClubs, stage), QList<int>({ 0, 7, 3 })) << stage;
-        EXPECT_TRUE(manager.GetSelectionItem(rtStartListByClubs, stage).UserHasSetSelection) << stage;
+        const TReportSelectionItem& item = manager.GetSelectionItem(rtStartListByClubs, stage);
+        EXPECT_EQ(item.ListOfSelectedIDs, QList<int>({ 0, 7, 3 })) << stage;
+        EXPECT_EQ(item.ListOfUncheckedIDs, QList<int>({ 5 })) << stage;
+        EXPECT_TRUE(item.UserHasSetSelection) << stage;
+        // Only the unticked group is out; a group never seen (42) is in.
+        EXPECT_TRUE(item.IsSelected(7) && item.IsSelected(42) && !item.IsSelected(5)) << stage;
     }
     EXPECT_TRUE(manager.GetListOfIDs(rtStartListByClasses, 1).isEmpty());
 
     manager.GetSelectionItem(rtNumReports, 10).UserHasSetSelection = true;
     manager.GetListOfIDs(rtNumReports, 10) = { 1 };
+    manager.GetSelectionItem(rtNumReports, 10).ListOfUncheckedIDs = { 2 };
     manager.Reset();
     for (int type = 0; type <= rtNumReports; ++type)
         for (int stage = 1; stage <= 10; ++stage) {
             const TReportSelectionItem& item = manager.GetSelectionItem(TReportType(type), stage);
             EXPECT_FALSE(item.UserHasSetSelection);
             EXPECT_TRUE(item.ListOfSelectedIDs.isEmpty());
+            EXPECT_TRUE(item.ListOfUncheckedIDs.isEmpty());
+            EXPECT_TRUE(item.IsSelected(2));
         }
 
     EXPECT_THROW(manager.GetSelectionItem(rtOneStageResults, 0), std::out_of_range);
