@@ -43,6 +43,17 @@ QFont TDesignFont::ToQFont() const
     return font;
 }
 
+void TDesignFont::AssignQFont(const QFont& aFont)
+{
+    Name = aFont.family();
+    if (aFont.pointSize() > 0)
+        Size = aFont.pointSize();
+    Bold = aFont.bold();
+    Italic = aFont.italic();
+    Underline = aFont.underline();
+    StrikeOut = aFont.strikeOut();
+}
+
 void WriteFont(const TDesignFont& aFont, TTaggedValueWriter& aWriter)
 {
     aWriter.WriteString(aFont.Name);

@@ -45,6 +45,9 @@ struct TDesignFont
     // Family, point size and styles (the colour is not part of a QFont: QtColor).
     QFont ToQFont() const;
     QColor QtColor() const { return DesignColorToQColor(Color); }
+    // Takes family, point size and styles from a font the organiser chose; colour and character set
+    // stay.
+    void AssignQFont(const QFont& aFont);
 };
 
 // The font record of label and report design files: name (tagged text), size (tagged integer),
