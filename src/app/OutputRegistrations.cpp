@@ -1,6 +1,7 @@
 #include "app/Registrations.h"
 #include "output/PredefinedReportsHooks.h"
 #include "output/ui/ClubReceipt.h"
+#include "output/ui/DesignLabel.h"
 #include "output/ui/ResultSheetPrinting.h"
 #include "shell/MainCommands.h"
 #include "shell/ui/MainUnit.h"
@@ -9,6 +10,9 @@
 void RegisterOutput(TMainFormSetup& aSetup)
 {
     SetPredefinedReportsHooks(aSetup.Hooks);
+
+    // The label designer; the labels command opens it on the chosen design.
+    aSetup.Factories.RegisterChildForm(ChildFormKey::DesignLabel, &CreateDesignLabelForm);
 
     // The clubs window's "Receipt for club": the club's ID is the command's argument.
     aSetup.Factories.RegisterModalCommand(
