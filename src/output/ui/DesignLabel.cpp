@@ -17,6 +17,7 @@
 #include "output/ui/Ruler.h"
 #include "shell/MainCommands.h"
 #include "shell/ui/FormProperties.h"
+#include "shell/ui/RibbonGroup.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -41,19 +42,6 @@ constexpr int RulerThickness = 15;
 QString Text(const char* aKey, const char* aDefault)
 {
     return Tr(QString::fromLatin1(aKey), QString::fromUtf8(aDefault));
-}
-
-// A captioned group of tool buttons on a ribbon page.
-QToolBar* RibbonGroup(QHBoxLayout* aPage, const QString& aCaption)
-{
-    auto* group = new QGroupBox(aCaption);
-    auto* layout = new QHBoxLayout(group);
-    layout->setContentsMargins(4, 2, 4, 2);
-    auto* bar = new QToolBar(group);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    layout->addWidget(bar);
-    aPage->addWidget(group);
-    return bar;
 }
 
 Qt::CursorShape CursorShape(TDesignerCursor aCursor)
@@ -187,30 +175,30 @@ void TDesignLabelForm::CreateRibbon()
     };
 
     QHBoxLayout* filePage = page(Text("STR_FILE", "File"));
-    QToolBar* file = RibbonGroup(filePage, Text("STR_FILE", "File"));
+    QToolBar* file = RibbonGroup(filePage, Text("STR_FILE", "File")).second;
     AddAction(file, "SaveButton", Text("STR_SAVE", "Save"), [this] { Save(); });
     AddAction(file, "SaveAsButton", Text("STR_SAVE_AS", "Save as"), [this] { SaveAs(); });
     filePage->addStretch(1);
 
     QHBoxLayout* editPage = page(Text("STR_EDIT", "Edit"));
-    QToolBar* settings = RibbonGroup(editPage, Text("STR_SETTINGS", "Settings"));
+    QToolBar* settings = RibbonGroup(editPage, Text("STR_SETTINGS", "Settings")).second;
     AddAction(settings, "PaperSettingsButton", Text("STR_PAPER_SETTINGS", "Paper settings"),
         [this] { PaperSettings(); });
     AddAction(settings, "PrintingSettingsButton", Text("STR_PRINTING_SETTINGS", "Printing settings"),
         [this] { PrintingSettings(); });
     AddAction(settings, "PrinterSettingsButton", Text("STR_PRINTER_SETTINGS", "Printer settings"),
         [this] { PrinterSettings(); });
-    QToolBar* zoom = RibbonGroup(editPage, Text("STR_ZOOM", "Zoom"));
+    QToolBar* zoom = RibbonGroup(editPage, Text("STR_ZOOM", "Zoom")).second;
     AddAction(zoom, "ZoomInButton", Text("STR_ZOOM_IN", "Zoom in"), [this] { ZoomIn(); });
     AddAction(zoom, "ZoomOutButton", Text("STR_ZOOM_OUT", "Zoom out"), [this] { ZoomOut(); });
-    QToolBar* add = RibbonGroup(editPage, Text("STR_ADD", "Add"));
+    QToolBar* add = RibbonGroup(editPage, Text("STR_ADD", "Add")).second;
     AddAction(add, "AddTextButton", Text("STR_ADD_TEXT", "Add text"), [this] { AddBox(dbfText); });
     AddAction(add, "AddDataButton", Text("STR_ADD_DATA", "Add data"), [this] { AddBox(dbfData); });
     AddAction(add, "AddExpressionButton", Text("STR_ADD_EXPRESSION", "Add expression"),
         [this] { AddBox(dbfExpression); });
     AddAction(add, "AddImageButton", Text("STR_ADD_IMAGE", "Add image"), [this] { AddImage(); });
     // A group box shows "&&" as one ampersand.
-    QToolBar* print = RibbonGroup(editPage, Text("STR_PRINT_AND_PREVIEW", "Print && print preview"));
+    QToolBar* print = RibbonGroup(editPage, Text("STR_PRINT_AND_PREVIEW", "Print && print preview")).second;
     AddAction(print, "PreviewOnePageButton", Text("STR_ONE_PAGE_PREVIEW", "1 page preview"),
         [this] { Preview(1); });
     AddAction(print, "PreviewFivePagesButton", Text("STR_FIVE_PAGES_PREVIEW", "5 pages preview"),
@@ -219,7 +207,7 @@ void TDesignLabelForm::CreateRibbon()
         [this] { Preview(-1); });
     AddAction(print, "PrintButton", Text("STR_PRINT", "Print"), [this] { Print(); });
     AddAction(print, "PdfExportButton", Text("STR_PDF_EXPORT", "PDF export"), [this] { ExportPdf(); });
-    QToolBar* align = RibbonGroup(editPage, Text("STR_ALIGN", "Align"));
+    QToolBar* align = RibbonGroup(editPage, Text("STR_ALIGN", "Align")).second;
     AddAction(align, "AlignLeftButton", Text("STR_ALIGN_LEFT", "Left"), [this] { Align(abtLeft); });
     AddAction(align, "AlignRightButton", Text("STR_ALIGN_RIGHT", "Right"), [this] { Align(abtRight); });
     AddAction(align, "AlignCenterHorizontallyButton", Text("STR_CENTER_HORIZONTALLY", "Center horizontally"),
@@ -254,6 +242,8 @@ void TDesignLabelForm::SetCaption()
 
 void TDesignLabelForm::Edited()
 {
+    // An answer given before this edit no longer covers it.
+    fCloseAllowed = false;
     SetCaption();
     Repaint();
 }
