@@ -1,0 +1,118 @@
+#include "output/ui/ListPrinting.h"
+
+#include "core/base/Translations.h"
+#include "core/ui/PrinterFunctions.h"
+#include "output/ui/PagePreview.h"
+#include "output/ui/PagePrinting.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPrinter>
+
+TListPageSetup ListPageSetup(const QPrinter& aPrinter)
+{
+    const TReportPageSetup paper = ReportPageSetup(aPrinter);
+    TListPageSetup setup;
+    setup.PaperWidth = paper.PaperWidth;
+    setup.PaperHeight = paper.PaperHeight;
+    setup.Orientation = paper.Orientation;
+    return setup;
+}
+
+QString WithPdfExtension(const QString& aFileName)
+{
+    const QFileInfo info(aFileName);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".pdf"));
+}
+
+TListPrintCommands::TListPrintCommands(TPagePreview& aPreview, TTableSource aTable, TOptionsSource aOptions)
+    : QObject(&aPreview)
+    , fPreview(aPreview)
+    , fTable(std::move(aTable))
+    , fOptions(std::move(aOptions))
+{
+    fPreview.SetPdfFileName(TPagePreview::TPdfFileName::PdfExtension);
+    // The paper may have changed, whatever the organiser chose.
+    connect(&fPreview, &TPagePreview::PrinterSetupFinished, this, [this] { LayOut(); });
+}
+
+bool TListPrintCommands::LayOut()
+{
+    const TListTable* table = fTable ? fTable() : nullptr;
+    QPrinter* printer = fPreview.Printer();
+    if (!table || !printer) {
+        fLayout.reset();
+        fPreview.SetDocument(nullptr);
+        return false;
+    }
+    const TListPageOptions options = fOptions ? fOptions() : TListPageOptions();
+    StoreListsFontSize(options.FontSize);
+    fLayout = GeneratePrintPreview(*table, options, ListPageSetup(*printer));
+    if (fLayout->Cancelled) {
+        fPreview.SetDocument(nullptr);
+        return false;
+    }
+    fPreview.SetDocument(std::make_shared<const TPageDocument>(fLayout->Document));
+    return true;
+}
+
+bool TListPrintCommands::LayOutAndZoomToFit()
+{
+    const bool laidOut = LayOut();
+    fPreview.SetZoom(fPreview.WholePageZoom());
+    return laidOut;
+}
+
+bool TListPrintCommands::Print()
+{
+    if (!fPrintPreviewMode && !LayOut())
+        return false;
+    return fPreview.Print();
+}
+
+bool TListPrintCommands::PrintCurrentPage()
+{
+    return fPreview.PrintCurrentPage();
+}
+
+void TListPrintCommands::PrinterPreferences(QWidget* aOwner)
+{
+    if (QPrinter* printer = fPreview.Printer())
+        ExecutePrinterSetup(*printer, aOwner);
+    LayOut();
+}
+
+bool TListPrintCommands::ExportPdf(const QString& aFileName)
+{
+    if ((!fPrintPreviewMode || !fPreview.Document()) && !LayOut())
+        return false;
+    return fPreview.ExportPdf(WithPdfExtension(aFileName));
+}
+
+bool TListPrintCommands::RunPdfExport(QWidget* aParent)
+{
+    const QString fileName = QFileDialog::getSaveFileName(aParent, QString(), QString(),
+        TrIn(QStringLiteral("TListsForm"), QStringLiteral("STR_PDF_FILTER"),
+            QStringLiteral("PDF files (*.pdf)")),
+        nullptr, QFileDialog::DontConfirmOverwrite);
+    if (fileName.isEmpty())
+        return false;
+    return ExportPdf(fileName);
+}
+
+TPreviewCommands TListPrintCommands::Availability(bool aPrintPreviewMode, const TPreviewState& aState)
+{
+    TPreviewCommands commands;
+    if (aPrintPreviewMode && !aState.Busy())
+        commands = aState.Commands();
+    commands.Print = true;
+    commands.PrinterSetup = true;
+    commands.ExportPdf = true;
+    return commands;
+}
+
+TPreviewCommands TListPrintCommands::Availability() const
+{
+    return Availability(fPrintPreviewMode, fPreview.State());
+}

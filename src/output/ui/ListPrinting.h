@@ -1,0 +1,77 @@
+#pragma once
+
+// The lists window's "Print & Print preview" commands and its PDF export, on the page preview
+// (PagePreview.h) whose printer is the lists printer (TMainWindowServices::ListsPrinter).
+//
+// Use: make one per window with the preview, a source of the list table on show and a source of
+// the window's page options; tell it whether the window is in print-preview mode. In that mode the
+// window calls LayOut after every refresh (ZoomToFit the first time) and the preview shows the
+// pages; in the other modes Print and the PDF export lay the pages out themselves first.
+//
+// Laying out stores the font size the window asks for in the settings (never the shrink of a list
+// too wide for the paper) and asks STR_FONT_TOO_BIG through MessageDlg; Cancel leaves the preview
+// empty and the next layout asks again. The print job and the PDF are titled "Quorva". The
+// preview's own printer-setup button lays out again afterwards, and its PDF button forces ".pdf".
+
+#include "output/ListPageLayout.h"
+#include "output/PreviewState.h"
+
+#include <QObject>
+#include <functional>
+
+class QPrinter;
+class QWidget;
+class TPagePreview;
+
+// The page of the lists printer: its paper and orientation, the lists' margins.
+TListPageSetup ListPageSetup(const QPrinter& aPrinter);
+
+class TListPrintCommands : public QObject
+{
+    Q_OBJECT
+public:
+    using TTableSource = std::function<const TListTable*()>; // null: no list on show
+    using TOptionsSource = std::function<TListPageOptions()>;
+
+    TListPrintCommands(TPagePreview& aPreview, TTableSource aTable, TOptionsSource aOptions);
+
+    void SetPrintPreviewMode(bool aOn) { fPrintPreviewMode = aOn; }
+    bool PrintPreviewMode() const { return fPrintPreviewMode; }
+
+    // Lays the table out on the printer's paper and shows the pages from page 1; false when there is
+    // no table or the font question was cancelled (the preview is then empty).
+    bool LayOut();
+    // LayOut, then the zoom at which the whole page fits (the window's first showing).
+    bool LayOutAndZoomToFit();
+
+    // "Print": every page (laid out first unless in print-preview mode); false when nothing was
+    // printed.
+    bool Print();
+    // "Print current page": the page on screen.
+    bool PrintCurrentPage();
+    // "Printer preferences": the setup dialog for the lists printer, then a new layout.
+    void PrinterPreferences(QWidget* aOwner);
+    // "PDF": the pages (laid out first unless in print-preview mode) written to aFileName with its
+    // extension made ".pdf"; a failure shows its cause and keeps an older file. RunPdfExport asks for
+    // the name first.
+    bool ExportPdf(const QString& aFileName);
+    bool RunPdfExport(QWidget* aParent);
+
+    // The last layout (where each row went, the font size used); none before the first.
+    const TListPageLayout* LastLayout() const { return fLayout ? &*fLayout : nullptr; }
+
+    // Which commands are available: in print-preview mode those of the preview's state, with Print,
+    // printer setup and PDF always; in the other modes only these three.
+    static TPreviewCommands Availability(bool aPrintPreviewMode, const TPreviewState& aState);
+    TPreviewCommands Availability() const;
+
+private:
+    TPagePreview& fPreview;
+    TTableSource fTable;
+    TOptionsSource fOptions;
+    bool fPrintPreviewMode = false;
+    std::optional<TListPageLayout> fLayout;
+};
+
+// aFileName with its extension replaced by ".pdf" (added when it has none).
+QString WithPdfExtension(const QString& aFileName);
