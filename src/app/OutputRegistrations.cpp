@@ -2,6 +2,7 @@
 #include "output/PredefinedReportsHooks.h"
 #include "output/ui/ClubReceipt.h"
 #include "output/ui/DesignCommands.h"
+#include "output/ui/DesignLabel.h"
 #include "output/ui/ListsForm.h"
 #include "output/ui/PrintAllLabelsForm.h"
 #include "output/ui/ResultSheetPrinting.h"
@@ -13,6 +14,9 @@ void RegisterOutput(TMainFormSetup& aSetup)
 {
     SetPredefinedReportsHooks(aSetup.Hooks);
     aSetup.Factories.RegisterChildForm(ChildFormKey::Lists, &CreateListsForm);
+
+    // The label designer; the labels command opens it on the chosen design.
+    aSetup.Factories.RegisterChildForm(ChildFormKey::DesignLabel, &CreateDesignLabelForm);
 
     // The clubs window's "Receipt for club": the club's ID is the command's argument.
     aSetup.Factories.RegisterModalCommand(

@@ -7,6 +7,7 @@
 #include "output/Labels.h"
 #include "output/SelectLabels.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -158,6 +159,16 @@ QString LabelsFolder()
 {
     CreateDesignFolder(sdtLabels);
     return DesignFolderPath(sdtLabels);
+}
+
+QByteArray LabelDesignBytes(const TLabelDesign& aDesign)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    TTaggedValueWriter writer(buffer);
+    WriteDesign(aDesign, writer);
+    return bytes;
 }
 
 bool SaveLabelDesign(TLabelDesign& aDesign, const QString& aName, const QString& aFolder)

@@ -9,6 +9,7 @@
 // A design name must be a plain file name: an empty name, "." or "..", or one holding "/", "\" or
 // NUL is refused with a message, so no name reaches outside the folder.
 
+#include <QByteArray>
 #include <QString>
 
 class TLabelDesign;
@@ -29,6 +30,9 @@ QString LabelsFolder();
 // FileName, and returns false.
 bool SaveLabelDesign(TLabelDesign& aDesign, const QString& aName, const QString& aFolder);
 bool SaveLabelDesign(TLabelDesign& aDesign, const QString& aName);
+
+// The bytes SaveLabelDesign writes for aDesign (the designer compares them to see unsaved edits).
+QByteArray LabelDesignBytes(const TLabelDesign& aDesign);
 
 // Reads the file aName in aFolder into a fresh design and, only when the whole file was read, moves
 // its stored fields into aDesign (boxes appended), sets FileName and returns true; the run-time

@@ -5,6 +5,8 @@
 // (output/ui/Ruler.h) only paints what this gives. A base-unit value v lies at pixel
 // MulDiv(v - BaseOrigin, pixel extent, base extent) + PixelOrigin.
 
+#include "output/MulDiv.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -16,10 +18,6 @@ enum class TRulerKind { rbHorizontal, rbVertical };
 
 constexpr int RulerNoMin = std::numeric_limits<int>::min();
 constexpr int RulerNoMax = std::numeric_limits<int>::max();
-
-// a x b / c in 64 bits, rounded half away from zero (the Windows MulDiv): -1 when c is 0 or the
-// result does not fit an int.
-int MulDiv(int aNumber, int aNumerator, int aDenominator);
 
 // The properties that decide the picture, with the effective extents (a property of 0 already
 // replaced as the ruler does: by the pixels per inch or by its partner extent).

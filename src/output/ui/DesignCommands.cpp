@@ -63,12 +63,19 @@ bool LabelsCommand(TMainWindowServices& aServices)
         break;
     }
     case TSelectLabelsForm::TButton::ModifyButton:
-        if (!LoadLabelDesign(*design, selection.FileName))
-            return false;
-        break;
+        return OpenLabelDesignFile(aServices, selection.FileName);
     default:
         return false;
     }
+    return OpenDesigner<TLabelDesignReceiver>(
+        aServices, ChildFormKey::DesignLabel, std::move(design), &TLabelDesignReceiver::SetLabelDesign);
+}
+
+bool OpenLabelDesignFile(TMainWindowServices& aServices, const QString& aName)
+{
+    auto design = std::make_unique<TLabelDesign>();
+    if (!LoadLabelDesign(*design, aName))
+        return false;
     return OpenDesigner<TLabelDesignReceiver>(
         aServices, ChildFormKey::DesignLabel, std::move(design), &TLabelDesignReceiver::SetLabelDesign);
 }

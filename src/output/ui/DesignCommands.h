@@ -12,6 +12,7 @@
 class TLabelDesign;
 class TMainWindowServices;
 class TUserDefinedReport;
+class QString;
 class QWidget;
 
 // A window that edits a label design it is handed (the label designer).
@@ -36,6 +37,9 @@ public:
 // the reader said why) and opens the designer. While a designer is open no second one is opened
 // and the design is not used. True when a designer was opened.
 bool LabelsCommand(TMainWindowServices& aServices);
+// The labels command's Modify: reads the design aName of the labels folder and opens the designer
+// with it. A design that cannot be read opens nothing (the reader said why). True when opened.
+bool OpenLabelDesignFile(TMainWindowServices& aServices, const QString& aName);
 
 // Custom reports: New (with the report type chosen from the pop-up) makes a report, Modify reads the
 // chosen design; then the report designer is opened with it, only while none is open. True when a

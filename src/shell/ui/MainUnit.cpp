@@ -274,6 +274,16 @@ void TMainForm::FormShow()
 
 void TMainForm::closeEvent(QCloseEvent* aEvent)
 {
+    // A window with unsaved work asks first; its Cancel keeps the program running.
+    if (!fClosed) {
+        for (int key : OpenChildFormKeys()) {
+            auto* query = dynamic_cast<TCloseQuery*>(ChildForm(key));
+            if (query && !query->CloseQuery()) {
+                aEvent->ignore();
+                return;
+            }
+        }
+    }
     FormClose();
     aEvent->accept();
     emit Closed();

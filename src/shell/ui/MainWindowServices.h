@@ -48,6 +48,16 @@ public:
     virtual void LocateCompetitor(int aStage, int aCompetitorID) = 0;
 };
 
+// A child window that may refuse to close (unsaved work): asked before the main window closes, so
+// that a Cancel keeps the program running.
+class TCloseQuery
+{
+public:
+    virtual ~TCloseQuery() = default;
+    // Asks what it must (saving, say); false when the window is to stay open.
+    virtual bool CloseQuery() = 0;
+};
+
 // The results-server window: SomeUpdate hands it each request to log, on the GUI thread.
 class TServedRequestLog
 {

@@ -11,6 +11,7 @@
 #include "shell/ui/DataGrid.h"
 #include "shell/ui/FormProperties.h"
 #include "shell/ui/MainWindowServices.h"
+#include "shell/ui/RibbonGroup.h"
 #include "timing/ErrorsBufferThread.h"
 #include "timing/FinishTimesCompetitors.h"
 #include "timing/ManualInput.h"
@@ -114,19 +115,6 @@ QAction* Toggle(QObject* aParent, const QString& aText, bool aChecked)
     action->setCheckable(true);
     action->setChecked(aChecked);
     return action;
-}
-
-// A captioned group of the ribbon holding a tool bar.
-std::pair<QGroupBox*, QToolBar*> RibbonGroup(QHBoxLayout* aRibbon, const QString& aCaption)
-{
-    auto* group = new QGroupBox(aCaption);
-    auto* layout = new QHBoxLayout(group);
-    layout->setContentsMargins(4, 2, 4, 2);
-    auto* bar = new QToolBar(group);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    layout->addWidget(bar);
-    aRibbon->addWidget(group);
-    return { group, bar };
 }
 
 void LogRemote(const QString& aText)
