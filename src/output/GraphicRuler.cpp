@@ -119,14 +119,38 @@ template <class T> void TRulerTrack::Set(T& aField, T aValue)
     }
 }
 
-void TRulerTrack::SetPenColor(TDesignColor aValue) { Set(fPenColor, aValue); }
-void TRulerTrack::SetPenWidth(int aValue) { Set(fPenWidth, aValue); }
-void TRulerTrack::SetVisible(bool aValue) { Set(fVisible, aValue); }
-void TRulerTrack::SetPosition(int aValue) { Set(fPosition, aValue); }
-void TRulerTrack::SetMin(int aValue) { Set(fMin, aValue); }
-void TRulerTrack::SetMax(int aValue) { Set(fMax, aValue); }
-void TRulerTrack::SetBorderOffset(int aValue) { Set(fBorderOffset, aValue); }
-void TRulerTrack::SetTrackLen(int aValue) { Set(fTrackLen, aValue); }
+void TRulerTrack::SetPenColor(TDesignColor aValue)
+{
+    Set(fPenColor, aValue);
+}
+void TRulerTrack::SetPenWidth(int aValue)
+{
+    Set(fPenWidth, aValue);
+}
+void TRulerTrack::SetVisible(bool aValue)
+{
+    Set(fVisible, aValue);
+}
+void TRulerTrack::SetPosition(int aValue)
+{
+    Set(fPosition, aValue);
+}
+void TRulerTrack::SetMin(int aValue)
+{
+    Set(fMin, aValue);
+}
+void TRulerTrack::SetMax(int aValue)
+{
+    Set(fMax, aValue);
+}
+void TRulerTrack::SetBorderOffset(int aValue)
+{
+    Set(fBorderOffset, aValue);
+}
+void TRulerTrack::SetTrackLen(int aValue)
+{
+    Set(fTrackLen, aValue);
+}
 
 template <class T> void TRulerRange::Set(T& aField, T aValue)
 {
@@ -137,11 +161,26 @@ template <class T> void TRulerRange::Set(T& aField, T aValue)
     }
 }
 
-void TRulerRange::SetPenColor(TDesignColor aValue) { Set(fPenColor, aValue); }
-void TRulerRange::SetEnabled(bool aValue) { Set(fEnabled, aValue); }
-void TRulerRange::SetPosStart(int aValue) { Set(fPosStart, aValue); }
-void TRulerRange::SetPosEnd(int aValue) { Set(fPosEnd, aValue); }
-void TRulerRange::SetToTrack(bool aValue) { Set(fToTrack, aValue); }
+void TRulerRange::SetPenColor(TDesignColor aValue)
+{
+    Set(fPenColor, aValue);
+}
+void TRulerRange::SetEnabled(bool aValue)
+{
+    Set(fEnabled, aValue);
+}
+void TRulerRange::SetPosStart(int aValue)
+{
+    Set(fPosStart, aValue);
+}
+void TRulerRange::SetPosEnd(int aValue)
+{
+    Set(fPosEnd, aValue);
+}
+void TRulerRange::SetToTrack(bool aValue)
+{
+    Set(fToTrack, aValue);
+}
 
 double getTotalMeasureFactor(const TGraphicRulerSettings& aSettings)
 {
@@ -262,7 +301,8 @@ TRulerScale PaintScale(const TGraphicRulerSettings& aSettings, int aEndPixel,
     const double scaleFactor = std::pow(10.0, -scale.Digits);
     // Counting intervals instead of adding them keeps far-off values from standing still.
     long long n = 0;
-    const auto valueAt = [&](long long aIndex) { return first + static_cast<double>(aIndex) * scale.Interval; };
+    const auto valueAt
+        = [&](long long aIndex) { return first + static_cast<double>(aIndex) * scale.Interval; };
     int previousBig = INT_MIN;
     for (;;) {
         const double bigValue = valueAt(n);

@@ -147,7 +147,10 @@ struct TGraphicRulerSettings
     int NumFontHeight = -9; // pixels, negative as the font height is stored
     TRulerSteps Steps;
 
-    bool IsHorizontal() const { return Kind == TGraphicRulerKind::rkTop || Kind == TGraphicRulerKind::rkBottom; }
+    bool IsHorizontal() const
+    {
+        return Kind == TGraphicRulerKind::rkTop || Kind == TGraphicRulerKind::rkBottom;
+    }
 };
 
 // Value per pixel.

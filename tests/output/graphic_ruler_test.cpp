@@ -1,9 +1,8 @@
 // The report designer's graphic ruler: value-to-pixel mapping and the scale one painting draws.
 #include "output/GraphicRuler.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace {
@@ -90,8 +89,7 @@ TEST(GraphicRuler, BigStepFollowsTheSpan)
         { 5, 2, 2.54, 1 }, // zoom 0.2
         { 1, 1, 0, 10 }, // pixels: span exactly 1 gives 10
         { 10, 1, 0, 10 }, // span 10 gives 10
-        { 0.5, 1, 0, 1 },
-        { 1, 200, 0.254, 1 }, // decimetres: span 0.529
+        { 0.5, 1, 0, 1 }, { 1, 200, 0.254, 1 }, // decimetres: span 0.529
         { 1, 10, 25.4, 10 }, // millimetres: span 2.65
         { 0.1, 10, 2.54, 0.1 }, // span 0.0265
     };
@@ -109,7 +107,8 @@ TEST(GraphicRuler, DecimalNumbersInTheLocalesSeparator)
 {
     TGraphicRulerSettings s = DesignerRuler();
     s.ScaleFactor = 0.1; // big step 0.1 cm
-    const TRulerScale scale = PaintScale(s, s.Width - 10, FixedWidth, QLocale(QLocale::German, QLocale::Germany));
+    const TRulerScale scale
+        = PaintScale(s, s.Width - 10, FixedWidth, QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(scale.Digits, -1);
     ASSERT_GE(scale.Numbers.size(), 2u);
     EXPECT_EQ(scale.Numbers[0].Text, "0,1");
@@ -217,9 +216,8 @@ TEST(GraphicRuler, ChangeNotifications)
 
 TEST(GraphicRuler, EveryZoomEndsWithABoundedIncreasingScale)
 {
-    const TRulerMeasure measures[]
-        = { TRulerMeasure::rmMm, TRulerMeasure::rmCm, TRulerMeasure::rmDm, TRulerMeasure::rmM, TRulerMeasure::rmInch,
-              TRulerMeasure::rmPixel };
+    const TRulerMeasure measures[] = { TRulerMeasure::rmMm, TRulerMeasure::rmCm, TRulerMeasure::rmDm,
+        TRulerMeasure::rmM, TRulerMeasure::rmInch, TRulerMeasure::rmPixel };
     for (int k = -12; k <= 12; ++k) {
         const double zoom = std::pow(1.5, k);
         for (TRulerMeasure measure : measures) {
@@ -230,7 +228,8 @@ TEST(GraphicRuler, EveryZoomEndsWithABoundedIncreasingScale)
                 s.StartPos = 0;
                 const int end = s.Width - 10;
                 const TRulerScale scale = PaintScale(s, end, FixedWidth);
-                const QString where = QString("k %1 measure %2 ident %3").arg(k).arg(int(measure)).arg(identStart);
+                const QString where
+                    = QString("k %1 measure %2 ident %3").arg(k).arg(int(measure)).arg(identStart);
                 ASSERT_GT(scale.BigStep, 0) << where.toStdString();
                 int previous = std::numeric_limits<int>::min();
                 int previousBig = std::numeric_limits<int>::min();
