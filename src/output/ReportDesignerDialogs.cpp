@@ -2,6 +2,9 @@
 
 #include "core/base/FormatManager.h"
 #include "core/base/Translations.h"
+#include "core/db/DBSchema.h"
+#include "core/db/FirebirdDBHelper.h"
+#include "core/db/LiteORM.h"
 #include "output/ExpressionCheck.h"
 #include "output/OneArgumentFormat.h"
 
@@ -60,6 +63,21 @@ std::vector<TReportFormatChoice> BoxDialogFormats(
         choices.push_back({ caption, format->FormatString });
     }
     return choices;
+}
+
+std::vector<TReportFeeCustomField> ReportFeeCustomFields()
+{
+    std::vector<TReportFeeCustomField> fields;
+    // The designer also runs without a competition: its fee page then lists nothing.
+    if (!CompetitionDatabase)
+        return fields;
+    const auto rows = TPersistentObjectLoader(nullptr, CompetitionDatabase)
+                          .LoadCollection<qrvCustomField>(
+                              QStringLiteral("select * from qrvCustomField order by OrderID"));
+    for (const auto& row : rows)
+        if (row->ApplyFee)
+            fields.push_back({ row->ID, row->FieldName });
+    return fields;
 }
 
 std::vector<int> ParseCustomFieldIDs(const QString& aIDs)

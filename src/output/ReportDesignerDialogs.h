@@ -66,6 +66,15 @@ struct TReportBoxDialogValues
 // The values a box shows with: its data type among aOffered (none when not offered).
 TReportBoxDialogValues BoxDialogValuesOf(const TReportBox& aBox, const TReportDataTypeList& aOffered);
 
+// The fee page's list: the competition's custom fields that apply a fee, by their order; empty
+// while no competition is open.
+struct TReportFeeCustomField
+{
+    int ID = 0;
+    QString FieldName;
+};
+std::vector<TReportFeeCustomField> ReportFeeCustomFields();
+
 // The custom-field IDs a box has checked ("3,7" gives 3 and 7; anything unreadable is skipped).
 std::vector<int> ParseCustomFieldIDs(const QString& aIDs);
 

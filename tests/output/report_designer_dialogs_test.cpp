@@ -3,6 +3,7 @@
 #include "output/OneArgumentFormat.h"
 #include "output/ReportDesignerDialogs.h"
 #include "support/QuestionAnswerer.h"
+#include "support/TempCompetitionDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -258,4 +259,25 @@ TEST(ReportDesignerDialogs, ChangedGroupingDeletesGroupBandsOnlyWhenConfirmed)
     EXPECT_TRUE(AcceptSettingsDialog(clubs, udgbNone, values));
     EXPECT_FALSE(clubs.ShowVacants);
     EXPECT_TRUE(clubs.EveryGroupOnSepareatePage);
+}
+
+TEST(ReportDesignerDialogs, FeePageListsTheCustomFieldsWithAFee)
+{
+    EXPECT_TRUE(ReportFeeCustomFields().empty()); // no competition open
+
+    TempCompetitionDatabase database;
+    database.Exec(
+        "insert into qrvCustomField (ID, FieldName, FieldType, Enabled, ApplyFee, OrderID, GUID) values "
+        "(1, 'Shirt', 2, 1, 1, 3, '{A}')");
+    database.Exec(
+        "insert into qrvCustomField (ID, FieldName, FieldType, Enabled, ApplyFee, OrderID, GUID) values "
+        "(2, 'Note', 1, 1, 0, 1, '{B}')");
+    database.Exec(
+        "insert into qrvCustomField (ID, FieldName, FieldType, Enabled, ApplyFee, OrderID, GUID) values "
+        "(3, 'Dinner', 3, 1, 1, 2, '{C}')");
+    const std::vector<TReportFeeCustomField> fields = ReportFeeCustomFields();
+    ASSERT_EQ(fields.size(), 2u);
+    EXPECT_EQ(fields[0].ID, 3);
+    EXPECT_EQ(fields[0].FieldName, "Dinner");
+    EXPECT_EQ(fields[1].ID, 1);
 }
