@@ -1,5 +1,6 @@
 #include "output/GraphicRuler.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -342,6 +343,25 @@ TRulerScale PaintScale(const TGraphicRulerSettings& aSettings, int aEndPixel,
         }
     }
     return scale;
+}
+
+std::vector<TDesignColor> RulerGradient(TDesignColor aFrom, TDesignColor aTo, int aLines)
+{
+    std::vector<TDesignColor> colours;
+    if (aLines <= 0)
+        return colours;
+    const int steps = aLines - 1;
+    for (int n = 0; n < aLines; ++n) {
+        TDesignColor colour = 0;
+        for (int shift : { 0, 8, 16 }) {
+            const int from = int((aFrom >> shift) & 0xFF);
+            const int to = int((aTo >> shift) & 0xFF);
+            const double value = steps == 0 ? from : from + double(n) * (to - from) / steps;
+            colour |= TDesignColor(std::clamp(int(std::nearbyint(value)), 0, 255)) << shift;
+        }
+        colours.push_back(colour);
+    }
+    return colours;
 }
 
 QLine RulerTrackLine(const TGraphicRulerSettings& aSettings, const TRulerTrack& aTrack)

@@ -197,6 +197,11 @@ struct TRulerScale
 TRulerScale PaintScale(const TGraphicRulerSettings& aSettings, int aEndPixel,
     const std::function<int(const QString&)>& aTextWidth, const QLocale& aLocale = QLocale());
 
+// The background: one colour per line across the ruler (a horizontal ruler's rows from the top, a
+// vertical one's columns from the left), each of red, green and blue going linearly from aFrom to
+// aTo, rounded halves to even.
+std::vector<TDesignColor> RulerGradient(TDesignColor aFrom, TDesignColor aTo, int aLines);
+
 // The track's line and the range's two lines in ruler pixels.
 QLine RulerTrackLine(const TGraphicRulerSettings& aSettings, const TRulerTrack& aTrack);
 std::vector<QLine> RulerRangeLines(

@@ -184,6 +184,21 @@ TEST(GraphicRuler, TrackAndRangeLines)
     EXPECT_EQ(lines[1], QLine(14, 5, 14, 100));
 }
 
+TEST(GraphicRuler, BackgroundGradient)
+{
+    // Red 222 to 137 over 21 rows: row n is 222 - 85n/20, halves to even (n = 2: 213.5 -> 214).
+    const std::vector<TDesignColor> rows = RulerGradient(16768734, 16103305, 21);
+    ASSERT_EQ(rows.size(), 21u);
+    EXPECT_EQ(rows.front(), 16768734u);
+    EXPECT_EQ(rows.back(), 16103305u);
+    EXPECT_EQ(rows[2] & 0xFF, 214u);
+    // The designer's flat grey, and a one-line ruler.
+    for (TDesignColor c : RulerGradient(15329769, 15329769, 21))
+        EXPECT_EQ(c, 15329769u);
+    EXPECT_EQ(RulerGradient(0, 0xFFFFFF, 1), std::vector<TDesignColor> { 0 });
+    EXPECT_TRUE(RulerGradient(0, 0xFFFFFF, 0).empty());
+}
+
 TEST(GraphicRuler, ChangeNotifications)
 {
     int trackChanges = 0;
