@@ -6,7 +6,12 @@
 //   under 1 s an iteration.
 // - Report: the start list with fees by class of bench_report_model (10,000 competitors in 60
 //   classes) laid out from its evaluation and written to PDF. Items are pages; no target.
+// - List: the official overall results after stage 5 (10,000 competitors in 60 classes), its table
+//   generated once outside the timing, laid out on A4 pages and written to PDF, and laid out alone.
+//   Items are pages; the target is under 2 s for the layout and the PDF.
 #include "output/LabelLayout.h"
+#include "output/ListGeneration.h"
+#include "output/ListPageLayout.h"
 #include "output/PageFonts.h"
 #include "output/ReportLayout.h"
 #include "output/ResultSheets.h"
@@ -131,6 +136,78 @@ void BM_ReportToPdf(benchmark::State& state)
     state.SetItemsProcessed(pages);
 }
 BENCHMARK(BM_ReportToPdf)->Unit(benchmark::kMillisecond);
+
+// The official overall results after the last stage, generated once.
+const TListTable& OfficialResults()
+{
+    static std::unique_ptr<TListTable> table;
+    if (!table) {
+        CreatePredefinedReports();
+        const TReport copy = TReport::WorkingCopy(
+            *PredefinedReports[rtAllStagesResultsOfficial], BenchCompetition::Stages, false);
+        TListEnvironment environment;
+        environment.Selections = nullptr; // every class
+        environment.Settings = std::make_shared<TSettings>();
+        TFbQuery query;
+        query.SetConnection(&TheCompetition->Connection());
+        table
+            = std::make_unique<TListTable>(GenerateList(query, copy, BenchCompetition::Stages, environment));
+        TheCompetition->Connection().DefaultTransaction()->Commit();
+        std::fprintf(
+            stderr, "official results: %zu rows in %zu columns\n", table->Rows.size(), table->Columns.size());
+    }
+    return *table;
+}
+
+TListPageLayout LayOutOfficialResults(const TListTable& aTable)
+{
+    TListPageOptions options;
+    options.Now = [] { return QDateTime(QDate(2026, 6, 13), QTime(18, 0)); };
+    // A list too wide for A4 is shrunk, as the organiser would answer.
+    return GeneratePrintPreview(
+        aTable, options, TListPageSetup(), [](const QString&) { return TModalResult::mrYes; });
+}
+
+void BM_LayOutList(benchmark::State& state)
+{
+    const TListTable& table = OfficialResults();
+    std::int64_t pages = 0;
+    int fontSize = 0;
+    for (auto _ : state) {
+        const TListPageLayout layout = LayOutOfficialResults(table);
+        pages += layout.Document.PageCount();
+        fontSize = layout.FontSize;
+    }
+    state.counters["font_size"] = fontSize;
+    state.SetItemsProcessed(pages);
+}
+BENCHMARK(BM_LayOutList)->Unit(benchmark::kMillisecond);
+
+void BM_RenderListToPdf(benchmark::State& state)
+{
+    const TListTable& table = OfficialResults();
+    std::int64_t pages = 0;
+    int lastPages = 0;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QBuffer pdf;
+        pdf.open(QIODevice::WriteOnly);
+        TPageOutputResult result;
+        TListPageOptions options;
+        options.Now = [] { return QDateTime(QDate(2026, 6, 13), QTime(18, 0)); };
+        const TListPageLayout layout = WriteListPdf(table, options, TListPageSetup(), pdf, result,
+            [](const QString&) { return TModalResult::mrYes; });
+        if (!result.Done())
+            state.SkipWithError("the PDF could not be written");
+        lastPages = layout.PageCount;
+        pages += lastPages;
+        bytes = pdf.size();
+    }
+    state.counters["pages"] = lastPages;
+    state.counters["pdf_kib"] = double(bytes) / 1024.0;
+    state.SetItemsProcessed(pages);
+}
+BENCHMARK(BM_RenderListToPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,8 @@
 #include "app/Registrations.h"
 #include "output/PredefinedReportsHooks.h"
 #include "output/ui/ClubReceipt.h"
+#include "output/ui/DesignCommands.h"
+#include "output/ui/PrintAllLabelsForm.h"
 #include "output/ui/ResultSheetPrinting.h"
 #include "shell/MainCommands.h"
 #include "shell/ui/MainUnit.h"
@@ -28,4 +30,21 @@ void RegisterOutput(TMainFormSetup& aSetup)
                 outcome.Ok = PrintResultSheets(aServices, job->CompetitorIDs, job->Stage);
             return outcome;
         });
+
+    // The design commands: the selection dialog, then the designer with the chosen design.
+    aSetup.Factories.RegisterModalCommand(ModalCommand::Labels, [](TMainWindowServices& aServices) {
+        TModalOutcome outcome;
+        outcome.Ok = LabelsCommand(aServices);
+        return outcome;
+    });
+    aSetup.Factories.RegisterModalCommand(ModalCommand::CustomReports, [](TMainWindowServices& aServices) {
+        TModalOutcome outcome;
+        outcome.Ok = CustomReportsCommand(aServices);
+        return outcome;
+    });
+    aSetup.Factories.RegisterModalCommand(ModalCommand::PrintAllLabels, [](TMainWindowServices& aServices) {
+        TPrintAllLabelsForm form(aServices, aServices.MainWidget());
+        form.exec();
+        return TModalOutcome {};
+    });
 }

@@ -2,13 +2,16 @@
 
 #include "core/base/Globals.h"
 #include "core/base/Variant.h"
+#include "output/ExportFile.h"
 #include "output/PageFonts.h"
 
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -42,29 +45,92 @@ bool IsTitleRow(const TListRow& aRow)
     return aRow.Kind == lrkClubTitle || aRow.Kind == lrkClassTitle || aRow.Kind == lrkCourseTitle;
 }
 
-// One layout run: the recorder, the fonts in page units and where the drawing stands.
+// Where a layout's pages go: recorded into a page document, or painted straight onto a device.
+class TListPageSink
+{
+public:
+    virtual ~TListPageSink() = default;
+    // Ends the current page (if any) and starts the next, its painter in hundredths of a millimetre
+    // from the paper's top-left edge.
+    virtual void BeginPage() = 0;
+    virtual QPainter& Painter() = 0;
+    virtual void Finish() = 0;
+};
+
+class TRecorderSink : public TListPageSink
+{
+public:
+    explicit TRecorderSink(TPageDocument& aDocument)
+        : fRecorder(aDocument)
+    {
+    }
+    void BeginPage() override { fRecorder.BeginPage(); }
+    QPainter& Painter() override { return fRecorder.Painter(); }
+    void Finish() override { fRecorder.Finish(); }
+
+private:
+    TPageRecorder fRecorder;
+};
+
+// Paints onto a PDF writer; a failed page is remembered and the rest is still painted (and thrown
+// away by the caller).
+class TPdfSink : public TListPageSink
+{
+public:
+    explicit TPdfSink(QPdfWriter& aWriter)
+        : fWriter(aWriter)
+    {
+    }
+    void BeginPage() override
+    {
+        if (!fPainter.isActive()) {
+            fOk = fPainter.begin(&fWriter);
+        } else if (!fWriter.newPage()) {
+            fOk = false;
+        }
+        fPainter.resetTransform();
+        fPainter.scale(fWriter.logicalDpiX() / 2540.0, fWriter.logicalDpiY() / 2540.0);
+    }
+    QPainter& Painter() override { return fPainter; }
+    void Finish() override
+    {
+        if (fPainter.isActive() && !fPainter.end())
+            fOk = false;
+    }
+    bool Ok() const { return fOk; }
+
+private:
+    QPdfWriter& fWriter;
+    QPainter fPainter;
+    bool fOk = true;
+};
+
+// The fonts a layout draws with.
+enum TFontSlot { fsList, fsListBold, fsTitle, fsCount };
+
+// One layout run: the recorder, the fonts in page units and where the drawing stands. A painter
+// records every font change, so the font is set only when it changes; texts are measured once.
 class TListPagePainter
 {
 public:
     TListPagePainter(const TListTable& aTable, const TListPageOptions& aOptions, const TListPageSetup& aSetup,
-        TListPageLayout& aLayout)
+        TListPageLayout& aLayout, TListPageSink& aSink)
         : fTable(aTable)
         , fLayout(aLayout)
-        , fRecorder(aLayout.Document)
+        , fRecorder(aSink)
         , fW(aSetup.PrintableWidth())
         , fH(aSetup.PrintableHeight())
         , fSpacing(aOptions.ColumnSpacing * 100)
         , fSeparatePages(aOptions.SeparatePages.value_or(aTable.SeparatePages))
-        , fGroupTitleFont(AssignFont(aOptions.GroupTitleFont))
-        , fGroupTitleLineHeight(ListLineHeight(fGroupTitleFont))
         , fDateTime(ListDateTimeText(aOptions.Now(), aOptions.Locale))
     {
+        SetFont(fsTitle, AssignFont(aOptions.GroupTitleFont));
     }
 
     void SetListFont(const QFont& aFont)
     {
-        fListFont = aFont;
-        fListLineHeight = ListLineHeight(fListFont);
+        SetFont(fsList, aFont);
+        SetFont(fsListBold, Bold(aFont));
     }
 
     void Run()
@@ -93,7 +159,7 @@ public:
                         y = DrawHeader(page);
                     }
                     fLayout.Rows.push_back({ page, y });
-                    SetCanvasFont(fGroupTitleFont, fGroupTitleLineHeight);
+                    UseFont(fsTitle);
                     DrawText(*row.Title, 0, y);
                     state = TBreakState::TitleDrawn;
                 } else {
@@ -116,17 +182,39 @@ public:
             }
         }
         fRecorder.Finish();
+        fLayout.PageCount = page;
     }
 
 private:
+    struct TFontInfo
+    {
+        QFont Font;
+        double Ascent = 0;
+        int LineHeight = 0;
+        QHash<std::int32_t, double> Widths; // of the table's texts, by index
+    };
+
+    void SetFont(TFontSlot aSlot, const QFont& aFont)
+    {
+        TFontInfo& info = fFonts[aSlot];
+        info.Font = aFont;
+        info.Ascent = QFontMetricsF(aFont).ascent();
+        info.LineHeight = ListLineHeight(aFont);
+        info.Widths.clear();
+    }
+
     QPainter& Painter() { return fRecorder.Painter(); }
 
-    int LineHeightOfCanvas() const { return fCanvasLineHeight; }
+    // The line height of the font last put on the canvas.
+    int LineHeightOfCanvas() const { return fFonts[fCurrent == fsTitle ? fsTitle : fsList].LineHeight; }
 
-    void SetCanvasFont(const QFont& aFont, int aLineHeight)
+    void UseFont(TFontSlot aSlot)
     {
-        Painter().setFont(aFont);
-        fCanvasLineHeight = aLineHeight;
+        if (fFontSet && aSlot == fCurrent)
+            return;
+        Painter().setFont(fFonts[aSlot].Font);
+        fCurrent = aSlot;
+        fFontSet = true;
     }
 
     void BeginPage()
@@ -135,72 +223,89 @@ private:
         QPainter& painter = Painter();
         painter.translate(TListPageSetup::LeftMargin, TListPageSetup::TopMargin);
         painter.setPen(QPen(Qt::black, 0));
-        SetCanvasFont(fListFont, fListLineHeight);
+        fFontSet = false;
+        UseFont(fsList);
     }
 
-    // aText with its top at aY, beginning at aX.
+    // aText with its top at aY, beginning at aX, in the current font.
     void DrawText(const QString& aText, double aX, double aY)
     {
-        QPainter& painter = Painter();
-        painter.drawText(QPointF(aX, aY + QFontMetricsF(painter.font()).ascent()), aText);
+        if (!aText.isEmpty())
+            Painter().drawText(QPointF(aX, aY + fFonts[fCurrent].Ascent), aText);
     }
 
-    void DrawAligned(const QString& aText, TAlignment aAlignment, double aX, int aWidth, double aY)
+    double Width(const QString& aText, std::int32_t aTextIndex)
     {
+        TFontInfo& info = fFonts[fCurrent];
+        if (aTextIndex == TListCell::Unset)
+            return TextWidth(info.Font, aText);
+        auto found = info.Widths.constFind(aTextIndex);
+        if (found == info.Widths.constEnd())
+            found = info.Widths.insert(aTextIndex, TextWidth(info.Font, aText));
+        return *found;
+    }
+
+    // aText in a column from aX, aWidth wide; aTextIndex: its index in the table, or Unset.
+    void DrawAligned(const QString& aText, std::int32_t aTextIndex, TAlignment aAlignment, double aX,
+        int aWidth, double aY)
+    {
+        if (aText.isEmpty())
+            return;
         double x = aX;
         if (aAlignment == TAlignment::taRightJustify)
-            x = aX + aWidth - TextWidth(Painter().font(), aText);
+            x = aX + aWidth - Width(aText, aTextIndex);
         else if (aAlignment == TAlignment::taCenter)
-            x = aX + (aWidth - TextWidth(Painter().font(), aText)) / 2.0;
+            x = aX + (aWidth - Width(aText, aTextIndex)) / 2.0;
         DrawText(aText, x, aY);
-    }
-
-    // The column titles or a row's cells, each column at its tab.
-    template <class TCellText> void DrawColumns(double aY, const QFont& aFont, TCellText aCellText)
-    {
-        double x = 0;
-        for (std::size_t column = 0; column < fTable.Columns.size(); ++column) {
-            const auto [text, marked] = aCellText(column);
-            Painter().setFont(marked ? Bold(aFont) : aFont);
-            DrawAligned(text, fTable.Columns[column].Alignment, x, fLayout.ColumnWidths[column], aY);
-            x += fLayout.ColumnWidths[column] + fSpacing;
-        }
-        // A marked cell's bold ends with that cell.
-        Painter().setFont(aFont);
     }
 
     void DrawCells(const TListRow& aRow, int aY)
     {
-        const QFont font = Bold(fListFont, aRow.Kind == lrkTotal);
-        SetCanvasFont(font, fListLineHeight);
-        DrawColumns(aY, font, [&](std::size_t aColumn) {
-            const TListCell& cell = aRow.Cells[aColumn];
-            return std::pair { fTable.Text(cell).value_or(QString()), cell.IsMarked() };
-        });
+        const TFontSlot rowFont = aRow.Kind == lrkTotal ? fsListBold : fsList;
+        UseFont(rowFont);
+        double x = 0;
+        for (std::size_t column = 0; column < fTable.Columns.size(); ++column) {
+            const TListCell& cell = aRow.Cells[column];
+            const int width = fLayout.ColumnWidths[column];
+            if (cell.IsSet()) {
+                // A marked cell's bold ends with that cell.
+                UseFont(cell.IsMarked() ? fsListBold : rowFont);
+                DrawAligned(fTable.Text(cell).value_or(QString()), cell.TextIndex,
+                    fTable.Columns[column].Alignment, x, width, aY);
+            }
+            x += width + fSpacing;
+        }
+        UseFont(rowFont);
     }
 
     // The header of page aPage; the y of its first row.
     int DrawHeader(int aPage)
     {
-        SetCanvasFont(fListFont, fListLineHeight);
+        UseFont(fsList);
         QPainter& painter = Painter();
-        const int lineHeight = fListLineHeight;
+        const int lineHeight = fFonts[fsList].LineHeight;
         const int half = Round(lineHeight / 2.0);
-        const double widest = QFontMetricsF(fListFont).maxWidth();
+        const double widest = QFontMetricsF(fFonts[fsList].Font).maxWidth();
+        const int right = Round(fW - widest);
         painter.drawLine(QPointF(0, 0), QPointF(fW, 0));
         DrawText(fTable.CompetitionName, widest, half);
-        DrawAligned(fDateTime, TAlignment::taRightJustify, 0, Round(fW - widest), half);
+        DrawAligned(fDateTime, TListCell::Unset, TAlignment::taRightJustify, 0, right, half);
         DrawText(fTable.Title, widest, lineHeight + half);
         const QString pageText
             = TrIn(QStringLiteral("TListsForm"), QStringLiteral("STR_PAGE"), QStringLiteral("Page")) + u' '
             + QString::number(aPage);
-        DrawAligned(pageText, TAlignment::taRightJustify, 0, Round(fW - widest), lineHeight + half);
+        DrawAligned(pageText, TListCell::Unset, TAlignment::taRightJustify, 0, right, lineHeight + half);
         const int rule = 2 * half + 2 * lineHeight;
         painter.drawLine(QPointF(0, rule), QPointF(fW, rule));
-        DrawColumns(rule + 100, Bold(fListFont), [&](std::size_t aColumn) {
-            return std::pair { fTable.Columns[aColumn].Title, false };
-        });
-        SetCanvasFont(fListFont, fListLineHeight);
+        UseFont(fsListBold);
+        double x = 0;
+        for (std::size_t column = 0; column < fTable.Columns.size(); ++column) {
+            const TListColumn& title = fTable.Columns[column];
+            DrawAligned(
+                title.Title, TListCell::Unset, title.Alignment, x, fLayout.ColumnWidths[column], rule + 100);
+            x += fLayout.ColumnWidths[column] + fSpacing;
+        }
+        UseFont(fsList);
         return rule + lineHeight + half + 100;
     }
 
@@ -211,25 +316,23 @@ private:
             return 0;
         const TListRow& next = fTable.Rows[aIndex + 1];
         if (IsTitleRow(next))
-            return fGroupTitleLineHeight + fListLineHeight;
+            return fFonts[fsTitle].LineHeight + fFonts[fsList].LineHeight;
         if (next.Kind == lrkData || next.Kind == lrkBlank)
-            return fListLineHeight;
+            return fFonts[fsList].LineHeight;
         return 0;
     }
 
     const TListTable& fTable;
     TListPageLayout& fLayout;
-    TPageRecorder fRecorder;
+    TListPageSink& fRecorder;
     const int fW;
     const int fH;
     const int fSpacing;
     const bool fSeparatePages;
-    const QFont fGroupTitleFont;
-    const int fGroupTitleLineHeight;
     const QString fDateTime;
-    QFont fListFont;
-    int fListLineHeight = 0;
-    int fCanvasLineHeight = 0;
+    std::array<TFontInfo, fsCount> fFonts;
+    TFontSlot fCurrent = fsList;
+    bool fFontSet = false;
 };
 
 } // namespace
@@ -355,42 +458,99 @@ void StoreListsFontSize(int aFontSizeField)
 
 // --- Layout
 
-TListPageLayout GeneratePrintPreview(const TListTable& aTable, const TListPageOptions& aOptions,
-    const TListPageSetup& aSetup, const TFontTooBigQuestion& aAskFontTooBig)
+namespace {
+
+// The widths and the font of a layout, after the question about a list too wide; false when it was
+// cancelled.
+bool PrepareLayout(const TListTable& aTable, const TListPageOptions& aOptions, const TListPageSetup& aSetup,
+    const TFontTooBigQuestion& aAskFontTooBig, TListPageLayout& aLayout, QFont& aListFont)
 {
-    TListPageLayout layout;
-    layout.Document.SetPaper(aSetup.PaperWidth, aSetup.PaperHeight, aSetup.Orientation);
-    layout.Document.Title = QStringLiteral("Quorva");
-    layout.AskedFontSize = aOptions.AskedFontSize();
-    layout.FontSize = layout.AskedFontSize;
+    aLayout.Document.SetPaper(aSetup.PaperWidth, aSetup.PaperHeight, aSetup.Orientation);
+    aLayout.Document.Title = QStringLiteral("Quorva");
+    aLayout.AskedFontSize = aOptions.AskedFontSize();
+    aLayout.FontSize = aLayout.AskedFontSize;
 
     const int spacing = aOptions.ColumnSpacing * 100;
     // The columns fit within whole millimetres of the printable width.
     const int fitWidth = Round(aSetup.PrintableWidth() / 100.0) * 100;
-    QFont listFont = AssignFont(WithPointSize(aOptions.ListsFont, layout.FontSize));
-    layout.ColumnWidths = CalculateWidths(aTable, listFont);
-    if (fitWidth < WidthOfAllColumns(layout.ColumnWidths, spacing)) {
-        const QString question = Tr(QStringLiteral("STR_FONT_TOO_BIG"),
-            QStringLiteral("Font is too big for page width. Do you want to change the font to the biggest "
-                           "size that still fits on the page?"));
-        switch (aAskFontTooBig ? aAskFontTooBig(question) : TModalResult::mrNo) {
-        case TModalResult::mrCancel:
-            layout.Cancelled = true;
-            return layout;
-        case TModalResult::mrYes:
-            while (layout.FontSize >= 2 && fitWidth < WidthOfAllColumns(layout.ColumnWidths, spacing)) {
-                --layout.FontSize;
-                listFont = AssignFont(WithPointSize(aOptions.ListsFont, layout.FontSize));
-                layout.ColumnWidths = CalculateWidths(aTable, listFont);
-            }
-            break;
-        default:
-            break;
+    aListFont = AssignFont(WithPointSize(aOptions.ListsFont, aLayout.FontSize));
+    aLayout.ColumnWidths = CalculateWidths(aTable, aListFont);
+    if (fitWidth >= WidthOfAllColumns(aLayout.ColumnWidths, spacing))
+        return true;
+    const QString question = Tr(QStringLiteral("STR_FONT_TOO_BIG"),
+        QStringLiteral("Font is too big for page width. Do you want to change the font to the biggest "
+                       "size that still fits on the page?"));
+    switch (aAskFontTooBig ? aAskFontTooBig(question) : TModalResult::mrNo) {
+    case TModalResult::mrCancel:
+        aLayout.Cancelled = true;
+        return false;
+    case TModalResult::mrYes:
+        while (aLayout.FontSize >= 2 && fitWidth < WidthOfAllColumns(aLayout.ColumnWidths, spacing)) {
+            --aLayout.FontSize;
+            aListFont = AssignFont(WithPointSize(aOptions.ListsFont, aLayout.FontSize));
+            aLayout.ColumnWidths = CalculateWidths(aTable, aListFont);
         }
+        break;
+    default:
+        break;
     }
+    return true;
+}
 
-    TListPagePainter painter(aTable, aOptions, aSetup, layout);
+} // namespace
+
+TListPageLayout GeneratePrintPreview(const TListTable& aTable, const TListPageOptions& aOptions,
+    const TListPageSetup& aSetup, const TFontTooBigQuestion& aAskFontTooBig)
+{
+    TListPageLayout layout;
+    QFont listFont;
+    if (!PrepareLayout(aTable, aOptions, aSetup, aAskFontTooBig, layout, listFont))
+        return layout;
+    TRecorderSink sink(layout.Document);
+    TListPagePainter painter(aTable, aOptions, aSetup, layout, sink);
     painter.SetListFont(listFont);
     painter.Run();
+    return layout;
+}
+
+TListPageLayout WriteListPdf(const TListTable& aTable, const TListPageOptions& aOptions,
+    const TListPageSetup& aSetup, QIODevice& aDevice, TPageOutputResult& aResult,
+    const TFontTooBigQuestion& aAskFontTooBig)
+{
+    TListPageLayout layout;
+    QFont listFont;
+    if (!PrepareLayout(aTable, aOptions, aSetup, aAskFontTooBig, layout, listFont)) {
+        aResult = { TPageOutputStatus::NothingToPrint, QString() };
+        return layout;
+    }
+    QPdfWriter writer(&aDevice);
+    writer.setPageLayout(layout.Document.PageLayout());
+    writer.setTitle(layout.Document.Title);
+    writer.setCreator(QStringLiteral("Quorva"));
+    TPdfSink sink(writer);
+    TListPagePainter painter(aTable, aOptions, aSetup, layout, sink);
+    painter.SetListFont(listFont);
+    painter.Run();
+    aResult = sink.Ok() ? TPageOutputResult()
+                        : TPageOutputResult { TPageOutputStatus::Failed, aDevice.errorString() };
+    return layout;
+}
+
+TListPageLayout WriteListPdf(const TListTable& aTable, const TListPageOptions& aOptions,
+    const TListPageSetup& aSetup, const QString& aFileName, TPageOutputResult& aResult,
+    const TFontTooBigQuestion& aAskFontTooBig)
+{
+    TListPageLayout layout;
+    try {
+        WriteExportFile(aFileName, [&](QIODevice& aDevice) {
+            layout = WriteListPdf(aTable, aOptions, aSetup, aDevice, aResult, aAskFontTooBig);
+            if (!aResult.Done())
+                throw EExportError(aResult.Error);
+        });
+    } catch (const EExportError& error) {
+        // A cancelled question is no failure: nothing was asked to be written.
+        if (aResult.Status != TPageOutputStatus::NothingToPrint)
+            aResult = { TPageOutputStatus::Failed, error.Message() };
+    }
     return layout;
 }

@@ -25,9 +25,12 @@
 #include <QFont>
 #include <QLocale>
 #include <QPageLayout>
+#include <QString>
 #include <functional>
 #include <optional>
 #include <vector>
+
+class QIODevice;
 
 // The paper of the lists printer.
 struct TListPageSetup
@@ -92,6 +95,7 @@ struct TListPageLayout
     bool Cancelled = false; // the font question was cancelled: no pages
     int AskedFontSize = 8; // what the options asked for
     int FontSize = 8; // what was laid out (smaller after a shrink)
+    int PageCount = 0; // pages laid out (also when written straight to PDF)
     std::vector<int> ColumnWidths;
     std::vector<TListRowPlacement> Rows; // one per table row, in order
 };
@@ -99,6 +103,17 @@ struct TListPageLayout
 // Lays aTable out on pages of aSetup.
 TListPageLayout GeneratePrintPreview(const TListTable& aTable, const TListPageOptions& aOptions,
     const TListPageSetup& aSetup, const TFontTooBigQuestion& aAskFontTooBig = AskFontTooBig);
+
+// Lays aTable out straight into a PDF on aDevice, without keeping a page document: the pages
+// GeneratePrintPreview would make (the PDF export outside print preview). aResult says whether the
+// PDF was written; a cancelled font question gives NothingToPrint and no pages.
+TListPageLayout WriteListPdf(const TListTable& aTable, const TListPageOptions& aOptions,
+    const TListPageSetup& aSetup, QIODevice& aDevice, TPageOutputResult& aResult,
+    const TFontTooBigQuestion& aAskFontTooBig = AskFontTooBig);
+// The same into aFileName, written whole or not at all (an older file stays).
+TListPageLayout WriteListPdf(const TListTable& aTable, const TListPageOptions& aOptions,
+    const TListPageSetup& aSetup, const QString& aFileName, TPageOutputResult& aResult,
+    const TFontTooBigQuestion& aAskFontTooBig = AskFontTooBig);
 
 // The pieces of the layout, for the window's table and for tests.
 

@@ -60,7 +60,9 @@ QStringList ListDesignFiles(TSelectDataType aType)
     const QDir folder(DesignFolderPath(aType));
     if (!folder.exists())
         return {};
-    return folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+    // A link could lead the designers, or Delete, to a file outside the folder.
+    return folder.entryList(
+        QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
 }
 
 bool DeleteDesignFile(TSelectDataType aType, const QString& aName)
@@ -68,6 +70,11 @@ bool DeleteDesignFile(TSelectDataType aType, const QString& aName)
     if (!CheckDesignFileName(aName).isEmpty())
         return false;
     const QString path = DesignFilePath(aType, aName);
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (!ListDesignFiles(aType).contains(aName))
+        return false;
     return QFile::remove(path) || !QFileInfo::exists(path);
 }
 

@@ -26,11 +26,12 @@ QString CheckDesignFileName(const QString& aName);
 // The file of a name that CheckDesignFileName accepts.
 QString DesignFilePath(TSelectDataType aType, const QString& aName);
 
-// The names of the normal files in the folder (no folders, no hidden files), by name, ignoring
-// letter case; empty when the folder does not exist.
+// The names of the regular files in the folder (no folders, no links, no hidden files such as
+// names beginning with "."), by name, ignoring letter case; empty when the folder does not exist.
 QStringList ListDesignFiles(TSelectDataType aType);
-// Deletes one listed file; false when the name is refused or the file could not be removed (a file
-// that is already gone counts as removed).
+// Deletes one file that ListDesignFiles lists; false when the name is refused, names anything the
+// list does not show (a link, a folder, a hidden file), or the file could not be removed. A file
+// that is already gone counts as removed.
 bool DeleteDesignFile(TSelectDataType aType, const QString& aName);
 
 // The selection dialog's caption and the label above its list.

@@ -85,9 +85,21 @@ void TListPrintCommands::PrinterPreferences(QWidget* aOwner)
 
 bool TListPrintCommands::ExportPdf(const QString& aFileName)
 {
-    if ((!fPrintPreviewMode || !fPreview.Document()) && !LayOut())
+    const QString fileName = WithPdfExtension(aFileName);
+    if (fPrintPreviewMode && fPreview.Document())
+        return fPreview.ExportPdf(fileName);
+    // Outside the preview the pages go straight into the file: no page document is kept.
+    const TListTable* table = fTable ? fTable() : nullptr;
+    QPrinter* printer = fPreview.Printer();
+    if (!table || !printer)
         return false;
-    return fPreview.ExportPdf(WithPdfExtension(aFileName));
+    const TListPageOptions options = fOptions ? fOptions() : TListPageOptions();
+    StoreListsFontSize(options.FontSize);
+    TPageOutputResult result;
+    fLayout = WriteListPdf(*table, options, ListPageSetup(*printer), fileName, result);
+    if (!fLayout->Cancelled)
+        ShowPageOutputResult(result, true, QStringLiteral("TListsForm.PDFExportButtonClick"));
+    return result.Done();
 }
 
 bool TListPrintCommands::RunPdfExport(QWidget* aParent)

@@ -51,9 +51,9 @@ public:
     bool PrintCurrentPage();
     // "Printer preferences": the setup dialog for the lists printer, then a new layout.
     void PrinterPreferences(QWidget* aOwner);
-    // "PDF": the pages (laid out first unless in print-preview mode) written to aFileName with its
-    // extension made ".pdf"; a failure shows its cause and keeps an older file. RunPdfExport asks for
-    // the name first.
+    // "PDF": the pages written to aFileName with its extension made ".pdf": in print-preview mode those
+    // shown, else laid out straight into the file; a failure shows its cause and keeps an older file.
+    // RunPdfExport asks for the name first.
     bool ExportPdf(const QString& aFileName);
     bool RunPdfExport(QWidget* aParent);
 

@@ -1,6 +1,7 @@
 #include "output/ui/SelectLabelsForm.h"
 
 #include "core/base/Translations.h"
+#include "shell/ui/FormProperties.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,6 +56,7 @@ TSelectLabelsForm::TSelectLabelsForm(TSelectDataType aSelectDataType, QWidget* a
     layout->addLayout(listColumn, 1);
     layout->addLayout(buttons);
     resize(420, 300);
+    TFormProperties(QStringLiteral("SelectLabelsForm")).RestoreGeometry(*this);
 
     connect(fList, &QListWidget::itemSelectionChanged, this, &TSelectLabelsForm::EnableButtons);
     connect(fList, &QListWidget::itemDoubleClicked, this, &TSelectLabelsForm::ModifyButtonClick);
@@ -66,6 +68,12 @@ TSelectLabelsForm::TSelectLabelsForm(TSelectDataType aSelectDataType, QWidget* a
     connect(clubs, &QAction::triggered, this, [this] { ChooseNewReport(ClubsReport); });
 
     FillList();
+}
+
+void TSelectLabelsForm::done(int aResult)
+{
+    TFormProperties(QStringLiteral("SelectLabelsForm")).StoreGeometry(*this);
+    QDialog::done(aResult);
 }
 
 QString TSelectLabelsForm::SelectedFileName() const

@@ -37,6 +37,9 @@ public:
     QPushButton* CloseButton() const { return fCloseButton; }
     QMenu* NewReportMenu() const { return fNewReportMenu; }
 
+    // Keeps the window's place and size for the next showing.
+    void done(int aResult) override;
+
 private:
     void EnableButtons();
     void NewButtonClick();

@@ -465,4 +465,20 @@ TEST(PenStylesCombo, OffersNineStylesAndDrawsTheirLines)
     EXPECT_EQ(lineRows(npsClear, false), 0);
     combo.SelectedColor = Qt::darkBlue;
     EXPECT_EQ(lineRows(npsSolid2, true), 2);
+
+    // The closed box shows the chosen line, not its number.
+    combo.resize(120, 24);
+    combo.show();
+    combo.SetSelectedPenStyle(npsSolid4);
+    const QImage closed = combo.grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < closed.height(); ++y)
+        dark += qGray(closed.pixel(closed.width() / 3, y)) < 60;
+    EXPECT_GE(dark, 4);
+    combo.SetSelectedPenStyle(npsClear);
+    const QImage clear = combo.grab().toImage();
+    dark = 0;
+    for (int y = 0; y < clear.height(); ++y)
+        dark += qGray(clear.pixel(clear.width() / 3, y)) < 60;
+    EXPECT_LE(dark, 2); // the frame at most
 }

@@ -129,6 +129,9 @@ TEST_F(ListPrinting, CurrentPageThenEveryPageAndNothingAfterACancelledLayout)
     EXPECT_TRUE(PdfPageText(PrintFile(), 1).contains(QStringLiteral("Page 3")));
     ASSERT_TRUE(commands.Print());
     EXPECT_EQ(PdfPages(PrintFile()), 5);
+    // The PDF of the preview holds the pages shown.
+    ASSERT_TRUE(commands.ExportPdf(folder.filePath(QStringLiteral("shown"))));
+    EXPECT_EQ(PdfPages(folder.filePath(QStringLiteral("shown.pdf"))), 5);
 
     // The page on screen is drawn.
     const QImage shown = preview.PageView()->grab().toImage();
@@ -142,6 +145,13 @@ TEST_F(ListPrinting, CurrentPageThenEveryPageAndNothingAfterACancelledLayout)
     EXPECT_EQ(preview.State().PageCount(), 0);
     EXPECT_FALSE(commands.Print());
     EXPECT_FALSE(QFile::exists(PrintFile()));
+    // Nor written as PDF outside the preview, where the question comes again.
+    commands.SetPrintPreviewMode(false);
+    answers.Answers = { TModalResult::mrCancel };
+    EXPECT_FALSE(commands.ExportPdf(folder.filePath(QStringLiteral("wide.pdf"))));
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("wide.pdf"))));
+    EXPECT_EQ(answers.Questions.size(), 2);
+    EXPECT_TRUE(messages.Others.isEmpty()) << messages.Others.join(u'\n').toStdString();
     EXPECT_TRUE(messages.Errors.isEmpty()) << messages.Errors.join(u'\n').toStdString();
 }
 
