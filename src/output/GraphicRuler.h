@@ -17,7 +17,7 @@ enum class TGraphicRulerKind { rkLeft, rkTop, rkRight, rkBottom };
 
 enum class TRulerMeasure { rmCustom, rmMm, rmCm, rmDm, rmM, rmInch, rmPixel };
 
-// Measure units per inch of a measure; rmCustom has none (nullopt semantics: returns aCurrent).
+// Measure units per inch of a measure; rmCustom keeps aCurrent.
 double RulerMeasureFactor(TRulerMeasure aMeasure, double aCurrent);
 
 constexpr TDesignColor RulerDefaultStepColor = 13132860; // red 60, green 100, blue 200
