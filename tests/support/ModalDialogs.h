@@ -9,13 +9,13 @@
 
 // Runs aStep once a modal dialog of type Dialog is up (the test fails, and the dialog in the way is
 // rejected, when none shows within 20 s). The step may open further modal dialogs: schedule their
-// steps before the click that opens them.
-template <class Dialog> void WhenShown(std::function<void(Dialog&)> aStep)
+// steps before the click that opens them. aDone, when given, is set once the step ran.
+template <class Dialog> void WhenShown(std::function<void(Dialog&)> aStep, bool* aDone = nullptr)
 {
     auto* timer = new QTimer;
     auto* clock = new QElapsedTimer;
     clock->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, aStep] {
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, aStep, aDone] {
         auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible()) {
             if (clock->elapsed() > 20000) {
@@ -32,6 +32,8 @@ template <class Dialog> void WhenShown(std::function<void(Dialog&)> aStep)
         timer->deleteLater();
         delete clock;
         aStep(*dialog);
+        if (aDone)
+            *aDone = true;
     });
     timer->start(20);
 }

@@ -10,6 +10,7 @@
 #include "output/ui/NewExportDataColumnForm.h"
 #include "output/ui/SelectLabelsForm.h"
 #include "support/MessageCapture.h"
+#include "support/ModalDialogs.h"
 #include "support/QuestionAnswerer.h"
 #include "support/TempCompetitionDatabase.h"
 #include "support/TempUserDataFolder.h"
@@ -35,32 +36,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Runs aStep once a modal dialog of type Dialog is up. The step may open further modal dialogs:
-// schedule their steps before the click that opens them.
-template <class Dialog> void WhenShown(std::function<void(Dialog&)> aStep)
-{
-    auto* timer = new QTimer;
-    auto* clock = new QElapsedTimer;
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, aStep] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) {
-            if (clock->elapsed() > 20000) {
-                timer->stop();
-                ADD_FAILURE() << "the dialog " << Dialog::staticMetaObject.className() << " did not show";
-                if (auto* stuck = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                    stuck->reject();
-            }
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
-        delete clock;
-        aStep(*dialog);
-    });
-    timer->start(20);
-}
 
 bool IsNotBlank(QWidget& aWidget)
 {
