@@ -148,17 +148,7 @@ void TEditClubsForm::RefreshData(std::optional<int> aFocusID)
 
 void TEditClubsForm::UpdateStatusBar()
 {
-    RecordsPanel->setText(QString::number(ClubsGrid->ShownRowCount()) + QLatin1Char(' ')
-        + Tr(QStringLiteral("STR_RECORDS"), QStringLiteral("records")));
-    QPalette palette = FilterPanel->palette();
-    if (ClubsGrid->IsFiltered()) {
-        FilterPanel->setText(Tr(QStringLiteral("STR_FILTER_ON"), QStringLiteral("Filter: ON")));
-        palette.setColor(QPalette::Window, FilterOnColor);
-    } else {
-        FilterPanel->setText(Tr(QStringLiteral("STR_FILTER_OFF"), QStringLiteral("Filter: OFF")));
-        palette.setColor(QPalette::Window, StatusBar->palette().color(QPalette::Button));
-    }
-    FilterPanel->setPalette(palette);
+    ShowGridStatus(*ClubsGrid, *RecordsPanel, *FilterPanel, *StatusBar);
 }
 
 void TEditClubsForm::AddClub()

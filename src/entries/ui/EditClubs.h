@@ -24,7 +24,6 @@ class TEditClubsForm : public TEntriesListForm
 public:
     static constexpr int HelpContext = 5;
     // The filter panel's colour while a filter is on (light orange).
-    static inline const QColor FilterOnColor = QColor(255, 201, 174);
 
     TEditClubsForm(
         TMainWindowServices& aServices, const TFirebirdManager& aDatabase, QWidget* aParent = nullptr);

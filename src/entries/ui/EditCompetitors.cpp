@@ -328,17 +328,7 @@ void TEditCompetitorsForm::LanguageChanged()
 
 void TEditCompetitorsForm::UpdateStatusBar()
 {
-    RecordsPanel->setText(QString::number(CompetitorsGrid->ShownRowCount()) + QLatin1Char(' ')
-        + Tr(QStringLiteral("STR_RECORDS"), QStringLiteral("records")));
-    QPalette palette = FilterPanel->palette();
-    if (CompetitorsGrid->IsFiltered()) {
-        FilterPanel->setText(Tr(QStringLiteral("STR_FILTER_ON"), QStringLiteral("Filter: ON")));
-        palette.setColor(QPalette::Window, FilterOnColor);
-    } else {
-        FilterPanel->setText(Tr(QStringLiteral("STR_FILTER_OFF"), QStringLiteral("Filter: OFF")));
-        palette.setColor(QPalette::Window, StatusBar->palette().color(QPalette::Button));
-    }
-    FilterPanel->setPalette(palette);
+    ShowGridStatus(*CompetitorsGrid, *RecordsPanel, *FilterPanel, *StatusBar);
 }
 
 void TEditCompetitorsForm::EditFilterList(int aColumn, std::vector<TGridFilterListItem>& aList) const

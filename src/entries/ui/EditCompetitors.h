@@ -28,7 +28,6 @@ class TEditCompetitorsForm : public TEntriesListForm
     Q_OBJECT
 public:
     static constexpr int HelpContext = 6;
-    static inline const QColor FilterOnColor = QColor(255, 201, 174);
     enum class TGroupedBy { gbNone, gbClubs, gbClasses };
 
     TEditCompetitorsForm(

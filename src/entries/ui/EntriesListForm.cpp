@@ -9,7 +9,9 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -152,4 +154,20 @@ bool TEntriesListForm::eventFilter(QObject* aWatched, QEvent* aEvent)
         }
     }
     return TMyForm::eventFilter(aWatched, aEvent);
+}
+
+void TEntriesListForm::ShowGridStatus(
+    const TDataGrid& aGrid, QLabel& aRecordsPanel, QLabel& aFilterPanel, const QStatusBar& aStatusBar)
+{
+    aRecordsPanel.setText(QString::number(aGrid.ShownRowCount()) + QLatin1Char(' ')
+        + Tr(QStringLiteral("STR_RECORDS"), QStringLiteral("records")));
+    QPalette palette = aFilterPanel.palette();
+    if (aGrid.IsFiltered()) {
+        aFilterPanel.setText(Tr(QStringLiteral("STR_FILTER_ON"), QStringLiteral("Filter: ON")));
+        palette.setColor(QPalette::Window, FilterOnColor);
+    } else {
+        aFilterPanel.setText(Tr(QStringLiteral("STR_FILTER_OFF"), QStringLiteral("Filter: OFF")));
+        palette.setColor(QPalette::Window, aStatusBar.palette().color(QPalette::Button));
+    }
+    aFilterPanel.setPalette(palette);
 }

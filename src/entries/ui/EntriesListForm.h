@@ -2,11 +2,14 @@
 
 #include "core/ui/MyForm.h"
 
+#include <QColor>
 #include <QIcon>
 #include <QString>
 #include <functional>
 
 class QAction;
+class QLabel;
+class QStatusBar;
 class QToolBar;
 class TDataGrid;
 class TMainWindowServices;
@@ -25,6 +28,8 @@ public:
     ~TEntriesListForm() override;
 
     QToolBar* ToolBar() const { return fToolBar; }
+    // The filter panel's ground while a filter is on.
+    static inline const QColor FilterOnColor = QColor(255, 201, 174);
 
 protected:
     TMainWindowServices& Services() const { return fServices; }
@@ -37,6 +42,9 @@ protected:
         const QIcon& aIcon, const char* aName, const char* aEnglishHint, std::function<void()> aOnClick);
     // Help and Close, at the end of the tool bar.
     void AddHelpAndCloseButtons();
+    // The status bar's two panels: how many rows aGrid shows, and whether a filter is on.
+    static void ShowGridStatus(
+        const TDataGrid& aGrid, QLabel& aRecordsPanel, QLabel& aFilterPanel, const QStatusBar& aStatusBar);
     // A translated text of this window's scope.
     QString Text(const char* aKey, const char* aEnglish) const;
 
