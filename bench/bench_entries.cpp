@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -199,7 +200,11 @@ void BM_CompetitorsWindowFirstPaint(benchmark::State& aState)
         aState.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         rows = window->CompetitorsGrid->Rows().RowCount();
         qApp->removeEventFilter(&watcher);
-        window->close();
+        // The window sits in its MDI frame: closing the frame deletes both.
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+            frame->close();
+        else
+            window->close();
         if (!WaitFor([&] { return form->ChildForm(ChildFormKey::EditCompetitors) == nullptr; }, 10000)) {
             aState.SkipWithError("the window did not close");
             break;
