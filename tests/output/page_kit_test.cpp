@@ -5,6 +5,7 @@
 #include "output/PreviewState.h"
 #include "output/PrinterPapers.h"
 #include "support/LogCapture.h"
+#include "support/PdfTools.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -19,16 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The output of a poppler tool run on aFile.
-QString RunTool(const QString& aTool, const QStringList& aArguments)
-{
-    QProcess process;
-    process.start(aTool, aArguments);
-    if (!process.waitForFinished(60000))
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 // A 100 x 50 mm frame at 10 mm, 20 mm with "Hello" in 10 pt Arial inside.
 TPageDocument FrameDocument(int aPages = 1)
@@ -121,11 +112,13 @@ TEST(PageKit, PdfHasThePagesPaperEmbeddedFontsAndTexts)
 
     const QString fonts = RunTool(QStringLiteral("pdffonts"), { file });
     EXPECT_TRUE(fonts.contains(QStringLiteral("LiberationSans"))) << fonts.toStdString();
-    for (const QString& line : fonts.split(u'\n').mid(2, -1))
-        if (!line.trimmed().isEmpty())
+    for (const QString& line : fonts.split(u'\n').mid(2, -1)) {
+        if (!line.trimmed().isEmpty()) {
             EXPECT_TRUE(
                 line.contains(QRegularExpression(QStringLiteral("\\byes\\s+(yes|no)\\s+(yes|no)\\s+\\d"))))
                 << "not embedded: " << line.toStdString();
+        }
+    }
 
     for (int page = 1; page <= 2; ++page) {
         const QString text = RunTool(QStringLiteral("pdftotext"),

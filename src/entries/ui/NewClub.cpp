@@ -4,6 +4,7 @@
 #include "core/db/CompetitionData.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "entries/EditRecord.h"
+#include "entries/ui/ListButtons.h"
 #include "entries/ui/NewClubPayment.h"
 #include "entries/ui/RecordBinding.h"
 #include "shell/ui/DataGrid.h"
@@ -127,16 +128,11 @@ TNewClubForm::TNewClubForm(TMainWindowServices& aServices, const TFirebirdManage
     PaymentsGrid->SetFooterVisible(true);
     paymentsLayout->addWidget(PaymentsGrid, 1);
     auto* paymentButtons = new QVBoxLayout;
-    NewPaymentButton = new QPushButton(Caption("NewPaymentButton", "New"));
-    NewPaymentButton->setObjectName(QStringLiteral("NewPaymentButton"));
-    EditPaymentButton = new QPushButton(Caption("EditPaymentButton", "Edit"));
-    EditPaymentButton->setObjectName(QStringLiteral("EditPaymentButton"));
-    DeletePaymentButton = new QPushButton(Caption("DeletePaymentButton", "Delete"));
-    DeletePaymentButton->setObjectName(QStringLiteral("DeletePaymentButton"));
-    for (QPushButton* button : { NewPaymentButton, EditPaymentButton, DeletePaymentButton }) {
-        button->setAutoDefault(false);
+    NewPaymentButton = NewListButton("NewPaymentButton", Caption("NewPaymentButton", "New"));
+    EditPaymentButton = NewListButton("EditPaymentButton", Caption("EditPaymentButton", "Edit"));
+    DeletePaymentButton = NewListButton("DeletePaymentButton", Caption("DeletePaymentButton", "Delete"));
+    for (QPushButton* button : { NewPaymentButton, EditPaymentButton, DeletePaymentButton })
         paymentButtons->addWidget(button);
-    }
     paymentButtons->addStretch(1);
     paymentsLayout->addLayout(paymentButtons);
     fees->addWidget(paymentsGroup, 1);

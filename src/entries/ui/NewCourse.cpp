@@ -3,6 +3,7 @@
 #include "core/base/Translations.h"
 #include "entries/Courses.h"
 #include "entries/EditRecord.h"
+#include "entries/ui/ListButtons.h"
 #include "entries/ui/NewControl.h"
 #include "entries/ui/RecordBinding.h"
 #include "shell/ui/FormProperties.h"
@@ -69,16 +70,11 @@ TNewCourseForm::TNewCourseForm(TMainWindowServices& aServices, const TFirebirdMa
     ControlsGrid->installEventFilter(this);
     controls->addWidget(ControlsGrid, 1);
     auto* controlButtons = new QVBoxLayout;
-    NewControlButton = new QPushButton(Caption("NewControlButton", "New"));
-    NewControlButton->setObjectName(QStringLiteral("NewControlButton"));
-    EditControlButton = new QPushButton(Caption("EditControlButton", "Edit"));
-    EditControlButton->setObjectName(QStringLiteral("EditControlButton"));
-    DeleteControlButton = new QPushButton(Caption("DeleteControlButton", "Delete"));
-    DeleteControlButton->setObjectName(QStringLiteral("DeleteControlButton"));
-    for (QPushButton* button : { NewControlButton, EditControlButton, DeleteControlButton }) {
-        button->setAutoDefault(false);
+    NewControlButton = NewListButton("NewControlButton", Caption("NewControlButton", "New"));
+    EditControlButton = NewListButton("EditControlButton", Caption("EditControlButton", "Edit"));
+    DeleteControlButton = NewListButton("DeleteControlButton", Caption("DeleteControlButton", "Delete"));
+    for (QPushButton* button : { NewControlButton, EditControlButton, DeleteControlButton })
         controlButtons->addWidget(button);
-    }
     controlButtons->addStretch(1);
     controls->addLayout(controlButtons);
     PageControl->addTab(ControlsSheet, Caption("ControlsSheet", "Controls"));

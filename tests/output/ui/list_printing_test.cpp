@@ -5,6 +5,7 @@
 #include "output/ui/PagePreview.h"
 #include "support/FileSizeLimit.h"
 #include "support/MessageCapture.h"
+#include "support/PdfTools.h"
 #include "support/QuestionAnswerer.h"
 #include "support/TestPrinters.h"
 #include "support/WidgetChecks.h"
@@ -19,24 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString RunTool(const QString& aTool, const QStringList& aArguments)
-{
-    QProcess process;
-    process.start(aTool, aArguments);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The page count pdfinfo reads from aFile; -1 when the file is not there.
-int PdfPages(const QString& aFile)
-{
-    if (!QFile::exists(aFile))
-        return -1;
-    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
-                                              .match(RunTool(QStringLiteral("pdfinfo"), { aFile }));
-    return match.hasMatch() ? match.captured(1).toInt() : 0;
-}
 
 QString PdfPageText(const QString& aFile, int aPage)
 {

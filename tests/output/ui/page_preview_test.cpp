@@ -10,6 +10,7 @@
 #include "output/ui/ReportPreviewForm.h"
 #include "output/ui/ResultSheetPrinting.h"
 #include "support/MessageCapture.h"
+#include "support/PdfTools.h"
 #include "support/TempCompetitionDatabase.h"
 #include "support/TempUserDataFolder.h"
 #include "support/WidgetChecks.h"
@@ -28,24 +29,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString RunTool(const QString& aTool, const QStringList& aArguments)
-{
-    QProcess process;
-    process.start(aTool, aArguments);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The page count pdfinfo reads from aFile; -1 when the file is not there.
-int PdfPages(const QString& aFile)
-{
-    if (!QFile::exists(aFile))
-        return -1;
-    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
-                                              .match(RunTool(QStringLiteral("pdfinfo"), { aFile }));
-    return match.hasMatch() ? match.captured(1).toInt() : 0;
-}
 
 // Stage 1 of H21: Jan 1:00:00, Eva 50:00, Petr 1:06:40 (Jan is second); Kim, Lee and Ola in D21
 // without times.
