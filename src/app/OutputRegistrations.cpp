@@ -3,6 +3,7 @@
 #include "output/ui/ClubReceipt.h"
 #include "output/ui/DesignCommands.h"
 #include "output/ui/DesignLabel.h"
+#include "output/ui/DesignUserDefinedReport.h"
 #include "output/ui/ListsForm.h"
 #include "output/ui/PrintAllLabelsForm.h"
 #include "output/ui/ResultSheetPrinting.h"
@@ -17,6 +18,9 @@ void RegisterOutput(TMainFormSetup& aSetup)
 
     // The label designer; the labels command opens it on the chosen design.
     aSetup.Factories.RegisterChildForm(ChildFormKey::DesignLabel, &CreateDesignLabelForm);
+    // The report designer; the custom-reports command opens it on the chosen report.
+    aSetup.Factories.RegisterChildForm(
+        ChildFormKey::DesignUserDefinedReport, &CreateDesignUserDefinedReportForm);
 
     // The clubs window's "Receipt for club": the club's ID is the command's argument.
     aSetup.Factories.RegisterModalCommand(

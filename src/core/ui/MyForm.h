@@ -44,9 +44,10 @@ public:
 protected:
     bool event(QEvent* aEvent) override;
     bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+    // The window's frame: its MDI sub-window, or itself outside an MDI area.
+    QWidget* Frame();
 
 private:
-    QWidget* Frame();
     std::optional<TMainWindowMetrics> CurrentMetrics();
     void WatchSubWindow();
     void UndoMaximize();

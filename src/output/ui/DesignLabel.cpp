@@ -154,11 +154,7 @@ QWidget* TDesignLabelForm::Frame()
 QAction* TDesignLabelForm::AddAction(
     QWidget* aBar, const char* aName, const QString& aText, std::function<void()> aCommand)
 {
-    auto* action = new QAction(aText, this);
-    action->setObjectName(QString::fromLatin1(aName));
-    aBar->addAction(action);
-    connect(action, &QAction::triggered, this, std::move(aCommand));
-    return action;
+    return RibbonButton(this, aBar, aName, aText, std::move(aCommand));
 }
 
 void TDesignLabelForm::CreateRibbon()

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QAction>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QString>
 #include <QToolBar>
+#include <functional>
 #include <utility>
 
 // A captioned group of a window's ribbon: a group box holding a tool bar of text buttons, added to
@@ -18,4 +20,16 @@ inline std::pair<QGroupBox*, QToolBar*> RibbonGroup(QHBoxLayout* aRibbon, const 
     layout->addWidget(bar);
     aRibbon->addWidget(group);
     return { group, bar };
+}
+
+// A text button of a ribbon group: an action owned by aOwner, named aName (for tests and for
+// switching it by name), added to aBar and running aCommand.
+inline QAction* RibbonButton(
+    QObject* aOwner, QWidget* aBar, const char* aName, const QString& aText, std::function<void()> aCommand)
+{
+    auto* action = new QAction(aText, aOwner);
+    action->setObjectName(QString::fromLatin1(aName));
+    aBar->addAction(action);
+    QObject::connect(action, &QAction::triggered, aOwner, std::move(aCommand));
+    return action;
 }
