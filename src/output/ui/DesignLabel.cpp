@@ -26,7 +26,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -146,11 +145,6 @@ TDesignLabelForm::TDesignLabelForm(
 
 TDesignLabelForm::~TDesignLabelForm() = default;
 
-QWidget* TDesignLabelForm::Frame()
-{
-    return qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-}
-
 QAction* TDesignLabelForm::AddAction(
     QWidget* aBar, const char* aName, const QString& aText, std::function<void()> aCommand)
 {
@@ -162,13 +156,7 @@ void TDesignLabelForm::CreateRibbon()
     fRibbon = new QTabWidget(this);
     fRibbon->setObjectName(QStringLiteral("Ribbon"));
     fRibbon->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    const auto page = [this](const QString& aCaption) {
-        auto* widget = new QWidget;
-        auto* layout = new QHBoxLayout(widget);
-        layout->setContentsMargins(2, 2, 2, 2);
-        fRibbon->addTab(widget, aCaption);
-        return layout;
-    };
+    const auto page = [this](const QString& aCaption) { return RibbonPage(fRibbon, aCaption); };
 
     QHBoxLayout* filePage = page(Text("STR_FILE", "File"));
     QToolBar* file = RibbonGroup(filePage, Text("STR_FILE", "File")).second;

@@ -107,7 +107,6 @@ private:
     void KeyDown(QKeyEvent* aEvent);
     void Wheel(QWheelEvent* aEvent);
     bool RunOutput(TLabelsPreviewOpenType aOpenType, const QString& aPdfFileName);
-    QWidget* Frame();
 
     TMainWindowServices& fServices;
     TLabelDesignEditor fEditor;

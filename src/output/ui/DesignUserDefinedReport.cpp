@@ -206,13 +206,7 @@ void TDesignUserDefinedReportForm::CreateRibbon()
     fRibbon = new QTabWidget(this);
     fRibbon->setObjectName(QStringLiteral("Ribbon"));
     fRibbon->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    const auto page = [this](const QString& aCaption) {
-        auto* widget = new QWidget;
-        auto* layout = new QHBoxLayout(widget);
-        layout->setContentsMargins(2, 2, 2, 2);
-        fRibbon->addTab(widget, aCaption);
-        return layout;
-    };
+    const auto page = [this](const QString& aCaption) { return RibbonPage(fRibbon, aCaption); };
     const auto button
         = [this](QWidget* aBar, const char* aName, const QString& aText, std::function<void()> aCommand) {
               return RibbonButton(this, aBar, aName, aText, std::move(aCommand));

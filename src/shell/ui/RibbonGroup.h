@@ -4,9 +4,20 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QString>
+#include <QTabWidget>
 #include <QToolBar>
 #include <functional>
 #include <utility>
+
+// A tab of a window's ribbon: the row its groups are added to.
+inline QHBoxLayout* RibbonPage(QTabWidget* aRibbon, const QString& aCaption)
+{
+    auto* widget = new QWidget;
+    auto* layout = new QHBoxLayout(widget);
+    layout->setContentsMargins(2, 2, 2, 2);
+    aRibbon->addTab(widget, aCaption);
+    return layout;
+}
 
 // A captioned group of a window's ribbon: a group box holding a tool bar of text buttons, added to
 // the ribbon's row.

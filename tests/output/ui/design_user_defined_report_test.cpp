@@ -89,6 +89,11 @@ protected:
     void SetUp() override
     {
         MainFormFixture::SetUp();
+        StartWithSampleReport();
+    }
+
+    void StartWithSampleReport()
+    {
         TMainFormSetup setup;
         setup.Factories.RegisterChildForm(
             ChildFormKey::DesignUserDefinedReport, &CreateDesignUserDefinedReportForm);
@@ -361,6 +366,36 @@ TEST_F(DesignReportTest, PreviewNeedsACompetition)
             QStringLiteral("In order to open preview window, please first open or create competition.") });
 }
 
+class DesignReportWithCompetitionTest : public DesignReportTest
+{
+protected:
+    void SetUp() override
+    {
+        MainFormFixture::SetUp();
+        fDatabase = MakeLastCompetition(QStringLiteral("Cup"), 1, 0);
+        StartWithSampleReport();
+    }
+
+    std::unique_ptr<TempCompetitionDatabase> fDatabase;
+};
+
+TEST_F(DesignReportWithCompetitionTest, PreviewShowsTheReportBeingDesigned)
+{
+    TQuestionAnswerer answers(TModalResult::mrNo);
+    TDesignUserDefinedReportForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    bool shown = false;
+    WhenShown<TReportPreviewForm>(
+        [](TReportPreviewForm& aPreview) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !aPreview.IsDrawing(); }, 20000));
+            aPreview.reject();
+        },
+        &shown);
+    Child<QAction>(*form, "PreviewButton")->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(DesignReportTest, DrawsThePageBandTitlesBoxesAndBothRulersAt96Dpi)
 {
     TQuestionAnswerer answers(TModalResult::mrNo);
@@ -402,7 +437,7 @@ TEST_F(DesignReportTest, WithoutAPrinterTheDesignerOpensWithNoMargins)
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     EXPECT_EQ(form.Editor().Margins(), TReportRect {});
-    EXPECT_TRUE(log.Text().contains(QStringLiteral("no printer"))) << log.Text().toStdString();
+    EXPECT_TRUE(log.Text().contains(QStringLiteral("no printer margins, 0 used"))) << log.Text().toStdString();
     EXPECT_TRUE(IsNotBlank(form.ReportPaper()->grab().toImage()));
 
     // The chosen printer failing, the default printer's margins.
