@@ -5,6 +5,7 @@
 #include "output/OneArgumentFormat.h"
 #include "output/ui/AddBoxToUserDefinedReportForm.h"
 #include "output/ui/UserDefinedReportSettingsForm.h"
+#include "support/DialogControls.h"
 #include "support/MessageCapture.h"
 #include "support/ModalDialogs.h"
 #include "support/QuestionAnswerer.h"
@@ -28,36 +29,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QStringList Items(const QComboBox& aCombo)
-{
-    QStringList items;
-    for (int i = 0; i < aCombo.count(); ++i)
-        items.append(aCombo.itemText(i));
-    return items;
-}
-
-QStringList Items(const QListWidget& aList)
-{
-    QStringList items;
-    for (int i = 0; i < aList.count(); ++i)
-        items.append(aList.item(i)->text());
-    return items;
-}
-
-void SelectText(QComboBox& aCombo, const char* aText)
-{
-    const int index = aCombo.findText(QString::fromUtf8(aText));
-    ASSERT_GE(index, 0) << aText;
-    aCombo.setCurrentIndex(index);
-}
-
-void ClickOk(QDialog& aDialog)
-{
-    QPushButton* ok = Child<QPushButton>(aDialog, "OKButton");
-    ASSERT_NE(ok, nullptr);
-    QTest::mouseClick(ok, Qt::LeftButton);
-}
 
 std::unique_ptr<TUserDefinedReport> Report(
     TUserDefinedReportType aType = udrtCompetitors, TUserDefinedReportGroupBy aGroupBy = udgbNone)
