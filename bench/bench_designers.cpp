@@ -1,7 +1,7 @@
 // The designers' drawing: one full paint of a designer's surface, 1280 x 800, into an offscreen
 // image, as the window paints on every mouse move of a drag. The label designer: 200 text, data and
 // expression boxes (10 of them selected) on a large label at zoom level 5. The report designer: all
-// seven bands with 30 boxes each (a band selected, 5 boxes selected) at zoom 1.5. Items are boxes;
+// seven bands with 30 boxes each (5 of them selected) at zoom 1.5. Items are boxes;
 // the target is under 16 ms a paint (one frame).
 #include "output/LabelDesignEditor.h"
 #include "output/LabelDesignPainting.h"

@@ -4,9 +4,11 @@
 #include "core/base/Translations.h"
 #include "core/base/biLogger.h"
 #include "output/ReportDesignPainting.h"
+#include "output/ui/AddBoxToUserDefinedReportForm.h"
 #include "output/ui/CustomPaintControl.h"
 #include "output/ui/GraphicRulerWidget.h"
 #include "output/ui/ReportPreviewForm.h"
+#include "output/ui/UserDefinedReportSettingsForm.h"
 #include "shell/ui/FormProperties.h"
 #include "shell/ui/RibbonGroup.h"
 
@@ -183,6 +185,16 @@ TDesignUserDefinedReportForm::TDesignUserDefinedReportForm(TMainWindowServices& 
     connect(fReportPaper, &TCustomPaintControl::MouseWheel, this, &TDesignUserDefinedReportForm::Wheel);
     connect(fHorizontalBar, &QScrollBar::valueChanged, this, &TDesignUserDefinedReportForm::ScrollChanged);
     connect(fVerticalBar, &QScrollBar::valueChanged, this, &TDesignUserDefinedReportForm::ScrollChanged);
+
+    // The box dialog for a double click and the add commands, the settings dialog for Settings.
+    fBoxDialog = [this](TReportBox& aBox) {
+        TAddBoxToUserDefinedReportForm form(aBox, Report(), this);
+        return form.exec() == QDialog::Accepted;
+    };
+    fSettingsDialog = [this](TUserDefinedReport& aReport) {
+        TUserDefinedReportSettingsForm form(aReport, this);
+        return form.exec() == QDialog::Accepted;
+    };
 
     UpdateAddBandActions();
     SetCaption();

@@ -55,7 +55,8 @@ public:
     // Designs another report (the window owns it from now on), at zoom 1 with nothing selected.
     void SetReport(std::unique_ptr<TUserDefinedReport> aReport) override;
 
-    // The box and settings dialogs; tests put answering ones in their place.
+    // The box and settings dialogs (TAddBoxToUserDefinedReportForm, TUserDefinedReportSettingsForm
+    // by default); tests may put answering ones in their place.
     void SetBoxDialog(TReportBoxDialog aDialog) { fBoxDialog = std::move(aDialog); }
     void SetSettingsDialog(TReportSettingsDialog aDialog) { fSettingsDialog = std::move(aDialog); }
 

@@ -4,13 +4,16 @@
 // removes the selected band, no printer, and the picture it draws.
 #include "output/ReportDesignFile.h"
 #include "output/SelectLabels.h"
+#include "output/ui/AddBoxToUserDefinedReportForm.h"
 #include "output/ui/CustomPaintControl.h"
 #include "output/ui/DesignCommands.h"
 #include "output/ui/DesignUserDefinedReport.h"
 #include "output/ui/GraphicRulerWidget.h"
 #include "output/ui/ReportPreviewForm.h"
 #include "output/ui/SelectLabelsForm.h"
+#include "output/ui/UserDefinedReportSettingsForm.h"
 #include "shell/MainCommands.h"
+#include "support/DialogControls.h"
 #include "support/LogCapture.h"
 #include "support/MainFormFixture.h"
 #include "support/ModalDialogs.h"
@@ -20,6 +23,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -250,6 +254,49 @@ TEST_F(DesignReportTest, DoubleClickOpensTheBoxDialogOnceWithoutDragging)
     EXPECT_TRUE(CloseDesigner(form));
 }
 
+TEST_F(DesignReportTest, AddTextAndSettingsGoThroughTheirDialogs)
+{
+    TQuestionAnswerer answers(TModalResult::mrNo);
+    TDesignUserDefinedReportForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    // Nothing selected: no dialog, no box.
+    Child<QAction>(*form, "AddTextButton")->trigger();
+    EXPECT_EQ(form->Report().DataBand()->ListOfBoxes.size(), 1u);
+
+    TReportBand* data = form->Report().DataBand();
+    QTest::mouseClick(form->ReportPaper(), Qt::LeftButton, {},
+        form->Editor().ModelToPixel({ 15000, data->GetBandContentRect(form->Editor().Margins()).Top + 900 }));
+    ASSERT_TRUE(form->Editor().IsBandSelected(data));
+    bool shown = false;
+    WhenShown<TAddBoxToUserDefinedReportForm>(
+        [](TAddBoxToUserDefinedReportForm& aDialog) {
+            Child<QLineEdit>(aDialog, "TextEdit")->setText(QStringLiteral("Total:"));
+            ClickOk(aDialog);
+        },
+        &shown);
+    Child<QAction>(*form, "AddTextButton")->trigger();
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(data->ListOfBoxes.size(), 2u);
+    const TReportBox& added = *data->ListOfBoxes[1];
+    EXPECT_EQ(added.Text, QStringLiteral("Total:"));
+    EXPECT_EQ(added.BoxType, udrbtText);
+    EXPECT_EQ((std::array { added.Left, added.Top, added.Width, added.Height }),
+        (std::array { 100, 100, 4000, 500 }));
+    ASSERT_EQ(form->Editor().Selection().size(), 1u);
+    EXPECT_EQ(form->Editor().Selection()[0].Box, &added);
+    EXPECT_TRUE(form->windowTitle().startsWith(QStringLiteral("* ")));
+
+    // Settings cancelled change nothing.
+    form->Save();
+    shown = false;
+    WhenShown<TUserDefinedReportSettingsForm>(
+        [](TUserDefinedReportSettingsForm& aDialog) { aDialog.reject(); }, &shown);
+    Child<QAction>(*form, "SettingsButton")->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(form->Report().GroupBy, udgbClubs);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Design report - Clubs"));
+}
+
 TEST_F(DesignReportTest, ClosingWithUnsavedEditsAsksAndKeepsTheWindowUnlessItMayGo)
 {
     TQuestionAnswerer answers(TModalResult::mrNo);
@@ -437,7 +484,8 @@ TEST_F(DesignReportTest, WithoutAPrinterTheDesignerOpensWithNoMargins)
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     EXPECT_EQ(form.Editor().Margins(), TReportRect {});
-    EXPECT_TRUE(log.Text().contains(QStringLiteral("no printer margins, 0 used"))) << log.Text().toStdString();
+    EXPECT_TRUE(log.Text().contains(QStringLiteral("no printer margins, 0 used")))
+        << log.Text().toStdString();
     EXPECT_TRUE(IsNotBlank(form.ReportPaper()->grab().toImage()));
 
     // The chosen printer failing, the default printer's margins.
