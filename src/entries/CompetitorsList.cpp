@@ -59,11 +59,17 @@ QString GetCompetitorsSQL(const std::vector<TCustomFieldForList>& aCustomFields)
 std::vector<TCustomFieldForList> LoadCustomFieldsForList(const TFirebirdManager& aDatabase)
 {
     auto query = TIBCQueryWithTransaction::CreateWithTransaction(false, aDatabase.DBName(), aDatabase);
-    query->SetSQL(QStringLiteral("select * from qrvCustomField where Enabled=1"));
+    return LoadCustomFieldsForList(*query);
+}
+
+std::vector<TCustomFieldForList> LoadCustomFieldsForList(TFbQuery& aQuery)
+{
+    aQuery.SetSQL(QStringLiteral("select * from qrvCustomField where Enabled=1"));
     std::vector<TCustomFieldForList> fields;
-    for (query->Open(); !query->Eof(); query->Next())
-        fields.push_back({ query->FieldByName(QStringLiteral("ID")).AsInteger(),
-            query->FieldByName(QStringLiteral("FieldType")).AsInteger() });
+    for (aQuery.Open(); !aQuery.Eof(); aQuery.Next())
+        fields.push_back({ aQuery.FieldByName(QStringLiteral("ID")).AsInteger(),
+            aQuery.FieldByName(QStringLiteral("FieldType")).AsInteger() });
+    aQuery.Close();
     return fields;
 }
 
@@ -78,16 +84,22 @@ int IntegerOr(const Variant& aValue, int aDefault)
 
 TCompetitorsStartFee::TCompetitorsStartFee(
     const TFirebirdManager& aDatabase, const qrvCompetition& aCompetition)
+    : TCompetitorsStartFee(
+        *TIBCQueryWithTransaction::CreateWithTransaction(false, aDatabase.DBName(), aDatabase), aCompetition)
+{
+}
+
+TCompetitorsStartFee::TCompetitorsStartFee(TFbQuery& aQuery, const qrvCompetition& aCompetition)
     : fSettings(FeeSettingsOf(aCompetition))
 {
-    auto query = TIBCQueryWithTransaction::CreateWithTransaction(false, aDatabase.DBName(), aDatabase);
-    query->SetSQL(QStringLiteral("select * from qrvCategory"));
-    for (query->Open(); !query->Eof(); query->Next()) {
+    aQuery.SetSQL(QStringLiteral("select * from qrvCategory"));
+    for (aQuery.Open(); !aQuery.Eof(); aQuery.Next()) {
         auto category = std::make_unique<qrvCategory>();
-        category->LoadFromQuery(*query);
+        category->LoadFromQuery(aQuery);
         category->IsLoaded = true;
         fCategories.push_back(std::move(category));
     }
+    aQuery.Close();
 }
 
 TCompetitorsStartFee::TCompetitorsStartFee(
@@ -262,11 +274,18 @@ void MakeComboFilterList(std::vector<TGridFilterListItem>& aList, const TGridLoo
 std::shared_ptr<TGridLookup> LoadCustomFieldItems(const TFirebirdManager& aDatabase, int aFieldID)
 {
     auto query = TIBCQueryWithTransaction::CreateWithTransaction(false, aDatabase.DBName(), aDatabase);
-    query->SetSQL(
+    return LoadCustomFieldItems(*query, aFieldID);
+}
+
+std::shared_ptr<TGridLookup> LoadCustomFieldItems(TFbQuery& aQuery, int aFieldID)
+{
+    aQuery.SetSQL(
         QStringLiteral("select * from qrvCustomFieldItem_Combo where FieldID=:FieldID order by OrderID"));
-    query->ParamByName(QStringLiteral("FieldID")).SetValue(aFieldID);
-    query->Open();
-    return TGridLookup::FromQuery(*query, QStringLiteral("ID"), QStringLiteral("DISPLAYTEXT"));
+    aQuery.ParamByName(QStringLiteral("FieldID")).SetValue(aFieldID);
+    aQuery.Open();
+    auto items = TGridLookup::FromQuery(aQuery, QStringLiteral("ID"), QStringLiteral("DISPLAYTEXT"));
+    aQuery.Close();
+    return items;
 }
 
 TEditOutcome DeleteCompetitor(const TFirebirdManager& aDatabase, int aCompetitorID)
