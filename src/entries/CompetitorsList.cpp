@@ -109,10 +109,31 @@ TCompetitorsStartFee::TCompetitorsStartFee(
 {
 }
 
+const TCompetitorsStartFee::TFieldIndexes& TCompetitorsStartFee::FieldIndexes(
+    const TGridRowModel& aRows) const
+{
+    // The names are kept as a shared copy of the rows' own: while it is the same list, so are the
+    // places. Rows loaded anew have a list of their own.
+    const QStringList& names = aRows.FieldNames();
+    if (!names.isEmpty() && fFields.Names.constData() == names.constData()
+        && fFields.Names.size() == names.size())
+        return fFields;
+    fFields.Names = aRows.FieldNames();
+    fFields.CategoryID = aRows.FieldIndex(QStringLiteral("CATEGORYID"));
+    fFields.StartFeeType = aRows.FieldIndex(QStringLiteral("STARTFEETYPE"));
+    fFields.EntryDate = aRows.FieldIndex(QStringLiteral("ENTRYDATE"));
+    fFields.CustomStartFee = aRows.FieldIndex(QStringLiteral("CUSTOMSTARTFEE"));
+    fFields.IsRunning.clear();
+    for (int stage = 1; stage <= std::min(fSettings.NumberOfStages, MaxStages); ++stage)
+        fFields.IsRunning.push_back(aRows.FieldIndex(StageColumn(QStringLiteral("ISRUNNING"), stage)));
+    return fFields;
+}
+
 Variant TCompetitorsStartFee::operator()(const TGridRowModel& aRows, int aRow) const
 {
+    const TFieldIndexes& fields = FieldIndexes(aRows);
     const qrvCategory* category = nullptr;
-    const Variant categoryID = aRows.FieldValue(aRow, QStringLiteral("CATEGORYID"));
+    const Variant categoryID = aRows.FieldValue(aRow, fields.CategoryID);
     if (!categoryID.isEmpty() && !categoryID.isUnassigned()) {
         const int id = categoryID.toInt();
         for (const auto& item : fCategories)
@@ -122,12 +143,12 @@ Variant TCompetitorsStartFee::operator()(const TGridRowModel& aRows, int aRow) c
             }
     }
     int running = 0;
-    for (int stage = 1; stage <= std::min(fSettings.NumberOfStages, MaxStages); ++stage)
-        if (IntegerOr(aRows.FieldValue(aRow, StageColumn(QStringLiteral("ISRUNNING"), stage)), 0) == 1)
+    for (const int field : fields.IsRunning)
+        if (IntegerOr(aRows.FieldValue(aRow, field), 0) == 1)
             ++running;
-    return CalculateStartFee(IntegerOr(aRows.FieldValue(aRow, QStringLiteral("STARTFEETYPE")), 0),
-        aRows.FieldValue(aRow, QStringLiteral("ENTRYDATE")),
-        aRows.FieldValue(aRow, QStringLiteral("CUSTOMSTARTFEE")), running, category, fSettings);
+    return CalculateStartFee(IntegerOr(aRows.FieldValue(aRow, fields.StartFeeType), 0),
+        aRows.FieldValue(aRow, fields.EntryDate), aRows.FieldValue(aRow, fields.CustomStartFee), running,
+        category, fSettings);
 }
 
 TCompetitorsInterface CompetitorsInterface(const qrvCompetition& aCompetition)

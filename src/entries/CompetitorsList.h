@@ -7,6 +7,7 @@
 #include "shell/grid/GridFilterProxy.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -48,8 +49,22 @@ public:
     Variant operator()(const TGridRowModel& aRows, int aRow) const;
 
 private:
+    // Where the fields the fee reads lie in rows of these field names: found once per load, not
+    // once per row.
+    struct TFieldIndexes
+    {
+        QStringList Names;
+        int CategoryID = -1;
+        int StartFeeType = -1;
+        int EntryDate = -1;
+        int CustomStartFee = -1;
+        std::vector<int> IsRunning; // stages 1..NumberOfStages
+    };
+    const TFieldIndexes& FieldIndexes(const TGridRowModel& aRows) const;
+
     std::vector<std::unique_ptr<qrvCategory>> fCategories;
     TFeeSettings fSettings;
+    mutable TFieldIndexes fFields;
 };
 
 // Which commands and menu items the competition's switches show.
