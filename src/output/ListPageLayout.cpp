@@ -523,6 +523,7 @@ TListPageLayout WriteListPdf(const TListTable& aTable, const TListPageOptions& a
         aResult = { TPageOutputStatus::NothingToPrint, QString() };
         return layout;
     }
+    KeepPageBuffersInHeap();
     QPdfWriter writer(&aDevice);
     writer.setPageLayout(layout.Document.PageLayout());
     writer.setTitle(layout.Document.Title);

@@ -7,6 +7,11 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <algorithm>
+#include <mutex>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -168,12 +173,25 @@ QImage RenderDocumentPage(const TPageDocument& aDocument, int aPage, double aDot
 
 // --- PDF
 
+void KeepPageBuffersInHeap()
+{
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Buffers up to 32 MB come from the heap, and up to 64 MB of free heap stay with the process.
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    });
+#endif
+}
+
 TPageOutputResult WritePageDocumentPdf(
     const TPageDocument& aDocument, QIODevice& aDevice, int aFromPage, int aToPage)
 {
     const auto [first, last] = PageRange(aDocument, aFromPage, aToPage);
     if (first > last)
         return { TPageOutputStatus::NothingToPrint, QString() };
+    KeepPageBuffersInHeap();
     QPdfWriter writer(&aDevice);
     writer.setPageLayout(aDocument.PageLayout());
     writer.setTitle(aDocument.Title);
