@@ -135,57 +135,84 @@ public:
 
     void Run()
     {
-        int page = 1;
-        BeginPage();
-        int y = DrawHeader(page);
-        TBreakState state = TBreakState::NoTitleYet;
-        const std::size_t count = fTable.Rows.size();
-        fLayout.Rows.reserve(count);
-        for (std::size_t index = 0; index < count; ++index) {
-            const TListRow& row = fTable.Rows[index];
-            switch (row.Kind) {
-            case lrkData:
-            case lrkTotal:
-            case lrkControlCodes:
-                fLayout.Rows.push_back({ page, y });
-                DrawCells(row, y);
-                y += LineHeightOfCanvas();
-                break;
-            default:
-                if (row.Title) {
-                    if (fSeparatePages && state == TBreakState::TitleDrawn) {
-                        ++page;
-                        BeginPage();
-                        y = DrawHeader(page);
-                    }
-                    fLayout.Rows.push_back({ page, y });
-                    UseFont(fsTitle);
-                    DrawText(*row.Title, 0, y);
-                    state = TBreakState::TitleDrawn;
-                } else {
-                    fLayout.Rows.push_back({ page, y });
-                    if (row.Kind == lrkLine) {
-                        const double lineY = y + Round(LineHeightOfCanvas() / 2.0);
-                        Painter().drawLine(QPointF(0, lineY), QPointF(fW, lineY));
-                    }
-                }
-                y += LineHeightOfCanvas();
-                break;
-            }
-            // Nothing follows the last row: no page of its own for a header alone.
-            if (index + 1 < count && y > fH - NeededSpaceForNextLine(index)) {
-                ++page;
-                BeginPage();
-                y = DrawHeader(page);
-                if (state == TBreakState::TitleDrawn)
-                    state = TBreakState::BrokenAfterTitle;
-            }
-        }
-        fRecorder.Finish();
-        fLayout.PageCount = page;
+        Start();
+        Continue(0);
     }
 
+    // The first page with its header.
+    void Start()
+    {
+        fPage = 1;
+        BeginPage();
+        fY = DrawHeader(fPage);
+        fLayout.Rows.reserve(fTable.Rows.size());
+    }
+
+    // Lays out rows until page aPages is complete (a later page is begun; 0: to the end); true when
+    // every row is laid out and the last page ended.
+    bool Continue(int aPages)
+    {
+        const std::size_t count = fTable.Rows.size();
+        while (fIndex < count) {
+            if (aPages > 0 && fPage > aPages)
+                return false;
+            LayOutRow(fIndex++);
+        }
+        if (!fFinished) {
+            fRecorder.Finish();
+            fLayout.PageCount = fPage;
+            fFinished = true;
+        }
+        return true;
+    }
+
+    bool Finished() const { return fFinished; }
+    // Pages laid out whole: the page being filled is not.
+    int ReadyPages() const { return fFinished ? fPage : fPage - 1; }
+
 private:
+    void LayOutRow(std::size_t aIndex)
+    {
+        const TListRow& row = fTable.Rows[aIndex];
+        switch (row.Kind) {
+        case lrkData:
+        case lrkTotal:
+        case lrkControlCodes:
+            fLayout.Rows.push_back({ fPage, fY });
+            DrawCells(row, fY);
+            fY += LineHeightOfCanvas();
+            break;
+        default:
+            if (row.Title) {
+                if (fSeparatePages && fBreakState == TBreakState::TitleDrawn) {
+                    ++fPage;
+                    BeginPage();
+                    fY = DrawHeader(fPage);
+                }
+                fLayout.Rows.push_back({ fPage, fY });
+                UseFont(fsTitle);
+                DrawText(*row.Title, 0, fY);
+                fBreakState = TBreakState::TitleDrawn;
+            } else {
+                fLayout.Rows.push_back({ fPage, fY });
+                if (row.Kind == lrkLine) {
+                    const double lineY = fY + Round(LineHeightOfCanvas() / 2.0);
+                    Painter().drawLine(QPointF(0, lineY), QPointF(fW, lineY));
+                }
+            }
+            fY += LineHeightOfCanvas();
+            break;
+        }
+        // Nothing follows the last row: no page of its own for a header alone.
+        if (aIndex + 1 < fTable.Rows.size() && fY > fH - NeededSpaceForNextLine(aIndex)) {
+            ++fPage;
+            BeginPage();
+            fY = DrawHeader(fPage);
+            if (fBreakState == TBreakState::TitleDrawn)
+                fBreakState = TBreakState::BrokenAfterTitle;
+        }
+    }
+
     struct TFontInfo
     {
         QFont Font;
@@ -333,6 +360,12 @@ private:
     std::array<TFontInfo, fsCount> fFonts;
     TFontSlot fCurrent = fsList;
     bool fFontSet = false;
+    // Where the layout stands between steps.
+    int fPage = 0;
+    int fY = 0;
+    TBreakState fBreakState = TBreakState::NoTitleYet;
+    std::size_t fIndex = 0;
+    bool fFinished = false;
 };
 
 } // namespace
@@ -511,6 +544,48 @@ TListPageLayout GeneratePrintPreview(const TListTable& aTable, const TListPageOp
     painter.SetListFont(listFont);
     painter.Run();
     return layout;
+}
+
+struct TListPageLayouter::TRun
+{
+    TRun(const TListTable& aTable, const TListPageOptions& aOptions, const TListPageSetup& aSetup,
+        TListPageLayout& aLayout, const QFont& aListFont)
+        : Sink(aLayout.Document)
+        , Painter(aTable, aOptions, aSetup, aLayout, Sink)
+    {
+        Painter.SetListFont(aListFont);
+        Painter.Start();
+    }
+
+    TRecorderSink Sink;
+    TListPagePainter Painter;
+};
+
+TListPageLayouter::TListPageLayouter(std::shared_ptr<const TListTable> aTable,
+    const TListPageOptions& aOptions, const TListPageSetup& aSetup, const TFontTooBigQuestion& aAskFontTooBig)
+    : fTable(std::move(aTable))
+    , fLayout(std::make_shared<TListPageLayout>())
+{
+    QFont listFont;
+    if (fTable && PrepareLayout(*fTable, aOptions, aSetup, aAskFontTooBig, *fLayout, listFont))
+        fRun = std::make_unique<TRun>(*fTable, aOptions, aSetup, *fLayout, listFont);
+}
+
+TListPageLayouter::~TListPageLayouter() = default;
+
+bool TListPageLayouter::LayOutPages(int aPages)
+{
+    return !fRun || fRun->Painter.Continue(aPages);
+}
+
+bool TListPageLayouter::Finished() const
+{
+    return !fRun || fRun->Painter.Finished();
+}
+
+int TListPageLayouter::ReadyPages() const
+{
+    return fRun ? fRun->Painter.ReadyPages() : 0;
 }
 
 TListPageLayout WriteListPdf(const TListTable& aTable, const TListPageOptions& aOptions,
