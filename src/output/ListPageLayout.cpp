@@ -7,6 +7,7 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QIODevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>

@@ -3,11 +3,20 @@
 #include "core/base/Translations.h"
 
 #include <QFile>
+#include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
+#include <QPixmap>
+#include <QPolygonF>
+#include <QRegion>
 #include <QSaveFile>
+#include <QTextItem>
 #include <algorithm>
+#include <climits>
 #include <mutex>
+#include <type_traits>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -64,6 +73,390 @@ int TPageDocument::AddPicture(const QImage& aImage)
     return int(Pictures.size()) - 1;
 }
 
+// --- Recording
+
+namespace {
+
+// The recording's own resolution: a layout's painter is scaled to it, the replay scales from it to
+// the device's.
+constexpr int RecordingDotsPerInch = 96;
+
+struct TSetPen
+{
+    QPen Pen;
+};
+struct TSetBrush
+{
+    QBrush Brush;
+};
+struct TSetBrushOrigin
+{
+    QPointF Origin;
+};
+struct TSetBackground
+{
+    QBrush Brush;
+    Qt::BGMode Mode;
+};
+struct TSetTransform
+{
+    QTransform Transform;
+};
+struct TSetClipEnabled
+{
+    bool Enabled;
+};
+struct TSetClipRegion
+{
+    QRegion Region;
+    Qt::ClipOperation Operation;
+};
+struct TSetClipPath
+{
+    QPainterPath Path;
+    Qt::ClipOperation Operation;
+};
+struct TSetHints
+{
+    QPainter::RenderHints Hints;
+};
+struct TSetComposition
+{
+    QPainter::CompositionMode Mode;
+};
+struct TSetOpacity
+{
+    qreal Opacity;
+};
+struct TDrawRect
+{
+    QRectF Rect;
+};
+struct TDrawLine
+{
+    QLineF Line;
+};
+struct TDrawPath
+{
+    QPainterPath Path;
+};
+struct TDrawPolygon
+{
+    QPolygonF Points;
+    QPaintEngine::PolygonDrawMode Mode;
+};
+struct TDrawEllipse
+{
+    QRectF Rect;
+};
+struct TDrawPoints
+{
+    QPolygonF Points;
+};
+// One text item as the painter hands it over: already placed, in the item's font without its
+// decorations (the painter draws underlines and strike-outs as lines of their own).
+struct TDrawText
+{
+    QPointF Position;
+    QString Text;
+    QFont Font;
+};
+struct TDrawImage
+{
+    QRectF Target;
+    QImage Image;
+    QRectF Source;
+    Qt::ImageConversionFlags Flags;
+};
+struct TDrawTiledImage
+{
+    QRectF Rect;
+    QImage Image;
+    QPointF Offset;
+};
+
+using TPaintCommand = std::variant<TSetPen, TSetBrush, TSetBrushOrigin, TSetBackground, TSetTransform,
+    TSetClipEnabled, TSetClipRegion, TSetClipPath, TSetHints, TSetComposition, TSetOpacity, TDrawRect,
+    TDrawLine, TDrawPath, TDrawPolygon, TDrawEllipse, TDrawPoints, TDrawText, TDrawImage, TDrawTiledImage>;
+
+} // namespace
+
+class TPageRecording
+{
+public:
+    std::vector<TPaintCommand> Commands;
+
+    // Plays the commands on aPainter, whose current coordinates have the page's top-left edge at
+    // (0, 0) in device pixels.
+    void Replay(QPainter& aPainter) const;
+};
+
+namespace {
+
+// Keeps what a painter does as commands of a recording.
+class TRecordingEngine : public QPaintEngine
+{
+public:
+    explicit TRecordingEngine(TPageRecording& aRecording)
+        : QPaintEngine(QPaintEngine::AllFeatures)
+        , fRecording(aRecording)
+    {
+    }
+
+    bool begin(QPaintDevice*) override
+    {
+        setActive(true);
+        return true;
+    }
+    bool end() override
+    {
+        setActive(false);
+        return true;
+    }
+    Type type() const override { return QPaintEngine::User; }
+
+    void updateState(const QPaintEngineState& aState) override
+    {
+        const DirtyFlags flags = aState.state();
+        if (flags & DirtyPen)
+            Add(TSetPen { aState.pen() });
+        if (flags & DirtyBrush)
+            Add(TSetBrush { aState.brush() });
+        if (flags & DirtyBrushOrigin)
+            Add(TSetBrushOrigin { aState.brushOrigin() });
+        if (flags & (DirtyBackground | DirtyBackgroundMode))
+            Add(TSetBackground { aState.backgroundBrush(), aState.backgroundMode() });
+        if (flags & DirtyTransform)
+            Add(TSetTransform { aState.transform() });
+        if (flags & DirtyClipEnabled)
+            Add(TSetClipEnabled { aState.isClipEnabled() });
+        if (flags & DirtyClipRegion)
+            Add(TSetClipRegion { aState.clipRegion(), aState.clipOperation() });
+        if (flags & DirtyClipPath)
+            Add(TSetClipPath { aState.clipPath(), aState.clipOperation() });
+        if (flags & DirtyHints)
+            Add(TSetHints { aState.renderHints() });
+        if (flags & DirtyCompositionMode)
+            Add(TSetComposition { aState.compositionMode() });
+        if (flags & DirtyOpacity)
+            Add(TSetOpacity { aState.opacity() });
+    }
+
+    void drawRects(const QRectF* aRects, int aCount) override
+    {
+        for (int i = 0; i < aCount; ++i)
+            Add(TDrawRect { aRects[i] });
+    }
+    void drawRects(const QRect* aRects, int aCount) override
+    {
+        for (int i = 0; i < aCount; ++i)
+            Add(TDrawRect { QRectF(aRects[i]) });
+    }
+    void drawLines(const QLineF* aLines, int aCount) override
+    {
+        for (int i = 0; i < aCount; ++i)
+            Add(TDrawLine { aLines[i] });
+    }
+    void drawLines(const QLine* aLines, int aCount) override
+    {
+        for (int i = 0; i < aCount; ++i)
+            Add(TDrawLine { QLineF(aLines[i]) });
+    }
+    void drawPath(const QPainterPath& aPath) override { Add(TDrawPath { aPath }); }
+    void drawPolygon(const QPointF* aPoints, int aCount, PolygonDrawMode aMode) override
+    {
+        Add(TDrawPolygon { QPolygonF(QList<QPointF>(aPoints, aPoints + aCount)), aMode });
+    }
+    void drawPolygon(const QPoint* aPoints, int aCount, PolygonDrawMode aMode) override
+    {
+        QPolygonF points;
+        points.reserve(aCount);
+        for (int i = 0; i < aCount; ++i)
+            points.append(QPointF(aPoints[i]));
+        Add(TDrawPolygon { points, aMode });
+    }
+    void drawEllipse(const QRectF& aRect) override { Add(TDrawEllipse { aRect }); }
+    void drawEllipse(const QRect& aRect) override { Add(TDrawEllipse { QRectF(aRect) }); }
+    void drawPoints(const QPointF* aPoints, int aCount) override
+    {
+        Add(TDrawPoints { QPolygonF(QList<QPointF>(aPoints, aPoints + aCount)) });
+    }
+    void drawTextItem(const QPointF& aPosition, const QTextItem& aItem) override
+    {
+        const QString text = aItem.text();
+        if (text.isEmpty()) {
+            QPaintEngine::drawTextItem(aPosition, aItem); // glyphs without characters: as a path
+            return;
+        }
+        QFont font = aItem.font();
+        font.setUnderline(false);
+        font.setStrikeOut(false);
+        font.setOverline(false);
+        Add(TDrawText { aPosition, text, font });
+    }
+    void drawPixmap(const QRectF& aTarget, const QPixmap& aPixmap, const QRectF& aSource) override
+    {
+        Add(TDrawImage { aTarget, aPixmap.toImage(), aSource, Qt::AutoColor });
+    }
+    void drawImage(const QRectF& aTarget, const QImage& aImage, const QRectF& aSource,
+        Qt::ImageConversionFlags aFlags) override
+    {
+        Add(TDrawImage { aTarget, aImage, aSource, aFlags });
+    }
+    void drawTiledPixmap(const QRectF& aRect, const QPixmap& aPixmap, const QPointF& aOffset) override
+    {
+        Add(TDrawTiledImage { aRect, aPixmap.toImage(), aOffset });
+    }
+
+private:
+    template <typename T> void Add(T&& aCommand)
+    {
+        fRecording.Commands.emplace_back(std::forward<T>(aCommand));
+    }
+
+    TPageRecording& fRecording;
+};
+
+} // namespace
+
+// A paint device that records: 96 dots per inch, as large as any paper.
+class TPageRecorder::TDevice : public QPaintDevice
+{
+public:
+    TDevice()
+        : Recording(std::make_shared<TPageRecording>())
+        , fEngine(*Recording)
+    {
+    }
+    ~TDevice() override = default;
+
+    QPaintEngine* paintEngine() const override { return const_cast<TRecordingEngine*>(&fEngine); }
+
+    std::shared_ptr<TPageRecording> Recording;
+
+protected:
+    int metric(PaintDeviceMetric aMetric) const override
+    {
+        constexpr int size = 1000000; // pixels, more than ten metres
+        switch (aMetric) {
+        case PdmWidth:
+        case PdmHeight:
+            return size;
+        case PdmWidthMM:
+        case PdmHeightMM:
+            return int(size * 25.4 / RecordingDotsPerInch);
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return RecordingDotsPerInch;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(aMetric);
+        }
+    }
+
+private:
+    TRecordingEngine fEngine;
+};
+
+void TPageRecording::Replay(QPainter& aPainter) const
+{
+    aPainter.save();
+    QTransform world = aPainter.transform();
+    const QPaintDevice* device = aPainter.device();
+    world.scale(qreal(device->logicalDpiX()) / RecordingDotsPerInch,
+        qreal(device->logicalDpiY()) / RecordingDotsPerInch);
+    aPainter.setTransform(world);
+    for (const TPaintCommand& command : Commands) {
+        std::visit(
+            [&aPainter, &world](const auto& aCommand) {
+                using T = std::decay_t<decltype(aCommand)>;
+                if constexpr (std::is_same_v<T, TSetPen>) {
+                    aPainter.setPen(aCommand.Pen);
+                } else if constexpr (std::is_same_v<T, TSetBrush>) {
+                    aPainter.setBrush(aCommand.Brush);
+                } else if constexpr (std::is_same_v<T, TSetBrushOrigin>) {
+                    aPainter.setBrushOrigin(aCommand.Origin);
+                } else if constexpr (std::is_same_v<T, TSetBackground>) {
+                    aPainter.setBackground(aCommand.Brush);
+                    aPainter.setBackgroundMode(aCommand.Mode);
+                } else if constexpr (std::is_same_v<T, TSetTransform>) {
+                    aPainter.setTransform(aCommand.Transform * world);
+                } else if constexpr (std::is_same_v<T, TSetClipEnabled>) {
+                    aPainter.setClipping(aCommand.Enabled);
+                } else if constexpr (std::is_same_v<T, TSetClipRegion>) {
+                    aPainter.setClipRegion(aCommand.Region, aCommand.Operation);
+                } else if constexpr (std::is_same_v<T, TSetClipPath>) {
+                    aPainter.setClipPath(aCommand.Path, aCommand.Operation);
+                } else if constexpr (std::is_same_v<T, TSetHints>) {
+                    // The replaying device keeps its own text antialiasing.
+                    aPainter.setRenderHint(
+                        QPainter::Antialiasing, aCommand.Hints.testFlag(QPainter::Antialiasing));
+                    aPainter.setRenderHint(QPainter::SmoothPixmapTransform,
+                        aCommand.Hints.testFlag(QPainter::SmoothPixmapTransform));
+                    aPainter.setRenderHint(QPainter::NonCosmeticBrushPatterns,
+                        aCommand.Hints.testFlag(QPainter::NonCosmeticBrushPatterns));
+                } else if constexpr (std::is_same_v<T, TSetComposition>) {
+                    aPainter.setCompositionMode(aCommand.Mode);
+                } else if constexpr (std::is_same_v<T, TSetOpacity>) {
+                    aPainter.setOpacity(aCommand.Opacity);
+                } else if constexpr (std::is_same_v<T, TDrawRect>) {
+                    aPainter.drawRect(aCommand.Rect);
+                } else if constexpr (std::is_same_v<T, TDrawLine>) {
+                    aPainter.drawLine(aCommand.Line);
+                } else if constexpr (std::is_same_v<T, TDrawPath>) {
+                    aPainter.drawPath(aCommand.Path);
+                } else if constexpr (std::is_same_v<T, TDrawPolygon>) {
+                    switch (aCommand.Mode) {
+                    case QPaintEngine::OddEvenMode:
+                        aPainter.drawPolygon(aCommand.Points, Qt::OddEvenFill);
+                        break;
+                    case QPaintEngine::WindingMode:
+                        aPainter.drawPolygon(aCommand.Points, Qt::WindingFill);
+                        break;
+                    case QPaintEngine::ConvexMode:
+                        aPainter.drawConvexPolygon(aCommand.Points);
+                        break;
+                    case QPaintEngine::PolylineMode:
+                        aPainter.drawPolyline(aCommand.Points);
+                        break;
+                    }
+                } else if constexpr (std::is_same_v<T, TDrawEllipse>) {
+                    aPainter.drawEllipse(aCommand.Rect);
+                } else if constexpr (std::is_same_v<T, TDrawPoints>) {
+                    aPainter.drawPoints(aCommand.Points);
+                } else if constexpr (std::is_same_v<T, TDrawText>) {
+                    // The item's top-left corner, its baseline one ascent below: one line, not
+                    // clipped, as it was laid out.
+                    aPainter.setFont(aCommand.Font);
+                    const QFontMetrics metrics(aCommand.Font);
+                    const QPointF topLeft(aCommand.Position.x(), aCommand.Position.y() - metrics.ascent());
+                    aPainter.drawText(QRectF(topLeft, QSizeF(1, 1)),
+                        Qt::TextSingleLine | Qt::TextDontClip | Qt::TextForceLeftToRight, aCommand.Text);
+                } else if constexpr (std::is_same_v<T, TDrawImage>) {
+                    aPainter.drawImage(aCommand.Target, aCommand.Image, aCommand.Source, aCommand.Flags);
+                } else if constexpr (std::is_same_v<T, TDrawTiledImage>) {
+                    aPainter.save();
+                    QBrush brush(aCommand.Image);
+                    brush.setTransform(QTransform::fromTranslate(-aCommand.Offset.x(), -aCommand.Offset.y())
+                        * QTransform::fromTranslate(aCommand.Rect.x(), aCommand.Rect.y()));
+                    aPainter.fillRect(aCommand.Rect, brush);
+                    aPainter.restore();
+                }
+            },
+            command);
+    }
+    aPainter.restore();
+}
+
 // --- TPageRecorder
 
 TPageRecorder::TPageRecorder(TPageDocument& aDocument)
@@ -78,10 +471,10 @@ TPageRecorder::~TPageRecorder()
 
 void TPageRecorder::BeginChunk()
 {
-    fChunk = std::make_unique<QPicture>();
+    fChunk = std::make_unique<TDevice>();
     fPainter = std::make_unique<QPainter>(fChunk.get());
-    // One unit is a hundredth of a millimetre at the picture's own resolution.
-    fPainter->scale(fChunk->logicalDpiX() / UnitsPerInch, fChunk->logicalDpiY() / UnitsPerInch);
+    // One unit is a hundredth of a millimetre at the recording's own resolution.
+    fPainter->scale(RecordingDotsPerInch / UnitsPerInch, RecordingDotsPerInch / UnitsPerInch);
 }
 
 void TPageRecorder::EndChunk()
@@ -90,8 +483,8 @@ void TPageRecorder::EndChunk()
         return;
     fPainter->end();
     fPainter.reset();
-    if (!fChunk->isNull())
-        fDocument.Pages.back().Items.emplace_back(std::move(*fChunk));
+    if (!fChunk->Recording->Commands.empty())
+        fDocument.Pages.back().Items.emplace_back(std::shared_ptr<const TPageRecording>(fChunk->Recording));
     fChunk.reset();
 }
 
@@ -138,8 +531,8 @@ void PaintDocumentPage(const TPageDocument& aDocument, int aPage, QPainter& aPai
     const double scaleX = device->logicalDpiX() / UnitsPerInch;
     const double scaleY = device->logicalDpiY() / UnitsPerInch;
     for (const TPageItem& item : aDocument.Pages[std::size_t(aPage)].Items) {
-        if (const auto* chunk = std::get_if<QPicture>(&item)) {
-            aPainter.drawPicture(0, 0, *chunk);
+        if (const auto* chunk = std::get_if<std::shared_ptr<const TPageRecording>>(&item)) {
+            (*chunk)->Replay(aPainter);
             continue;
         }
         const auto& placement = std::get<TPicturePlacement>(item);

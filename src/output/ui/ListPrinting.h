@@ -71,7 +71,7 @@ public:
     void FinishLayout() { LayOutUntil(0); }
 
     // Pages laid out before the preview shows the first, and at each later step.
-    static constexpr int FirstStepPages = 4;
+    static constexpr int FirstStepPages = 8;
     static constexpr int StepPages = 8;
 
     // Which commands are available: in print-preview mode those of the preview's state, with Print,
