@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -292,6 +293,52 @@ TListTable ResultsPage(const QString& aSecondTime = QStringLiteral("51:40"))
     table.Plain(lrkBlank);
     table.Row(lrkTotal, { "", "Total", "", "3", "" });
     return table.Table;
+}
+
+// The preview lays a long list out a few pages at a time: whatever the steps, the pages and where
+// each row went are those of the layout in one go, and the layouter works on its own table.
+TEST_F(ListPages, LaidOutPageByPageTheListIsTheSameAsInOneGo)
+{
+    TTableBuilder builder({ QStringLiteral("Place>"), QStringLiteral("Name") });
+    for (int group = 0; group < 12; ++group)
+        builder.Title(QStringLiteral("Class %1").arg(group)).Data(20 + group * 7).Plain(lrkLine);
+    const TListPageLayout whole = Layout(builder.Table);
+    ASSERT_GT(whole.PageCount, 6);
+
+    auto table = std::make_shared<TListTable>(builder.Table);
+    TListPageLayouter layouter(table, Options(), setup);
+    table.reset(); // the layouter keeps what it was given
+    EXPECT_EQ(layouter.ReadyPages(), 0);
+    int ready = 0;
+    for (int step = 1; !layouter.LayOutPages(step * 2 - 1); ++step) {
+        EXPECT_GE(layouter.ReadyPages(), step * 2 - 1);
+        EXPECT_GT(layouter.ReadyPages(), ready);
+        EXPECT_LT(layouter.ReadyPages(), whole.PageCount);
+        EXPECT_EQ(layouter.Layout()->PageCount, 0) << "known only at the end";
+        ready = layouter.ReadyPages();
+    }
+    ASSERT_TRUE(layouter.Finished());
+    const TListPageLayout& stepped = *layouter.Layout();
+    EXPECT_EQ(layouter.ReadyPages(), whole.PageCount);
+    EXPECT_EQ(stepped.PageCount, whole.PageCount);
+    EXPECT_EQ(stepped.Document.PageCount(), whole.PageCount);
+    ASSERT_EQ(stepped.Rows.size(), whole.Rows.size());
+    for (std::size_t row = 0; row < whole.Rows.size(); ++row) {
+        EXPECT_EQ(stepped.Rows[row].Page, whole.Rows[row].Page) << row;
+        EXPECT_EQ(stepped.Rows[row].Y, whole.Rows[row].Y) << row;
+    }
+    for (const int page : { 0, whole.PageCount / 2, whole.PageCount - 1 })
+        EXPECT_EQ(
+            RenderDocumentPage(stepped.Document, page, 60), RenderDocumentPage(whole.Document, page, 60))
+            << page;
+
+    // A cancelled question: finished at once, without pages.
+    answer = TModalResult::mrCancel;
+    TListPageLayouter cancelled(std::make_shared<TListTable>(TTableBuilder({ QString(400, u'W') }).Table),
+        Options(), setup, [this](const QString&) { return answer; });
+    EXPECT_TRUE(cancelled.Finished());
+    EXPECT_TRUE(cancelled.Layout()->Cancelled);
+    EXPECT_EQ(cancelled.ReadyPages(), 0);
 }
 
 TEST_F(ListPages, AResultsPageMatchesItsGoldenImageAndAChangedCellDoesNot)
