@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -430,14 +431,22 @@ std::vector<int> CalculateWidths(const TListTable& aTable, const QFont& aListFon
 {
     const std::size_t columns = aTable.Columns.size();
     std::vector<double> widths(columns, 0.0);
-    const QFont bold = Bold(aListFont);
-    const QFontMetricsF plainMetrics(aListFont);
-    const QFontMetricsF boldMetrics(bold);
-    for (std::size_t column = 0; column < columns; ++column)
-        widths[column] = boldMetrics.horizontalAdvance(aTable.Columns[column].Title);
-    // A large list repeats few texts: measure each once per style.
-    QHash<std::int32_t, double> plainWidths;
-    QHash<std::int32_t, double> boldWidths;
+    {
+        const QFontMetricsF boldMetrics(Bold(aListFont));
+        for (std::size_t column = 0; column < columns; ++column)
+            widths[column] = boldMetrics.horizontalAdvance(aTable.Columns[column].Title);
+    }
+    // A large list repeats few texts: each distinct text is measured once per style, the texts
+    // shared out among a few threads (measuring is shaping, the dearest part of a layout).
+    std::int32_t largestIndex = -1;
+    for (const TListRow& row : aTable.Rows)
+        if (row.Kind == lrkData || row.Kind == lrkTotal)
+            for (const TListCell& cell : row.Cells)
+                largestIndex = std::max(largestIndex, cell.TextIndex);
+    const std::size_t textCount = std::size_t(largestIndex + 1);
+    // Index 2 x text + 1 for bold: its width, or -1 where no cell needs it.
+    std::vector<double> measured(2 * textCount, -1.0);
+    std::vector<std::size_t> wanted;
     for (const TListRow& row : aTable.Rows) {
         if (row.Kind != lrkData && row.Kind != lrkTotal)
             continue;
@@ -445,14 +454,51 @@ std::vector<int> CalculateWidths(const TListTable& aTable, const QFont& aListFon
             const TListCell& cell = row.Cells[column];
             if (!cell.IsSet())
                 continue;
-            QHash<std::int32_t, double>& cache = cell.IsMarked() ? boldWidths : plainWidths;
-            auto found = cache.constFind(cell.TextIndex);
-            if (found == cache.constEnd()) {
-                const QString text = aTable.Text(cell).value_or(QString());
-                found = cache.insert(
-                    cell.TextIndex, (cell.IsMarked() ? boldMetrics : plainMetrics).horizontalAdvance(text));
+            const std::size_t slot = 2 * std::size_t(cell.TextIndex) + (cell.IsMarked() ? 1 : 0);
+            if (measured[slot] < 0) {
+                measured[slot] = 0;
+                wanted.push_back(slot);
             }
-            widths[column] = std::max(widths[column], *found);
+        }
+    }
+    const auto measure = [&aTable, &aListFont, &measured, &wanted](std::size_t aFrom, std::size_t aTo) {
+        // Fonts of their own: a font's private data must not be shared between threads.
+        QFont plain = aListFont;
+        const int pixels = std::max(1, aListFont.pixelSize());
+        plain.setPixelSize(pixels + 1); // a change: the copy gets private data of its own
+        plain.setPixelSize(pixels);
+        const QFontMetricsF plainMetrics(plain);
+        const QFontMetricsF boldMetrics(Bold(plain));
+        TListCell cell;
+        for (std::size_t i = aFrom; i < aTo; ++i) {
+            const std::size_t slot = wanted[i];
+            cell.TextIndex = std::int32_t(slot / 2);
+            const QString text = aTable.Text(cell).value_or(QString());
+            measured[slot] = (slot % 2 ? boldMetrics : plainMetrics).horizontalAdvance(text);
+        }
+    };
+    constexpr std::size_t TextsPerThread = 2000;
+    const std::size_t threads = std::clamp<std::size_t>(
+        wanted.size() / TextsPerThread, 1, std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    if (threads == 1) {
+        measure(0, wanted.size());
+    } else {
+        std::vector<std::thread> workers;
+        const std::size_t share = (wanted.size() + threads - 1) / threads;
+        for (std::size_t from = share; from < wanted.size(); from += share)
+            workers.emplace_back(measure, from, std::min(wanted.size(), from + share));
+        measure(0, std::min(wanted.size(), share));
+        for (std::thread& worker : workers)
+            worker.join();
+    }
+    for (const TListRow& row : aTable.Rows) {
+        if (row.Kind != lrkData && row.Kind != lrkTotal)
+            continue;
+        for (std::size_t column = 0; column < columns && column < row.Cells.size(); ++column) {
+            const TListCell& cell = row.Cells[column];
+            if (cell.IsSet())
+                widths[column] = std::max(
+                    widths[column], measured[2 * std::size_t(cell.TextIndex) + (cell.IsMarked() ? 1 : 0)]);
         }
     }
     std::vector<int> result;

@@ -6,8 +6,10 @@
 #include "output/ListPageLayout.h"
 #include "support/TestPrinters.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -293,6 +295,40 @@ TListTable ResultsPage(const QString& aSecondTime = QStringLiteral("51:40"))
     table.Plain(lrkBlank);
     table.Row(lrkTotal, { "", "Total", "", "3", "" });
     return table.Table;
+}
+
+// A large list's texts are measured by several threads: each column is as wide as its widest text,
+// marked cells measured bold, whichever thread measured them.
+TEST_F(ListPages, ColumnsOfALargeListAreAsWideAsTheirWidestText)
+{
+    TTableBuilder builder({ QStringLiteral("Place>"), QStringLiteral("Name"), QStringLiteral("Time>") });
+    for (int i = 0; i < 9000; ++i)
+        builder.Row(lrkData,
+            { QStringLiteral("%1.").arg(i + 1),
+                QStringLiteral("Runner %1 %2").arg(i).arg(QString(i % 37, u'W')),
+                QStringLiteral("%1:%2").arg(i / 60).arg(i % 60, 2, 10, QLatin1Char('0')) },
+            i % 5 == 0 ? 2 : -1);
+    builder.Row(lrkBlank, { QString(200, u'W') }); // not measured
+    const QFont font = AssignFont(QFont(QStringLiteral("Arial"), 8));
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetricsF plainMetrics(font);
+    const QFontMetricsF boldMetrics(bold);
+    std::vector<double> expected;
+    for (const TListColumn& column : builder.Table.Columns)
+        expected.push_back(boldMetrics.horizontalAdvance(column.Title));
+    for (const TListRow& row : builder.Table.Rows) {
+        if (row.Kind != lrkData)
+            continue;
+        for (std::size_t column = 0; column < row.Cells.size(); ++column)
+            expected[column] = std::max(expected[column],
+                (row.Cells[column].IsMarked() ? boldMetrics : plainMetrics)
+                    .horizontalAdvance(builder.Table.Text(row.Cells[column]).value_or(QString())));
+    }
+    const std::vector<int> widths = CalculateWidths(builder.Table, font);
+    ASSERT_EQ(widths.size(), expected.size());
+    for (std::size_t column = 0; column < widths.size(); ++column)
+        EXPECT_EQ(widths[column], int(std::ceil(expected[column]))) << column;
 }
 
 // The preview lays a long list out a few pages at a time: whatever the steps, the pages and where
