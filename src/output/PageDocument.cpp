@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <mutex>
+#include <optional>
 #include <type_traits>
 
 #if defined(__GLIBC__)
@@ -84,23 +85,33 @@ constexpr int RecordingDotsPerInch = 96;
 struct TSetPen
 {
     QPen Pen;
+
+    bool operator==(const TSetPen&) const = default;
 };
 struct TSetBrush
 {
     QBrush Brush;
+
+    bool operator==(const TSetBrush&) const = default;
 };
 struct TSetBrushOrigin
 {
     QPointF Origin;
+
+    bool operator==(const TSetBrushOrigin&) const = default;
 };
 struct TSetBackground
 {
     QBrush Brush;
     Qt::BGMode Mode;
+
+    bool operator==(const TSetBackground&) const = default;
 };
 struct TSetTransform
 {
     QTransform Transform;
+
+    bool operator==(const TSetTransform&) const = default;
 };
 struct TSetClipEnabled
 {
@@ -110,23 +121,33 @@ struct TSetClipRegion
 {
     QRegion Region;
     Qt::ClipOperation Operation;
+
+    bool operator==(const TSetClipRegion&) const = default;
 };
 struct TSetClipPath
 {
     QPainterPath Path;
     Qt::ClipOperation Operation;
+
+    bool operator==(const TSetClipPath&) const = default;
 };
 struct TSetHints
 {
     QPainter::RenderHints Hints;
+
+    bool operator==(const TSetHints&) const = default;
 };
 struct TSetComposition
 {
     QPainter::CompositionMode Mode;
+
+    bool operator==(const TSetComposition&) const = default;
 };
 struct TSetOpacity
 {
     qreal Opacity;
+
+    bool operator==(const TSetOpacity&) const = default;
 };
 struct TDrawRect
 {
@@ -215,31 +236,45 @@ public:
     }
     Type type() const override { return QPaintEngine::User; }
 
+    // The painter hands much of its state over again around every text. Settings that stand alone
+    // (pens, brushes, hints…) are kept until something is drawn and recorded only when they differ
+    // from what the replay has then. Transforms and clips are recorded in their order (a clip is
+    // taken in the transform of its time); a clip equal to the last one, with no other transform
+    // and no clipping switched since, changes nothing and is left out.
     void updateState(const QPaintEngineState& aState) override
     {
         const DirtyFlags flags = aState.state();
         if (flags & DirtyPen)
-            Add(TSetPen { aState.pen() });
+            fPen.Pending = TSetPen { aState.pen() };
         if (flags & DirtyBrush)
-            Add(TSetBrush { aState.brush() });
+            fBrush.Pending = TSetBrush { aState.brush() };
         if (flags & DirtyBrushOrigin)
-            Add(TSetBrushOrigin { aState.brushOrigin() });
+            fBrushOrigin.Pending = TSetBrushOrigin { aState.brushOrigin() };
         if (flags & (DirtyBackground | DirtyBackgroundMode))
-            Add(TSetBackground { aState.backgroundBrush(), aState.backgroundMode() });
-        if (flags & DirtyTransform)
-            Add(TSetTransform { aState.transform() });
-        if (flags & DirtyClipEnabled)
-            Add(TSetClipEnabled { aState.isClipEnabled() });
+            fBackground.Pending = TSetBackground { aState.backgroundBrush(), aState.backgroundMode() };
+        if (flags & DirtyTransform) {
+            TSetTransform transform { aState.transform() };
+            if (fTransform != transform) {
+                Add(transform);
+                fTransform = std::move(transform);
+                fClipStale = true;
+            }
+        }
+        if (flags & DirtyClipEnabled && fClipEnabled != aState.isClipEnabled()) {
+            fClipEnabled = aState.isClipEnabled();
+            Add(TSetClipEnabled { *fClipEnabled });
+            fClipStale = true;
+        }
         if (flags & DirtyClipRegion)
-            Add(TSetClipRegion { aState.clipRegion(), aState.clipOperation() });
+            SetClip(TSetClipRegion { aState.clipRegion(), aState.clipOperation() });
         if (flags & DirtyClipPath)
-            Add(TSetClipPath { aState.clipPath(), aState.clipOperation() });
+            SetClip(TSetClipPath { aState.clipPath(), aState.clipOperation() });
         if (flags & DirtyHints)
-            Add(TSetHints { aState.renderHints() });
+            fHints.Pending = TSetHints { aState.renderHints() };
         if (flags & DirtyCompositionMode)
-            Add(TSetComposition { aState.compositionMode() });
+            fComposition.Pending = TSetComposition { aState.compositionMode() };
         if (flags & DirtyOpacity)
-            Add(TSetOpacity { aState.opacity() });
+            fOpacity.Pending = TSetOpacity { aState.opacity() };
     }
 
     void drawRects(const QRectF* aRects, int aCount) override
@@ -309,12 +344,70 @@ public:
     }
 
 private:
+    // A setting waiting for the next drawing, and the value the replay has.
+    template <typename T> struct TSetting
+    {
+        std::optional<T> Pending;
+        std::optional<T> Recorded;
+    };
+
     template <typename T> void Add(T&& aCommand)
     {
+        if constexpr (!IsSetting<std::decay_t<T>>)
+            RecordSettings();
         fRecording.Commands.emplace_back(std::forward<T>(aCommand));
     }
 
+    template <typename T>
+    static constexpr bool IsSetting = std::is_same_v<T, TSetPen> || std::is_same_v<T, TSetBrush> || std::is_same_v<T, TSetBrushOrigin> || std::is_same_v<T, TSetBackground> || std::is_same_v<T, TSetTransform> || std::is_same_v<T, TSetClipEnabled> || std::is_same_v<T, TSetClipRegion> || std::is_same_v<T, TSetClipPath> || std::is_same_v<T, TSetHints> || std::is_same_v<T, TSetComposition> || std::is_same_v<T, TSetOpacity>;
+
+    template <typename T> void Record(TSetting<T>& aSetting)
+    {
+        if (!aSetting.Pending)
+            return;
+        if (aSetting.Recorded != aSetting.Pending) {
+            fRecording.Commands.emplace_back(*aSetting.Pending);
+            aSetting.Recorded = std::move(aSetting.Pending);
+        }
+        aSetting.Pending.reset();
+    }
+
+    void RecordSettings()
+    {
+        Record(fPen);
+        Record(fBrush);
+        Record(fBrushOrigin);
+        Record(fBackground);
+        Record(fHints);
+        Record(fComposition);
+        Record(fOpacity);
+    }
+
+    template <typename T> void SetClip(T&& aClip)
+    {
+        const bool repeatable = aClip.Operation == Qt::ReplaceClip || aClip.Operation == Qt::IntersectClip;
+        if (repeatable && !fClipStale) {
+            if (const auto* last = std::get_if<std::decay_t<T>>(&fClip); last && *last == aClip)
+                return;
+        }
+        Add(aClip);
+        fClip = std::forward<T>(aClip);
+        fClipStale = false;
+    }
+
     TPageRecording& fRecording;
+    TSetting<TSetPen> fPen;
+    TSetting<TSetBrush> fBrush;
+    TSetting<TSetBrushOrigin> fBrushOrigin;
+    TSetting<TSetBackground> fBackground;
+    TSetting<TSetHints> fHints;
+    TSetting<TSetComposition> fComposition;
+    TSetting<TSetOpacity> fOpacity;
+    std::optional<TSetTransform> fTransform;
+    std::optional<bool> fClipEnabled;
+    // The last clip recorded, and whether a transform or the clipping changed after it.
+    std::variant<std::monostate, TSetClipRegion, TSetClipPath> fClip;
+    bool fClipStale = true;
 };
 
 } // namespace
