@@ -323,10 +323,14 @@ public:
             QPaintEngine::drawTextItem(aPosition, aItem); // glyphs without characters: as a path
             return;
         }
+        // Only a decorated font is changed: a change copies the font's data.
         QFont font = aItem.font();
-        font.setUnderline(false);
-        font.setStrikeOut(false);
-        font.setOverline(false);
+        if (font.underline())
+            font.setUnderline(false);
+        if (font.strikeOut())
+            font.setStrikeOut(false);
+        if (font.overline())
+            font.setOverline(false);
         Add(TDrawText { aPosition, text, font });
     }
     void drawPixmap(const QRectF& aTarget, const QPixmap& aPixmap, const QRectF& aSource) override
