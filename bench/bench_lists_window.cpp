@@ -2,12 +2,14 @@
 // 10,000-competitor, 5-stage competition, showing the official overall results after stage 5. Timed
 // from the list command to the table painted (the data set read, the list generated, the selection
 // panel loaded and remembered, the columns fitted, the view painted), and in the print-preview mode
-// to the first page painted (every page laid out). Items are competitors.
+// to the first page painted (the first pages laid out; the rest follow between events, timed apart as
+// rest_of_pages_ms). Items are competitors.
 #include "core/base/ProgramFolders.h"
 #include "core/base/SettingsFile.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "core/fb/FbQuery.h"
 #include "output/PredefinedReportsHooks.h"
+#include "output/ui/ListPrinting.h"
 #include "output/ui/ListTableView.h"
 #include "output/ui/ListsForm.h"
 #include "output/ui/PagePreview.h"
@@ -106,7 +108,8 @@ void BM_ListsWindowResultsTable(benchmark::State& aState)
 }
 BENCHMARK(BM_ListsWindowResultsTable)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The same in the print-preview mode: every page laid out, the first one painted.
+// The same in the print-preview mode: the first page painted; the time to lay out the rest is shown
+// apart.
 void BM_ListsWindowResultsPreview(benchmark::State& aState)
 {
     TListsForm* lists = Bench->lists;
@@ -116,6 +119,7 @@ void BM_ListsWindowResultsPreview(benchmark::State& aState)
     }
     lists->PreviewModeAction->trigger();
     int pages = 0;
+    double restMs = 0;
     for (auto _ : aState) {
         aState.PauseTiming();
         lists->SelectReport(rtCompetitorsStatistics);
@@ -123,12 +127,19 @@ void BM_ListsWindowResultsPreview(benchmark::State& aState)
         aState.ResumeTiming();
         lists->SelectReport(rtAllStagesResultsOfficial);
         lists->Preview->PageView()->repaint();
+        aState.PauseTiming();
+        QElapsedTimer rest;
+        rest.start();
+        lists->PrintCommands->FinishLayout();
+        restMs = double(rest.nsecsElapsed()) / 1e6;
         pages = lists->Preview->Document() ? lists->Preview->Document()->PageCount() : 0;
+        aState.ResumeTiming();
     }
     if (pages == 0)
         aState.SkipWithError("no pages were laid out");
     aState.SetItemsProcessed(std::int64_t(aState.iterations()) * BenchCompetition::Competitors);
     aState.counters["pages"] = double(pages);
+    aState.counters["rest_of_pages_ms"] = restMs;
     lists->BasicModeAction->trigger();
 }
 BENCHMARK(BM_ListsWindowResultsPreview)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -59,11 +59,17 @@ QString GetCompetitorsSQL(const std::vector<TCustomFieldForList>& aCustomFields)
 std::vector<TCustomFieldForList> LoadCustomFieldsForList(const TFirebirdManager& aDatabase)
 {
     auto query = TIBCQueryWithTransaction::CreateWithTransaction(false, aDatabase.DBName(), aDatabase);
-    query->SetSQL(QStringLiteral("select * from qrvCustomField where Enabled=1"));
+    return LoadCustomFieldsForList(*query);
+}
+
+std::vector<TCustomFieldForList> LoadCustomFieldsForList(TFbQuery& aQuery)
+{
+    aQuery.SetSQL(QStringLiteral("select * from qrvCustomField where Enabled=1"));
     std::vector<TCustomFieldForList> fields;
-    for (query->Open(); !query->Eof(); query->Next())
-        fields.push_back({ query->FieldByName(QStringLiteral("ID")).AsInteger(),
-            query->FieldByName(QStringLiteral("FieldType")).AsInteger() });
+    for (aQuery.Open(); !aQuery.Eof(); aQuery.Next())
+        fields.push_back({ aQuery.FieldByName(QStringLiteral("ID")).AsInteger(),
+            aQuery.FieldByName(QStringLiteral("FieldType")).AsInteger() });
+    aQuery.Close();
     return fields;
 }
 
@@ -78,16 +84,22 @@ int IntegerOr(const Variant& aValue, int aDefault)
 
 TCompetitorsStartFee::TCompetitorsStartFee(
     const TFirebirdManager& aDatabase, const qrvCompetition& aCompetition)
+    : TCompetitorsStartFee(
+        *TIBCQueryWithTransaction::CreateWithTransaction(false, aDatabase.DBName(), aDatabase), aCompetition)
+{
+}
+
+TCompetitorsStartFee::TCompetitorsStartFee(TFbQuery& aQuery, const qrvCompetition& aCompetition)
     : fSettings(FeeSettingsOf(aCompetition))
 {
-    auto query = TIBCQueryWithTransaction::CreateWithTransaction(false, aDatabase.DBName(), aDatabase);
-    query->SetSQL(QStringLiteral("select * from qrvCategory"));
-    for (query->Open(); !query->Eof(); query->Next()) {
+    aQuery.SetSQL(QStringLiteral("select * from qrvCategory"));
+    for (aQuery.Open(); !aQuery.Eof(); aQuery.Next()) {
         auto category = std::make_unique<qrvCategory>();
-        category->LoadFromQuery(*query);
+        category->LoadFromQuery(aQuery);
         category->IsLoaded = true;
         fCategories.push_back(std::move(category));
     }
+    aQuery.Close();
 }
 
 TCompetitorsStartFee::TCompetitorsStartFee(
@@ -97,10 +109,31 @@ TCompetitorsStartFee::TCompetitorsStartFee(
 {
 }
 
+const TCompetitorsStartFee::TFieldIndexes& TCompetitorsStartFee::FieldIndexes(
+    const TGridRowModel& aRows) const
+{
+    // The names are kept as a shared copy of the rows' own: while it is the same list, so are the
+    // places. Rows loaded anew have a list of their own.
+    const QStringList& names = aRows.FieldNames();
+    if (!names.isEmpty() && fFields.Names.constData() == names.constData()
+        && fFields.Names.size() == names.size())
+        return fFields;
+    fFields.Names = aRows.FieldNames();
+    fFields.CategoryID = aRows.FieldIndex(QStringLiteral("CATEGORYID"));
+    fFields.StartFeeType = aRows.FieldIndex(QStringLiteral("STARTFEETYPE"));
+    fFields.EntryDate = aRows.FieldIndex(QStringLiteral("ENTRYDATE"));
+    fFields.CustomStartFee = aRows.FieldIndex(QStringLiteral("CUSTOMSTARTFEE"));
+    fFields.IsRunning.clear();
+    for (int stage = 1; stage <= std::min(fSettings.NumberOfStages, MaxStages); ++stage)
+        fFields.IsRunning.push_back(aRows.FieldIndex(StageColumn(QStringLiteral("ISRUNNING"), stage)));
+    return fFields;
+}
+
 Variant TCompetitorsStartFee::operator()(const TGridRowModel& aRows, int aRow) const
 {
+    const TFieldIndexes& fields = FieldIndexes(aRows);
     const qrvCategory* category = nullptr;
-    const Variant categoryID = aRows.FieldValue(aRow, QStringLiteral("CATEGORYID"));
+    const Variant categoryID = aRows.FieldValue(aRow, fields.CategoryID);
     if (!categoryID.isEmpty() && !categoryID.isUnassigned()) {
         const int id = categoryID.toInt();
         for (const auto& item : fCategories)
@@ -110,12 +143,12 @@ Variant TCompetitorsStartFee::operator()(const TGridRowModel& aRows, int aRow) c
             }
     }
     int running = 0;
-    for (int stage = 1; stage <= std::min(fSettings.NumberOfStages, MaxStages); ++stage)
-        if (IntegerOr(aRows.FieldValue(aRow, StageColumn(QStringLiteral("ISRUNNING"), stage)), 0) == 1)
+    for (const int field : fields.IsRunning)
+        if (IntegerOr(aRows.FieldValue(aRow, field), 0) == 1)
             ++running;
-    return CalculateStartFee(IntegerOr(aRows.FieldValue(aRow, QStringLiteral("STARTFEETYPE")), 0),
-        aRows.FieldValue(aRow, QStringLiteral("ENTRYDATE")),
-        aRows.FieldValue(aRow, QStringLiteral("CUSTOMSTARTFEE")), running, category, fSettings);
+    return CalculateStartFee(IntegerOr(aRows.FieldValue(aRow, fields.StartFeeType), 0),
+        aRows.FieldValue(aRow, fields.EntryDate), aRows.FieldValue(aRow, fields.CustomStartFee), running,
+        category, fSettings);
 }
 
 TCompetitorsInterface CompetitorsInterface(const qrvCompetition& aCompetition)
@@ -262,11 +295,18 @@ void MakeComboFilterList(std::vector<TGridFilterListItem>& aList, const TGridLoo
 std::shared_ptr<TGridLookup> LoadCustomFieldItems(const TFirebirdManager& aDatabase, int aFieldID)
 {
     auto query = TIBCQueryWithTransaction::CreateWithTransaction(false, aDatabase.DBName(), aDatabase);
-    query->SetSQL(
+    return LoadCustomFieldItems(*query, aFieldID);
+}
+
+std::shared_ptr<TGridLookup> LoadCustomFieldItems(TFbQuery& aQuery, int aFieldID)
+{
+    aQuery.SetSQL(
         QStringLiteral("select * from qrvCustomFieldItem_Combo where FieldID=:FieldID order by OrderID"));
-    query->ParamByName(QStringLiteral("FieldID")).SetValue(aFieldID);
-    query->Open();
-    return TGridLookup::FromQuery(*query, QStringLiteral("ID"), QStringLiteral("DISPLAYTEXT"));
+    aQuery.ParamByName(QStringLiteral("FieldID")).SetValue(aFieldID);
+    aQuery.Open();
+    auto items = TGridLookup::FromQuery(aQuery, QStringLiteral("ID"), QStringLiteral("DISPLAYTEXT"));
+    aQuery.Close();
+    return items;
 }
 
 TEditOutcome DeleteCompetitor(const TFirebirdManager& aDatabase, int aCompetitorID)

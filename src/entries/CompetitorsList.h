@@ -7,9 +7,11 @@
 #include "shell/grid/GridFilterProxy.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
+class TFbQuery;
 class TFirebirdManager;
 class TGridLookup;
 class TGridRowModel;
@@ -31,6 +33,8 @@ struct TCustomFieldForList
 QString GetCompetitorsSQL(const std::vector<TCustomFieldForList>& aCustomFields);
 // The enabled custom fields ("select * from qrvCustomField where Enabled=1"), in the order read.
 std::vector<TCustomFieldForList> LoadCustomFieldsForList(const TFirebirdManager& aDatabase);
+// The same read with aQuery (its SQL text is replaced); so are the other readers taking a query.
+std::vector<TCustomFieldForList> LoadCustomFieldsForList(TFbQuery& aQuery);
 
 // The start fee of a row of the competitors statement, from its class, its running stages, its
 // fee type, entry date and custom fee.
@@ -39,13 +43,28 @@ class TCompetitorsStartFee
 public:
     // Loads the classes ("select * from qrvCategory") and the fee settings of aCompetition.
     TCompetitorsStartFee(const TFirebirdManager& aDatabase, const qrvCompetition& aCompetition);
+    TCompetitorsStartFee(TFbQuery& aQuery, const qrvCompetition& aCompetition);
     TCompetitorsStartFee(std::vector<std::unique_ptr<qrvCategory>> aCategories, TFeeSettings aSettings);
 
     Variant operator()(const TGridRowModel& aRows, int aRow) const;
 
 private:
+    // Where the fields the fee reads lie in rows of these field names: found once per load, not
+    // once per row.
+    struct TFieldIndexes
+    {
+        QStringList Names;
+        int CategoryID = -1;
+        int StartFeeType = -1;
+        int EntryDate = -1;
+        int CustomStartFee = -1;
+        std::vector<int> IsRunning; // stages 1..NumberOfStages
+    };
+    const TFieldIndexes& FieldIndexes(const TGridRowModel& aRows) const;
+
     std::vector<std::unique_ptr<qrvCategory>> fCategories;
     TFeeSettings fSettings;
+    mutable TFieldIndexes fFields;
 };
 
 // Which commands and menu items the competition's switches show.
@@ -89,6 +108,7 @@ void MakeCheckBoxFilterList(std::vector<TGridFilterListItem>& aList);
 void MakeComboFilterList(std::vector<TGridFilterListItem>& aList, const TGridLookup& aItems);
 // The items of a drop-down custom field, by OrderID: ID -> DISPLAYTEXT.
 std::shared_ptr<TGridLookup> LoadCustomFieldItems(const TFirebirdManager& aDatabase, int aFieldID);
+std::shared_ptr<TGridLookup> LoadCustomFieldItems(TFbQuery& aQuery, int aFieldID);
 
 // Deletes a competitor in a transaction of its own. A database-engine error is logged and not
 // shown (empty message); no row deleted gives STR_ERROR_DELETING_DATA.

@@ -6,23 +6,88 @@
 #include "output/PageFonts.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QSet>
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
-// A line of text at aTop, starting at aX (left), ending at it (right) or centred on it.
-void DrawTextLine(
-    QPainter& aPainter, const QString& aText, double aX, double aTop, TLabelBoxAlignment aAlignment)
+// A box's page font as the painter has it, with its measures: a layout measures each distinct text
+// of a box once (the same times and control codes come back on label after label).
+class TBoxFont
 {
-    const QFontMetricsF metrics(aPainter.font());
+public:
+    TBoxFont(QPainter& aPainter, const TDesignFont& aFont)
+        : fFont((aPainter.setFont(PageFont(aFont)), aPainter.font()))
+        , fMetrics(fFont)
+        , fAscent(fMetrics.ascent())
+    {
+    }
+
+    const QFont& Font() const { return fFont; }
+    double Ascent() const { return fAscent; }
+    double Width(const QString& aText)
+    {
+        auto found = fWidths.constFind(aText);
+        if (found == fWidths.constEnd())
+            found = fWidths.insert(aText, fMetrics.horizontalAdvance(aText));
+        return *found;
+    }
+    // The split-times box's measures in this font.
+    int SplitTimesColumnWidth()
+    {
+        if (fColumnWidth < 0)
+            fColumnWidth = GetSplitTimesColumnWidth(fFont);
+        return fColumnWidth;
+    }
+    int SplitTimesLineHeight()
+    {
+        if (fLineHeight < 0)
+            fLineHeight = GetSplitTimesLineHeight(fFont);
+        return fLineHeight;
+    }
+
+private:
+    QFont fFont;
+    QFontMetricsF fMetrics;
+    double fAscent;
+    QHash<QString, double> fWidths;
+    int fColumnWidth = -1;
+    int fLineHeight = -1;
+};
+
+// A line of text in the painter's font (aFont) at aTop, starting at aX (left), ending at it (right)
+// or centred on it.
+void DrawTextLine(QPainter& aPainter, TBoxFont& aFont, const QString& aText, double aX, double aTop,
+    TLabelBoxAlignment aAlignment)
+{
     double x = aX;
     if (aAlignment == taRightJustify)
-        x -= metrics.horizontalAdvance(aText);
+        x -= aFont.Width(aText);
     else if (aAlignment == taCenter)
-        x -= metrics.horizontalAdvance(aText) / 2.0;
-    aPainter.drawText(QPointF(x, aTop + metrics.ascent()), aText);
+        x -= aFont.Width(aText) / 2.0;
+    aPainter.drawText(QPointF(x, aTop + aFont.Ascent()), aText);
+}
+
+void DrawSplitTimesCells(QPainter& aPainter, TBoxFont& aFont, const TLabelBox& aBox,
+    const std::vector<TSplitTimesCell>& aCells, int aLeft, int aTop)
+{
+    if (aCells.empty())
+        return;
+    aPainter.setFont(aFont.Font());
+    aPainter.setPen(aBox.Font.QtColor());
+    const int lineHeight = aFont.SplitTimesLineHeight();
+    const std::vector<TSplitTimesCellPosition> positions = PlaceSplitTimesCells(
+        int(aCells.size()), aLeft, aTop, aBox.Width, aFont.SplitTimesColumnWidth(), lineHeight);
+    for (std::size_t i = 0; i < aCells.size(); ++i) {
+        const TSplitTimesCellPosition& at = positions[i];
+        DrawTextLine(aPainter, aFont, aCells[i].Header, at.Right, at.Top, taRightJustify);
+        for (int line = 0; line < aCells[i].Lines.size(); ++line)
+            DrawTextLine(aPainter, aFont, aCells[i].Lines[line], at.Right, at.Top + (line + 1) * lineHeight,
+                taRightJustify);
+    }
 }
 
 void DrawBorder(QPainter& aPainter, TNewPenStyles aStyle, const QRectF& aLabel)
@@ -84,19 +149,8 @@ void DrawSplitTimesBox(QPainter& aPainter, const TLabelBox& aBox, const std::vec
 {
     if (aCells.empty())
         return;
-    const QFont font = PageFont(aBox.Font);
-    aPainter.setFont(font);
-    aPainter.setPen(aBox.Font.QtColor());
-    const int lineHeight = GetSplitTimesLineHeight(font);
-    const std::vector<TSplitTimesCellPosition> positions = PlaceSplitTimesCells(
-        int(aCells.size()), aLeft, aTop, aBox.Width, GetSplitTimesColumnWidth(font), lineHeight);
-    for (std::size_t i = 0; i < aCells.size(); ++i) {
-        const TSplitTimesCellPosition& at = positions[i];
-        DrawTextLine(aPainter, aCells[i].Header, at.Right, at.Top, taRightJustify);
-        for (int line = 0; line < aCells[i].Lines.size(); ++line)
-            DrawTextLine(
-                aPainter, aCells[i].Lines[line], at.Right, at.Top + (line + 1) * lineHeight, taRightJustify);
-    }
+    TBoxFont font(aPainter, aBox.Font);
+    DrawSplitTimesCells(aPainter, font, aBox, aCells, aLeft, aTop);
 }
 
 TPageDocument LayoutLabels(
@@ -110,6 +164,14 @@ TPageDocument LayoutLabels(
 
     TPageRecorder recorder(document);
     QSet<const TLabelBox*> metafilesLogged;
+    // Each box's font, made when the box first draws a text.
+    std::unordered_map<const TLabelBox*, TBoxFont> fonts;
+    const auto boxFont = [&fonts](QPainter& aPainter, const TLabelBox& aBox) -> TBoxFont& {
+        auto found = fonts.find(&aBox);
+        if (found == fonts.end())
+            found = fonts.try_emplace(&aBox, aPainter, aBox.Font).first;
+        return found->second;
+    };
     int currentPage = 0;
     while (aJob.Next()) {
         aProgress.CheckCancelled();
@@ -138,16 +200,18 @@ TPageDocument LayoutLabels(
             switch (content.Kind) {
             case TLabelBoxContentKind::Text:
                 if (!content.Text.isEmpty()) {
-                    painter.setFont(PageFont(box->Font));
+                    TBoxFont& font = boxFont(painter, *box);
+                    painter.setFont(font.Font());
                     painter.setPen(box->Font.QtColor());
                     const double x = box->Alignment == taRightJustify ? left + box->Width
                         : box->Alignment == taCenter ? double(RoundHalfEven(left + box->Width / 2.0))
                                                      : left;
-                    DrawTextLine(painter, content.Text, x, top, box->Alignment);
+                    DrawTextLine(painter, font, content.Text, x, top, box->Alignment);
                 }
                 break;
             case TLabelBoxContentKind::SplitTimes:
-                DrawSplitTimesBox(painter, *box, content.Cells, left, top);
+                if (!content.Cells.empty())
+                    DrawSplitTimesCells(painter, boxFont(painter, *box), *box, content.Cells, left, top);
                 break;
             case TLabelBoxContentKind::Picture:
             case TLabelBoxContentKind::ConditionalImage:

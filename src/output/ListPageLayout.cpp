@@ -7,12 +7,14 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QIODevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -135,57 +137,84 @@ public:
 
     void Run()
     {
-        int page = 1;
-        BeginPage();
-        int y = DrawHeader(page);
-        TBreakState state = TBreakState::NoTitleYet;
-        const std::size_t count = fTable.Rows.size();
-        fLayout.Rows.reserve(count);
-        for (std::size_t index = 0; index < count; ++index) {
-            const TListRow& row = fTable.Rows[index];
-            switch (row.Kind) {
-            case lrkData:
-            case lrkTotal:
-            case lrkControlCodes:
-                fLayout.Rows.push_back({ page, y });
-                DrawCells(row, y);
-                y += LineHeightOfCanvas();
-                break;
-            default:
-                if (row.Title) {
-                    if (fSeparatePages && state == TBreakState::TitleDrawn) {
-                        ++page;
-                        BeginPage();
-                        y = DrawHeader(page);
-                    }
-                    fLayout.Rows.push_back({ page, y });
-                    UseFont(fsTitle);
-                    DrawText(*row.Title, 0, y);
-                    state = TBreakState::TitleDrawn;
-                } else {
-                    fLayout.Rows.push_back({ page, y });
-                    if (row.Kind == lrkLine) {
-                        const double lineY = y + Round(LineHeightOfCanvas() / 2.0);
-                        Painter().drawLine(QPointF(0, lineY), QPointF(fW, lineY));
-                    }
-                }
-                y += LineHeightOfCanvas();
-                break;
-            }
-            // Nothing follows the last row: no page of its own for a header alone.
-            if (index + 1 < count && y > fH - NeededSpaceForNextLine(index)) {
-                ++page;
-                BeginPage();
-                y = DrawHeader(page);
-                if (state == TBreakState::TitleDrawn)
-                    state = TBreakState::BrokenAfterTitle;
-            }
-        }
-        fRecorder.Finish();
-        fLayout.PageCount = page;
+        Start();
+        Continue(0);
     }
 
+    // The first page with its header.
+    void Start()
+    {
+        fPage = 1;
+        BeginPage();
+        fY = DrawHeader(fPage);
+        fLayout.Rows.reserve(fTable.Rows.size());
+    }
+
+    // Lays out rows until page aPages is complete (a later page is begun; 0: to the end); true when
+    // every row is laid out and the last page ended.
+    bool Continue(int aPages)
+    {
+        const std::size_t count = fTable.Rows.size();
+        while (fIndex < count) {
+            if (aPages > 0 && fPage > aPages)
+                return false;
+            LayOutRow(fIndex++);
+        }
+        if (!fFinished) {
+            fRecorder.Finish();
+            fLayout.PageCount = fPage;
+            fFinished = true;
+        }
+        return true;
+    }
+
+    bool Finished() const { return fFinished; }
+    // Pages laid out whole: the page being filled is not.
+    int ReadyPages() const { return fFinished ? fPage : fPage - 1; }
+
 private:
+    void LayOutRow(std::size_t aIndex)
+    {
+        const TListRow& row = fTable.Rows[aIndex];
+        switch (row.Kind) {
+        case lrkData:
+        case lrkTotal:
+        case lrkControlCodes:
+            fLayout.Rows.push_back({ fPage, fY });
+            DrawCells(row, fY);
+            fY += LineHeightOfCanvas();
+            break;
+        default:
+            if (row.Title) {
+                if (fSeparatePages && fBreakState == TBreakState::TitleDrawn) {
+                    ++fPage;
+                    BeginPage();
+                    fY = DrawHeader(fPage);
+                }
+                fLayout.Rows.push_back({ fPage, fY });
+                UseFont(fsTitle);
+                DrawText(*row.Title, 0, fY);
+                fBreakState = TBreakState::TitleDrawn;
+            } else {
+                fLayout.Rows.push_back({ fPage, fY });
+                if (row.Kind == lrkLine) {
+                    const double lineY = fY + Round(LineHeightOfCanvas() / 2.0);
+                    Painter().drawLine(QPointF(0, lineY), QPointF(fW, lineY));
+                }
+            }
+            fY += LineHeightOfCanvas();
+            break;
+        }
+        // Nothing follows the last row: no page of its own for a header alone.
+        if (aIndex + 1 < fTable.Rows.size() && fY > fH - NeededSpaceForNextLine(aIndex)) {
+            ++fPage;
+            BeginPage();
+            fY = DrawHeader(fPage);
+            if (fBreakState == TBreakState::TitleDrawn)
+                fBreakState = TBreakState::BrokenAfterTitle;
+        }
+    }
+
     struct TFontInfo
     {
         QFont Font;
@@ -333,6 +362,12 @@ private:
     std::array<TFontInfo, fsCount> fFonts;
     TFontSlot fCurrent = fsList;
     bool fFontSet = false;
+    // Where the layout stands between steps.
+    int fPage = 0;
+    int fY = 0;
+    TBreakState fBreakState = TBreakState::NoTitleYet;
+    std::size_t fIndex = 0;
+    bool fFinished = false;
 };
 
 } // namespace
@@ -396,14 +431,22 @@ std::vector<int> CalculateWidths(const TListTable& aTable, const QFont& aListFon
 {
     const std::size_t columns = aTable.Columns.size();
     std::vector<double> widths(columns, 0.0);
-    const QFont bold = Bold(aListFont);
-    const QFontMetricsF plainMetrics(aListFont);
-    const QFontMetricsF boldMetrics(bold);
-    for (std::size_t column = 0; column < columns; ++column)
-        widths[column] = boldMetrics.horizontalAdvance(aTable.Columns[column].Title);
-    // A large list repeats few texts: measure each once per style.
-    QHash<std::int32_t, double> plainWidths;
-    QHash<std::int32_t, double> boldWidths;
+    {
+        const QFontMetricsF boldMetrics(Bold(aListFont));
+        for (std::size_t column = 0; column < columns; ++column)
+            widths[column] = boldMetrics.horizontalAdvance(aTable.Columns[column].Title);
+    }
+    // A large list repeats few texts: each distinct text is measured once per style, the texts
+    // shared out among a few threads (measuring is shaping, the dearest part of a layout).
+    std::int32_t largestIndex = -1;
+    for (const TListRow& row : aTable.Rows)
+        if (row.Kind == lrkData || row.Kind == lrkTotal)
+            for (const TListCell& cell : row.Cells)
+                largestIndex = std::max(largestIndex, cell.TextIndex);
+    const std::size_t textCount = std::size_t(largestIndex + 1);
+    // Index 2 x text + 1 for bold: its width, or -1 where no cell needs it.
+    std::vector<double> measured(2 * textCount, -1.0);
+    std::vector<std::size_t> wanted;
     for (const TListRow& row : aTable.Rows) {
         if (row.Kind != lrkData && row.Kind != lrkTotal)
             continue;
@@ -411,14 +454,51 @@ std::vector<int> CalculateWidths(const TListTable& aTable, const QFont& aListFon
             const TListCell& cell = row.Cells[column];
             if (!cell.IsSet())
                 continue;
-            QHash<std::int32_t, double>& cache = cell.IsMarked() ? boldWidths : plainWidths;
-            auto found = cache.constFind(cell.TextIndex);
-            if (found == cache.constEnd()) {
-                const QString text = aTable.Text(cell).value_or(QString());
-                found = cache.insert(
-                    cell.TextIndex, (cell.IsMarked() ? boldMetrics : plainMetrics).horizontalAdvance(text));
+            const std::size_t slot = 2 * std::size_t(cell.TextIndex) + (cell.IsMarked() ? 1 : 0);
+            if (measured[slot] < 0) {
+                measured[slot] = 0;
+                wanted.push_back(slot);
             }
-            widths[column] = std::max(widths[column], *found);
+        }
+    }
+    const auto measure = [&aTable, &aListFont, &measured, &wanted](std::size_t aFrom, std::size_t aTo) {
+        // Fonts of their own: a font's private data must not be shared between threads.
+        QFont plain = aListFont;
+        const int pixels = std::max(1, aListFont.pixelSize());
+        plain.setPixelSize(pixels + 1); // a change: the copy gets private data of its own
+        plain.setPixelSize(pixels);
+        const QFontMetricsF plainMetrics(plain);
+        const QFontMetricsF boldMetrics(Bold(plain));
+        TListCell cell;
+        for (std::size_t i = aFrom; i < aTo; ++i) {
+            const std::size_t slot = wanted[i];
+            cell.TextIndex = std::int32_t(slot / 2);
+            const QString text = aTable.Text(cell).value_or(QString());
+            measured[slot] = (slot % 2 ? boldMetrics : plainMetrics).horizontalAdvance(text);
+        }
+    };
+    constexpr std::size_t TextsPerThread = 2000;
+    const std::size_t threads = std::clamp<std::size_t>(
+        wanted.size() / TextsPerThread, 1, std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    if (threads == 1) {
+        measure(0, wanted.size());
+    } else {
+        std::vector<std::thread> workers;
+        const std::size_t share = (wanted.size() + threads - 1) / threads;
+        for (std::size_t from = share; from < wanted.size(); from += share)
+            workers.emplace_back(measure, from, std::min(wanted.size(), from + share));
+        measure(0, std::min(wanted.size(), share));
+        for (std::thread& worker : workers)
+            worker.join();
+    }
+    for (const TListRow& row : aTable.Rows) {
+        if (row.Kind != lrkData && row.Kind != lrkTotal)
+            continue;
+        for (std::size_t column = 0; column < columns && column < row.Cells.size(); ++column) {
+            const TListCell& cell = row.Cells[column];
+            if (cell.IsSet())
+                widths[column] = std::max(
+                    widths[column], measured[2 * std::size_t(cell.TextIndex) + (cell.IsMarked() ? 1 : 0)]);
         }
     }
     std::vector<int> result;
@@ -513,6 +593,48 @@ TListPageLayout GeneratePrintPreview(const TListTable& aTable, const TListPageOp
     return layout;
 }
 
+struct TListPageLayouter::TRun
+{
+    TRun(const TListTable& aTable, const TListPageOptions& aOptions, const TListPageSetup& aSetup,
+        TListPageLayout& aLayout, const QFont& aListFont)
+        : Sink(aLayout.Document)
+        , Painter(aTable, aOptions, aSetup, aLayout, Sink)
+    {
+        Painter.SetListFont(aListFont);
+        Painter.Start();
+    }
+
+    TRecorderSink Sink;
+    TListPagePainter Painter;
+};
+
+TListPageLayouter::TListPageLayouter(std::shared_ptr<const TListTable> aTable,
+    const TListPageOptions& aOptions, const TListPageSetup& aSetup, const TFontTooBigQuestion& aAskFontTooBig)
+    : fTable(std::move(aTable))
+    , fLayout(std::make_shared<TListPageLayout>())
+{
+    QFont listFont;
+    if (fTable && PrepareLayout(*fTable, aOptions, aSetup, aAskFontTooBig, *fLayout, listFont))
+        fRun = std::make_unique<TRun>(*fTable, aOptions, aSetup, *fLayout, listFont);
+}
+
+TListPageLayouter::~TListPageLayouter() = default;
+
+bool TListPageLayouter::LayOutPages(int aPages)
+{
+    return !fRun || fRun->Painter.Continue(aPages);
+}
+
+bool TListPageLayouter::Finished() const
+{
+    return !fRun || fRun->Painter.Finished();
+}
+
+int TListPageLayouter::ReadyPages() const
+{
+    return fRun ? fRun->Painter.ReadyPages() : 0;
+}
+
 TListPageLayout WriteListPdf(const TListTable& aTable, const TListPageOptions& aOptions,
     const TListPageSetup& aSetup, QIODevice& aDevice, TPageOutputResult& aResult,
     const TFontTooBigQuestion& aAskFontTooBig)
@@ -523,6 +645,7 @@ TListPageLayout WriteListPdf(const TListTable& aTable, const TListPageOptions& a
         aResult = { TPageOutputStatus::NothingToPrint, QString() };
         return layout;
     }
+    KeepPageBuffersInHeap();
     QPdfWriter writer(&aDevice);
     writer.setPageLayout(layout.Document.PageLayout());
     writer.setTitle(layout.Document.Title);

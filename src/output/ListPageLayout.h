@@ -27,6 +27,7 @@
 #include <QPageLayout>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -103,6 +104,38 @@ struct TListPageLayout
 // Lays aTable out on pages of aSetup.
 TListPageLayout GeneratePrintPreview(const TListTable& aTable, const TListPageOptions& aOptions,
     const TListPageSetup& aSetup, const TFontTooBigQuestion& aAskFontTooBig = AskFontTooBig);
+
+// The same layout a few pages at a time, so that a preview can show the first page while the rest is
+// still to come: the pages are those GeneratePrintPreview makes. The layouter keeps the table it was
+// given; the layout (and its document) grows with every step and may be shared with a preview, which
+// shows only the pages laid out whole (ReadyPages). A list's pages number themselves ("Page n"), so
+// no page needs the count of the pages after it.
+class TListPageLayouter
+{
+public:
+    // Measures the columns and asks about a list too wide, as GeneratePrintPreview does; nothing is
+    // laid out yet.
+    TListPageLayouter(std::shared_ptr<const TListTable> aTable, const TListPageOptions& aOptions,
+        const TListPageSetup& aSetup, const TFontTooBigQuestion& aAskFontTooBig = AskFontTooBig);
+    ~TListPageLayouter();
+    TListPageLayouter(const TListPageLayouter&) = delete;
+    TListPageLayouter& operator=(const TListPageLayouter&) = delete;
+
+    // Lays out until page aPages is whole (0: every page); true when the layout is finished.
+    bool LayOutPages(int aPages);
+    // Finished: every row laid out (also after a cancelled question, with no pages).
+    bool Finished() const;
+    // Pages laid out whole: all of them once finished.
+    int ReadyPages() const;
+    // The layout so far; PageCount is set when it is finished.
+    const std::shared_ptr<TListPageLayout>& Layout() const { return fLayout; }
+
+private:
+    struct TRun;
+    std::shared_ptr<const TListTable> fTable;
+    std::shared_ptr<TListPageLayout> fLayout;
+    std::unique_ptr<TRun> fRun;
+};
 
 // Lays aTable out straight into a PDF on aDevice, without keeping a page document: the pages
 // GeneratePrintPreview would make (the PDF export outside print preview). aResult says whether the

@@ -4,18 +4,18 @@
 // preview shows and which goes unchanged to a printer or a PDF file.
 //
 // Units: hundredths of a millimetre, origin at the top-left edge of the paper. A layout draws
-// through TPageRecorder's painter, which records into QPicture chunks scaled to the picture's own
-// resolution (1/96 inch); PaintDocumentPage replays a page on any painter without a scale of its
-// own (QPainter::drawPicture scales by the device's resolution). Pictures (design images) are not
-// recorded: a QPicture keeps a full copy of every image drawn into it, so each distinct image is kept
-// once in the document and placed at replay, between the chunks, in painting order.
+// through TPageRecorder's painter, which records the painter's commands in memory (TPageRecording
+// chunks, in 1/96-inch units as a QPicture would, but without serialising every command and font
+// into a byte stream, checksumming it and reading it back at replay); PaintDocumentPage replays a
+// page on any painter, scaled by the device's resolution. Pictures (design images) are not
+// recorded: each distinct image is kept once in the document and placed at replay, between the
+// chunks, in painting order.
 //
 // A document is a plain value: a layout made on a worker thread is handed to the window whole.
 
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPicture>
 #include <QRectF>
 #include <QString>
 #include <atomic>
@@ -37,7 +37,10 @@ struct TPicturePlacement
     QRectF Clip;
 };
 
-using TPageItem = std::variant<QPicture, TPicturePlacement>;
+// The painter commands of a stretch of a page, recorded once and replayed as often as needed.
+class TPageRecording;
+
+using TPageItem = std::variant<std::shared_ptr<const TPageRecording>, TPicturePlacement>;
 
 struct TDocumentPage
 {
@@ -94,8 +97,9 @@ private:
     void BeginChunk();
     void EndChunk();
 
+    class TDevice;
     TPageDocument& fDocument;
-    std::unique_ptr<QPicture> fChunk;
+    std::unique_ptr<TDevice> fChunk;
     std::unique_ptr<QPainter> fPainter;
 };
 
@@ -139,6 +143,12 @@ struct TPageOutputResult
     QString Error;
     bool Done() const { return Status == TPageOutputStatus::Done; }
 };
+
+// Qt's PDF engine (also behind QPrinter) takes two 10 MB buffers for every page it writes. With the
+// C library's default, freeing them hands the memory back to the system at each page and the next
+// page maps it in again, which costs more than the page itself. Called before pages are written:
+// the first call lets the heap keep such buffers (a process-wide allocator setting, made once).
+void KeepPageBuffersInHeap();
 
 // Writes pages aFromPage to aToPage (from 1; 0 and 0 for all) as PDF onto aDevice: the document's
 // paper and orientation, no margins, fonts embedded.

@@ -3,10 +3,20 @@
 #include "core/base/Translations.h"
 #include "core/base/Variant.h"
 
-void TPreviewState::SetPageCount(int aPageCount)
+#include <algorithm>
+
+void TPreviewState::SetPageCount(int aPageCount, bool aMorePages)
 {
     fPageCount = aPageCount > 0 ? aPageCount : 0;
     fPage = fPageCount > 0 ? 1 : 0;
+    fMorePages = aMorePages;
+}
+
+void TPreviewState::SetReadyPages(int aPageCount, bool aMorePages)
+{
+    fPageCount = aPageCount > 0 ? aPageCount : 0;
+    fPage = std::clamp(fPage, fPageCount > 0 ? 1 : 0, fPageCount);
+    fMorePages = aMorePages;
 }
 
 bool TPreviewState::ZoomIn()
@@ -62,7 +72,7 @@ TPreviewCommands TPreviewState::Commands() const
     commands.ZoomIn = fZoom < MaxZoom;
     commands.ZoomOut = fZoom > MinZoom;
     commands.FirstPage = commands.PreviousPage = pages && fPage > 1;
-    commands.NextPage = commands.LastPage = pages && fPage < fPageCount;
+    commands.NextPage = commands.LastPage = pages && (fPage < fPageCount || fMorePages);
     commands.Print = commands.PrintCurrentPage = commands.ExportPdf = pages;
     commands.PrinterSetup = true;
     return commands;
@@ -71,5 +81,5 @@ TPreviewCommands TPreviewState::Commands() const
 QString TPreviewState::StatusText() const
 {
     return Tr(QStringLiteral("STR_PAGE"), QStringLiteral("Page")) + u' ' + QString::number(fPage) + u'/'
-        + QString::number(fPageCount);
+        + QString::number(fPageCount) + (fMorePages ? QStringLiteral("\u2026") : QString());
 }

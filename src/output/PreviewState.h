@@ -36,8 +36,12 @@ public:
     int Zoom() const { return fZoom; } // percent; 0 for "whole page"
     bool Busy() const { return fBusy; }
 
-    // A new document: its page count, the first page shown (none without pages).
-    void SetPageCount(int aPageCount);
+    // A new document: its page count, the first page shown (none without pages). aMorePages: the
+    // document is still being laid out and aPageCount pages of it are whole.
+    void SetPageCount(int aPageCount, bool aMorePages = false);
+    // More pages of the document are whole (aMorePages: still more to come); the page shown stays.
+    void SetReadyPages(int aPageCount, bool aMorePages);
+    bool MorePages() const { return fMorePages; }
     void SetZoom(int aZoom) { fZoom = aZoom; }
     // A layout is running: every command but Close is off.
     void SetBusy(bool aBusy) { fBusy = aBusy; }
@@ -52,7 +56,9 @@ public:
     bool GoToPage(int aPage);
 
     TPreviewCommands Commands() const;
-    // "Page 2/5"; "Page 0/0" without pages.
+    // "Page 2/5"; "Page 0/0" without pages; "Page 2/5…" while more pages are being laid out. While
+    // more pages come, Next and Last page stay on at the last page laid out (the window lays out
+    // what they need first).
     QString StatusText() const;
 
 private:
@@ -60,4 +66,5 @@ private:
     int fPageCount = 0;
     int fZoom = 100;
     bool fBusy = false;
+    bool fMorePages = false;
 };

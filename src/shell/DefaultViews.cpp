@@ -277,6 +277,12 @@ void InitCustomFieldColumn(
 void AddCustomFieldColumns(
     TTableView& aView, TFirebirdManager& aDatabase, const TCustomFieldColumnWidths& aWidths)
 {
+    auto query = aDatabase.GetFirebirdQueryObject(nullptr, true, true);
+    AddCustomFieldColumns(aView, *query, aWidths);
+}
+
+void AddCustomFieldColumns(TTableView& aView, TFbQuery& aQuery, const TCustomFieldColumnWidths& aWidths)
+{
     TColumnOrder* group = nullptr;
     for (const auto& order : aView.DefaultOrderColumns)
         if (order->IsCustomFields) {
@@ -288,15 +294,14 @@ void AddCustomFieldColumns(
     const auto* competitorsView = dynamic_cast<const TCompetitorsTableView*>(&aView);
     const bool show = competitorsView ? competitorsView->ShowCustomFieldsGroup : true;
 
-    auto query = aDatabase.GetFirebirdQueryObject(nullptr, true, true);
-    query->SetSQL(QStringLiteral("select * from qrvCustomField where Enabled=1"));
-    query->Open();
+    aQuery.SetSQL(QStringLiteral("select * from qrvCustomField where Enabled=1"));
+    aQuery.Open();
     QSet<QString> guids;
-    for (; !query->Eof(); query->Next()) {
-        const int fieldType = query->FieldByName(QStringLiteral("FieldType")).AsInteger();
-        const int id = query->FieldByName(QStringLiteral("ID")).AsInteger();
-        const QString name = query->FieldByName(QStringLiteral("FieldName")).AsString();
-        const QString guid = query->FieldByName(QStringLiteral("GUID")).AsString();
+    for (; !aQuery.Eof(); aQuery.Next()) {
+        const int fieldType = aQuery.FieldByName(QStringLiteral("FieldType")).AsInteger();
+        const int id = aQuery.FieldByName(QStringLiteral("ID")).AsInteger();
+        const QString name = aQuery.FieldByName(QStringLiteral("FieldName")).AsString();
+        const QString guid = aQuery.FieldByName(QStringLiteral("GUID")).AsString();
         guids.insert(guid);
         TTableColumnProperties* found = nullptr;
         for (const auto& column : aView.Columns)
@@ -314,7 +319,7 @@ void AddCustomFieldColumns(
         column->Visible = show;
         group->ListOfColumnProperties.push_back(aView.AddColumn(std::move(column)));
     }
-    query.reset();
+    aQuery.Close();
 
     for (int i = int(aView.Columns.size()) - 1; i >= 0; --i) {
         const TTableColumnProperties* column = aView.Columns[std::size_t(i)].get();

@@ -2,6 +2,7 @@
 
 #include "shell/ViewsUnit.h"
 
+class TFbQuery;
 class TFirebirdManager;
 
 // The default view of every grid kind, built in code: the only view of its manager. Every view is
@@ -38,5 +39,7 @@ void InitCustomFieldColumn(
 // std::runtime_error("Can not find ColumnOrder for custom fields"); a database error passes on.
 void AddCustomFieldColumns(
     TTableView& aView, TFirebirdManager& aDatabase, const TCustomFieldColumnWidths& aWidths);
+// The same, reading the custom fields with aQuery (its SQL text is replaced).
+void AddCustomFieldColumns(TTableView& aView, TFbQuery& aQuery, const TCustomFieldColumnWidths& aWidths);
 // The same on the open competition (CompetitionDatabase) with GridViews' widths.
 void AddCustomFieldColumns(TTableView& aView);

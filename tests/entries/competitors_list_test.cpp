@@ -118,6 +118,20 @@ TEST_F(CompetitorsList, StatementReadsEveryCompetitorWithAClass)
     EXPECT_DOUBLE_EQ(fee(rows, ana).toDouble(), 30.0);
     EXPECT_DOUBLE_EQ(fee(rows, bor).toDouble(), 36.0);
     EXPECT_DOUBLE_EQ(fee(rows, rows.FindRow(QStringLiteral("ID"), 3)).toDouble(), 22.5);
+
+    // The fee finds its fields again in rows read anew, here in another order and after Ana gave
+    // up stage 3, and again in the first rows.
+    fDb.Exec(QStringLiteral("update qrvCompetitor set IsRunning3=0 where ID=1"));
+    TGridRowModel narrow;
+    LoadRows(narrow,
+        QStringLiteral("select IsRunning3, EntryDate, ID, CategoryID, IsRunning1, IsRunning2, StartFeeType, "
+                       "CustomStartFee from qrvCompetitor order by ID"));
+    EXPECT_DOUBLE_EQ(fee(narrow, 0).toDouble(), 24.0);
+    EXPECT_DOUBLE_EQ(fee(narrow, 1).toDouble(), 36.0);
+    EXPECT_DOUBLE_EQ(fee(narrow, 2).toDouble(), 22.5);
+    EXPECT_DOUBLE_EQ(fee(rows, bor).toDouble(), 36.0);
+    LoadRows(rows, sql);
+    EXPECT_DOUBLE_EQ(fee(rows, rows.FindRow(QStringLiteral("ID"), 1)).toDouble(), 24.0);
 }
 
 TEST_F(CompetitorsList, DeleteReportsARowThatIsGone)

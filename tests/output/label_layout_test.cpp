@@ -252,6 +252,45 @@ TEST_F(LabelLayout, AlignmentsPicturesAndTheirPaintingOrder)
     EXPECT_NEAR(texts[2].width(), width, 2);
 }
 
+// A layout measures each box's texts once, in that box's font: the same text in two boxes of
+// different sizes, on two labels, ends at each box's right edge.
+TEST_F(LabelLayout, EqualTextsInBoxesOfDifferentFontsEachEndAtTheirRightEdge)
+{
+    AddCompetitors(2);
+    TLabelDesign design = SheetDesign();
+    design.ListOfBoxes.clear();
+    design.LabelBorder = npsNone;
+    for (const int size : { 8, 20 }) {
+        TLabelBox& text = design.AddBox();
+        text.Text = QStringLiteral("12:34 MW");
+        text.Alignment = taRightJustify;
+        text.Left = 500;
+        text.Top = size == 8 ? 300 : 1500;
+        text.Width = 5000;
+        text.Height = 1000;
+        text.Font.Name = QStringLiteral("Arial");
+        text.Font.Size = size;
+    }
+    const TPageDocument document = Layout(design);
+    ASSERT_EQ(document.PageCount(), 1);
+    constexpr double dpi = 300;
+    const QImage image = RenderDocumentPage(document, 0, dpi);
+    for (const int column : { 0, 1 }) {
+        const double labelLeft = 1000 + column * (6000 + 500);
+        const double boxRight = labelLeft + 500 + 5000;
+        QRect texts[2];
+        for (int box = 0; box < 2; ++box) {
+            texts[box] = DarkArea(image,
+                QRect(Px(labelLeft + 500, dpi), Px(1500 + (box == 0 ? 300 : 1500), dpi), Px(5000, dpi),
+                    Px(1000, dpi)),
+                60);
+            ASSERT_FALSE(texts[box].isNull()) << column << " " << box;
+            EXPECT_NEAR(texts[box].right(), Px(boxRight, dpi), 6) << column << " " << box;
+        }
+        EXPECT_GT(texts[1].width(), 2 * texts[0].width()) << column;
+    }
+}
+
 TEST(LabelLayoutSplitTimes, CellsEndAtTheirColumnsRightEdges)
 {
     TLabelDesign design;

@@ -6,10 +6,13 @@
 #include "output/ListPageLayout.h"
 #include "support/TestPrinters.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -292,6 +295,86 @@ TListTable ResultsPage(const QString& aSecondTime = QStringLiteral("51:40"))
     table.Plain(lrkBlank);
     table.Row(lrkTotal, { "", "Total", "", "3", "" });
     return table.Table;
+}
+
+// A large list's texts are measured by several threads: each column is as wide as its widest text,
+// marked cells measured bold, whichever thread measured them.
+TEST_F(ListPages, ColumnsOfALargeListAreAsWideAsTheirWidestText)
+{
+    TTableBuilder builder({ QStringLiteral("Place>"), QStringLiteral("Name"), QStringLiteral("Time>") });
+    for (int i = 0; i < 9000; ++i)
+        builder.Row(lrkData,
+            { QStringLiteral("%1.").arg(i + 1),
+                QStringLiteral("Runner %1 %2").arg(i).arg(QString(i % 37, u'W')),
+                QStringLiteral("%1:%2").arg(i / 60).arg(i % 60, 2, 10, QLatin1Char('0')) },
+            i % 5 == 0 ? 2 : -1);
+    builder.Row(lrkBlank, { QString(200, u'W') }); // not measured
+    const QFont font = AssignFont(QFont(QStringLiteral("Arial"), 8));
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetricsF plainMetrics(font);
+    const QFontMetricsF boldMetrics(bold);
+    std::vector<double> expected;
+    for (const TListColumn& column : builder.Table.Columns)
+        expected.push_back(boldMetrics.horizontalAdvance(column.Title));
+    for (const TListRow& row : builder.Table.Rows) {
+        if (row.Kind != lrkData)
+            continue;
+        for (std::size_t column = 0; column < row.Cells.size(); ++column)
+            expected[column] = std::max(expected[column],
+                (row.Cells[column].IsMarked() ? boldMetrics : plainMetrics)
+                    .horizontalAdvance(builder.Table.Text(row.Cells[column]).value_or(QString())));
+    }
+    const std::vector<int> widths = CalculateWidths(builder.Table, font);
+    ASSERT_EQ(widths.size(), expected.size());
+    for (std::size_t column = 0; column < widths.size(); ++column)
+        EXPECT_EQ(widths[column], int(std::ceil(expected[column]))) << column;
+}
+
+// The preview lays a long list out a few pages at a time: whatever the steps, the pages and where
+// each row went are those of the layout in one go, and the layouter works on its own table.
+TEST_F(ListPages, LaidOutPageByPageTheListIsTheSameAsInOneGo)
+{
+    TTableBuilder builder({ QStringLiteral("Place>"), QStringLiteral("Name") });
+    for (int group = 0; group < 12; ++group)
+        builder.Title(QStringLiteral("Class %1").arg(group)).Data(20 + group * 7).Plain(lrkLine);
+    const TListPageLayout whole = Layout(builder.Table);
+    ASSERT_GT(whole.PageCount, 6);
+
+    auto table = std::make_shared<TListTable>(builder.Table);
+    TListPageLayouter layouter(table, Options(), setup);
+    table.reset(); // the layouter keeps what it was given
+    EXPECT_EQ(layouter.ReadyPages(), 0);
+    int ready = 0;
+    for (int step = 1; !layouter.LayOutPages(step * 2 - 1); ++step) {
+        EXPECT_GE(layouter.ReadyPages(), step * 2 - 1);
+        EXPECT_GT(layouter.ReadyPages(), ready);
+        EXPECT_LT(layouter.ReadyPages(), whole.PageCount);
+        EXPECT_EQ(layouter.Layout()->PageCount, 0) << "known only at the end";
+        ready = layouter.ReadyPages();
+    }
+    ASSERT_TRUE(layouter.Finished());
+    const TListPageLayout& stepped = *layouter.Layout();
+    EXPECT_EQ(layouter.ReadyPages(), whole.PageCount);
+    EXPECT_EQ(stepped.PageCount, whole.PageCount);
+    EXPECT_EQ(stepped.Document.PageCount(), whole.PageCount);
+    ASSERT_EQ(stepped.Rows.size(), whole.Rows.size());
+    for (std::size_t row = 0; row < whole.Rows.size(); ++row) {
+        EXPECT_EQ(stepped.Rows[row].Page, whole.Rows[row].Page) << row;
+        EXPECT_EQ(stepped.Rows[row].Y, whole.Rows[row].Y) << row;
+    }
+    for (const int page : { 0, whole.PageCount / 2, whole.PageCount - 1 })
+        EXPECT_EQ(
+            RenderDocumentPage(stepped.Document, page, 60), RenderDocumentPage(whole.Document, page, 60))
+            << page;
+
+    // A cancelled question: finished at once, without pages.
+    answer = TModalResult::mrCancel;
+    TListPageLayouter cancelled(std::make_shared<TListTable>(TTableBuilder({ QString(400, u'W') }).Table),
+        Options(), setup, [this](const QString&) { return answer; });
+    EXPECT_TRUE(cancelled.Finished());
+    EXPECT_TRUE(cancelled.Layout()->Cancelled);
+    EXPECT_EQ(cancelled.ReadyPages(), 0);
 }
 
 TEST_F(ListPages, AResultsPageMatchesItsGoldenImageAndAChangedCellDoesNot)

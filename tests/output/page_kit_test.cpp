@@ -94,6 +94,79 @@ TEST(PageKit, AFrameKeepsItsMillimetresAndItsTextAtEveryResolution)
     EXPECT_NEAR(textHeightMm[1], textHeightMm[0], 0.3);
 }
 
+// Recorded pages are commands kept in memory and played again: a page drawn through the recorder
+// must look as the same drawing made straight on the device, with the painter's state (clips,
+// transforms, save and restore, pens, brushes, fonts with underline) carried in order.
+TEST(PageKit, ARecordedPageLooksAsTheSameDrawingMadeDirectly)
+{
+    const auto draw = [](QPainter& aPainter) {
+        // Render hints a drawing sets are part of it.
+        aPainter.setRenderHint(QPainter::Antialiasing);
+        aPainter.setPen(QPen(Qt::black, 0));
+        aPainter.drawRect(QRectF(500, 500, 15000, 9000));
+        aPainter.save();
+        aPainter.setClipRect(QRectF(1000, 1000, 6000, 3000));
+        aPainter.fillRect(QRectF(0, 0, 20000, 20000), QColor(200, 220, 255));
+        aPainter.setFont(PageFont(QStringLiteral("Arial"), 14, true));
+        // Clipped: only its first letters show.
+        aPainter.drawText(QPointF(1200, 3000), QStringLiteral("Clipped text runs past the box"));
+        aPainter.restore();
+        aPainter.save();
+        aPainter.translate(8000, 5000);
+        aPainter.rotate(10);
+        aPainter.setPen(QPen(Qt::red, 40));
+        aPainter.setBrush(QColor(Qt::yellow));
+        aPainter.drawEllipse(QRectF(0, 0, 4000, 2000));
+        aPainter.drawPolygon(QPolygonF({ QPointF(0, 2500), QPointF(3000, 2500), QPointF(1500, 4000) }));
+        aPainter.restore();
+        // The state after a restore: no clip, the thin black pen, a font with underline.
+        QFont underlined = PageFont(QStringLiteral("Times New Roman"), 10);
+        underlined.setUnderline(true);
+        aPainter.setFont(underlined);
+        aPainter.drawText(QPointF(1000, 7000), QStringLiteral("Underlined 12:34:56"));
+        const QString right = QStringLiteral("Right 1:02:03");
+        aPainter.drawText(QPointF(15000 - QFontMetricsF(underlined).horizontalAdvance(right), 8500), right);
+        aPainter.drawLine(QPointF(500, 9000), QPointF(15500, 9000));
+    };
+    TPageDocument document;
+    document.SetPaper(16000, 10000, QPageLayout::Portrait);
+    {
+        TPageRecorder recorder(document);
+        draw(recorder.Painter());
+    }
+    ASSERT_EQ(document.PageCount(), 1);
+    for (const double dpi : { 96.0, 200.0 }) {
+        const QImage replayed = RenderDocumentPage(document, 0, dpi).convertToFormat(QImage::Format_RGB32);
+        QImage direct(replayed.size(), QImage::Format_RGB32);
+        direct.fill(Qt::white);
+        {
+            QPainter painter(&direct);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            painter.scale(dpi / 2540.0, dpi / 2540.0);
+            draw(painter);
+        }
+        int differing = 0;
+        int dark = 0;
+        for (int y = 0; y < direct.height(); ++y) {
+            for (int x = 0; x < direct.width(); ++x) {
+                const QRgb a = direct.pixel(x, y);
+                const QRgb b = replayed.pixel(x, y);
+                dark += qGray(a) < 128 ? 1 : 0;
+                const int difference = std::max({ std::abs(qRed(a) - qRed(b)),
+                    std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)) });
+                differing += difference > 64 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(dark, 200) << dpi;
+        // Text is placed to within a hundredth of a millimetre: a few edge pixels may differ.
+        EXPECT_LE(differing, direct.width() * direct.height() / 1000) << dpi;
+    }
+    // A copy of the document shares its recordings and shows the same page.
+    const TPageDocument copy = document;
+    EXPECT_EQ(RenderDocumentPage(copy, 0, 96), RenderDocumentPage(document, 0, 96));
+}
+
 TEST(PageKit, PdfHasThePagesPaperEmbeddedFontsAndTexts)
 {
     QTemporaryDir folder;
@@ -291,6 +364,23 @@ TEST(PreviewState, NavigationFollowsThePage)
     EXPECT_EQ(state.StatusText(), QStringLiteral("Page 3/3"));
     EXPECT_FALSE(state.NextPage());
     EXPECT_FALSE(state.Commands().NextPage);
+
+    // A document still being laid out: its pages so far, and Next and Last page stay on at the end
+    // of them (the window lays out what they need); the page shown stays as pages come.
+    state.SetPageCount(2, true);
+    EXPECT_EQ(state.StatusText(), QStringLiteral("Page 1/2\u2026"));
+    EXPECT_TRUE(state.NextPage());
+    EXPECT_FALSE(state.NextPage());
+    EXPECT_TRUE(state.Commands().NextPage && state.Commands().LastPage);
+    state.SetReadyPages(10, true);
+    EXPECT_EQ(state.Page(), 2);
+    EXPECT_TRUE(state.LastPage());
+    EXPECT_EQ(state.Page(), 10);
+    state.SetReadyPages(12, false);
+    EXPECT_EQ(state.StatusText(), QStringLiteral("Page 10/12"));
+    EXPECT_TRUE(state.Commands().NextPage);
+    EXPECT_TRUE(state.LastPage());
+    EXPECT_FALSE(state.Commands().NextPage || state.Commands().LastPage);
 
     state.SetBusy(true);
     TPreviewCommands busy = state.Commands();

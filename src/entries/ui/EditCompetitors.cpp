@@ -6,6 +6,7 @@
 #include "core/base/Translations.h"
 #include "core/base/biLogger.h"
 #include "core/db/CompetitionData.h"
+#include "core/db/FirebirdDBHelper.h"
 #include "entries/CompetitorsList.h"
 #include "entries/ui/EntriesGrids.h"
 #include "entries/ui/SetVacants.h"
@@ -157,11 +158,14 @@ TEditCompetitorsForm::TEditCompetitorsForm(
     connect(CompetitorsGrid, &TDataGrid::FilterChanged, this, &TEditCompetitorsForm::UpdateStatusBar);
 
     // Errors here pass on: the window is not made.
-    AddCustomFieldColumns(View());
-    LoadLookups();
-    fCreated = true;
-    FillGrid();
-    LoadRows();
+    {
+        const std::unique_ptr<TFbQuery> query = ReadQuery();
+        AddCustomFieldColumns(View(), *query, GridViews->CustomFieldColumnWidths);
+        LoadLookups(*query);
+        fCreated = true;
+        FillGrid();
+        LoadRows(*query);
+    }
     UpdateStatusBar();
     resize(900, 560);
 }
@@ -234,27 +238,31 @@ QCheckBox* TEditCompetitorsForm::ColumnsMenuCheckBox(const QString& aName) const
     return nullptr;
 }
 
-void TEditCompetitorsForm::LoadLookups()
+std::unique_ptr<TFbQuery> TEditCompetitorsForm::ReadQuery() const
+{
+    return TIBCQueryWithTransaction::CreateWithTransaction(false, fDatabase.DBName(), fDatabase);
+}
+
+void TEditCompetitorsForm::LoadLookups(TFbQuery& aQuery)
 {
     TTableView& view = View();
     SetViewLookup(view, QStringLiteral("CLUBID"),
-        LoadLookup(fDatabase, QStringLiteral("select * from qrvClub"), QStringLiteral("LONGNAME")));
+        LoadLookup(aQuery, QStringLiteral("select * from qrvClub"), QStringLiteral("LONGNAME")));
     SetViewLookup(view, QStringLiteral("CATEGORYID"),
-        LoadLookup(fDatabase, QStringLiteral("select * from qrvCategory"), QStringLiteral("CATEGORYNAME")));
+        LoadLookup(aQuery, QStringLiteral("select * from qrvCategory"), QStringLiteral("CATEGORYNAME")));
     const std::shared_ptr<const TGridLookup> courses
-        = LoadLookup(fDatabase, QStringLiteral("select * from qrvCourse"), QStringLiteral("COURSENAME"));
+        = LoadLookup(aQuery, QStringLiteral("select * from qrvCourse"), QStringLiteral("COURSENAME"));
     for (int stage = 1; stage <= MaxStages; ++stage)
         SetViewLookup(view, StageColumn(QStringLiteral("FinalCourseID"), stage), courses);
     fCustomFieldItems.clear();
     for (const auto& column : view.Columns) {
         if (!column->IsCustomField || column->CustomFieldType != 2)
             continue;
-        auto items = LoadCustomFieldItems(fDatabase, column->CustomFieldID);
+        auto items = LoadCustomFieldItems(aQuery, column->CustomFieldID);
         fCustomFieldItems[column->CustomFieldID] = items;
         column->DataSource = items;
     }
-    fStartFee
-        = CompetitionData ? std::make_shared<TCompetitorsStartFee>(fDatabase, *CompetitionData) : nullptr;
+    fStartFee = CompetitionData ? std::make_shared<TCompetitorsStartFee>(aQuery, *CompetitionData) : nullptr;
 }
 
 void TEditCompetitorsForm::FillGrid()
@@ -300,17 +308,18 @@ void TEditCompetitorsForm::FillGrid()
     UpdateStatusBar();
 }
 
-void TEditCompetitorsForm::LoadRows()
+void TEditCompetitorsForm::LoadRows(TFbQuery& aQuery)
 {
-    LoadGridRows(*CompetitorsGrid, fDatabase, GetCompetitorsSQL(LoadCustomFieldsForList(fDatabase)));
+    LoadGridRows(*CompetitorsGrid, aQuery, GetCompetitorsSQL(LoadCustomFieldsForList(aQuery)));
 }
 
 void TEditCompetitorsForm::RefreshData(std::optional<int> aFocusID)
 {
     try {
-        LoadLookups();
+        const std::unique_ptr<TFbQuery> query = ReadQuery();
+        LoadLookups(*query);
         FillGrid();
-        LoadRows();
+        LoadRows(*query);
     } catch (const std::exception& error) {
         Services().ShowMessage(TMsgDlgType::mtError, QString::fromUtf8(error.what()));
     }
@@ -380,7 +389,7 @@ void TEditCompetitorsForm::DeleteCompetitor()
         Services().ShowMessage(TMsgDlgType::mtError, outcome.Message);
     if (outcome) {
         try {
-            LoadRows();
+            LoadRows(*ReadQuery());
         } catch (const std::exception& error) {
             Services().ShowMessage(TMsgDlgType::mtError, QString::fromUtf8(error.what()));
         }

@@ -13,6 +13,7 @@ class QLabel;
 class QMenu;
 class QStatusBar;
 class TDataGrid;
+class TFbQuery;
 class TFirebirdManager;
 class TGridLookup;
 struct TColumnMenuItem;
@@ -80,8 +81,11 @@ protected:
 private:
     void AddColumnsMenuItem(const TColumnMenuItem& aItem);
     void ColumnsMenuItemClicked(const TColumnMenuItem& aItem, QCheckBox& aBox);
-    void LoadLookups();
-    void LoadRows();
+    // The window reads its custom fields, lookups, classes and rows with one query on a connection
+    // of its own: making a connection costs more than most of these reads.
+    std::unique_ptr<TFbQuery> ReadQuery() const;
+    void LoadLookups(TFbQuery& aQuery);
+    void LoadRows(TFbQuery& aQuery);
     void UpdateStatusBar();
     void ExportAsExcel();
     void EditFilterList(int aColumn, std::vector<struct TGridFilterListItem>& aList) const;

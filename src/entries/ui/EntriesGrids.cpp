@@ -7,9 +7,15 @@
 void LoadGridRows(TDataGrid& aGrid, const TFirebirdManager& aDatabase, const QString& aSql)
 {
     auto query = TIBCQueryWithTransaction::CreateWithTransaction(false, aDatabase.DBName(), aDatabase);
-    query->SetSQL(aSql);
-    query->Open();
-    aGrid.Rows().LoadFromQuery(*query);
+    LoadGridRows(aGrid, *query, aSql);
+}
+
+void LoadGridRows(TDataGrid& aGrid, TFbQuery& aQuery, const QString& aSql)
+{
+    aQuery.SetSQL(aSql);
+    aQuery.Open();
+    aGrid.Rows().LoadFromQuery(aQuery);
+    aQuery.Close();
 }
 
 std::optional<int> FocusedID(const TDataGrid& aGrid)
@@ -27,9 +33,17 @@ std::shared_ptr<const TGridLookup> LoadLookup(
     const TFirebirdManager& aDatabase, const QString& aSql, const QString& aListField)
 {
     auto query = TIBCQueryWithTransaction::CreateWithTransaction(false, aDatabase.DBName(), aDatabase);
-    query->SetSQL(aSql);
-    query->Open();
-    return TGridLookup::FromQuery(*query, QStringLiteral("ID"), aListField);
+    return LoadLookup(*query, aSql, aListField);
+}
+
+std::shared_ptr<const TGridLookup> LoadLookup(
+    TFbQuery& aQuery, const QString& aSql, const QString& aListField)
+{
+    aQuery.SetSQL(aSql);
+    aQuery.Open();
+    auto lookup = TGridLookup::FromQuery(aQuery, QStringLiteral("ID"), aListField);
+    aQuery.Close();
+    return lookup;
 }
 
 void ShowViewColumns(TTableView& aView, const QString& aFieldName, bool aVisible)

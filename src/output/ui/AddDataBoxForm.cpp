@@ -1,20 +1,15 @@
 #include "output/ui/AddDataBoxForm.h"
 
 #include "core/base/Translations.h"
+#include "output/ui/BoxAppearance.h"
 #include "shell/ui/DialogButtons.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
-#include <QFontDialog>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -25,43 +20,6 @@ namespace {
 QString T(const char* aKey, const char* aDefault)
 {
     return TrIn(QStringLiteral("TAddDataBoxForm"), QString::fromLatin1(aKey), QString::fromUtf8(aDefault));
-}
-
-template <class W> W* Named(W* aWidget, const char* aName)
-{
-    aWidget->setObjectName(QString::fromLatin1(aName));
-    return aWidget;
-}
-
-// A page of the right-hand group: "Auto" / "Fixed" and the stage number, enabled only for "Fixed".
-QWidget* StagePage(QRadioButton*& aAuto, QRadioButton*& aFixed, QSpinBox*& aSpin, const char* aPrefix)
-{
-    auto* page = new QWidget;
-    const QByteArray prefix(aPrefix);
-    aAuto = Named(new QRadioButton(T("AutoRadio", "Auto"), page), (prefix + "AutoRadio").constData());
-    aFixed = Named(new QRadioButton(T("FixedRadio", "Fixed"), page), (prefix + "FixedRadio").constData());
-    aSpin = Named(new QSpinBox(page), (prefix + "Spin").constData());
-    aSpin->setRange(1, 10);
-    auto* group = new QButtonGroup(page);
-    group->addButton(aAuto);
-    group->addButton(aFixed);
-    auto* layout = new QGridLayout(page);
-    layout->addWidget(aAuto, 0, 0);
-    layout->addWidget(aFixed, 1, 0);
-    layout->addWidget(aSpin, 1, 1);
-    layout->setRowStretch(2, 1);
-    QSpinBox* spin = aSpin;
-    QObject::connect(aFixed, &QRadioButton::toggled, spin, &QSpinBox::setEnabled);
-    aAuto->setChecked(true);
-    spin->setEnabled(false);
-    return page;
-}
-
-void LoadStagePage(QRadioButton* aAuto, QRadioButton* aFixed, QSpinBox* aSpin, const TDataBoxValues& aValues)
-{
-    (aValues.StageType == stFixed ? aFixed : aAuto)->setChecked(true);
-    aSpin->setValue(aValues.Stage);
-    aSpin->setEnabled(aValues.StageType == stFixed);
 }
 
 } // namespace
@@ -140,63 +98,28 @@ void TAddDataBoxForm::BuildControls()
     alignmentLayout->addWidget(fCenterRadio);
     alignmentLayout->addWidget(fRightRadio);
 
-    auto* fontGroup = Named(new QGroupBox(T("FontGroup", "Font"), this), "FontGroup");
-    auto* changeFont
-        = Named(new QPushButton(T("ChangeFontButton", "Change font"), fontGroup), "ChangeFontButton");
-    // The font dialog has no colour: the text colour has a button of its own.
-    auto* textColour
-        = Named(new QPushButton(T("TextColourButton", "Text colour"), fontGroup), "TextColourButton");
-    fSample = Named(new QLabel(T("SamplePanel", "Sample text"), fontGroup), "SamplePanel");
-    fSample->setAlignment(Qt::AlignCenter);
-    fSample->setFrameShape(QFrame::StyledPanel);
-    fSample->setMinimumHeight(40);
-    auto* fontLayout = new QGridLayout(fontGroup);
-    fontLayout->addWidget(changeFont, 0, 0);
-    fontLayout->addWidget(textColour, 1, 0);
-    fontLayout->addWidget(fSample, 0, 1, 2, 1);
-    fontLayout->setColumnStretch(1, 1);
-
-    auto* backgroundGroup = Named(new QGroupBox(T("BackgroundGroup", "Background"), this), "BackgroundGroup");
-    fColourPanel = Named(new QLabel(backgroundGroup), "ColourPanel");
-    fColourPanel->setFrameShape(QFrame::StyledPanel);
-    fColourPanel->setMinimumSize(40, 20);
-    fColourPanel->setAutoFillBackground(true);
-    auto* changeColor = Named(
-        new QPushButton(T("ChangeColorButton", "Change color"), backgroundGroup), "ChangeColorButton");
-    fTransparentRadio
-        = Named(new QRadioButton(T("TransparentRadio", "Transparent background"), backgroundGroup),
-            "TransparentRadio");
-    fColouredRadio = Named(
-        new QRadioButton(T("ColouredRadio", "Coloured background"), backgroundGroup), "ColouredRadio");
-    auto* backgroundLayout = new QGridLayout(backgroundGroup);
-    backgroundLayout->addWidget(fColourPanel, 0, 0);
-    backgroundLayout->addWidget(changeColor, 1, 0);
-    backgroundLayout->addWidget(fTransparentRadio, 0, 1);
-    backgroundLayout->addWidget(fColouredRadio, 1, 1);
+    fAppearance = new TBoxAppearance(*this, QStringLiteral("TAddDataBoxForm"));
 
     fAdditionalGroup
         = Named(new QGroupBox(T("AdditionalGroup", "Additional information"), this), "AdditionalInfoGroup");
     fAdditionalPages = Named(new QStackedWidget(fAdditionalGroup), "AdditionalPages");
-    fAdditionalPages->addWidget(StagePage(fStageAutoRadio, fStageFixedRadio, fStageSpin, "Stage"));
-    fAdditionalPages->addWidget(StagePage(fSplitAutoRadio, fSplitFixedRadio, fSplitStageSpin, "SplitStage"));
+    const QString scope = QStringLiteral("TAddDataBoxForm");
+    fAdditionalPages->addWidget(StageChoicePage(fStage, scope, "Stage"));
+    fAdditionalPages->addWidget(StageChoicePage(fSplitStage, scope, "SplitStage"));
     auto* additionalLayout = new QVBoxLayout(fAdditionalGroup);
     additionalLayout->addWidget(fAdditionalPages);
 
     auto* left = new QVBoxLayout;
     left->addWidget(fInputPages, 1);
     left->addWidget(fAlignmentGroup);
-    left->addWidget(fontGroup);
-    left->addWidget(backgroundGroup);
+    left->addWidget(fAppearance->FontGroup());
+    left->addWidget(fAppearance->BackgroundGroup());
     AddOkCancelButtons(*this, *left);
     auto* layout = new QHBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(left);
     layout->addWidget(fAdditionalGroup, 0, Qt::AlignTop);
     fExpressionEdit->setMinimumSize(300, 120);
-
-    connect(changeFont, &QPushButton::clicked, this, &TAddDataBoxForm::ChangeFont);
-    connect(textColour, &QPushButton::clicked, this, &TAddDataBoxForm::ChangeTextColour);
-    connect(changeColor, &QPushButton::clicked, this, &TAddDataBoxForm::ChangeColor);
 }
 
 void TAddDataBoxForm::LoadValues(const TDataBoxValues& aValues)
@@ -207,10 +130,10 @@ void TAddDataBoxForm::LoadValues(const TDataBoxValues& aValues)
     fConditionalImageCheck->setChecked(aValues.IsConditionalImage);
     switch (DataBoxAdditionalInfo(fFieldType, aValues.DataType)) {
     case itStage:
-        LoadStagePage(fStageAutoRadio, fStageFixedRadio, fStageSpin, aValues);
+        fStage.Load(aValues.StageType == stFixed, aValues.Stage);
         break;
     case itSplitTimes:
-        LoadStagePage(fSplitAutoRadio, fSplitFixedRadio, fSplitStageSpin, aValues);
+        fSplitStage.Load(aValues.StageType == stFixed, aValues.Stage);
         break;
     default:
         break;
@@ -226,10 +149,9 @@ void TAddDataBoxForm::LoadValues(const TDataBoxValues& aValues)
         fLeftRadio->setChecked(true);
         break;
     }
-    (aValues.BackgroundType == btColoured ? fColouredRadio : fTransparentRadio)->setChecked(true);
-    fFont = aValues.Font;
-    fBackgroundColor = aValues.BackgroundColor;
-    UpdateSample();
+    fAppearance->SetColoured(aValues.BackgroundType == btColoured);
+    fAppearance->SetFont(aValues.Font);
+    fAppearance->SetBackgroundColor(aValues.BackgroundColor);
 }
 
 TDataBoxValues TAddDataBoxForm::Values() const
@@ -242,14 +164,15 @@ TDataBoxValues TAddDataBoxForm::Values() const
     values.Expression = fExpressionEdit->toPlainText();
     values.IsConditionalImage = fConditionalImageCheck->isChecked();
     const bool split = DataBoxAdditionalInfo(fFieldType, values.DataType) == itSplitTimes;
-    values.StageType = (split ? fSplitFixedRadio : fStageFixedRadio)->isChecked() ? stFixed : stAuto;
-    values.Stage = (split ? fSplitStageSpin : fStageSpin)->value();
+    const TStageChoice& stage = split ? fSplitStage : fStage;
+    values.StageType = stage.Fixed->isChecked() ? stFixed : stAuto;
+    values.Stage = stage.Spin->value();
     values.Alignment = fCenterRadio->isChecked() ? taCenter
         : fRightRadio->isChecked()               ? taRightJustify
                                                  : taLeftJustify;
-    values.BackgroundType = fColouredRadio->isChecked() ? btColoured : btTransparent;
-    values.BackgroundColor = fBackgroundColor;
-    values.Font = fFont;
+    values.BackgroundType = fAppearance->Coloured() ? btColoured : btTransparent;
+    values.BackgroundColor = fAppearance->BackgroundColor();
+    values.Font = fAppearance->Font();
     return values;
 }
 
@@ -277,53 +200,12 @@ void TAddDataBoxForm::SetAdditionalInfo()
 
 void TAddDataBoxForm::SetSampleFont(const TDesignFont& aFont)
 {
-    fFont = aFont;
-    UpdateSample();
+    fAppearance->SetFont(aFont);
 }
 
 void TAddDataBoxForm::SetBackgroundColor(TDesignColor aColor)
 {
-    fBackgroundColor = aColor;
-    UpdateSample();
-}
-
-void TAddDataBoxForm::UpdateSample()
-{
-    fSample->setFont(fFont.ToQFont());
-    QPalette sample = fSample->palette();
-    sample.setColor(QPalette::WindowText, fFont.QtColor());
-    fSample->setPalette(sample);
-    QPalette panel = fColourPanel->palette();
-    panel.setColor(QPalette::Window, DesignColorToQColor(fBackgroundColor));
-    fColourPanel->setPalette(panel);
-}
-
-void TAddDataBoxForm::ChangeFont()
-{
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, fFont.ToQFont(), this);
-    if (!ok)
-        return;
-    TDesignFont chosen = fFont;
-    chosen.AssignQFont(font);
-    SetSampleFont(chosen);
-}
-
-void TAddDataBoxForm::ChangeTextColour()
-{
-    const QColor colour = QColorDialog::getColor(fFont.QtColor(), this);
-    if (!colour.isValid())
-        return;
-    TDesignFont chosen = fFont;
-    chosen.Color = QColorToDesignColor(colour);
-    SetSampleFont(chosen);
-}
-
-void TAddDataBoxForm::ChangeColor()
-{
-    const QColor colour = QColorDialog::getColor(DesignColorToQColor(fBackgroundColor), this);
-    if (colour.isValid())
-        SetBackgroundColor(QColorToDesignColor(colour));
+    fAppearance->SetBackgroundColor(aColor);
 }
 
 void TAddDataBoxForm::showEvent(QShowEvent* aEvent)

@@ -10,6 +10,7 @@
 //   TAddDataBoxForm edit(box, DataBoxFieldTypeOf(box), design, this);   // edits box in place
 
 #include "output/AddDataBox.h"
+#include "output/ui/BoxAppearance.h"
 
 #include <QDialog>
 #include <memory>
@@ -17,11 +18,9 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
-class QSpinBox;
 class QStackedWidget;
 
 class TAddDataBoxForm : public QDialog
@@ -58,17 +57,11 @@ private:
     void LoadValues(const TDataBoxValues& aValues);
     void DataTypeChanged();
     void SetAdditionalInfo();
-    void ChangeFont();
-    void ChangeTextColour();
-    void ChangeColor();
-    void UpdateSample();
 
     TLabelBox* fEditedBox;
     std::unique_ptr<TLabelBox> fNewBox;
     int fFieldType;
     TLabelsType fLabelsType;
-    TDesignFont fFont;
-    TDesignColor fBackgroundColor = DesignColorWhite;
 
     QStackedWidget* fInputPages;
     QLineEdit* fTextEdit;
@@ -79,16 +72,9 @@ private:
     QRadioButton* fLeftRadio;
     QRadioButton* fCenterRadio;
     QRadioButton* fRightRadio;
-    QLabel* fSample;
-    QLabel* fColourPanel;
-    QRadioButton* fTransparentRadio;
-    QRadioButton* fColouredRadio;
+    TBoxAppearance* fAppearance;
     QGroupBox* fAdditionalGroup;
     QStackedWidget* fAdditionalPages;
-    QRadioButton* fStageAutoRadio;
-    QRadioButton* fStageFixedRadio;
-    QSpinBox* fStageSpin;
-    QRadioButton* fSplitAutoRadio;
-    QRadioButton* fSplitFixedRadio;
-    QSpinBox* fSplitStageSpin;
+    TStageChoice fStage;
+    TStageChoice fSplitStage;
 };

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QTimer>
 
 TListPageSetup ListPageSetup(const QPrinter& aPrinter)
 {
@@ -39,6 +40,8 @@ TListPrintCommands::TListPrintCommands(TPagePreview& aPreview, TTableSource aTab
 
 bool TListPrintCommands::LayOut()
 {
+    ++fGeneration;
+    fLayouter.reset();
     const TListTable* table = fTable ? fTable() : nullptr;
     QPrinter* printer = fPreview.Printer();
     if (!table || !printer) {
@@ -48,13 +51,51 @@ bool TListPrintCommands::LayOut()
     }
     const TListPageOptions options = fOptions ? fOptions() : TListPageOptions();
     StoreListsFontSize(options.FontSize);
-    fLayout = GeneratePrintPreview(*table, options, ListPageSetup(*printer));
-    if (fLayout->Cancelled) {
+    // The window's table may change before the layout is finished: it lays out a copy.
+    fLayouter = std::make_unique<TListPageLayouter>(
+        std::make_shared<const TListTable>(*table), options, ListPageSetup(*printer));
+    const std::shared_ptr<TListPageLayout> layout = fLayouter->Layout();
+    fLayout = layout;
+    if (layout->Cancelled) {
+        fLayouter.reset();
         fPreview.SetDocument(nullptr);
         return false;
     }
-    fPreview.SetDocument(std::make_shared<const TPageDocument>(fLayout->Document));
+    const bool finished = fLayouter->LayOutPages(FirstStepPages);
+    const int ready = fLayouter->ReadyPages();
+    TPagePreview::TLayOutMore layOutMore;
+    if (finished)
+        fLayouter.reset();
+    else
+        layOutMore = [this](int aPage) { LayOutUntil(aPage); };
+    fPreview.SetDocument(
+        std::shared_ptr<const TPageDocument>(layout, &layout->Document), ready, std::move(layOutMore));
+    if (!finished)
+        ScheduleStep();
     return true;
+}
+
+void TListPrintCommands::LayOutUntil(int aPage)
+{
+    if (!fLayouter)
+        return;
+    const bool finished = fLayouter->LayOutPages(aPage);
+    const int ready = fLayouter->ReadyPages();
+    if (finished)
+        fLayouter.reset();
+    fPreview.PagesReady(ready, finished);
+}
+
+void TListPrintCommands::ScheduleStep()
+{
+    // Each step belongs to the layout that scheduled it: a new layout drops the steps of the old.
+    QTimer::singleShot(0, this, [this, generation = fGeneration] {
+        if (!fLayouter || generation != fGeneration)
+            return;
+        LayOutUntil(fLayouter->ReadyPages() + StepPages);
+        if (fLayouter && generation == fGeneration)
+            ScheduleStep();
+    });
 }
 
 bool TListPrintCommands::LayOutAndZoomToFit()
@@ -96,7 +137,8 @@ bool TListPrintCommands::ExportPdf(const QString& aFileName)
     const TListPageOptions options = fOptions ? fOptions() : TListPageOptions();
     StoreListsFontSize(options.FontSize);
     TPageOutputResult result;
-    fLayout = WriteListPdf(*table, options, ListPageSetup(*printer), fileName, result);
+    fLayout = std::make_shared<const TListPageLayout>(
+        WriteListPdf(*table, options, ListPageSetup(*printer), fileName, result));
     if (!fLayout->Cancelled)
         ShowPageOutputResult(result, true, QStringLiteral("TListsForm.PDFExportButtonClick"));
     return result.Done();

@@ -8,6 +8,10 @@
 // window calls LayOut after every refresh (ZoomToFit the first time) and the preview shows the
 // pages; in the other modes Print and the PDF export lay the pages out themselves first.
 //
+// A long list is shown as soon as its first pages are laid out: the layout (of a copy of the table)
+// goes on between events, a few pages at a time, and a command that needs later pages (Next or Last
+// page, Print, the PDF export) has the rest laid out first. A new LayOut drops an unfinished one.
+//
 // Laying out stores the font size the window asks for in the settings (never the shrink of a list
 // too wide for the paper) and asks STR_FONT_TOO_BIG through MessageDlg; Cancel leaves the preview
 // empty and the next layout asks again. The print job and the PDF are titled "Quorva". The
@@ -18,6 +22,7 @@
 
 #include <QObject>
 #include <functional>
+#include <memory>
 
 class QPrinter;
 class QWidget;
@@ -57,8 +62,17 @@ public:
     bool ExportPdf(const QString& aFileName);
     bool RunPdfExport(QWidget* aParent);
 
-    // The last layout (where each row went, the font size used); none before the first.
-    const TListPageLayout* LastLayout() const { return fLayout ? &*fLayout : nullptr; }
+    // The last layout (where each row went, the font size used; of a preview still being laid out,
+    // the rows so far); none before the first.
+    const TListPageLayout* LastLayout() const { return fLayout.get(); }
+    // Whether the preview's layout is still going on.
+    bool LayingOut() const { return fLayouter && !fLayouter->Finished(); }
+    // Lays out the rest of the preview's pages now.
+    void FinishLayout() { LayOutUntil(0); }
+
+    // Pages laid out before the preview shows the first, and at each later step.
+    static constexpr int FirstStepPages = 8;
+    static constexpr int StepPages = 8;
 
     // Which commands are available: in print-preview mode those of the preview's state, with Print,
     // printer setup and PDF always; in the other modes only these three.
@@ -66,11 +80,17 @@ public:
     TPreviewCommands Availability() const;
 
 private:
+    // Lays the preview's layout out until page aPage is whole (0: every page) and tells the preview.
+    void LayOutUntil(int aPage);
+    void ScheduleStep();
+
     TPagePreview& fPreview;
     TTableSource fTable;
     TOptionsSource fOptions;
     bool fPrintPreviewMode = false;
-    std::optional<TListPageLayout> fLayout;
+    std::shared_ptr<const TListPageLayout> fLayout;
+    std::unique_ptr<TListPageLayouter> fLayouter;
+    quint64 fGeneration = 0; // of the layout the scheduled steps belong to
 };
 
 // aFileName with its extension replaced by ".pdf" (added when it has none).

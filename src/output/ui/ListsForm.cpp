@@ -433,6 +433,8 @@ void TListsForm::ConnectPrintCommands()
     connect(PreviousPageAction, &QAction::triggered, this, then([this] { Preview->PreviousPage(); }));
     connect(NextPageAction, &QAction::triggered, this, then([this] { Preview->NextPage(); }));
     connect(LastPageAction, &QAction::triggered, this, then([this] { Preview->LastPage(); }));
+    // A long list's later pages are laid out after the first is shown.
+    connect(Preview, &TPagePreview::PagesAdded, this, &TListsForm::EnableDisablePrintButtons);
     connect(PdfExportAction, &QAction::triggered, this, then([this] { PrintCommands->RunPdfExport(this); }));
     connect(CsvExportAction, &QAction::triggered, this, [this] {
         if (fHasList)

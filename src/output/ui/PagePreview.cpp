@@ -106,10 +106,41 @@ void TPagePreview::SetPrinter(QPrinter* aPrinter)
 
 void TPagePreview::SetDocument(std::shared_ptr<const TPageDocument> aDocument)
 {
+    const int pages = aDocument ? aDocument->PageCount() : 0;
+    SetDocument(std::move(aDocument), pages, nullptr);
+}
+
+void TPagePreview::SetDocument(
+    std::shared_ptr<const TPageDocument> aDocument, int aReadyPages, TLayOutMore aLayOutMore)
+{
     fDocument = std::move(aDocument);
-    fState.SetPageCount(fDocument ? fDocument->PageCount() : 0);
+    fLayOutMore = fDocument ? std::move(aLayOutMore) : nullptr;
+    fState.SetPageCount(fDocument ? aReadyPages : 0, bool(fLayOutMore));
     RenderPage();
     Update();
+}
+
+void TPagePreview::PagesReady(int aReadyPages, bool aComplete)
+{
+    if (!fDocument)
+        return;
+    const int shown = fState.Page();
+    fState.SetReadyPages(aReadyPages, !aComplete);
+    if (aComplete)
+        fLayOutMore = nullptr;
+    if (fState.Page() != shown)
+        RenderPage();
+    Update();
+    emit PagesAdded();
+}
+
+void TPagePreview::LayOutMore(int aPage)
+{
+    if (!fState.MorePages() || !fLayOutMore)
+        return;
+    // The layout may finish (and drop its callback) while it runs.
+    const TLayOutMore layOut = fLayOutMore;
+    layOut(aPage);
 }
 
 void TPagePreview::SetBusy(bool aBusy, const QString& aText)
@@ -180,6 +211,8 @@ void TPagePreview::PreviousPage()
 
 void TPagePreview::NextPage()
 {
+    if (fState.Page() >= fState.PageCount())
+        LayOutMore(fState.Page() + 1);
     if (fState.NextPage())
         RenderPage();
     Update();
@@ -187,6 +220,7 @@ void TPagePreview::NextPage()
 
 void TPagePreview::LastPage()
 {
+    LayOutMore(0);
     if (fState.LastPage())
         RenderPage();
     Update();
@@ -204,6 +238,7 @@ bool TPagePreview::PrintPages(int aFrom, int aTo, const QString& aHandler)
 bool TPagePreview::Print()
 {
     // Every page, whatever was printed before.
+    LayOutMore(0);
     return PrintPages(0, 0, QStringLiteral("PrintButtonClick"));
 }
 
@@ -216,6 +251,7 @@ bool TPagePreview::ExportPdf(const QString& aFileName)
 {
     if (!fDocument)
         return false;
+    LayOutMore(0);
     const TPageOutputResult result = WritePageDocumentPdf(*fDocument, aFileName);
     ShowPageOutputResult(result, true, fLogContext + QStringLiteral(".ExportAsPDFButtonClick"));
     return result.Done();

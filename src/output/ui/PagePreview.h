@@ -17,6 +17,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -45,6 +46,16 @@ public:
 
     // A new document: page 1 (none without pages). The zoom stays.
     void SetDocument(std::shared_ptr<const TPageDocument> aDocument);
+    // Lays out pages of a document still being laid out until page aPage is whole (0: every page),
+    // calling PagesReady on the way.
+    using TLayOutMore = std::function<void(int aPage)>;
+    // A document still being laid out (on this thread, between events): its first aReadyPages pages
+    // are whole and shown; a command that needs more (Next or Last page, Print, the PDF export) has
+    // aLayOutMore lay them out first, so it always sees the pages it would see of the whole document.
+    void SetDocument(
+        std::shared_ptr<const TPageDocument> aDocument, int aReadyPages, TLayOutMore aLayOutMore);
+    // The layout of a growing document goes on: aReadyPages are whole; aComplete when it is finished.
+    void PagesReady(int aReadyPages, bool aComplete);
     const TPageDocument* Document() const { return fDocument.get(); }
     // Commands off (but Close) while a layout runs; aText, when given, shows in the status line.
     void SetBusy(bool aBusy, const QString& aText = QString());
@@ -84,6 +95,8 @@ public:
 
 signals:
     void PrinterSetupFinished(bool aAccepted);
+    // More pages of a growing document are ready (the commands' availability may have changed).
+    void PagesAdded();
     void CloseRequested();
 
 private:
@@ -92,9 +105,12 @@ private:
     bool PrintPages(int aFrom, int aTo, const QString& aHandler);
     void Update();
     void RenderPage();
+    // Has a growing document laid out until page aPage (0: all).
+    void LayOutMore(int aPage);
 
     TPreviewState fState;
     std::shared_ptr<const TPageDocument> fDocument;
+    TLayOutMore fLayOutMore;
     QPrinter* fPrinter = nullptr;
     QString fLogContext = QStringLiteral("TPagePreview");
     TPdfFileName fPdfFileName = TPdfFileName::AsChosen;

@@ -43,6 +43,7 @@ TPageOutputResult PrintPageDocument(
     if (count == 0 || first > last)
         return { TPageOutputStatus::NothingToPrint, QString() };
 
+    KeepPageBuffersInHeap();
     aPrinter.setFullPage(true);
     aPrinter.setPageSize(aDocument.PageSize());
     aPrinter.setPageOrientation(aDocument.Orientation());

@@ -103,15 +103,13 @@ void TGridRowModel::LoadFromQuery(TFbQuery& aQuery)
 
     beginResetModel();
     fFieldNames = names;
-    fRowCount = 0;
-    fCells.clear();
+    ClearRows();
     BindColumns(); // adds the calculated fields after the query's
+    std::vector<Variant> values(static_cast<std::size_t>(fieldCount));
     for (; !aQuery.Eof(); aQuery.Next()) {
-        const std::size_t base = fCells.size();
-        fCells.resize(base + std::size_t(fStride));
         for (int i = 0; i < fieldCount; ++i)
-            fCells[base + std::size_t(i)] = aQuery.Field(i).AsVariant();
-        ++fRowCount;
+            values[std::size_t(i)] = aQuery.Field(i).AsVariant();
+        AppendRow(values);
     }
     ComputeCalculatedColumns();
     InvalidateCaches();
@@ -122,16 +120,12 @@ void TGridRowModel::SetRows(const QStringList& aFieldNames, std::vector<std::vec
 {
     beginResetModel();
     fFieldNames = aFieldNames;
-    fCells.clear();
-    fRowCount = 0;
+    ClearRows();
     BindColumns();
-    fCells.reserve(aRows.size() * std::size_t(fStride));
-    for (auto& row : aRows) {
-        const std::size_t base = fCells.size();
-        fCells.resize(base + std::size_t(fStride));
-        for (std::size_t i = 0; i < row.size() && i < std::size_t(aFieldNames.size()); ++i)
-            fCells[base + i] = std::move(row[i]);
-        ++fRowCount;
+    for (auto& values : aRows) {
+        if (values.size() > std::size_t(aFieldNames.size()))
+            values.resize(std::size_t(aFieldNames.size()));
+        AppendRow(values);
     }
     ComputeCalculatedColumns();
     InvalidateCaches();
@@ -141,6 +135,25 @@ void TGridRowModel::SetRows(const QStringList& aFieldNames, std::vector<std::vec
 void TGridRowModel::Clear()
 {
     SetRows({}, {});
+}
+
+void TGridRowModel::ClearRows()
+{
+    for (auto& blocks : fFields)
+        blocks.clear();
+    fRowCount = 0;
+}
+
+int TGridRowModel::AppendRow(std::vector<Variant>& aValues)
+{
+    const bool newBlock = fRowCount % BlockRows == 0;
+    for (std::size_t field = 0; field < fFields.size(); ++field) {
+        std::vector<TGridCellBlock>& blocks = fFields[field];
+        if (newBlock)
+            blocks.emplace_back(BlockRows);
+        blocks.back().Append(field < aValues.size() ? std::move(aValues[field]) : Variant());
+    }
+    return fRowCount++;
 }
 
 void TGridRowModel::BindColumns()
@@ -157,15 +170,15 @@ void TGridRowModel::BindColumns()
             names.append(column.FieldName);
         }
     const int stride = int(names.size());
-    if (stride != fStride && fRowCount > 0) {
-        std::vector<Variant> cells(std::size_t(fRowCount) * std::size_t(stride));
-        const int keep = std::min(stride, fStride);
-        for (int row = 0; row < fRowCount; ++row)
-            for (int i = 0; i < keep; ++i)
-                cells[std::size_t(row) * std::size_t(stride) + std::size_t(i)]
-                    = std::move(fCells[std::size_t(row) * std::size_t(fStride) + std::size_t(i)]);
-        fCells = std::move(cells);
-    }
+    // A field added to the rows loaded is unassigned in every row.
+    const std::size_t oldFields = fFields.size();
+    fFields.resize(std::size_t(stride));
+    for (std::size_t field = oldFields; field < fFields.size(); ++field)
+        for (int row = 0; row < fRowCount; ++row) {
+            if (row % BlockRows == 0)
+                fFields[field].emplace_back(BlockRows);
+            fFields[field].back().Append(Variant());
+        }
     fFieldNames = names;
     fFieldIndex = index;
     fStride = stride;
@@ -181,8 +194,7 @@ void TGridRowModel::ComputeCalculatedColumns()
         if (!column.Calculated || fColumnField[c] < 0)
             continue;
         for (int row = 0; row < fRowCount; ++row)
-            fCells[std::size_t(row) * std::size_t(fStride) + std::size_t(fColumnField[c])]
-                = column.Calculated(*this, row);
+            SetCell(row, fColumnField[c], column.Calculated(*this, row));
     }
 }
 
@@ -190,8 +202,7 @@ void TGridRowModel::ComputeCalculatedColumns(int aRow)
 {
     for (std::size_t c = 0; c < fColumns.size(); ++c)
         if (fColumns[c].Calculated && fColumnField[c] >= 0)
-            fCells[std::size_t(aRow) * std::size_t(fStride) + std::size_t(fColumnField[c])]
-                = fColumns[c].Calculated(*this, aRow);
+            SetCell(aRow, fColumnField[c], fColumns[c].Calculated(*this, aRow));
 }
 
 void TGridRowModel::MergeFromQuery(TFbQuery& aQuery, const QString& aKeyField)
@@ -214,24 +225,23 @@ void TGridRowModel::MergeFromQuery(TFbQuery& aQuery, const QString& aKeyField)
         int row = FindRow(aKeyField, aQuery.Field(queryKey).AsVariant());
         const bool append = row < 0;
         if (append) {
-            row = fRowCount;
-            beginInsertRows({}, row, row);
-            fCells.resize(fCells.size() + std::size_t(fStride));
-            ++fRowCount;
+            beginInsertRows({}, fRowCount, fRowCount);
+            std::vector<Variant> none;
+            row = AppendRow(none);
         }
-        const std::size_t base = std::size_t(row) * std::size_t(fStride);
         for (const auto& [queryField, rowField] : fields)
-            fCells[base + std::size_t(rowField)] = aQuery.Field(queryField).AsVariant();
+            SetCell(row, rowField, aQuery.Field(queryField).AsVariant());
         ComputeCalculatedColumns(row);
         if (append) {
             InvalidateCaches();
             endInsertRows();
             continue;
         }
-        // Only this row's texts are made again; the sort ranks are made anew when next needed.
+        // This row's texts and the sort ranks are made anew when next needed.
         for (std::size_t c = 0; c < fColumns.size(); ++c) {
-            if (!fShownTexts[c].empty())
-                fShownTexts[c][std::size_t(row)] = MakeShownText(row, int(c));
+            auto& blocks = fShownTexts[c];
+            if (std::size_t(row / BlockRows) < blocks.size() && !blocks[std::size_t(row / BlockRows)].empty())
+                blocks[std::size_t(row / BlockRows)][std::size_t(row % BlockRows)].reset();
             fRanks[c].clear();
         }
         emit dataChanged(index(row, 0), index(row, std::max(0, columnCount() - 1)));
@@ -253,7 +263,7 @@ Variant TGridRowModel::FieldValue(int aRow, int aField) const
 {
     if (aRow < 0 || aRow >= fRowCount || aField < 0 || aField >= fStride)
         return {};
-    return fCells[std::size_t(aRow) * std::size_t(fStride) + std::size_t(aField)];
+    return Cell(aRow, aField);
 }
 
 Variant TGridRowModel::FieldValue(int aRow, const QString& aFieldName) const
@@ -297,13 +307,16 @@ QString TGridRowModel::ShownText(int aRow, int aColumn) const
 {
     if (aColumn < 0 || aColumn >= int(fColumns.size()) || aRow < 0 || aRow >= fRowCount)
         return {};
-    auto& cache = fShownTexts[std::size_t(aColumn)];
-    if (cache.empty() && fRowCount > 0) {
-        cache.resize(std::size_t(fRowCount));
-        for (int row = 0; row < fRowCount; ++row)
-            cache[std::size_t(row)] = MakeShownText(row, aColumn);
-    }
-    return cache[std::size_t(aRow)];
+    auto& blocks = fShownTexts[std::size_t(aColumn)];
+    if (blocks.empty())
+        blocks.resize(std::size_t((fRowCount + BlockRows - 1) / BlockRows));
+    auto& block = blocks[std::size_t(aRow / BlockRows)];
+    if (block.empty())
+        block.resize(std::size_t(BlockRows));
+    auto& text = block[std::size_t(aRow % BlockRows)];
+    if (!text)
+        text = MakeShownText(aRow, aColumn);
+    return *text;
 }
 
 void TGridRowModel::SetValue(int aRow, int aColumn, const Variant& aValue)
@@ -313,7 +326,7 @@ void TGridRowModel::SetValue(int aRow, int aColumn, const Variant& aValue)
     const int field = fColumnField[std::size_t(aColumn)];
     if (field < 0)
         return;
-    fCells[std::size_t(aRow) * std::size_t(fStride) + std::size_t(field)] = aValue;
+    SetCell(aRow, field, aValue);
     // Every column of that field (a field may be shown twice) is redrawn and re-ranked.
     for (std::size_t c = 0; c < fColumns.size(); ++c)
         if (fColumnField[c] == field) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "shell/grid/GridCellBlock.h"
 #include "shell/grid/GridColumn.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TFbQuery;
@@ -88,14 +90,30 @@ private:
     void ComputeCalculatedColumns(int aRow);
     void InvalidateCaches();
     QString MakeShownText(int aRow, int aColumn) const;
+    // The values are kept per field in blocks of BlockRows rows (TGridCellBlock): reading ten
+    // thousand rows never moves the rows read before, and empty fields take no room.
+    static constexpr int BlockRows = 512;
+    Variant Cell(int aRow, int aField) const
+    {
+        return fFields[std::size_t(aField)][std::size_t(aRow / BlockRows)].Get(aRow % BlockRows);
+    }
+    void SetCell(int aRow, int aField, Variant aValue)
+    {
+        fFields[std::size_t(aField)][std::size_t(aRow / BlockRows)].Set(aRow % BlockRows, std::move(aValue));
+    }
+    // A row after the last: aValues for the first fields, unassigned for the others. Returns its number.
+    int AppendRow(std::vector<Variant>& aValues);
+    void ClearRows();
 
     QStringList fFieldNames;
     QHash<QString, int> fFieldIndex;
     int fStride = 0;
     int fRowCount = 0;
-    std::vector<Variant> fCells; // row after row, fStride values each
+    std::vector<std::vector<TGridCellBlock>> fFields; // per field, its blocks of rows
     std::vector<TGridColumn> fColumns;
     std::vector<int> fColumnField;
-    mutable std::vector<std::vector<QString>> fShownTexts;
+    // Per column, blocks of BlockRows shown texts, each made when first asked for: a first paint
+    // makes the texts of the rows it shows, not of all rows.
+    mutable std::vector<std::vector<std::vector<std::optional<QString>>>> fShownTexts;
     mutable std::vector<std::vector<int>> fRanks;
 };

@@ -6,6 +6,7 @@
 #include "output/ui/AddImageForm.h"
 #include "output/ui/LabelPrintingSettingsForm.h"
 #include "output/ui/PenStylesCombo.h"
+#include "support/DialogControls.h"
 #include "support/MessageCapture.h"
 #include "support/WidgetChecks.h"
 
@@ -25,28 +26,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QStringList Items(QComboBox& aCombo)
-{
-    QStringList items;
-    for (int i = 0; i < aCombo.count(); ++i)
-        items.append(aCombo.itemText(i));
-    return items;
-}
-
-void SelectText(QComboBox& aCombo, const char* aText)
-{
-    const int index = aCombo.findText(QString::fromUtf8(aText));
-    ASSERT_GE(index, 0) << aText;
-    aCombo.setCurrentIndex(index);
-}
-
-void ClickOk(QDialog& aDialog)
-{
-    QPushButton* ok = Child<QPushButton>(aDialog, "OKButton");
-    ASSERT_NE(ok, nullptr);
-    QTest::mouseClick(ok, Qt::LeftButton);
-}
 
 TLabelDesign Design(TLabelsType aType)
 {

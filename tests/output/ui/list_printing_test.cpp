@@ -138,6 +138,61 @@ TEST_F(ListPrinting, CurrentPageThenEveryPageAndNothingAfterACancelledLayout)
     EXPECT_TRUE(messages.Errors.isEmpty()) << messages.Errors.join(u'\n').toStdString();
 }
 
+// A long list shows its first pages at once and the rest follow between events. Commands that need
+// later pages have them laid out first, so they act on the whole list; the layout works on its own
+// copy of the table, and a new layout drops the steps of the old one.
+TEST_F(ListPrinting, ALongListShowsItsFirstPagesWhileTheRestAreLaidOut)
+{
+    table = StartList(1300);
+    const int pages = GeneratePrintPreview(table, Options(), TListPageSetup()).PageCount;
+    ASSERT_GT(pages, 2 * TListPrintCommands::FirstStepPages);
+    commands.SetPrintPreviewMode(true);
+    ASSERT_TRUE(commands.LayOut());
+    ASSERT_TRUE(commands.LayingOut());
+    EXPECT_EQ(preview.State().PageCount(), TListPrintCommands::FirstStepPages);
+    EXPECT_EQ(preview.StatusText(), QStringLiteral("Page 1/8\u2026"));
+    EXPECT_TRUE(IsNotBlank(preview.PageView()->grab().toImage()));
+    preview.LastPage();
+    EXPECT_FALSE(commands.LayingOut());
+    EXPECT_EQ(preview.StatusText(), QStringLiteral("Page %1/%1").arg(pages));
+
+    // Printing while pages are still to come prints every page, each with its number.
+    ASSERT_TRUE(commands.LayOut());
+    ASSERT_TRUE(commands.LayingOut());
+    ASSERT_TRUE(commands.Print());
+    ASSERT_EQ(PdfPages(PrintFile()), pages);
+    EXPECT_TRUE(PdfPageText(PrintFile(), pages).contains(QStringLiteral("Page %1").arg(pages)));
+    ASSERT_TRUE(commands.LayOut());
+    ASSERT_TRUE(commands.ExportPdf(folder.filePath(QStringLiteral("shown"))));
+    EXPECT_EQ(PdfPages(folder.filePath(QStringLiteral("shown.pdf"))), pages);
+
+    // Next page goes on past the pages laid out so far; the page shown stays as the rest come,
+    // also when the window's table changes meanwhile.
+    ASSERT_TRUE(commands.LayOut());
+    for (int page = 1; page < 10; ++page)
+        preview.NextPage();
+    EXPECT_EQ(preview.State().Page(), 10);
+    table = StartList(3);
+    QTRY_VERIFY_WITH_TIMEOUT(!commands.LayingOut(), 60000);
+    EXPECT_EQ(preview.State().PageCount(), pages);
+    EXPECT_EQ(preview.State().Page(), 10);
+    EXPECT_EQ(commands.LastLayout()->PageCount, pages);
+
+    // A new layout while the old one runs: only its own pages.
+    table = StartList(1300);
+    ASSERT_TRUE(commands.LayOut());
+    table = StartList(700);
+    const int fewer = GeneratePrintPreview(table, Options(), TListPageSetup()).PageCount;
+    ASSERT_LT(fewer, pages);
+    ASSERT_TRUE(commands.LayOut());
+    QTRY_VERIFY_WITH_TIMEOUT(!commands.LayingOut(), 60000);
+    QTest::qWait(50);
+    EXPECT_EQ(preview.State().PageCount(), fewer);
+    EXPECT_EQ(preview.Document()->PageCount(), fewer);
+    EXPECT_EQ(commands.LastLayout()->PageCount, fewer);
+    EXPECT_TRUE(messages.Errors.isEmpty()) << messages.Errors.join(u'\n').toStdString();
+}
+
 TEST_F(ListPrinting, PrintOutsideThePreviewLaysThePagesOutFirst)
 {
     table = TableOfPages(2);
