@@ -3,7 +3,10 @@
 // from the list command to the table painted (the data set read, the list generated, the selection
 // panel loaded and remembered, the columns fitted, the view painted), and in the print-preview mode
 // to the first page painted (the first pages laid out; the rest follow between events, timed apart as
-// rest_of_pages_ms). Items are competitors.
+// rest_of_pages_ms). Items are competitors. The window's half-second start-up delay is not timed: the
+// set-up waits for the first list, and each iteration chooses the list by its command. The untimed
+// step before each iteration (another list) keeps the database's and the fonts' caches as warm as
+// an organiser switching lists finds them.
 #include "core/base/ProgramFolders.h"
 #include "core/base/SettingsFile.h"
 #include "core/db/FirebirdDBHelper.h"

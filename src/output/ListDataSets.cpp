@@ -34,12 +34,15 @@ QString QuotedLabel(const QString& aKey, const QString& aDefault)
 
 } // namespace
 
-QString GetCompetitorsDataSetSQL(const TReport& aReport, int aStage)
+TCompetitorsDataSetParts GetCompetitorsDataSetParts(const TReport& aReport, int aStage)
 {
     const QString n = StageText(aStage);
-    QString sql = QStringLiteral("select qrvListsView.*, CourseName, CourseID") + n
-        + QStringLiteral(" as CourseID from qrvListsView left outer join qrvCourse on qrvListsView.CourseID")
-        + n + QStringLiteral("= qrvCourse.ID");
+    TCompetitorsDataSetParts parts;
+    parts.Select
+        = QStringLiteral("select qrvListsView.*, CourseName, CourseID") + n + QStringLiteral(" as CourseID");
+    parts.From = QStringLiteral(" from qrvListsView left outer join qrvCourse on qrvListsView.CourseID") + n
+        + QStringLiteral("= qrvCourse.ID");
+    QStringList& columns = parts.OrderColumns;
 
     QString filter;
     const auto add = [&](const QString& aPart) {
@@ -78,18 +81,21 @@ QString GetCompetitorsDataSetSQL(const TReport& aReport, int aStage)
         add(QStringLiteral(" IsVacant=0 and IsRunning") + n + QStringLiteral("=1 and FinishType") + n
             + QStringLiteral("=") + QStringLiteral("0"));
     if (!filter.isEmpty())
-        sql += QStringLiteral(" where ") + filter;
+        parts.Where = QStringLiteral(" where ") + filter;
 
     QString group;
     switch (aReport.GroupBy) {
     case gbClub:
         group = QStringLiteral(" upper(ClubLongName), ClubID");
+        columns << QStringLiteral("ClubLongName") << QStringLiteral("ClubID");
         break;
     case gbClass:
         group = QStringLiteral(" upper(CategoryName), CategoryID");
+        columns << QStringLiteral("CategoryName") << QStringLiteral("CategoryID");
         break;
     case gbCourse:
         group = QStringLiteral(" upper(CourseName), CourseID");
+        columns << QStringLiteral("CourseName") << QStringLiteral("CourseID");
         break;
     case gbNone:
         break;
@@ -102,18 +108,23 @@ QString GetCompetitorsDataSetSQL(const TReport& aReport, int aStage)
     switch (aReport.SortBy) {
     case sbID:
         sort = QStringLiteral(" CompetitorID");
+        columns << QStringLiteral("CompetitorID");
         break;
     case sbCompetitorName:
         sort = QStringLiteral(" IsVacant asc, upper(LastName), Upper(FirstName)");
+        columns << QStringLiteral("IsVacant") << QStringLiteral("LastName") << QStringLiteral("FirstName");
         break;
     case sbStartNumber:
         sort = QStringLiteral(" case when (StartNumber is NULL) then 1000000 else StartNumber end asc");
+        columns << QStringLiteral("StartNumber");
         break;
     case sbCategory:
         sort = QStringLiteral(" upper(CategoryName), CategoryID");
+        columns << QStringLiteral("CategoryName") << QStringLiteral("CategoryID");
         break;
     case sbStartTime:
         sort = QStringLiteral(" StartTime") + n;
+        columns << QStringLiteral("StartTime") + n;
         break;
     case sbOneStageResults:
     case sbOneStageCourseResults:
@@ -121,6 +132,8 @@ QString GetCompetitorsDataSetSQL(const TReport& aReport, int aStage)
             + QStringLiteral(" ) then 0 else 1 end asc, ") + QStringLiteral(" case when (NotClassified") + n
             + QStringLiteral(" = 1) then 1 else 0 end asc, ") + QStringLiteral("CompetitionTime") + n
             + QStringLiteral(" nulls last");
+        columns << QStringLiteral("FinishType") + n << QStringLiteral("NotClassified") + n
+                << QStringLiteral("CompetitionTime") + n;
         break;
     case sbFinalResults:
         for (int i = 1; i <= aStage; ++i)
@@ -132,18 +145,29 @@ QString GetCompetitorsDataSetSQL(const TReport& aReport, int aStage)
         for (int i = 1; i <= aStage; ++i)
             sort += QStringLiteral(" + CompetitionTime") + QString::number(i);
         sort += QStringLiteral(" nulls last");
+        for (int i = 1; i <= aStage; ++i)
+            columns << QStringLiteral("FinishType") + QString::number(i)
+                    << QStringLiteral("NotClassified") + QString::number(i)
+                    << QStringLiteral("CompetitionTime") + QString::number(i);
         break;
     }
 
     if (!group.isEmpty() || !sort.isEmpty()) {
-        sql += QStringLiteral(" order by ") + group;
+        parts.OrderBy = QStringLiteral(" order by ") + group;
         if (!sort.isEmpty()) {
             if (!group.isEmpty())
-                sql += QStringLiteral(" , ");
-            sql += sort;
+                parts.OrderBy += QStringLiteral(" , ");
+            parts.OrderBy += sort;
         }
     }
-    return sql;
+    columns.removeDuplicates();
+    return parts;
+}
+
+QString GetCompetitorsDataSetSQL(const TReport& aReport, int aStage)
+{
+    const TCompetitorsDataSetParts parts = GetCompetitorsDataSetParts(aReport, aStage);
+    return parts.Select + parts.From + parts.Where + parts.OrderBy;
 }
 
 QString GetNumberOfCompetitorsInCategoriesDataSetSQL(const TReport& aReport, int aStage)

@@ -3,6 +3,7 @@
 #include "output/Report.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class TFbQuery;
@@ -23,6 +24,18 @@ inline const QString ListsFormScope = QStringLiteral("TListsForm");
 // list's options and type, grouped and sorted by the list. Competitors without a time sort after
 // the timed ones, so a result group's first row is its winner.
 QString GetCompetitorsDataSetSQL(const TReport& aReport, int aStage);
+// That statement in its parts: the text is Select + From + Where + OrderBy (Where and OrderBy empty
+// when the list has none). OrderColumns names the columns its order reads, each once ("CourseID"
+// is the selected stage's course, as in Select).
+struct TCompetitorsDataSetParts
+{
+    QString Select;
+    QString From;
+    QString Where;
+    QString OrderBy;
+    QStringList OrderColumns;
+};
+TCompetitorsDataSetParts GetCompetitorsDataSetParts(const TReport& aReport, int aStage);
 // ObjectName, NumCompetitors, NumVacants: every class, every course of the stage, and every club
 // with competitors (the competitors without a club as a row whose ClubID is Null).
 QString GetNumberOfCompetitorsInCategoriesDataSetSQL(const TReport& aReport, int aStage);

@@ -64,6 +64,100 @@ void RankRecords(std::vector<TPunchRecord*>& aRecords, Key aKey, Position aPosit
 // ---------------------------------------------------------------------------------------------------
 // Reading
 
+namespace {
+
+using TOrderKey = std::vector<Variant>;
+
+// Reads every row of aQuery's statement; with aColumns, also each row's values of those columns.
+std::vector<std::unique_ptr<qrvListsView>> ReadRows(TFbQuery& aQuery, const QString& aSql, bool aCourseFields,
+    const QStringList& aColumns, std::vector<TOrderKey>* aKeys)
+{
+    aQuery.SetSQL(aSql);
+    aQuery.Open();
+    std::vector<int> indexes;
+    if (aKeys)
+        for (const QString& column : aColumns)
+            indexes.push_back(aQuery.FieldByName(column).Index());
+    // What qrvListsView::LoadFromQuery reads, with the columns looked up once.
+    const TPersistentRowReader reader(qrvListsView::StaticClass(), aQuery,
+        aCourseFields ? QStringList()
+                      : QStringList { QStringLiteral("CourseID"), QStringLiteral("CourseName") });
+    std::vector<std::unique_ptr<qrvListsView>> rows;
+    for (; !aQuery.Eof(); aQuery.Next()) {
+        auto row = std::make_unique<qrvListsView>();
+        reader.Read(*row, aQuery);
+        rows.push_back(std::move(row));
+        if (aKeys) {
+            TOrderKey& key = aKeys->emplace_back();
+            key.reserve(indexes.size());
+            for (const int index : indexes)
+                key.push_back(aQuery.Field(index).AsVariant());
+        }
+    }
+    aQuery.Close();
+    return rows;
+}
+
+} // namespace
+
+std::vector<std::unique_ptr<qrvListsView>> ReadCompetitorRows(
+    TFbQuery& aQuery, const TReport& aReport, int aStage, const std::function<void()>& aBetweenStatements)
+{
+    const bool courseFields = aReport.ReportType != rtMissingRunners;
+    const TCompetitorsDataSetParts parts = GetCompetitorsDataSetParts(aReport, aStage);
+    const QString whole = parts.Select + parts.From + parts.Where + parts.OrderBy;
+    if (parts.OrderBy.isEmpty() || parts.OrderColumns.isEmpty())
+        return ReadRows(aQuery, whole, courseFields, {}, nullptr);
+
+    // Firebird sorts whole records: sorting the hundred-odd columns of every competitor (their text
+    // columns at full width) costs more than reading them twice. The rows are read unsorted, and the
+    // same filter and order run again over the IDs and the columns the order reads only.
+    std::vector<TOrderKey> keys;
+    std::vector<std::unique_ptr<qrvListsView>> rows
+        = ReadRows(aQuery, parts.Select + parts.From + parts.Where, courseFields, parts.OrderColumns, &keys);
+    QHash<int, std::size_t> indexOfID;
+    indexOfID.reserve(qsizetype(rows.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        indexOfID.insert(rows[i]->CompetitorID, i);
+
+    if (aBetweenStatements)
+        aBetweenStatements();
+    QString order = QStringLiteral("select qrvListsView.CompetitorID, CourseID") + QString::number(aStage)
+        + QStringLiteral(" as CourseID");
+    for (const QString& column : parts.OrderColumns)
+        if (column.compare(QStringLiteral("CompetitorID"), Qt::CaseInsensitive) != 0
+            && column.compare(QStringLiteral("CourseID"), Qt::CaseInsensitive) != 0)
+            order += QStringLiteral(", ") + column;
+    aQuery.SetSQL(order + parts.From + parts.Where + parts.OrderBy);
+    aQuery.Open();
+    std::vector<int> indexes;
+    for (const QString& column : parts.OrderColumns)
+        indexes.push_back(aQuery.FieldByName(column).Index());
+    const int idIndex = aQuery.FieldByName(QStringLiteral("CompetitorID")).Index();
+
+    // Another connection may commit between the two statements (read committed): a row that came,
+    // went or changed what its place in the order depends on sends the read back to the single
+    // sorted statement, so the order always belongs to the rows shown.
+    std::vector<std::unique_ptr<qrvListsView>> sorted;
+    sorted.reserve(rows.size());
+    bool same = indexOfID.size() == qsizetype(rows.size());
+    for (; same && !aQuery.Eof(); aQuery.Next()) {
+        const auto it = indexOfID.constFind(aQuery.Field(idIndex).AsVariant().toInt());
+        if (it == indexOfID.constEnd() || !rows[*it]) {
+            same = false;
+            break;
+        }
+        const TOrderKey& key = keys[*it];
+        for (std::size_t k = 0; k < indexes.size() && same; ++k)
+            same = key[k] == aQuery.Field(indexes[k]).AsVariant();
+        sorted.push_back(std::move(rows[*it]));
+    }
+    aQuery.Close();
+    if (!same || sorted.size() != rows.size())
+        return ReadRows(aQuery, whole, courseFields, {}, nullptr);
+    return sorted;
+}
+
 TListData ReadListData(TFbQuery& aQuery, const TReport& aReport, int aStage)
 {
     const QString sql = GetDataSetSQL(aReport, aStage);
@@ -74,27 +168,22 @@ TListData ReadListData(TFbQuery& aQuery, const TReport& aReport, int aStage)
     if (!competitions.empty())
         data.Competition = std::move(competitions.front());
 
-    aQuery.SetSQL(sql);
-    aQuery.Open();
     const TReportType type = aReport.ReportType;
-    if (IsCountList(type)) {
-        for (; !aQuery.Eof(); aQuery.Next())
-            data.Counts.emplace_back().LoadFromQuery(aQuery);
-    } else if (type == rtCompetitorsStatistics) {
-        for (; !aQuery.Eof(); aQuery.Next())
-            data.Statistics.push_back({ aQuery.FieldByName(QStringLiteral("CompetitorsType")).AsString(),
-                aQuery.FieldByName(QStringLiteral("NumCompetitors")).AsString() });
+    if (!IsCountList(type) && type != rtCompetitorsStatistics) {
+        data.Competitors = ReadCompetitorRows(aQuery, aReport, aStage);
     } else {
-        const bool courseFields = type != rtMissingRunners;
+        aQuery.SetSQL(sql);
+        aQuery.Open();
         for (; !aQuery.Eof(); aQuery.Next()) {
-            auto row = std::make_unique<qrvListsView>();
-            row->LoadFromQuery(aQuery, courseFields);
-            data.Competitors.push_back(std::move(row));
+            if (IsCountList(type))
+                data.Counts.emplace_back().LoadFromQuery(aQuery);
+            else
+                data.Statistics.push_back({ aQuery.FieldByName(QStringLiteral("CompetitorsType")).AsString(),
+                    aQuery.FieldByName(QStringLiteral("NumCompetitors")).AsString() });
         }
-    }
-    aQuery.Close();
-    if (IsCountList(type) || type == rtCompetitorsStatistics)
+        aQuery.Close();
         return data;
+    }
 
     data.Categories = loader.LoadCollection<qrvCategory>(QString(), &aQuery);
     data.Courses = loader.LoadCollection<qrvCourse>(QStringLiteral("select * from qrvCourse"), &aQuery);

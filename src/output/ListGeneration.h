@@ -55,6 +55,11 @@ struct TListData
 // split-time lists get every competitor's evaluated punches of the stage. A stage outside 1..10
 // raises std::out_of_range before anything is read; database errors pass on.
 TListData ReadListData(TFbQuery& aQuery, const TReport& aReport, int aStage);
+// The competitor data set's rows in its order (the rows of GetCompetitorsDataSetSQL). The rows
+// are read unsorted and ordered by a second statement that sorts only their IDs and order columns;
+// aBetweenStatements runs between the two (a test commits a change there).
+std::vector<std::unique_ptr<qrvListsView>> ReadCompetitorRows(TFbQuery& aQuery, const TReport& aReport,
+    int aStage, const std::function<void()>& aBetweenStatements = {});
 
 // What generation takes from outside besides the rows.
 struct TListEnvironment

@@ -25,8 +25,13 @@ std::int32_t TListTable::AddText(const QString& aText)
 {
     if (aText.isEmpty())
         return 0;
+    const auto found = fTextIndexes.constFind(aText);
+    if (found != fTextIndexes.constEnd())
+        return *found;
+    const auto index = std::int32_t(fTexts.size());
     fTexts.push_back(aText);
-    return std::int32_t(fTexts.size() - 1);
+    fTextIndexes.insert(aText, index);
+    return index;
 }
 
 void TListTable::SetCell(TListRow& aRow, std::size_t aColumn, const TListCellValue& aValue)

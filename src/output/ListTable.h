@@ -2,6 +2,7 @@
 
 #include "output/Report.h"
 
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -85,7 +86,8 @@ public:
 
     // Appends a row with one unset cell per column.
     TListRow& AddRow(TListRowKind aKind, int aCompetitorID = 0);
-    // Stores a text for cells and gives its index (the empty text has one index for all).
+    // Stores a text for cells and gives its index; equal texts share one index, so whoever measures
+    // the cells measures each text once.
     std::int32_t AddText(const QString& aText);
     // Sets a cell to a text of its own.
     void SetCell(TListRow& aRow, std::size_t aColumn, const TListCellValue& aValue);
@@ -98,6 +100,7 @@ public:
 
 private:
     std::vector<QString> fTexts; // [0] is the empty text
+    QHash<QString, std::int32_t> fTextIndexes;
 };
 
 // "stage %d%s" titles: the stage number for %d and " - " + the stage's name (or nothing when it has

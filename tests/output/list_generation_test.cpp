@@ -5,6 +5,7 @@
 #include "core/fb/FbError.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
@@ -713,6 +714,98 @@ TEST_F(ThreeStages, GeneratedOnAWorkerThreadWithAPooledQuery)
     worker.join();
     EXPECT_EQ(onWorker, onGuiThread);
     EXPECT_TRUE(onWorker.contains("*3-33"));
+}
+
+// The competitor rows are read unsorted and put in the order of a second statement that sorts only
+// their IDs and order columns: the same rows in the same order as the one sorted statement, up to
+// rows whose order columns are all equal (their order is the database's either way). A change
+// committed by another connection between the two (Dahl, third of H21, now the fastest; a new H21
+// runner) must not leave a row where its old values put it: the rows are then those of the one
+// sorted statement, read after the change.
+TEST_F(ThreeStages, RowsChangedBetweenTheTwoStatementsAreReadAgain)
+{
+    CompetitionTransaction->CommitRetaining();
+    const auto ids = [](const std::vector<std::unique_ptr<qrvListsView>>& aRows) {
+        QList<int> list;
+        for (const auto& row : aRows)
+            list << row->CompetitorID;
+        return list;
+    };
+    // The IDs of the one sorted statement, and each one's order columns as text.
+    const auto sortedStatement = [&](const TReport& aCopy, int aStage, QHash<int, QString>* aKeys = nullptr) {
+        QList<int> list;
+        db.Query().SetSQL(GetCompetitorsDataSetSQL(aCopy, aStage));
+        for (db.Query().Open(); !db.Query().Eof(); db.Query().Next()) {
+            const int id = db.Query().FieldByName(QStringLiteral("CompetitorID")).AsInteger();
+            list << id;
+            if (aKeys)
+                for (const QString& column : GetCompetitorsDataSetParts(aCopy, aStage).OrderColumns)
+                    (*aKeys)[id] += db.Query().FieldByName(column).AsString() + u'|';
+        }
+        db.Query().Close();
+        return list;
+    };
+    for (const TReportType type : { rtOneStageResults, rtAllStagesResultsOfficial, rtCompetitorsByName,
+             rtStartListByClubs, rtOneStageCourseResults, rtMissingRunners }) {
+        SCOPED_TRACE(int(type));
+        const TReport copy = TReport::WorkingCopy(*PredefinedReports[type], 2, false);
+        QHash<int, QString> keys;
+        const QList<int> expected = sortedStatement(copy, 2, &keys);
+        const QList<int> read = ids(ReadCompetitorRows(db.Query(), copy, 2));
+        EXPECT_EQ(Sorted(read), Sorted(expected));
+        ASSERT_EQ(read.size(), expected.size());
+        for (qsizetype i = 0; i < read.size(); ++i)
+            EXPECT_EQ(keys.value(read[i]), keys.value(expected[i])) << i;
+    }
+
+    // Each change alone: an order column of a row read before, and a row that was not there.
+    const TReport copy = TReport::WorkingCopy(*PredefinedReports[rtOneStageResults], 1, false);
+    std::unique_ptr<TFbQuery> other = CompetitionDatabase->GetFirebirdQueryObject(nullptr, false, true);
+    const auto commit = [&](const std::function<void()>& aChange) {
+        return [&, aChange] {
+            aChange();
+            other->Transaction()->Commit();
+        };
+    };
+    const auto faster = commit([&] {
+        other->SetSQL(QStringLiteral("update qrvCompetitor set CompetitionTime1 = 100 where ID = 3"));
+        other->ExecSQL();
+    });
+    std::vector<std::unique_ptr<qrvListsView>> rows = ReadCompetitorRows(db.Query(), copy, 1, faster);
+    QList<int> read = ids(rows);
+    EXPECT_EQ(read, sortedStatement(copy, 1));
+    EXPECT_LT(read.indexOf(3), read.indexOf(1));
+    EXPECT_EQ(rows[std::size_t(read.indexOf(3))]->GetCompetitionTime(1), Variant(100));
+
+    const auto added = commit([&] {
+        TListsWriter(*other).Competitor(16,
+            { { "LastName", "Ny" }, { "CategoryID", 1 }, { "FinishType1", 1 }, { "CompetitionTime1", 150 } });
+    });
+    read = ids(ReadCompetitorRows(db.Query(), copy, 1, added));
+    EXPECT_EQ(read, sortedStatement(copy, 1));
+    ASSERT_TRUE(read.contains(16));
+    EXPECT_LT(read.indexOf(3), read.indexOf(16));
+    EXPECT_LT(read.indexOf(16), read.indexOf(1));
+}
+
+// Equal texts of a table share one index (the table view and the page layout measure each index
+// once); Text gives every cell its own text back.
+TEST(ListTable, EqualTextsShareAnIndex)
+{
+    TListTable table;
+    table.Columns.resize(2);
+    TListRow& first = table.AddRow(lrkData, 1);
+    table.SetCell(first, 0, { QStringLiteral("1.") });
+    table.SetCell(first, 1, { QStringLiteral("Alpha OK"), TListCellStyle::Leader });
+    TListRow& second = table.AddRow(lrkData, 2);
+    table.SetCell(second, 0, { QStringLiteral("1.") });
+    table.SetCell(second, 1, { QStringLiteral("Beta IF") });
+    EXPECT_EQ(table.Rows[0].Cells[0].TextIndex, table.Rows[1].Cells[0].TextIndex);
+    EXPECT_NE(table.Rows[0].Cells[1].TextIndex, table.Rows[1].Cells[1].TextIndex);
+    EXPECT_TRUE(table.Rows[0].Cells[1].IsMarked());
+    EXPECT_FALSE(table.Rows[1].Cells[1].IsMarked());
+    EXPECT_EQ(table.Text(1, 1), QStringLiteral("Beta IF"));
+    EXPECT_EQ(table.AddText(QString()), 0);
 }
 
 // A competition with no competitors: the columns, no rows; a count list still has its total.

@@ -286,54 +286,87 @@ void TLitePersistentObject::LoadFromQuery(TFbQuery& aQuery)
     ReadPersistentFields(aQuery);
 }
 
+namespace {
+
+bool IsReadable(const TPersistentField& aField)
+{
+    return !(aField.Kind == TPersistentFieldKind::Variant && aField.DataType == vdtNone);
+}
+
+void ReadField(const TPersistentField& aField, const TFbField& aColumn, TLitePersistentObject& aObject)
+{
+    void* address = aField.Address(aObject);
+    switch (aField.Kind) {
+    case TPersistentFieldKind::Text:
+        *static_cast<QString*>(address) = aColumn.AsString();
+        break;
+    case TPersistentFieldKind::Integer:
+        *static_cast<int*>(address) = aColumn.AsInteger();
+        break;
+    case TPersistentFieldKind::Float:
+        *static_cast<double*>(address) = aColumn.AsFloat();
+        break;
+    case TPersistentFieldKind::DateTime:
+        *static_cast<QDateTime*>(address) = aColumn.AsDateTime();
+        break;
+    case TPersistentFieldKind::Variant: {
+        Variant& value = *static_cast<Variant*>(address);
+        if (aColumn.IsNull()) {
+            value = Variant::Null();
+            break;
+        }
+        switch (aField.DataType) {
+        case vdtInteger:
+            value = Variant(aColumn.AsLargeInt());
+            break;
+        case vdtString:
+            value = Variant(aColumn.AsString());
+            break;
+        case vdtFloat:
+            value = Variant(aColumn.AsFloat());
+            break;
+        case vdtDateTime:
+            value = Variant(aColumn.AsDateTime());
+            break;
+        case vdtNone:
+            break;
+        }
+        break;
+    }
+    }
+}
+
+} // namespace
+
 void TLitePersistentObject::ReadPersistentFields(TFbQuery& aQuery, const QStringList& aSkip)
 {
     for (const TPersistentField& field : PersistentClass().Fields()) {
-        if (field.Kind == TPersistentFieldKind::Variant && field.DataType == vdtNone)
+        if (!IsReadable(field))
             continue;
         if (!aSkip.isEmpty() && aSkip.contains(field.Name, Qt::CaseInsensitive))
             continue;
-        const TFbField column = aQuery.FieldByName(field.Name);
-        void* address = field.Address(*this);
-        switch (field.Kind) {
-        case TPersistentFieldKind::Text:
-            *static_cast<QString*>(address) = column.AsString();
-            break;
-        case TPersistentFieldKind::Integer:
-            *static_cast<int*>(address) = column.AsInteger();
-            break;
-        case TPersistentFieldKind::Float:
-            *static_cast<double*>(address) = column.AsFloat();
-            break;
-        case TPersistentFieldKind::DateTime:
-            *static_cast<QDateTime*>(address) = column.AsDateTime();
-            break;
-        case TPersistentFieldKind::Variant: {
-            Variant& value = *static_cast<Variant*>(address);
-            if (column.IsNull()) {
-                value = Variant::Null();
-                break;
-            }
-            switch (field.DataType) {
-            case vdtInteger:
-                value = Variant(column.AsLargeInt());
-                break;
-            case vdtString:
-                value = Variant(column.AsString());
-                break;
-            case vdtFloat:
-                value = Variant(column.AsFloat());
-                break;
-            case vdtDateTime:
-                value = Variant(column.AsDateTime());
-                break;
-            case vdtNone:
-                break;
-            }
-            break;
-        }
-        }
+        ReadField(field, aQuery.FieldByName(field.Name), *this);
     }
+}
+
+// ---- row reader ----
+
+TPersistentRowReader::TPersistentRowReader(
+    const TPersistentClass& aClass, const TFbQuery& aQuery, const QStringList& aSkip)
+{
+    for (const TPersistentField& field : aClass.Fields()) {
+        if (!IsReadable(field) || aSkip.contains(field.Name, Qt::CaseInsensitive))
+            continue;
+        const int index = aQuery.FieldIndex(field.Name);
+        if (index >= 0)
+            fColumns.emplace_back(&field, index);
+    }
+}
+
+void TPersistentRowReader::Read(TLitePersistentObject& aObject, const TFbQuery& aQuery) const
+{
+    for (const auto& [field, index] : fColumns)
+        ReadField(*field, aQuery.Field(index), aObject);
 }
 
 // ---- loader ----

@@ -291,6 +291,22 @@ private:
         const std::vector<const TPersistentField*>& aReturning);
 };
 
+// Reads the persistent fields of many rows of one open statement, each column looked up once (the
+// default LoadFromQuery looks every column up by name for every row). A field that the statement
+// does not select, or that aSkip names (case-insensitive), is left as it is. The class's field
+// list must outlive the reader (a class's StaticClass() does).
+class TPersistentRowReader
+{
+public:
+    TPersistentRowReader(
+        const TPersistentClass& aClass, const TFbQuery& aQuery, const QStringList& aSkip = {});
+    // Reads aQuery's current row; aObject is of aClass or a class derived from it.
+    void Read(TLitePersistentObject& aObject, const TFbQuery& aQuery) const;
+
+private:
+    std::vector<std::pair<const TPersistentField*, int>> fColumns;
+};
+
 // Turns query rows into entity objects. Loads never commit.
 //
 // The statement is aLoadSQL, or "select * from <class>" ("select first 1 * from <class> where

@@ -446,6 +446,55 @@ TEST_F(Persistence, LoadByIDKeepsItsStatementButSeesEveryChangeAndGivesWayToDDL)
     EXPECT_EQ(loader().LoadByID<qrvThing>(5)->Quantity, Variant(50));
 }
 
+// The row reader reads rows as a load does, with the columns looked up once per statement: each
+// row gets its own values, a column the statement lacks or that the skip list names leaves the
+// field alone.
+TEST_F(Persistence, RowReaderReadsEveryRowAsALoadDoes)
+{
+    const QDateTime due(QDate(2025, 5, 17), QTime(10, 30, 15, 250));
+    for (int i = 1; i <= 2; ++i) {
+        qrvThing thing;
+        thing.Name = QStringLiteral("n%1").arg(i);
+        thing.Amount = 1.5 * i;
+        thing.DueAt = i == 1 ? Variant(due) : Variant::Null();
+        thing.Quantity = 10 * i;
+        thing.Ratio = 0.25 * i;
+        thing.Stamp = due.addDays(i);
+        thing.Stage = { Variant(i), Variant::Null(), Variant(3) };
+        thing.Save();
+    }
+    const auto loaded = loader().LoadCollection<qrvThing>("select * from qrvThing order by ID");
+    ASSERT_EQ(loaded.size(), 2u);
+
+    TFbQuery query;
+    query.SetConnection(CompetitionConnection);
+    query.SetSQL(QStringLiteral("select * from qrvThing order by ID"));
+    query.Open();
+    const TPersistentRowReader reader(qrvThing::StaticClass(), query);
+    for (const auto& expected : loaded) {
+        ASSERT_FALSE(query.Eof());
+        qrvThing thing;
+        reader.Read(thing, query);
+        for (const TPersistentField& field : qrvThing::StaticClass().Fields())
+            EXPECT_EQ(field.Get(thing), field.Get(*expected)) << field.Name.toStdString();
+        query.Next();
+    }
+    EXPECT_TRUE(query.Eof());
+
+    query.SetSQL(QStringLiteral("select ID, Name, Quantity from qrvThing order by ID"));
+    query.Open();
+    const TPersistentRowReader some(qrvThing::StaticClass(), query, { QStringLiteral("name") });
+    qrvThing thing;
+    thing.Name = QStringLiteral("kept");
+    thing.Ratio = 9;
+    some.Read(thing, query);
+    EXPECT_EQ(thing.ID, loaded[0]->ID);
+    EXPECT_EQ(thing.Quantity, Variant(10));
+    EXPECT_EQ(thing.Name, QStringLiteral("kept"));
+    EXPECT_EQ(thing.Ratio, 9.0);
+    EXPECT_TRUE(thing.Note.isNull());
+}
+
 TEST_F(Persistence, ALoadLackingAColumnRaisesAndReturnsNothing)
 {
     qrvThing thing;
