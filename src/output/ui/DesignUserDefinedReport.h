@@ -48,7 +48,7 @@ public:
     ~TDesignUserDefinedReportForm() override;
 
     // Where the window's position and size are kept.
-    static inline const QString PropertiesName = QStringLiteral("DesignUserDefinedReportForm");
+    static inline const QString PropertiesName = QStringLiteral("DesignUserDefinedReport");
 
     TUserDefinedReport& Report() const { return fEditor->Report(); }
     TReportDesignEditor& Editor() const { return *fEditor; }
