@@ -15,6 +15,7 @@
 #include "shell/ui/DataGrid.h"
 #include "shell/ui/MainUnit.h"
 #include "support/BenchCompetitionBuilder.h"
+#include "support/EventWait.h"
 #include "support/TempCompetitionDatabase.h"
 
 #include <QApplication>
@@ -96,20 +97,6 @@ BENCHMARK(BM_EntryImport)
     ->ArgName("over_existing")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-
-bool WaitFor(const std::function<bool()>& aDone, int aMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!aDone()) {
-        if (timer.elapsed() > aMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        // A closed window is deleted later: outside an event loop only this deletes it.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
 
 // Sets a flag at the first paint of a competitors grid's rows (watched on the application, so a
 // paint during the command itself counts too).

@@ -8,6 +8,7 @@
 #include "shell/MainCommands.h"
 #include "shell/ui/MainUnit.h"
 #include "support/BenchCompetitionBuilder.h"
+#include "support/EventWait.h"
 #include "support/SimulatedStation.h"
 #include "timing/ui/EditFinishTimes.h"
 #include "timing/ui/ReadoutListModel.h"
@@ -47,18 +48,6 @@ TSICard6Data CardOf(int aID, int aStartSeconds)
     }
     card.FinishTimeSeconds = clock + 60;
     return card;
-}
-
-bool WaitFor(const std::function<bool()>& aDone, int aMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!aDone()) {
-        if (timer.elapsed() > aMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
 }
 
 void BM_ReadoutLatencyStationToWindow(benchmark::State& aState)

@@ -19,6 +19,7 @@
 #include "shell/MainCommands.h"
 #include "shell/ui/MainUnit.h"
 #include "support/BenchCompetitionBuilder.h"
+#include "support/EventWait.h"
 #include "support/QuestionAnswerer.h"
 
 #include <QApplication>
@@ -29,18 +30,6 @@
 #include <cstdio>
 
 namespace {
-
-bool WaitFor(const std::function<bool()>& aDone, int aMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!aDone()) {
-        if (timer.elapsed() > aMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 // The competition, the settings naming it and the main window with the lists window open.
 struct TListsWindowBench

@@ -12,6 +12,7 @@
 #include "output/ui/AddImageForm.h"
 #include "output/ui/CustomPaintControl.h"
 #include "output/ui/DefineLabelsPaperForm.h"
+#include "output/ui/DesignerSurface.h"
 #include "output/ui/LabelPrintingSettingsForm.h"
 #include "output/ui/LabelsPreviewForm.h"
 #include "output/ui/Ruler.h"
@@ -91,31 +92,17 @@ TDesignLabelForm::TDesignLabelForm(
     CreateRibbon();
     layout->addWidget(fRibbon);
 
-    auto* grid = new QGridLayout;
-    grid->setSpacing(0);
     fHorizontalRuler = new TRuler(this);
     fHorizontalRuler->setObjectName(QStringLiteral("HorizontalRuler"));
     SetUpRuler(*fHorizontalRuler, TRulerKind::rbHorizontal);
     fVerticalRuler = new TRuler(this);
     fVerticalRuler->setObjectName(QStringLiteral("VerticalRuler"));
     SetUpRuler(*fVerticalRuler, TRulerKind::rbVertical);
-    fLabelPaper = new TCustomPaintControl(this);
-    fLabelPaper->setObjectName(QStringLiteral("LabelPaper"));
-    fLabelPaper->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    fLabelPaper->setMinimumSize(50, 50);
-    fLabelPaper->installEventFilter(this);
-    fHorizontalBar = new QScrollBar(Qt::Horizontal, this);
-    fHorizontalBar->setObjectName(QStringLiteral("HorizontalScrollBar"));
-    fVerticalBar = new QScrollBar(Qt::Vertical, this);
-    fVerticalBar->setObjectName(QStringLiteral("VerticalScrollBar"));
-    for (QScrollBar* bar : { fHorizontalBar, fVerticalBar })
-        bar->setSingleStep(10);
-    grid->addWidget(fHorizontalRuler, 0, 0, 1, 2);
-    grid->addWidget(fVerticalRuler, 1, 0);
-    grid->addWidget(fLabelPaper, 1, 1);
-    grid->addWidget(fVerticalBar, 1, 2);
-    grid->addWidget(fHorizontalBar, 2, 1);
-    layout->addLayout(grid, 1);
+    const TDesignerSurface surface = AddDesignerSurface(
+        *layout, *this, fHorizontalRuler, fVerticalRuler, nullptr, QStringLiteral("LabelPaper"));
+    fLabelPaper = surface.Paper;
+    fHorizontalBar = surface.HorizontalBar;
+    fVerticalBar = surface.VerticalBar;
 
     fOnTopMenu = new QMenu(this);
     fOnTopMenu->setObjectName(QStringLiteral("OnTopMenu"));

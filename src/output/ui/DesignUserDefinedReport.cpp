@@ -6,6 +6,7 @@
 #include "output/ReportDesignPainting.h"
 #include "output/ui/AddBoxToUserDefinedReportForm.h"
 #include "output/ui/CustomPaintControl.h"
+#include "output/ui/DesignerSurface.h"
 #include "output/ui/GraphicRulerWidget.h"
 #include "output/ui/ReportPreviewForm.h"
 #include "output/ui/UserDefinedReportSettingsForm.h"
@@ -137,8 +138,6 @@ TDesignUserDefinedReportForm::TDesignUserDefinedReportForm(TMainWindowServices& 
     CreateRibbon();
     layout->addWidget(fRibbon);
 
-    auto* grid = new QGridLayout;
-    grid->setSpacing(0);
     auto* corner = new QWidget(this);
     corner->setFixedSize(RulerThickness, RulerThickness);
     corner->setAutoFillBackground(true);
@@ -146,26 +145,13 @@ TDesignUserDefinedReportForm::TDesignUserDefinedReportForm(TMainWindowServices& 
     cornerPalette.setColor(QPalette::Window, DesignColorToQColor(RulerBackground));
     corner->setPalette(cornerPalette);
     CreateRulers();
-    fReportPaper = new TCustomPaintControl(this);
-    fReportPaper->setObjectName(QStringLiteral("ReportPaper"));
-    fReportPaper->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    fReportPaper->setMinimumSize(50, 50);
-    fReportPaper->installEventFilter(this);
-    fHorizontalBar = new QScrollBar(Qt::Horizontal, this);
-    fHorizontalBar->setObjectName(QStringLiteral("HorizontalScrollBar"));
-    fVerticalBar = new QScrollBar(Qt::Vertical, this);
-    fVerticalBar->setObjectName(QStringLiteral("VerticalScrollBar"));
-    for (QScrollBar* bar : { fHorizontalBar, fVerticalBar }) {
-        bar->setSingleStep(10);
+    const TDesignerSurface surface = AddDesignerSurface(
+        *layout, *this, fHorizontalRuler, fVerticalRuler, corner, QStringLiteral("ReportPaper"));
+    fReportPaper = surface.Paper;
+    fHorizontalBar = surface.HorizontalBar;
+    fVerticalBar = surface.VerticalBar;
+    for (QScrollBar* bar : { fHorizontalBar, fVerticalBar })
         bar->setPageStep(100);
-    }
-    grid->addWidget(corner, 0, 0);
-    grid->addWidget(fHorizontalRuler, 0, 1);
-    grid->addWidget(fVerticalRuler, 1, 0);
-    grid->addWidget(fReportPaper, 1, 1);
-    grid->addWidget(fVerticalBar, 1, 2);
-    grid->addWidget(fHorizontalBar, 2, 1);
-    layout->addLayout(grid, 1);
 
     auto* statusBar = new QStatusBar(this);
     statusBar->setObjectName(QStringLiteral("StatusBar"));

@@ -8,6 +8,7 @@
 #include "output/ui/DesignLabel.h"
 #include "output/ui/Ruler.h"
 #include "shell/MainCommands.h"
+#include "support/ChildWindowSteps.h"
 #include "support/MainFormFixture.h"
 #include "support/QuestionAnswerer.h"
 #include "support/WidgetChecks.h"
@@ -73,7 +74,7 @@ protected:
         auto* form = qobject_cast<TDesignLabelForm*>(fForm->ChildForm(ChildFormKey::DesignLabel));
         if (form) {
             fForm->resize(1200, 900);
-            Frame(form)->resize(1000, 700);
+            ChildFrame(form)->resize(1000, 700);
             QApplication::processEvents();
         }
         return form;
@@ -82,28 +83,6 @@ protected:
     static QPoint Centre(TDesignLabelForm& aForm, int aBox)
     {
         return aForm.Editor().BoxScreenRect(*aForm.LabelDesign().ListOfBoxes.at(aBox)).center();
-    }
-
-    static void Drag(QWidget* aSurface, QPoint aFrom, QPoint aTo)
-    {
-        QTest::mousePress(aSurface, Qt::LeftButton, {}, aFrom);
-        QTest::mouseMove(aSurface, aFrom + (aTo - aFrom) / 2);
-        QTest::mouseMove(aSurface, aTo);
-        QTest::mouseRelease(aSurface, Qt::LeftButton, {}, aTo);
-    }
-
-    static QWidget* Frame(TDesignLabelForm* aForm)
-    {
-        return qobject_cast<QMdiSubWindow*>(aForm->parentWidget()) ? aForm->parentWidget() : aForm;
-    }
-
-    // Closes the designer as its title bar's button would.
-    static bool CloseDesigner(TDesignLabelForm* aForm)
-    {
-        const bool closed = Frame(aForm)->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
-        return closed;
     }
 
     template <class T>
@@ -142,12 +121,12 @@ TEST_F(DesignLabelTest, DragAndWidenBoxesThenSaveWritesTheSameBytesAsTheModel)
     QWidget* surface = form->LabelPaper();
 
     // The text box 20 pixels to the right.
-    Drag(surface, Centre(*form, 0), Centre(*form, 0) + QPoint(20, 0));
+    DragMouse(surface, Centre(*form, 0), Centre(*form, 0) + QPoint(20, 0));
     // The data box one click to select, then its right handle 10 pixels further.
     QTest::mouseClick(surface, Qt::LeftButton, {}, Centre(*form, 1));
     const QRect data = form->Editor().BoxScreenRect(*form->LabelDesign().ListOfBoxes[1]);
     const QPoint rightHandle(data.x() + data.width(), data.center().y());
-    Drag(surface, rightHandle, rightHandle + QPoint(10, 3));
+    DragMouse(surface, rightHandle, rightHandle + QPoint(10, 3));
     EXPECT_TRUE(form->windowTitle().startsWith(QStringLiteral("* ")));
 
     ASSERT_TRUE(form->Save());
@@ -163,7 +142,7 @@ TEST_F(DesignLabelTest, DragAndWidenBoxesThenSaveWritesTheSameBytesAsTheModel)
     EXPECT_EQ(reloaded.ListOfBoxes[1]->Width, 3200);
     EXPECT_EQ(reloaded.ListOfBoxes[1]->Left, 200);
     EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(CloseDesigner(form));
+    EXPECT_TRUE(CloseChildWindow(form));
     EXPECT_EQ(fForm->ChildForm(ChildFormKey::DesignLabel), nullptr);
 }
 
@@ -197,7 +176,7 @@ TEST_F(DesignLabelTest, DoubleClickEditsTheBoxOnceWithoutDraggingAndTheNextClick
     EXPECT_EQ(form->LabelDesign().ListOfBoxes.size(), 2u);
     EXPECT_TRUE(form->windowTitle().startsWith(QStringLiteral("* ")));
     TQuestionAnswerer answers(TModalResult::mrNo);
-    EXPECT_TRUE(CloseDesigner(form));
+    EXPECT_TRUE(CloseChildWindow(form));
 }
 
 TEST_F(DesignLabelTest, ClosingWithUnsavedEditsAsksAndKeepsTheWindowUnlessItMayGo)
@@ -211,7 +190,7 @@ TEST_F(DesignLabelTest, ClosingWithUnsavedEditsAsksAndKeepsTheWindowUnlessItMayG
     ASSERT_TRUE(form->windowTitle().startsWith(QStringLiteral("* ")));
 
     answers.Answers = { TModalResult::mrCancel };
-    EXPECT_FALSE(CloseDesigner(form));
+    EXPECT_FALSE(CloseChildWindow(form));
     ASSERT_TRUE(form);
     EXPECT_EQ(answers.Questions.value(0), QStringLiteral("Do you want to save label design?"));
 
@@ -225,7 +204,7 @@ TEST_F(DesignLabelTest, ClosingWithUnsavedEditsAsksAndKeepsTheWindowUnlessItMayG
     form->LabelDesign().FileName.clear();
     answers.Answers = { TModalResult::mrYes };
     answers.Inputs = { std::nullopt };
-    EXPECT_FALSE(CloseDesigner(form));
+    EXPECT_FALSE(CloseChildWindow(form));
     ASSERT_TRUE(form);
     EXPECT_EQ(answers.Prompts.value(0), QStringLiteral("File name:"));
 
@@ -234,14 +213,14 @@ TEST_F(DesignLabelTest, ClosingWithUnsavedEditsAsksAndKeepsTheWindowUnlessItMayG
     answers.Answers = { TModalResult::mrYes, TModalResult::mrYes };
     answers.Inputs = { QStringLiteral("Taken") };
     fMessages.Errors.clear();
-    EXPECT_FALSE(CloseDesigner(form));
+    EXPECT_FALSE(CloseChildWindow(form));
     ASSERT_TRUE(form);
     EXPECT_EQ(fMessages.Errors.size(), 1);
     EXPECT_TRUE(form->windowTitle().startsWith(QStringLiteral("* ")));
 
     // No closes without saving.
     answers.Answers = { TModalResult::mrNo };
-    EXPECT_TRUE(CloseDesigner(form));
+    EXPECT_TRUE(CloseChildWindow(form));
     EXPECT_FALSE(form);
     EXPECT_EQ(FileBytes(QStringLiteral("Bibs")), saved);
     EXPECT_EQ(fForm->ChildForm(ChildFormKey::DesignLabel), nullptr);

@@ -13,6 +13,7 @@
 #include "output/ui/SelectLabelsForm.h"
 #include "output/ui/UserDefinedReportSettingsForm.h"
 #include "shell/MainCommands.h"
+#include "support/ChildWindowSteps.h"
 #include "support/DialogControls.h"
 #include "support/LogCapture.h"
 #include "support/MainFormFixture.h"
@@ -120,23 +121,10 @@ protected:
             fForm->ChildForm(ChildFormKey::DesignUserDefinedReport));
         if (form) {
             fForm->resize(1200, 900);
-            Frame(form)->resize(1000, 700);
+            ChildFrame(form)->resize(1000, 700);
             QApplication::processEvents();
         }
         return form;
-    }
-
-    static QWidget* Frame(QWidget* aForm)
-    {
-        return qobject_cast<QMdiSubWindow*>(aForm->parentWidget()) ? aForm->parentWidget() : aForm;
-    }
-
-    static bool CloseDesigner(QWidget* aForm)
-    {
-        const bool closed = Frame(aForm)->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
-        return closed;
     }
 
     static TReportBox& Box(TDesignUserDefinedReportForm& aForm, TUserDefinedReportBand aBand)
@@ -157,14 +145,6 @@ protected:
         return QRect(aForm.Editor().ModelToPixel({ aRect.Left, aRect.Top }),
             aForm.Editor().ModelToPixel({ aRect.Right, aRect.Bottom }));
     }
-
-    static void Drag(QWidget* aSurface, QPoint aFrom, QPoint aTo)
-    {
-        QTest::mousePress(aSurface, Qt::LeftButton, {}, aFrom);
-        QTest::mouseMove(aSurface, aFrom + (aTo - aFrom) / 2);
-        QTest::mouseMove(aSurface, aTo);
-        QTest::mouseRelease(aSurface, Qt::LeftButton, {}, aTo);
-    }
 };
 
 } // namespace
@@ -181,18 +161,18 @@ TEST_F(DesignReportTest, DragsBoxBandAndHandleThenSaveWritesTheModelsBytes)
 
     // The data box (30, 15) pixels: 794 and 397 units at zoom 1.
     TReportBox& data = Box(*form, udrbData);
-    Drag(surface, InBox(*form, data), InBox(*form, data) + QPoint(30, 15));
+    DragMouse(surface, InBox(*form, data), InBox(*form, data) + QPoint(30, 15));
     EXPECT_EQ(form->StatusText(), data.GetBoxText());
     EXPECT_TRUE(form->windowTitle().startsWith(QStringLiteral("* ")));
     // The group header's bottom 10 pixels down: 265 units.
     const TReportRect header = form->Report().GroupHeaderBand()->GetBandFullRect(form->Editor().Margins());
     const QPoint bottom = form->Editor().ModelToPixel({ 8000, header.Bottom });
-    Drag(surface, bottom, bottom + QPoint(0, 10));
+    DragMouse(surface, bottom, bottom + QPoint(0, 10));
     // The footer box selected, then its right handle 20 pixels right: 529 units.
     TReportBox& footer = Box(*form, udrbGroupFooter);
     QTest::mouseClick(surface, Qt::LeftButton, {}, InBox(*form, footer));
     const QPoint handle = InBox(*form, footer, footer.Width, footer.Height / 2);
-    Drag(surface, handle, handle + QPoint(20, 2));
+    DragMouse(surface, handle, handle + QPoint(20, 2));
 
     fForm->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(fForm.get()));
@@ -211,7 +191,7 @@ TEST_F(DesignReportTest, DragsBoxBandAndHandleThenSaveWritesTheModelsBytes)
     ASSERT_TRUE(LoadUserDefinedReport(reloaded, QStringLiteral("Clubs"), true));
     EXPECT_EQ(ReportBytes(reloaded), ReportBytes(*expected));
 
-    EXPECT_TRUE(CloseDesigner(form));
+    EXPECT_TRUE(CloseChildWindow(form));
     EXPECT_EQ(fForm->ChildForm(ChildFormKey::DesignUserDefinedReport), nullptr);
 }
 
@@ -251,7 +231,7 @@ TEST_F(DesignReportTest, DoubleClickOpensTheBoxDialogOnceWithoutDragging)
     QTest::mouseDClick(surface, Qt::LeftButton, {}, InBox(*form, header));
     EXPECT_EQ(header.Text, QStringLiteral("Edited"));
     EXPECT_TRUE(form->windowTitle().startsWith(QStringLiteral("* ")));
-    EXPECT_TRUE(CloseDesigner(form));
+    EXPECT_TRUE(CloseChildWindow(form));
 }
 
 TEST_F(DesignReportTest, AddTextAndSettingsGoThroughTheirDialogs)
@@ -323,7 +303,7 @@ TEST_F(DesignReportTest, ClosingWithUnsavedEditsAsksAndKeepsTheWindowUnlessItMay
     form->Report().FileName.clear();
     answers.Answers = { TModalResult::mrYes };
     answers.Inputs = { std::nullopt };
-    EXPECT_FALSE(CloseDesigner(form));
+    EXPECT_FALSE(CloseChildWindow(form));
     ASSERT_TRUE(form);
     EXPECT_EQ(answers.Prompts.value(0), QStringLiteral("File name:"));
 
@@ -332,7 +312,7 @@ TEST_F(DesignReportTest, ClosingWithUnsavedEditsAsksAndKeepsTheWindowUnlessItMay
     answers.Answers = { TModalResult::mrYes, TModalResult::mrYes };
     answers.Inputs = { QStringLiteral("Taken") };
     fMessages.Errors.clear();
-    EXPECT_FALSE(CloseDesigner(form));
+    EXPECT_FALSE(CloseChildWindow(form));
     ASSERT_TRUE(form);
     EXPECT_EQ(fMessages.Errors.size(), 1);
     EXPECT_TRUE(form->Report().FileName.isEmpty());
@@ -340,7 +320,7 @@ TEST_F(DesignReportTest, ClosingWithUnsavedEditsAsksAndKeepsTheWindowUnlessItMay
 
     // No closes without saving.
     answers.Answers = { TModalResult::mrNo };
-    EXPECT_TRUE(CloseDesigner(form));
+    EXPECT_TRUE(CloseChildWindow(form));
     EXPECT_FALSE(form);
     EXPECT_EQ(FileBytes(QStringLiteral("Clubs")), saved);
     EXPECT_EQ(fForm->ChildForm(ChildFormKey::DesignUserDefinedReport), nullptr);
@@ -399,7 +379,7 @@ TEST_F(DesignReportTest, SettingsThatRemoveTheSelectedBandLeaveNothingBehind)
     lastPageFooter->trigger();
     EXPECT_NE(form->Report().LastPageFooterBand(), nullptr);
     EXPECT_FALSE(lastPageFooter->isEnabled());
-    EXPECT_TRUE(CloseDesigner(form));
+    EXPECT_TRUE(CloseChildWindow(form));
 }
 
 TEST_F(DesignReportTest, PreviewNeedsACompetition)
