@@ -70,6 +70,8 @@ void BM_ResultSheetsToPdf(benchmark::State& state)
     std::int64_t pages = 0;
     qint64 bytes = 0;
     double loadMs = 0;
+    double layoutMs = 0;
+    double pdfMs = 0;
     for (auto _ : state) {
         // A fresh job each time, so that its readouts are read again inside the timed part (the
         // split-time cells read them when first laid out); the snapshot's load is shown apart.
@@ -80,16 +82,24 @@ void BM_ResultSheetsToPdf(benchmark::State& state)
         job.Load(TheCompetition->Manager(), TheCompetition->Connection());
         loadMs = double(loading.nsecsElapsed()) / 1e6;
         state.ResumeTiming();
+        QElapsedTimer phase;
+        phase.start();
         const TPageDocument document = LayoutLabels(*design, job, QStringLiteral("Result sheets"));
+        layoutMs = double(phase.nsecsElapsed()) / 1e6;
+        phase.restart();
         QBuffer pdf;
         pdf.open(QIODevice::WriteOnly);
         if (!WritePageDocumentPdf(document, pdf).Done())
             state.SkipWithError("the PDF could not be written");
+        pdfMs = double(phase.nsecsElapsed()) / 1e6;
         pages += document.PageCount();
         bytes = pdf.size();
     }
     state.counters["pdf_kib"] = double(bytes) / 1024.0;
     state.counters["snapshot_load_ms"] = loadMs; // not timed: the classes' whole fields for the places
+    // The last iteration's two timed parts.
+    state.counters["layout_ms"] = layoutMs;
+    state.counters["pdf_ms"] = pdfMs;
     state.SetItemsProcessed(pages);
 }
 BENCHMARK(BM_ResultSheetsToPdf)->Unit(benchmark::kMillisecond);

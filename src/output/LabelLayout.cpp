@@ -59,19 +59,24 @@ private:
 };
 
 // A line of text in the painter's font (aFont) at aTop, starting at aX (left), ending at it (right)
-// or centred on it.
-void DrawTextLine(QPainter& aPainter, TBoxFont& aFont, const QString& aText, double aX, double aTop,
-    TLabelBoxAlignment aAlignment)
+// or centred on it; through aRecorder, when there is one, which shapes each text once.
+void DrawTextLine(QPainter& aPainter, TPageRecorder* aRecorder, TBoxFont& aFont, const QString& aText,
+    double aX, double aTop, TLabelBoxAlignment aAlignment)
 {
+    const auto width = [&] { return aRecorder ? aRecorder->TextWidth(aText) : aFont.Width(aText); };
     double x = aX;
     if (aAlignment == taRightJustify)
-        x -= aFont.Width(aText);
+        x -= width();
     else if (aAlignment == taCenter)
-        x -= aFont.Width(aText) / 2.0;
-    aPainter.drawText(QPointF(x, aTop + aFont.Ascent()), aText);
+        x -= width() / 2.0;
+    const QPointF baseline(x, aTop + aFont.Ascent());
+    if (aRecorder)
+        aRecorder->DrawText(baseline, aText);
+    else
+        aPainter.drawText(baseline, aText);
 }
 
-void DrawSplitTimesCells(QPainter& aPainter, TBoxFont& aFont, const TLabelBox& aBox,
+void DrawSplitTimesCells(QPainter& aPainter, TPageRecorder* aRecorder, TBoxFont& aFont, const TLabelBox& aBox,
     const std::vector<TSplitTimesCell>& aCells, int aLeft, int aTop)
 {
     if (aCells.empty())
@@ -83,10 +88,10 @@ void DrawSplitTimesCells(QPainter& aPainter, TBoxFont& aFont, const TLabelBox& a
         int(aCells.size()), aLeft, aTop, aBox.Width, aFont.SplitTimesColumnWidth(), lineHeight);
     for (std::size_t i = 0; i < aCells.size(); ++i) {
         const TSplitTimesCellPosition& at = positions[i];
-        DrawTextLine(aPainter, aFont, aCells[i].Header, at.Right, at.Top, taRightJustify);
+        DrawTextLine(aPainter, aRecorder, aFont, aCells[i].Header, at.Right, at.Top, taRightJustify);
         for (int line = 0; line < aCells[i].Lines.size(); ++line)
-            DrawTextLine(aPainter, aFont, aCells[i].Lines[line], at.Right, at.Top + (line + 1) * lineHeight,
-                taRightJustify);
+            DrawTextLine(aPainter, aRecorder, aFont, aCells[i].Lines[line], at.Right,
+                at.Top + (line + 1) * lineHeight, taRightJustify);
     }
 }
 
@@ -150,7 +155,7 @@ void DrawSplitTimesBox(QPainter& aPainter, const TLabelBox& aBox, const std::vec
     if (aCells.empty())
         return;
     TBoxFont font(aPainter, aBox.Font);
-    DrawSplitTimesCells(aPainter, font, aBox, aCells, aLeft, aTop);
+    DrawSplitTimesCells(aPainter, nullptr, font, aBox, aCells, aLeft, aTop);
 }
 
 TPageDocument LayoutLabels(
@@ -206,12 +211,13 @@ TPageDocument LayoutLabels(
                     const double x = box->Alignment == taRightJustify ? left + box->Width
                         : box->Alignment == taCenter ? double(RoundHalfEven(left + box->Width / 2.0))
                                                      : left;
-                    DrawTextLine(painter, font, content.Text, x, top, box->Alignment);
+                    DrawTextLine(painter, &recorder, font, content.Text, x, top, box->Alignment);
                 }
                 break;
             case TLabelBoxContentKind::SplitTimes:
                 if (!content.Cells.empty())
-                    DrawSplitTimesCells(painter, boxFont(painter, *box), *box, content.Cells, left, top);
+                    DrawSplitTimesCells(
+                        painter, &recorder, boxFont(painter, *box), *box, content.Cells, left, top);
                 break;
             case TLabelBoxContentKind::Picture:
             case TLabelBoxContentKind::ConditionalImage:

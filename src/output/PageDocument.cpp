@@ -4,15 +4,19 @@
 
 #include <QFile>
 #include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPixmap>
 #include <QPolygonF>
+#include <QRawFont>
 #include <QRegion>
 #include <QSaveFile>
 #include <QTextItem>
+#include <QTextLayout>
 #include <algorithm>
 #include <climits>
 #include <mutex>
@@ -72,6 +76,127 @@ int TPageDocument::AddPicture(const QImage& aImage)
             return int(i);
     Pictures.push_back(aImage);
     return int(Pictures.size()) - 1;
+}
+
+// --- TTextShapes
+
+struct TTextShapes::TFontShapes
+{
+    QFont Font;
+    int DotsPerInch = 0;
+    int WholeAscent = 0;
+    // The font's own face on the device (the first of its fallback faces), made when first asked for.
+    std::optional<QRawFont> Face;
+    QHash<QString, TLine> Lines;
+
+    const QRawFont& OwnFace(const QPaintDevice* aDevice)
+    {
+        if (!Face)
+            Face = QRawFont::fromFont(aDevice ? QFont(Font, aDevice) : Font);
+        return *Face;
+    }
+};
+
+TTextShapes::TTextShapes() = default;
+TTextShapes::~TTextShapes() = default;
+
+TTextShapes::TFontShapes& TTextShapes::Font(const QFont& aFont, const QPaintDevice* aDevice)
+{
+    const int dotsPerInch = aDevice ? aDevice->logicalDpiY() : 0;
+    const auto matches = [&](const TFontShapes& aShapes) {
+        return aShapes.DotsPerInch == dotsPerInch && aShapes.Font == aFont;
+    };
+    if (fLast && matches(*fLast))
+        return *fLast;
+    for (const auto& font : fFonts)
+        if (matches(*font)) {
+            fLast = font.get();
+            return *fLast;
+        }
+    auto font = std::make_unique<TFontShapes>();
+    font->Font = aFont;
+    font->DotsPerInch = dotsPerInch;
+    font->WholeAscent = QFontMetrics(aFont).ascent();
+    fLast = font.get();
+    fFonts.push_back(std::move(font));
+    return *fLast;
+}
+
+const TTextShapes::TLine& TTextShapes::Line(
+    const QString& aText, const QFont& aFont, const QPaintDevice* aDevice)
+{
+    TFontShapes& font = Font(aFont, aDevice);
+    if (const auto found = font.Lines.constFind(aText); found != font.Lines.constEnd())
+        return *found;
+    // As QPainter::drawText lays out a single line: line breaks and tabs are spaces, a string of
+    // length variants draws its first.
+    QString text = aText;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n' || c == u'\t') {
+            text[i] = u' ';
+        } else if (c == QChar(0x9c)) {
+            text.truncate(i);
+            break;
+        }
+    }
+    TLine shaped;
+    shaped.WholeAscent = font.WholeAscent;
+    if (!text.isEmpty()) {
+        QTextLayout layout(text, font.Font, aDevice);
+        QTextOption option;
+        option.setTextDirection(Qt::LeftToRight);
+        option.setAlignment(Qt::AlignLeft);
+        layout.setTextOption(option);
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid()) {
+            line.setLineWidth(0x01000000);
+            line.setPosition(QPointF(0, 0));
+        }
+        layout.endLayout();
+        if (line.isValid()) {
+            shaped.Runs = layout.glyphRuns();
+            shaped.Ascent = line.ascent();
+            shaped.Advance = line.horizontalAdvance();
+        }
+    }
+    // Glyphs that any thread can draw again in its own copy of the face: one run in the font's own
+    // face, sized in pixels (a point size would make other glyphs at another resolution).
+    if (shaped.Runs.size() == 1 && font.Font.pixelSize() > 0) {
+        const QGlyphRun& run = shaped.Runs.front();
+        if (!run.overline() && !run.underline() && !run.strikeOut()
+            && run.rawFont() == font.OwnFace(aDevice)) {
+            auto glyphs = std::make_shared<TShapedGlyphs>();
+            glyphs->Indexes = run.glyphIndexes();
+            glyphs->Positions = run.positions();
+            glyphs->PixelSize = run.rawFont().pixelSize();
+            shaped.Glyphs = std::move(glyphs);
+        }
+    }
+    return *font.Lines.insert(aText, std::move(shaped));
+}
+
+const QGlyphRun* TTextShapes::Run(const std::shared_ptr<const TShapedGlyphs>& aGlyphs, const QFont& aFont,
+    const QPaintDevice* aDevice, int& aWholeAscent)
+{
+    auto found = fRuns.find(aGlyphs.get());
+    if (found == fRuns.end()) {
+        TFontShapes& font = Font(aFont, aDevice);
+        TGlyphRun made;
+        made.WholeAscent = font.WholeAscent;
+        const QRawFont& face = font.OwnFace(aDevice);
+        if (face.isValid() && face.pixelSize() == aGlyphs->PixelSize) {
+            made.Run.setRawFont(face);
+            made.Run.setGlyphIndexes(aGlyphs->Indexes);
+            made.Run.setPositions(aGlyphs->Positions);
+            made.Valid = true;
+        }
+        found = fRuns.insert(aGlyphs.get(), std::move(made));
+    }
+    aWholeAscent = found->WholeAscent;
+    return found->Valid ? &found->Run : nullptr;
 }
 
 // --- Recording
@@ -181,6 +306,8 @@ struct TDrawText
     QPointF Position;
     QString Text;
     QFont Font;
+    // The text's glyphs when TPageRecorder::DrawText had them: the replay need not shape it again.
+    std::shared_ptr<const TShapedGlyphs> Glyphs;
 };
 struct TDrawImage
 {
@@ -200,6 +327,47 @@ using TPaintCommand = std::variant<TSetPen, TSetBrush, TSetBrushOrigin, TSetBack
     TSetClipEnabled, TSetClipRegion, TSetClipPath, TSetHints, TSetComposition, TSetOpacity, TDrawRect,
     TDrawLine, TDrawPath, TDrawPolygon, TDrawEllipse, TDrawPoints, TDrawText, TDrawImage, TDrawTiledImage>;
 
+// QPainter draws its own texts antialiased in a scaled or rotated painter whatever the painter's
+// hint says (but for plain quarter turns), and sets the hint back afterwards. Glyph runs drawn in
+// place of such texts get the same: the device draws them alike, and a recording keeps the hint's
+// switching around them as it kept it around the painter's texts.
+class TTextAntialiasing
+{
+public:
+    explicit TTextAntialiasing(QPainter& aPainter)
+        : fPainter(aPainter)
+    {
+        if (aPainter.testRenderHint(QPainter::Antialiasing))
+            return;
+        const QTransform m = aPainter.combinedTransform();
+        if (m.type() < QTransform::TxScale)
+            return;
+        if (m.type() < QTransform::TxShear) {
+            const bool quarterTurn = (qFuzzyIsNull(m.m11()) && qFuzzyIsNull(m.m12() - 1)
+                                         && qFuzzyIsNull(m.m21() + 1) && qFuzzyIsNull(m.m22()))
+                || (qFuzzyIsNull(m.m11() + 1) && qFuzzyIsNull(m.m12()) && qFuzzyIsNull(m.m21())
+                    && qFuzzyIsNull(m.m22() + 1))
+                || (qFuzzyIsNull(m.m11()) && qFuzzyIsNull(m.m12() + 1) && qFuzzyIsNull(m.m21() - 1)
+                    && qFuzzyIsNull(m.m22()));
+            if (quarterTurn)
+                return;
+        }
+        aPainter.setRenderHint(QPainter::Antialiasing, true);
+        fSwitched = true;
+    }
+    ~TTextAntialiasing()
+    {
+        if (fSwitched)
+            fPainter.setRenderHint(QPainter::Antialiasing, false);
+    }
+    TTextAntialiasing(const TTextAntialiasing&) = delete;
+    TTextAntialiasing& operator=(const TTextAntialiasing&) = delete;
+
+private:
+    QPainter& fPainter;
+    bool fSwitched = false;
+};
+
 } // namespace
 
 class TPageRecording
@@ -208,8 +376,8 @@ public:
     std::vector<TPaintCommand> Commands;
 
     // Plays the commands on aPainter, whose current coordinates have the page's top-left edge at
-    // (0, 0) in device pixels.
-    void Replay(QPainter& aPainter) const;
+    // (0, 0) in device pixels; texts are shaped through aShapes.
+    void Replay(QPainter& aPainter, TTextShapes& aShapes) const;
 };
 
 namespace {
@@ -316,8 +484,24 @@ public:
     {
         Add(TDrawPoints { QPolygonF(QList<QPointF>(aPoints, aPoints + aCount)) });
     }
+    // A text TPageRecorder::DrawText hands over with the glyph run it draws to bring the painter's
+    // state here first: the text is recorded in place of the run.
+    void SetPendingText(TDrawText aText) { fPendingText = std::move(aText); }
+    // Whether the pending text was not recorded (and is now dropped).
+    bool DropPendingText()
+    {
+        const bool pending = fPendingText.has_value();
+        fPendingText.reset();
+        return pending;
+    }
+
     void drawTextItem(const QPointF& aPosition, const QTextItem& aItem) override
     {
+        if (fPendingText) {
+            Add(std::move(*fPendingText));
+            fPendingText.reset();
+            return;
+        }
         const QString text = aItem.text();
         if (text.isEmpty()) {
             QPaintEngine::drawTextItem(aPosition, aItem); // glyphs without characters: as a path
@@ -412,6 +596,7 @@ private:
     // The last clip recorded, and whether a transform or the clipping changed after it.
     std::variant<std::monostate, TSetClipRegion, TSetClipPath> fClip;
     bool fClipStale = true;
+    std::optional<TDrawText> fPendingText;
 };
 
 } // namespace
@@ -428,6 +613,7 @@ public:
     ~TDevice() override = default;
 
     QPaintEngine* paintEngine() const override { return const_cast<TRecordingEngine*>(&fEngine); }
+    TRecordingEngine& Engine() { return fEngine; }
 
     std::shared_ptr<TPageRecording> Recording;
 
@@ -464,7 +650,7 @@ private:
     TRecordingEngine fEngine;
 };
 
-void TPageRecording::Replay(QPainter& aPainter) const
+void TPageRecording::Replay(QPainter& aPainter, TTextShapes& aShapes) const
 {
     aPainter.save();
     QTransform world = aPainter.transform();
@@ -474,7 +660,7 @@ void TPageRecording::Replay(QPainter& aPainter) const
     aPainter.setTransform(world);
     for (const TPaintCommand& command : Commands) {
         std::visit(
-            [&aPainter, &world](const auto& aCommand) {
+            [&aPainter, &world, &aShapes, device](const auto& aCommand) {
                 using T = std::decay_t<decltype(aCommand)>;
                 if constexpr (std::is_same_v<T, TSetPen>) {
                     aPainter.setPen(aCommand.Pen);
@@ -532,7 +718,27 @@ void TPageRecording::Replay(QPainter& aPainter) const
                     aPainter.drawPoints(aCommand.Points);
                 } else if constexpr (std::is_same_v<T, TDrawText>) {
                     // The item's top-left corner, its baseline one ascent below: one line, not
-                    // clipped, as it was laid out.
+                    // clipped, as it was laid out. Its glyphs, shaped once for every time the
+                    // same text comes in the same font, go as they are to the device.
+                    if (aCommand.Glyphs) {
+                        int wholeAscent = 0;
+                        if (const QGlyphRun* run
+                            = aShapes.Run(aCommand.Glyphs, aCommand.Font, device, wholeAscent)) {
+                            const TTextAntialiasing antialiasing(aPainter);
+                            aPainter.drawGlyphRun(
+                                QPointF(aCommand.Position.x(), aCommand.Position.y() - wholeAscent), *run);
+                            return;
+                        }
+                    }
+                    const TTextShapes::TLine& line = aShapes.Line(aCommand.Text, aCommand.Font, device);
+                    if (!line.Runs.isEmpty()) {
+                        const QPointF topLeft(
+                            aCommand.Position.x(), aCommand.Position.y() - line.WholeAscent);
+                        const TTextAntialiasing antialiasing(aPainter);
+                        for (const QGlyphRun& run : line.Runs)
+                            aPainter.drawGlyphRun(topLeft, run);
+                        return;
+                    }
                     aPainter.setFont(aCommand.Font);
                     const QFontMetrics metrics(aCommand.Font);
                     const QPointF topLeft(aCommand.Position.x(), aCommand.Position.y() - metrics.ascent());
@@ -601,6 +807,39 @@ QPainter& TPageRecorder::Painter()
     return *fPainter;
 }
 
+void TPageRecorder::DrawText(const QPointF& aBaseline, const QString& aText)
+{
+    QPainter& painter = Painter();
+    const QFont& font = painter.font();
+    // A text in its font's own face alone is recorded with its glyphs. The painter takes the rest:
+    // a decorated font (it draws the decorations as lines of their own), and a text that needs a
+    // fallback face, which goes as one item per face.
+    if (!aText.isEmpty() && !font.underline() && !font.strikeOut() && !font.overline()) {
+        const TTextShapes::TLine& line = fShapes.Line(aText, font, painter.device());
+        if (line.Glyphs) {
+            TRecordingEngine& engine = fChunk->Engine();
+            engine.SetPendingText(TDrawText { aBaseline, aText, font, line.Glyphs });
+            const TTextAntialiasing antialiasing(painter);
+            painter.drawGlyphRun(QPointF(aBaseline.x(), aBaseline.y() - line.Ascent), line.Runs.first());
+            if (!engine.DropPendingText())
+                return;
+        }
+    }
+    painter.drawText(aBaseline, aText);
+}
+
+double TPageRecorder::TextWidth(const QString& aText)
+{
+    QPainter& painter = Painter();
+    // The line's advance is the metrics' width, but for controls (a tab has its own advance there,
+    // a space's in the line) and strings of length variants.
+    const bool plain = std::none_of(aText.cbegin(), aText.cend(),
+        [](QChar aChar) { return aChar.unicode() < 0x20 || aChar == QChar(0x9c); });
+    if (!plain)
+        return QFontMetricsF(painter.font()).horizontalAdvance(aText);
+    return fShapes.Line(aText, painter.font(), painter.device()).Advance;
+}
+
 void TPageRecorder::PlacePicture(const QImage& aImage, const QRectF& aTarget, const QRectF& aClip)
 {
     if (aImage.isNull())
@@ -622,6 +861,12 @@ void TPageRecorder::Finish()
 
 void PaintDocumentPage(const TPageDocument& aDocument, int aPage, QPainter& aPainter)
 {
+    TTextShapes shapes;
+    PaintDocumentPage(aDocument, aPage, aPainter, shapes);
+}
+
+void PaintDocumentPage(const TPageDocument& aDocument, int aPage, QPainter& aPainter, TTextShapes& aShapes)
+{
     if (aPage < 0 || aPage >= aDocument.PageCount())
         return;
     const QPaintDevice* device = aPainter.device();
@@ -629,7 +874,7 @@ void PaintDocumentPage(const TPageDocument& aDocument, int aPage, QPainter& aPai
     const double scaleY = device->logicalDpiY() / UnitsPerInch;
     for (const TPageItem& item : aDocument.Pages[std::size_t(aPage)].Items) {
         if (const auto* chunk = std::get_if<std::shared_ptr<const TPageRecording>>(&item)) {
-            (*chunk)->Replay(aPainter);
+            (*chunk)->Replay(aPainter, aShapes);
             continue;
         }
         const auto& placement = std::get<TPicturePlacement>(item);
@@ -689,12 +934,13 @@ TPageOutputResult WritePageDocumentPdf(
     QPainter painter;
     if (!painter.begin(&writer))
         return { TPageOutputStatus::Failed, aDevice.errorString() };
+    TTextShapes shapes;
     for (int page = first; page <= last; ++page) {
         if (page > first && !writer.newPage()) {
             painter.end();
             return { TPageOutputStatus::Failed, aDevice.errorString() };
         }
-        PaintDocumentPage(aDocument, page, painter);
+        PaintDocumentPage(aDocument, page, painter, shapes);
     }
     if (!painter.end())
         return { TPageOutputStatus::Failed, aDevice.errorString() };

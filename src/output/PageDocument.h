@@ -13,9 +13,13 @@
 //
 // A document is a plain value: a layout made on a worker thread is handed to the window whole.
 
+#include <QGlyphRun>
+#include <QHash>
 #include <QImage>
+#include <QList>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <atomic>
@@ -25,8 +29,67 @@
 #include <variant>
 #include <vector>
 
+class QFont;
 class QIODevice;
+class QPaintDevice;
 class QPainter;
+
+// The glyphs of a line of text as shaped in a pixel-sized font's own face (no fallback face): glyph
+// indexes and their positions from the line's top-left corner. Plain data: a document keeps them,
+// and any thread draws them in its own copy of the face.
+struct TShapedGlyphs
+{
+    QList<quint32> Indexes;
+    QList<QPointF> Positions;
+    double PixelSize = 0; // of the face they were shaped in
+};
+
+// Single lines of text shaped once per distinct text and font: result sheets and lists draw the
+// same captions, times and codes on page after page, and shaping is what a text costs most. The
+// shapes are glyph runs, which hold the font engines of the thread that made them: a cache is used
+// on one thread only and never goes into a document (its TShapedGlyphs may).
+class TTextShapes
+{
+public:
+    // One line of text laid out as QPainter::drawText lays out a single left-to-right line: its glyph
+    // runs with the line's top-left corner at (0, 0), the baseline one Ascent below, Advance wide.
+    // WholeAscent is
+    // the font's ascent in whole pixels (QFontMetrics of the font without a device). Glyphs: the
+    // same as plain data when the line is one run in the font's own face.
+    struct TLine
+    {
+        QList<QGlyphRun> Runs;
+        double Ascent = 0;
+        double Advance = 0; // the line's width, trailing spaces included
+        int WholeAscent = 0;
+        std::shared_ptr<const TShapedGlyphs> Glyphs;
+    };
+
+    TTextShapes();
+    ~TTextShapes();
+    TTextShapes(const TTextShapes&) = delete;
+    TTextShapes& operator=(const TTextShapes&) = delete;
+
+    const TLine& Line(const QString& aText, const QFont& aFont, const QPaintDevice* aDevice);
+    // aGlyphs (shaped in aFont, on any thread) as a glyph run in this thread's face of aFont, with
+    // the font's WholeAscent; none when the face here is not the one they were shaped in.
+    const QGlyphRun* Run(const std::shared_ptr<const TShapedGlyphs>& aGlyphs, const QFont& aFont,
+        const QPaintDevice* aDevice, int& aWholeAscent);
+
+private:
+    struct TFontShapes;
+    struct TGlyphRun
+    {
+        QGlyphRun Run;
+        int WholeAscent = 0;
+        bool Valid = false;
+    };
+    TFontShapes& Font(const QFont& aFont, const QPaintDevice* aDevice);
+
+    std::vector<std::unique_ptr<TFontShapes>> fFonts;
+    TFontShapes* fLast = nullptr;
+    QHash<const TShapedGlyphs*, TGlyphRun> fRuns;
+};
 
 // A picture of the document drawn at replay: stretched onto Target, clipped to Clip (none when
 // Clip is empty), both in hundredths of a millimetre on the page.
@@ -89,6 +152,12 @@ public:
     void BeginPage();
     // The painter on the current page; a page is begun when there is none.
     QPainter& Painter();
+    // Draws aText in one line in the painter's font, the left end of its baseline at aBaseline, as
+    // Painter().drawText(aBaseline, aText) does, but shapes each distinct text of a font only once
+    // for the whole recording.
+    void DrawText(const QPointF& aBaseline, const QString& aText);
+    // QFontMetricsF(Painter().font()).horizontalAdvance(aText), from the same shapes as DrawText.
+    double TextWidth(const QString& aText);
     void PlacePicture(const QImage& aImage, const QRectF& aTarget, const QRectF& aClip = QRectF());
     void Finish();
     int PageCount() const { return fDocument.PageCount(); }
@@ -101,6 +170,7 @@ private:
     TPageDocument& fDocument;
     std::unique_ptr<TDevice> fChunk;
     std::unique_ptr<QPainter> fPainter;
+    TTextShapes fShapes;
 };
 
 // What a layout reports while it runs and how it is stopped: it calls PageStarted with each new
@@ -125,8 +195,10 @@ public:
 };
 
 // Replays page aPage (from 0) on aPainter, whose current coordinates have the paper's top-left edge
-// at (0, 0) in device pixels.
+// at (0, 0) in device pixels. Pages painted one after another on the same thread may share their
+// texts' shapes (aShapes).
 void PaintDocumentPage(const TPageDocument& aDocument, int aPage, QPainter& aPainter);
+void PaintDocumentPage(const TPageDocument& aDocument, int aPage, QPainter& aPainter, TTextShapes& aShapes);
 
 // The page rendered into an image of aDotsPerInch (white paper), e.g. for the preview or a test.
 QImage RenderDocumentPage(const TPageDocument& aDocument, int aPage, double aDotsPerInch);

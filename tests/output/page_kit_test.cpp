@@ -17,7 +17,9 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -200,6 +202,107 @@ TEST(PageKit, PdfHasThePagesPaperEmbeddedFontsAndTexts)
         EXPECT_TRUE(text.contains(QStringLiteral("Hello page %1").arg(page))) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("Hello page %1").arg(3 - page)));
     }
+}
+
+namespace {
+
+// Lines of text in several fonts, many repeated as on result sheets: a name with letters beyond
+// Latin-1, times, a control code, a character only a fallback face has, an underlined font.
+const QStringList ShapedTexts = { QStringLiteral("Šárka Łukasiewicz"), QStringLiteral("10:17:56"),
+    QStringLiteral("00:01:48"), QStringLiteral("10:17:56"), QStringLiteral("12(137)"),
+    QStringLiteral("Snow \u2603 man"), QStringLiteral("Šárka Łukasiewicz") };
+
+void DrawShapedTexts(QPainter& aPainter, const std::function<void(const QPointF&, const QString&)>& aDraw)
+{
+    aPainter.setPen(QPen(Qt::black, 0));
+    QFont underlined = PageFont(QStringLiteral("Times New Roman"), 11);
+    underlined.setUnderline(true);
+    const QList<QFont> fonts
+        = { PageFont(QStringLiteral("Arial"), 10, true), PageFont(QStringLiteral("Tahoma"), 8), underlined };
+    int y = 1000;
+    for (const QFont& font : fonts) {
+        aPainter.setFont(font);
+        for (const QString& text : ShapedTexts) {
+            aDraw(QPointF(1000 + (y % 700), y), text);
+            y += 600;
+        }
+    }
+}
+
+TPageDocument ShapedTextsDocument(bool aThroughRecorder)
+{
+    TPageDocument document;
+    document.SetPaper(12000, 16000, QPageLayout::Portrait);
+    TPageRecorder recorder(document);
+    QPainter& painter = recorder.Painter();
+    DrawShapedTexts(painter, [&](const QPointF& aBaseline, const QString& aText) {
+        if (aThroughRecorder)
+            recorder.DrawText(aBaseline, aText);
+        else
+            painter.drawText(aBaseline, aText);
+    });
+    recorder.Finish();
+    return document;
+}
+
+int DifferingPixels(const QImage& aA, const QImage& aB)
+{
+    int differing = 0;
+    for (int y = 0; y < aA.height(); ++y)
+        for (int x = 0; x < aA.width(); ++x) {
+            const QRgb a = aA.pixel(x, y);
+            const QRgb b = aB.pixel(x, y);
+            const int difference = std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                std::abs(qBlue(a) - qBlue(b)) });
+            differing += difference > 64 ? 1 : 0;
+        }
+    return differing;
+}
+
+} // namespace
+
+TEST(PageKit, TextsShapedOnceLookAsDrawnDirectlyOnAnyThreadAndStaySearchable)
+{
+    const TPageDocument recorded = ShapedTextsDocument(true);
+    const TPageDocument drawn = ShapedTextsDocument(false);
+    // Laid out on a thread that is gone before the document is painted, as a preview's worker.
+    TPageDocument fromWorker;
+    std::thread([&fromWorker] { fromWorker = ShapedTextsDocument(true); }).join();
+
+    for (const double dpi : { 96.0, 300.0 }) {
+        QImage direct(RenderDocumentPage(drawn, 0, dpi).size(), QImage::Format_RGB32);
+        direct.fill(Qt::white);
+        {
+            QPainter painter(&direct);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            painter.scale(dpi / 2540.0, dpi / 2540.0);
+            DrawShapedTexts(painter, [&painter](const QPointF& aBaseline, const QString& aText) {
+                painter.drawText(aBaseline, aText);
+            });
+        }
+        const QImage image = RenderDocumentPage(recorded, 0, dpi).convertToFormat(QImage::Format_RGB32);
+        QImage white(image.size(), QImage::Format_RGB32);
+        white.fill(Qt::white);
+        EXPECT_GT(DifferingPixels(white, image), 500) << dpi; // the texts are there
+        EXPECT_LE(DifferingPixels(direct, image), direct.width() * direct.height() / 1000) << dpi;
+        EXPECT_EQ(image, RenderDocumentPage(drawn, 0, dpi).convertToFormat(QImage::Format_RGB32)) << dpi;
+        EXPECT_EQ(image, RenderDocumentPage(fromWorker, 0, dpi).convertToFormat(QImage::Format_RGB32)) << dpi;
+    }
+
+    QTemporaryDir folder;
+    QStringList texts;
+    for (const TPageDocument* document :
+        { &recorded, &drawn, static_cast<const TPageDocument*>(&fromWorker) }) {
+        const QString file = folder.filePath(QStringLiteral("texts%1.pdf").arg(texts.size()));
+        ASSERT_TRUE(WritePageDocumentPdf(*document, file).Done());
+        texts.append(RunTool(QStringLiteral("pdftotext"), { file, QStringLiteral("-") }));
+    }
+    EXPECT_EQ(texts[0].count(QStringLiteral("Šárka Łukasiewicz")), 6) << texts[0].toStdString();
+    EXPECT_EQ(texts[0].count(QStringLiteral("10:17:56")), 6);
+    EXPECT_EQ(texts[0].count(QStringLiteral("12(137)")), 3);
+    EXPECT_EQ(texts[1], texts[0]);
+    EXPECT_EQ(texts[2], texts[0]);
 }
 
 TEST(PageKit, EmptyDocumentsAndFailedFilesLeaveOlderFilesAlone)
