@@ -126,8 +126,13 @@ const TTextShapes::TLine& TTextShapes::Line(
     const QString& aText, const QFont& aFont, const QPaintDevice* aDevice)
 {
     TFontShapes& font = Font(aFont, aDevice);
-    if (const auto found = font.Lines.constFind(aText); found != font.Lines.constEnd())
+    // A layout asks for a text's width and then draws it.
+    if (fLastLine && fLastLineFont == &font && fLastText == aText)
+        return *fLastLine;
+    if (const auto found = font.Lines.constFind(aText); found != font.Lines.constEnd()) {
+        Remember(font, aText, *found);
         return *found;
+    }
     // As QPainter::drawText lays out a single line: line breaks and tabs are spaces, a string of
     // length variants draws its first.
     QString text = aText;
@@ -175,7 +180,17 @@ const TTextShapes::TLine& TTextShapes::Line(
             shaped.Glyphs = std::move(glyphs);
         }
     }
-    return *font.Lines.insert(aText, std::move(shaped));
+    const TLine& inserted = *font.Lines.insert(aText, std::move(shaped));
+    Remember(font, aText, inserted);
+    return inserted;
+}
+
+void TTextShapes::Remember(const TFontShapes& aFont, const QString& aText, const TLine& aLine)
+{
+    // Valid until the next insertion, which remembers its own line.
+    fLastLineFont = &aFont;
+    fLastText = aText;
+    fLastLine = &aLine;
 }
 
 const QGlyphRun* TTextShapes::Run(const std::shared_ptr<const TShapedGlyphs>& aGlyphs, const QFont& aFont,
@@ -775,6 +790,9 @@ TPageRecorder::~TPageRecorder()
 void TPageRecorder::BeginChunk()
 {
     fChunk = std::make_unique<TDevice>();
+    // Room for as many commands as the largest chunk so far: pages of a layout are much alike, and
+    // a growing list moves its commands each time it grows.
+    fChunk->Recording->Commands.reserve(fLargestChunk);
     fPainter = std::make_unique<QPainter>(fChunk.get());
     // One unit is a hundredth of a millimetre at the recording's own resolution.
     fPainter->scale(RecordingDotsPerInch / UnitsPerInch, RecordingDotsPerInch / UnitsPerInch);
@@ -786,6 +804,7 @@ void TPageRecorder::EndChunk()
         return;
     fPainter->end();
     fPainter.reset();
+    fLargestChunk = std::max(fLargestChunk, fChunk->Recording->Commands.size());
     if (!fChunk->Recording->Commands.empty())
         fDocument.Pages.back().Items.emplace_back(std::shared_ptr<const TPageRecording>(fChunk->Recording));
     fChunk.reset();

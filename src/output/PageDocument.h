@@ -85,9 +85,14 @@ private:
         bool Valid = false;
     };
     TFontShapes& Font(const QFont& aFont, const QPaintDevice* aDevice);
+    void Remember(const TFontShapes& aFont, const QString& aText, const TLine& aLine);
 
     std::vector<std::unique_ptr<TFontShapes>> fFonts;
     TFontShapes* fLast = nullptr;
+    // The line given last.
+    const TFontShapes* fLastLineFont = nullptr;
+    QString fLastText;
+    const TLine* fLastLine = nullptr;
     QHash<const TShapedGlyphs*, TGlyphRun> fRuns;
 };
 
@@ -170,6 +175,7 @@ private:
     TPageDocument& fDocument;
     std::unique_ptr<TDevice> fChunk;
     std::unique_ptr<QPainter> fPainter;
+    std::size_t fLargestChunk = 0;
     TTextShapes fShapes;
 };
 

@@ -51,13 +51,14 @@ TPageOutputResult PrintPageDocument(
     QPainter painter;
     if (!painter.begin(&aPrinter))
         return { TPageOutputStatus::Failed, PrinterCause(aPrinter) };
+    TTextShapes shapes; // the job's texts shaped once for all its pages
     for (int page = first; page <= last; ++page) {
         if ((page > first && !aPrinter.newPage()) || aPrinter.printerState() == QPrinter::Error) {
             aPrinter.abort();
             painter.end();
             return { TPageOutputStatus::Failed, PrinterCause(aPrinter) };
         }
-        PaintDocumentPage(aDocument, page - 1, painter);
+        PaintDocumentPage(aDocument, page - 1, painter, shapes);
     }
     if (!painter.end() || aPrinter.printerState() == QPrinter::Error)
         return { TPageOutputStatus::Failed, PrinterCause(aPrinter) };
