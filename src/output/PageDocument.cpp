@@ -146,7 +146,6 @@ const TTextShapes::TLine& TTextShapes::Line(
         }
     }
     TLine shaped;
-    shaped.WholeAscent = font.WholeAscent;
     if (!text.isEmpty()) {
         QTextLayout layout(text, font.Font, aDevice);
         QTextOption option;
@@ -745,15 +744,8 @@ void TPageRecording::Replay(QPainter& aPainter, TTextShapes& aShapes) const
                             return;
                         }
                     }
-                    const TTextShapes::TLine& line = aShapes.Line(aCommand.Text, aCommand.Font, device);
-                    if (!line.Runs.isEmpty()) {
-                        const QPointF topLeft(
-                            aCommand.Position.x(), aCommand.Position.y() - line.WholeAscent);
-                        const TTextAntialiasing antialiasing(aPainter);
-                        for (const QGlyphRun& run : line.Runs)
-                            aPainter.drawGlyphRun(topLeft, run);
-                        return;
-                    }
+                    // Other texts (reports, lists) rarely come twice: shaping them once more here
+                    // costs less than keeping their shapes.
                     aPainter.setFont(aCommand.Font);
                     const QFontMetrics metrics(aCommand.Font);
                     const QPointF topLeft(aCommand.Position.x(), aCommand.Position.y() - metrics.ascent());

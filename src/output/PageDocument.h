@@ -44,8 +44,8 @@ struct TShapedGlyphs
     double PixelSize = 0; // of the face they were shaped in
 };
 
-// Single lines of text shaped once per distinct text and font: result sheets and lists draw the
-// same captions, times and codes on page after page, and shaping is what a text costs most. The
+// Single lines of text shaped once per distinct text and font: result sheets draw the same
+// captions, times and codes on page after page, and shaping is what a text costs most. The
 // shapes are glyph runs, which hold the font engines of the thread that made them: a cache is used
 // on one thread only and never goes into a document (its TShapedGlyphs may).
 class TTextShapes
@@ -53,15 +53,12 @@ class TTextShapes
 public:
     // One line of text laid out as QPainter::drawText lays out a single left-to-right line: its glyph
     // runs with the line's top-left corner at (0, 0), the baseline one Ascent below, Advance wide.
-    // WholeAscent is
-    // the font's ascent in whole pixels (QFontMetrics of the font without a device). Glyphs: the
-    // same as plain data when the line is one run in the font's own face.
+    // Glyphs: the same as plain data when the line is one run in the font's own face.
     struct TLine
     {
         QList<QGlyphRun> Runs;
         double Ascent = 0;
         double Advance = 0; // the line's width, trailing spaces included
-        int WholeAscent = 0;
         std::shared_ptr<const TShapedGlyphs> Glyphs;
     };
 
@@ -72,7 +69,9 @@ public:
 
     const TLine& Line(const QString& aText, const QFont& aFont, const QPaintDevice* aDevice);
     // aGlyphs (shaped in aFont, on any thread) as a glyph run in this thread's face of aFont, with
-    // the font's WholeAscent; none when the face here is not the one they were shaped in.
+    // the font's ascent in whole pixels (QFontMetrics of the font without a device), where a line
+    // replayed at its top-left corner has its top; none when the face here is not the one they were
+    // shaped in.
     const QGlyphRun* Run(const std::shared_ptr<const TShapedGlyphs>& aGlyphs, const QFont& aFont,
         const QPaintDevice* aDevice, int& aWholeAscent);
 
