@@ -8,6 +8,7 @@
 #include "core/evaluation/CardEvaluationData.h"
 #include "core/evaluation/CompetitorPunches.h"
 #include "core/fb/FbQuery.h"
+#include "output/ListRowOrder.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -108,6 +109,20 @@ std::vector<std::unique_ptr<qrvListsView>> ReadCompetitorRows(
     const QString whole = parts.Select + parts.From + parts.Where + parts.OrderBy;
     if (parts.OrderBy.isEmpty() || parts.OrderColumns.isEmpty())
         return ReadRows(aQuery, whole, courseFields, {}, nullptr);
+
+    // An order of numbers and group names: the rows are read unsorted and sorted here, the groups
+    // ranked by the database first. A group renamed or added by another connection in between
+    // sends the read back to the one sorted statement.
+    if (CanOrderListRowsInMemory(aReport, courseFields)) {
+        const TListGroupRanks ranks = TListGroupRanks::Read(aQuery, aReport);
+        if (aBetweenStatements)
+            aBetweenStatements();
+        std::vector<std::unique_ptr<qrvListsView>> rows
+            = ReadRows(aQuery, parts.Select + parts.From + parts.Where, courseFields, {}, nullptr);
+        if (ranks.Apply(rows, aReport, aStage))
+            return rows;
+        return ReadRows(aQuery, whole, courseFields, {}, nullptr);
+    }
 
     // Firebird sorts whole records: sorting the hundred-odd columns of every competitor (their text
     // columns at full width) costs more than reading them twice. The rows are read unsorted, and the

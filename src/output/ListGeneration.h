@@ -56,8 +56,11 @@ struct TListData
 // raises std::out_of_range before anything is read; database errors pass on.
 TListData ReadListData(TFbQuery& aQuery, const TReport& aReport, int aStage);
 // The competitor data set's rows in its order (the rows of GetCompetitorsDataSetSQL). The rows
-// are read unsorted and ordered by a second statement that sorts only their IDs and order columns;
-// aBetweenStatements runs between the two (a test commits a change there).
+// are read unsorted and sorted in memory (ListRowOrder.h; rows equal in the whole order by their
+// competitor IDs), or, for an order of names, put in the order of a second statement that sorts
+// only their IDs and order columns (rows equal in the whole order as the database puts them).
+// aBetweenStatements runs between the group ranks and the rows, or between the two statements (a
+// test commits a change there).
 std::vector<std::unique_ptr<qrvListsView>> ReadCompetitorRows(TFbQuery& aQuery, const TReport& aReport,
     int aStage, const std::function<void()>& aBetweenStatements = {});
 
