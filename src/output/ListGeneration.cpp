@@ -99,6 +99,24 @@ std::vector<std::unique_ptr<qrvListsView>> ReadRows(TFbQuery& aQuery, const QStr
     return rows;
 }
 
+// The list statement's select with the view's columns of stages 1..aStage only: a list reads
+// nothing of a later stage (its columns, filter, order, places and checks are of the selected stage
+// and those before it), and the later ones are up to half of what the rows would hold. The stage's
+// course as CourseID and CourseName, as in the list's statement.
+QString SelectUpToStage(int aStage)
+{
+    QString select = QStringLiteral(
+        "select qrvListsView.CompetitorID, StartNumber, CategoryName, FirstName, LastName, CountryLongName, "
+        "CountryShortName, ClubLongName, ClubShortName, CategoryID, ClubID, IsVacant");
+    static const char* const families[] = { "ChipNumber", "StartTime", "FinishTime", "FinishType",
+        "NotClassified", "CompetitionTime", "CourseID", "IsRunning", "ResultIsRemote" };
+    for (const char* family : families)
+        for (int stage = 1; stage <= aStage; ++stage)
+            select += QStringLiteral(", qrvListsView.") + QLatin1String(family) + QString::number(stage);
+    return select + QStringLiteral(", CourseName, CourseID") + QString::number(aStage)
+        + QStringLiteral(" as CourseID");
+}
+
 } // namespace
 
 std::vector<std::unique_ptr<qrvListsView>> ReadCompetitorRows(
@@ -106,7 +124,8 @@ std::vector<std::unique_ptr<qrvListsView>> ReadCompetitorRows(
 {
     const bool courseFields = aReport.ReportType != rtMissingRunners;
     const TCompetitorsDataSetParts parts = GetCompetitorsDataSetParts(aReport, aStage);
-    const QString whole = parts.Select + parts.From + parts.Where + parts.OrderBy;
+    const QString select = SelectUpToStage(aStage);
+    const QString whole = select + parts.From + parts.Where + parts.OrderBy;
     if (parts.OrderBy.isEmpty() || parts.OrderColumns.isEmpty())
         return ReadRows(aQuery, whole, courseFields, {}, nullptr);
 
@@ -118,7 +137,7 @@ std::vector<std::unique_ptr<qrvListsView>> ReadCompetitorRows(
         if (aBetweenStatements)
             aBetweenStatements();
         std::vector<std::unique_ptr<qrvListsView>> rows
-            = ReadRows(aQuery, parts.Select + parts.From + parts.Where, courseFields, {}, nullptr);
+            = ReadRows(aQuery, select + parts.From + parts.Where, courseFields, {}, nullptr);
         if (ranks.Apply(rows, aReport, aStage))
             return rows;
         return ReadRows(aQuery, whole, courseFields, {}, nullptr);
@@ -129,7 +148,7 @@ std::vector<std::unique_ptr<qrvListsView>> ReadCompetitorRows(
     // same filter and order run again over the IDs and the columns the order reads only.
     std::vector<TOrderKey> keys;
     std::vector<std::unique_ptr<qrvListsView>> rows
-        = ReadRows(aQuery, parts.Select + parts.From + parts.Where, courseFields, parts.OrderColumns, &keys);
+        = ReadRows(aQuery, select + parts.From + parts.Where, courseFields, parts.OrderColumns, &keys);
     QHash<int, std::size_t> indexOfID;
     indexOfID.reserve(qsizetype(rows.size()));
     for (std::size_t i = 0; i < rows.size(); ++i)

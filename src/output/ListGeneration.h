@@ -41,7 +41,8 @@ struct TListData
     // The competition row (first starts, dates, stage names, course switch); null when the
     // database has none.
     std::unique_ptr<qrvCompetition> Competition;
-    // Competitor lists: the data set's rows in its order, every class, every course of every stage.
+    // Competitor lists: the data set's rows in its order (with the view's columns of the stages up
+    // to the list's; later stages unassigned), every class, every course of every stage.
     std::vector<std::unique_ptr<qrvListsView>> Competitors;
     std::vector<std::unique_ptr<qrvCategory>> Categories;
     std::vector<std::unique_ptr<qrvCourse>> Courses;

@@ -848,6 +848,59 @@ TEST_F(ThreeStages, RowsSortedInMemoryKeepTheStatementsOrder)
         RowIDs(ReadCompetitorRows(db.Query(), clubs, 1)).mid(0, 6), (QList<int> { 4, 14, 22, 20, 23, 1 }));
 }
 
+// A list's rows hold the view's columns of the stages up to the selected one only, and no list
+// reads a later stage: every list of every stage, with and without "All stages", is the same when
+// its rows are given the later stages' values too (the fixture has values in stages 2 and 3).
+TEST_F(ThreeStages, ListsReadNoStageAfterTheSelectedOne)
+{
+    CompetitionTransaction->CommitRetaining();
+    // Every competitor's values of every stage, as the view has them.
+    QHash<int, std::shared_ptr<qrvListsView>> whole;
+    db.Query().SetSQL(QStringLiteral("select * from qrvListsView"));
+    for (db.Query().Open(); !db.Query().Eof(); db.Query().Next()) {
+        auto row = std::make_shared<qrvListsView>();
+        row->LoadFromQuery(db.Query(), false);
+        whole.insert(row->CompetitorID, row);
+    }
+    db.Query().Close();
+    ASSERT_FALSE(whole.isEmpty());
+
+    int compared = 0;
+    for (int type = 0; type < rtNumReports; ++type)
+        for (int stage = 1; stage <= 3; ++stage)
+            for (const bool allStages : { false, true }) {
+                SCOPED_TRACE(QStringLiteral("list %1, stage %2, all stages %3")
+                                 .arg(type)
+                                 .arg(stage)
+                                 .arg(allStages)
+                                 .toStdString());
+                const TReport copy = TReport::WorkingCopy(*PredefinedReports[type], stage, allStages);
+                TListData read = ReadListData(db.Query(), copy, stage);
+                TListData completed = ReadListData(db.Query(), copy, stage);
+                for (const auto& row : completed.Competitors) {
+                    const qrvListsView& all = *whole.value(row->CompetitorID);
+                    if (stage < 3)
+                        EXPECT_TRUE(row->GetFinishType(stage + 1).isUnassigned());
+                    for (int later = stage + 1; later <= MaxStages; ++later) {
+                        SetStageValue(row->ChipNumber, later, all.GetChipNumber(later));
+                        row->SetStartTime(later, all.GetStartTime(later));
+                        row->SetFinishTime(later, all.GetFinishTime(later));
+                        row->SetFinishType(later, all.GetFinishType(later));
+                        row->SetNotClassified(later, all.GetNotClassified(later));
+                        row->SetCompetitionTime(later, all.GetCompetitionTime(later));
+                        row->SetCourseID(later, all.GetCourseID(later));
+                        row->SetIsRunning(later, all.GetIsRunning(later));
+                        row->SetResultIsRemote(later, all.GetResultIsRemote(later));
+                    }
+                }
+                const TListEnvironment environment = TListsDatabase::Environment();
+                EXPECT_EQ(TListGeneration(copy, stage, read, environment).GenerateReport().Dump(),
+                    TListGeneration(copy, stage, completed, environment).GenerateReport().Dump());
+                compared += read.Competitors.empty() ? 0 : 1;
+            }
+    EXPECT_GT(compared, 80);
+}
+
 // A change committed by another connection while a list is read must not leave a row where its old
 // values put it. Sorted in memory: a class renamed or added after the classes were ranked sends
 // the read back to the one sorted statement; a time changed before the rows are read is simply
