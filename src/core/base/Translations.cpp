@@ -108,6 +108,11 @@ QString TrIn(const QString& aScope, const QString& aKey, const QString& aDefault
     return MainTranslationStore ? MainTranslationStore->Text(aScope, aKey, aDefault) : aDefault;
 }
 
+QString TScopedTexts::operator()(const char* aKey, const char* aDefault) const
+{
+    return TrIn(fScope, QString::fromLatin1(aKey), QString::fromUtf8(aDefault));
+}
+
 TMessageHandler SetMessageHandler(TMessageHandler aHandler)
 {
     std::lock_guard lock(HandlerLock);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <shared_mutex>
+#include <utility>
 
 // Texts shown to the user come from the translation store: a text by key, with the English text
 // given at the call site as the default. The main window's store (the empty scope) carries the
@@ -50,6 +51,23 @@ extern TTranslationStore* MainTranslationStore;
 QString Tr(const QString& aKey, const QString& aDefault);
 // A text of one window's scope.
 QString TrIn(const QString& aScope, const QString& aKey, const QString& aDefault);
+
+// The texts of one window's scope, called like a function with literal keys and English defaults:
+// `const TScopedTexts Text(QStringLiteral("TMyForm")); … Text("Caption", "My window")`. Without a
+// scope, the main window's messages.
+class TScopedTexts
+{
+public:
+    TScopedTexts() = default;
+    explicit TScopedTexts(QString aScope)
+        : fScope(std::move(aScope))
+    {
+    }
+    QString operator()(const char* aKey, const char* aDefault) const;
+
+private:
+    QString fScope;
+};
 
 // Message dialogs of the translation store. The shell installs the handler that shows them as
 // boxes with one OK button; without one they are written to the program log, so code without a

@@ -20,10 +20,7 @@ namespace {
 
 const QString Scope = QStringLiteral("TImportDataForm");
 
-QString Text(const char* aKey, const char* aEnglish)
-{
-    return TrIn(Scope, QString::fromLatin1(aKey), QString::fromLatin1(aEnglish));
-}
+const TScopedTexts Text(Scope);
 
 } // namespace
 

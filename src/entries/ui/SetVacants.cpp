@@ -23,10 +23,7 @@ namespace {
 const QString Scope = QStringLiteral("TSetVacantsForm");
 const QString FormName = QStringLiteral("EditVacantsForm");
 
-QString Text(const char* aKey, const char* aEnglish)
-{
-    return TrIn(Scope, QString::fromLatin1(aKey), QString::fromLatin1(aEnglish));
-}
+const TScopedTexts Text(Scope);
 
 // The spin editor of "Add vacants": 0 to 1000.
 class TVacantsSpinDelegate : public QStyledItemDelegate

@@ -27,10 +27,7 @@ namespace {
 const QString Scope = QStringLiteral("TSetVariationsForm");
 const QString FormName = QStringLiteral("SetVariationsForm");
 
-QString Text(const char* aKey, const char* aEnglish)
-{
-    return TrIn(Scope, QString::fromLatin1(aKey), QString::fromLatin1(aEnglish));
-}
+const TScopedTexts Text(Scope);
 
 } // namespace
 

@@ -30,10 +30,7 @@
 
 namespace {
 
-QString Text(const char* aKey, const char* aDefault)
-{
-    return TrIn(VeskoWizardScope, QString::fromLatin1(aKey), QString::fromUtf8(aDefault));
-}
+const TScopedTexts Text(VeskoWizardScope);
 
 QWidget* Page(const char* aName, QWidget* aParent)
 {

@@ -33,10 +33,7 @@ namespace {
 
 const QString Scope = QStringLiteral("TResultsHttpServerForm");
 
-QString Text(const char* aKey, const char* aDefault)
-{
-    return TrIn(Scope, QString::fromLatin1(aKey), QString::fromUtf8(aDefault));
-}
+const TScopedTexts Text(Scope);
 
 QSpinBox* NewSpin(QWidget* aParent, int aMaximum)
 {

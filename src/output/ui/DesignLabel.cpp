@@ -39,10 +39,7 @@ namespace {
 
 constexpr int RulerThickness = 15;
 
-QString Text(const char* aKey, const char* aDefault)
-{
-    return Tr(QString::fromLatin1(aKey), QString::fromUtf8(aDefault));
-}
+const TScopedTexts Text;
 
 Qt::CursorShape CursorShape(TDesignerCursor aCursor)
 {

@@ -39,10 +39,7 @@ constexpr TDesignColor RulerRangeColour = 13132860;
 // The page is drawn at 96 pixels per inch whatever the screen: so are the rulers.
 constexpr int DesignerPixelsPerInch = 96;
 
-QString Text(const char* aKey, const char* aDefault)
-{
-    return Tr(QString::fromLatin1(aKey), QString::fromUtf8(aDefault));
-}
+const TScopedTexts Text;
 
 Qt::CursorShape CursorShape(TReportCursor aCursor)
 {

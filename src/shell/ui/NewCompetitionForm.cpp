@@ -24,10 +24,7 @@ namespace {
 
 const QString Scope = QStringLiteral("TNewCompetitionForm");
 
-QString Text(const char* aKey, const char* aDefault)
-{
-    return TrIn(Scope, QString::fromLatin1(aKey), QString::fromUtf8(aDefault));
-}
+const TScopedTexts Text(Scope);
 
 QCheckBox* NewCheck(QWidget* aParent, const char* aName, const char* aCaption)
 {

@@ -20,10 +20,7 @@
 namespace {
 const QString Scope = QStringLiteral("TSelectCompetitionForm");
 
-QString Text(const char* aKey, const char* aDefault)
-{
-    return TrIn(Scope, QString::fromLatin1(aKey), QString::fromUtf8(aDefault));
-}
+const TScopedTexts Text(Scope);
 } // namespace
 
 TSelectCompetitionForm::TSelectCompetitionForm(QWidget* aParent, const QString& aFolder)

@@ -14,10 +14,7 @@ namespace {
 
 const QString Scope = QStringLiteral("TCopyStartTimesOrganizationForm");
 
-QString Text(const char* aKey, const char* aEnglish)
-{
-    return TrIn(Scope, QString::fromLatin1(aKey), QString::fromUtf8(aEnglish));
-}
+const TScopedTexts Text(Scope);
 
 } // namespace
 

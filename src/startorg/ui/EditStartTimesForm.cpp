@@ -35,10 +35,7 @@ const QString Scope = QStringLiteral("TEditStartTimesForm");
 constexpr int MaxLanes = 99;
 constexpr int LaneColumnWidth = 100;
 
-QString Text(const char* aKey, const char* aEnglish)
-{
-    return TrIn(Scope, QString::fromLatin1(aKey), QString::fromUtf8(aEnglish));
-}
+const TScopedTexts Text(Scope);
 
 // The hourglass while the window loads.
 class TWaitCursor
