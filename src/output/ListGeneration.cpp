@@ -8,6 +8,7 @@
 #include "core/evaluation/CardEvaluationData.h"
 #include "core/evaluation/CompetitorPunches.h"
 #include "core/fb/FbQuery.h"
+#include "output/ListRowOrder.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -98,6 +99,24 @@ std::vector<std::unique_ptr<qrvListsView>> ReadRows(TFbQuery& aQuery, const QStr
     return rows;
 }
 
+// The list statement's select with the view's columns of stages 1..aStage only: a list reads
+// nothing of a later stage (its columns, filter, order, places and checks are of the selected stage
+// and those before it), and the later ones are up to half of what the rows would hold. The stage's
+// course as CourseID and CourseName, as in the list's statement.
+QString SelectUpToStage(int aStage)
+{
+    QString select = QStringLiteral(
+        "select qrvListsView.CompetitorID, StartNumber, CategoryName, FirstName, LastName, CountryLongName, "
+        "CountryShortName, ClubLongName, ClubShortName, CategoryID, ClubID, IsVacant");
+    static const char* const families[] = { "ChipNumber", "StartTime", "FinishTime", "FinishType",
+        "NotClassified", "CompetitionTime", "CourseID", "IsRunning", "ResultIsRemote" };
+    for (const char* family : families)
+        for (int stage = 1; stage <= aStage; ++stage)
+            select += QStringLiteral(", qrvListsView.") + QLatin1String(family) + QString::number(stage);
+    return select + QStringLiteral(", CourseName, CourseID") + QString::number(aStage)
+        + QStringLiteral(" as CourseID");
+}
+
 } // namespace
 
 std::vector<std::unique_ptr<qrvListsView>> ReadCompetitorRows(
@@ -105,16 +124,31 @@ std::vector<std::unique_ptr<qrvListsView>> ReadCompetitorRows(
 {
     const bool courseFields = aReport.ReportType != rtMissingRunners;
     const TCompetitorsDataSetParts parts = GetCompetitorsDataSetParts(aReport, aStage);
-    const QString whole = parts.Select + parts.From + parts.Where + parts.OrderBy;
+    const QString select = SelectUpToStage(aStage);
+    const QString whole = select + parts.From + parts.Where + parts.OrderBy;
     if (parts.OrderBy.isEmpty() || parts.OrderColumns.isEmpty())
         return ReadRows(aQuery, whole, courseFields, {}, nullptr);
+
+    // An order of numbers and group names: the rows are read unsorted and sorted here, the groups
+    // ranked by the database first. A group renamed or added by another connection in between
+    // sends the read back to the one sorted statement.
+    if (CanOrderListRowsInMemory(aReport, courseFields)) {
+        const TListGroupRanks ranks = TListGroupRanks::Read(aQuery, aReport);
+        if (aBetweenStatements)
+            aBetweenStatements();
+        std::vector<std::unique_ptr<qrvListsView>> rows
+            = ReadRows(aQuery, select + parts.From + parts.Where, courseFields, {}, nullptr);
+        if (ranks.Apply(rows, aReport, aStage))
+            return rows;
+        return ReadRows(aQuery, whole, courseFields, {}, nullptr);
+    }
 
     // Firebird sorts whole records: sorting the hundred-odd columns of every competitor (their text
     // columns at full width) costs more than reading them twice. The rows are read unsorted, and the
     // same filter and order run again over the IDs and the columns the order reads only.
     std::vector<TOrderKey> keys;
     std::vector<std::unique_ptr<qrvListsView>> rows
-        = ReadRows(aQuery, parts.Select + parts.From + parts.Where, courseFields, parts.OrderColumns, &keys);
+        = ReadRows(aQuery, select + parts.From + parts.Where, courseFields, parts.OrderColumns, &keys);
     QHash<int, std::size_t> indexOfID;
     indexOfID.reserve(qsizetype(rows.size()));
     for (std::size_t i = 0; i < rows.size(); ++i)

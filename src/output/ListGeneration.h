@@ -41,7 +41,8 @@ struct TListData
     // The competition row (first starts, dates, stage names, course switch); null when the
     // database has none.
     std::unique_ptr<qrvCompetition> Competition;
-    // Competitor lists: the data set's rows in its order, every class, every course of every stage.
+    // Competitor lists: the data set's rows in its order (with the view's columns of the stages up
+    // to the list's; later stages unassigned), every class, every course of every stage.
     std::vector<std::unique_ptr<qrvListsView>> Competitors;
     std::vector<std::unique_ptr<qrvCategory>> Categories;
     std::vector<std::unique_ptr<qrvCourse>> Courses;
@@ -56,8 +57,11 @@ struct TListData
 // raises std::out_of_range before anything is read; database errors pass on.
 TListData ReadListData(TFbQuery& aQuery, const TReport& aReport, int aStage);
 // The competitor data set's rows in its order (the rows of GetCompetitorsDataSetSQL). The rows
-// are read unsorted and ordered by a second statement that sorts only their IDs and order columns;
-// aBetweenStatements runs between the two (a test commits a change there).
+// are read unsorted and sorted in memory (ListRowOrder.h; rows equal in the whole order by their
+// competitor IDs), or, for an order of names, put in the order of a second statement that sorts
+// only their IDs and order columns (rows equal in the whole order as the database puts them).
+// aBetweenStatements runs between the group ranks and the rows, or between the two statements (a
+// test commits a change there).
 std::vector<std::unique_ptr<qrvListsView>> ReadCompetitorRows(TFbQuery& aQuery, const TReport& aReport,
     int aStage, const std::function<void()>& aBetweenStatements = {});
 

@@ -3,7 +3,9 @@
 
 #include "ListsFixture.h"
 #include "core/fb/FbError.h"
+#include "output/ListRowOrder.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -71,7 +73,8 @@ void Untick(TReportType aType, int aStage, const QList<int>& aUnticked)
 // put it first); a not-classified runner shows "nc"; the empty class is counted 0, 0 and the course
 // of stage 3 never; a missed control shows "----" and then no positions; three equal first legs are
 // all "(1)" and marked and the next is "(4)"; an unsynchronised control shows "----" without
-// positions; a voided leg's control code has a "*".
+// positions; a voided leg's control code has a "*"; runners equal in the whole order of a results
+// list (no time, not OK) stand in the order of their IDs.
 TEST_F(ThreeStages, GoldenLists)
 {
     struct Golden
@@ -335,9 +338,9 @@ line
 course "B     (0m, 0m)"
 data #14: 1. | 205 | Lie Tone | D21 | B |  |  | 33:20 |
 data #10:  | 201 | Ask Ingrid | D21 | B | BET | SWE | disq |
-data #13:  | 204 | Hauge Siri | D21 | B | ALP | NOR |  |
 data #11:  | 202 | Bakke Liv | D21 | B | ALP | NOR | dns |
 data #12:  | 203 | Foss Mari | D21 | B | BET | SWE |  |
+data #13:  | 204 | Hauge Siri | D21 | B | ALP | NOR |  |
 line
 course "C     (2500m, 60m)"
 data #9: 1. | 109 | Berg Ivar | H21 | C | ALP | NOR | 33:20 |
@@ -453,9 +456,9 @@ columns: Pos.> | St. No.> | Name< | Class< | Club< | Country< | Time 1> | < | Ti
 class "D21     (0m, 0m)"
 data #14: 1. | 205 | Lie Tone | D21 |  |  | 33:20 | (1) | 33:20 |
 data #10:  | 201 | Ask Ingrid | D21 | BET | SWE | disq |  | disq |
-data #13:  | 204 | Hauge Siri | D21 | ALP | NOR |  |  | disq |
 data #11:  | 202 | Bakke Liv | D21 | ALP | NOR | dns |  | disq |
 data #12:  | 203 | Foss Mari | D21 | BET | SWE |  |  | disq |
+data #13:  | 204 | Hauge Siri | D21 | ALP | NOR |  |  | disq |
 line
 class "H21     (5200m, 180m)"
 data #1: 1. | 101 | Hansen Ola | H21 | ALP | NOR | 30:00 | (1) | 30:00 |
@@ -492,9 +495,9 @@ columns: Pos.> | St. No.> | Name< | Class< | Club< | Country< | Time 1> | < | Ti
 class "D21     (3000m, 90m)"
 data #14:  | 205 | Lie Tone | D21 |  |  | 33:20 | (1) |  |  | disq |
 data #10:  | 201 | Ask Ingrid | D21 | BET | SWE | disq |  |  |  | disq |
-data #13:  | 204 | Hauge Siri | D21 | ALP | NOR |  |  |  |  | disq |
 data #11:  | 202 | Bakke Liv | D21 | ALP | NOR | dns |  |  |  | disq |
 data #12:  | 203 | Foss Mari | D21 | BET | SWE |  |  |  |  | disq |
+data #13:  | 204 | Hauge Siri | D21 | ALP | NOR |  |  |  |  | disq |
 line
 class "H21     (4000m, 100m)"
 data #3: 1. | 103 | Dahl Erik | H21 | ALP | NOR | 31:00 | (3) | 18:20 | (1) | 49:20 |
@@ -503,8 +506,8 @@ data #2: 3. | 102 | Olsen Per | H21 | BET | SWE | 30:00 | (1) | 21:40 | (4) | 51
 data #6:  | 106 | Vik Tor | H21 | ALP | NOR |  |  | 20:50 | (3) | disq |
 data #9:  | 109 | Berg Ivar | H21 | ALP | NOR | 33:20 | (4) |  |  | disq |
 data #7:  | 107 | Eide Nils | H21 | BET | SWE | 28:20 | nc |  |  | disq |
-data #5:  | 105 | Strand Lars | H21 | BET | SWE | mp |  |  |  | disq |
 data #4:  |  | Moen Jon | H21 |  |  | dnf |  |  |  | disq |
+data #5:  | 105 | Strand Lars | H21 | BET | SWE | mp |  |  |  | disq |
 line
 class "Open"
 data #15:  | 301 | Nes Bjorn | Open | ALP | NOR | 35:00 | (1) |  |  | disq |
@@ -716,76 +719,237 @@ TEST_F(ThreeStages, GeneratedOnAWorkerThreadWithAPooledQuery)
     EXPECT_TRUE(onWorker.contains("*3-33"));
 }
 
-// The competitor rows are read unsorted and put in the order of a second statement that sorts only
-// their IDs and order columns: the same rows in the same order as the one sorted statement, up to
-// rows whose order columns are all equal (their order is the database's either way). A change
-// committed by another connection between the two (Dahl, third of H21, now the fastest; a new H21
-// runner) must not leave a row where its old values put it: the rows are then those of the one
-// sorted statement, read after the change.
-TEST_F(ThreeStages, RowsChangedBetweenTheTwoStatementsAreReadAgain)
+namespace {
+
+QList<int> RowIDs(const std::vector<std::unique_ptr<qrvListsView>>& aRows)
+{
+    QList<int> list;
+    for (const auto& row : aRows)
+        list << row->CompetitorID;
+    return list;
+}
+
+// The IDs of the list's one sorted statement, and each one's values of the expressions it is
+// ordered by, as text.
+QList<int> SortedStatementIDs(
+    TFbQuery& aQuery, const TReport& aCopy, int aStage, QHash<int, QString>* aKeys = nullptr)
+{
+    const TCompetitorsDataSetParts parts = GetCompetitorsDataSetParts(aCopy, aStage);
+    // Each under a name of its own: the order by names the view's columns (and CourseID, the
+    // statement's name for the stage's course).
+    QString select = QStringLiteral("select qrvListsView.CompetitorID as ListedID");
+    QString order = parts.OrderBy;
+    order.remove(QStringLiteral(" order by "));
+    int key = 0;
+    for (QString expression : order.split(u',')) {
+        expression = expression.trimmed();
+        expression.remove(QRegularExpression(QStringLiteral("\\s+(asc|nulls last)$")));
+        if (expression.startsWith(u'+'))
+            expression.remove(0, 1);
+        select += expression == QStringLiteral("CourseID")
+            ? QStringLiteral(", CourseID%1 as CourseID").arg(aStage)
+            : QStringLiteral(", %1 as Key%2").arg(expression).arg(++key);
+    }
+    QList<int> list;
+    aQuery.SetSQL(select + parts.From + parts.Where + parts.OrderBy);
+    for (aQuery.Open(); !aQuery.Eof(); aQuery.Next()) {
+        const int id = aQuery.Field(0).AsInteger();
+        list << id;
+        if (aKeys)
+            for (int column = 1; column < aQuery.FieldCount(); ++column)
+                (*aKeys)[id] += (aQuery.Field(column).IsNull() ? QStringLiteral("<null>")
+                                                               : aQuery.Field(column).AsString())
+                    + u'|';
+    }
+    aQuery.Close();
+    return list;
+}
+
+// aRead holds the rows of aExpected in an order that gives every position the same order columns
+// (rows equal in all of them may stand in any order).
+void ExpectSameOrder(const QList<int>& aRead, const QList<int>& aExpected, const QHash<int, QString>& aKeys)
+{
+    EXPECT_EQ(Sorted(aRead), Sorted(aExpected));
+    ASSERT_EQ(aRead.size(), aExpected.size());
+    for (qsizetype i = 0; i < aRead.size(); ++i)
+        EXPECT_EQ(aKeys.value(aRead[i]), aKeys.value(aExpected[i])) << "position " << i;
+}
+
+} // namespace
+
+// The rows of a list ordered by numbers and group names are read unsorted and sorted in memory, the
+// clubs, classes and courses ranked by the database (upper-case names in its collation, then IDs,
+// Nulls first); the name lists are sorted by the database. Either way every position holds the
+// row the one sorted statement puts there, for every list, sort and stage; the fixture adds what a
+// comparison of texts in memory would get wrong: classes "h35", "H35" and "a21" (lower case, equal
+// upper case), a club without a name, a course "a", Null finish types, flags and times, tied
+// times. Rows sorted in memory that are equal in every order column are in the order of their IDs.
+TEST_F(ThreeStages, RowsSortedInMemoryKeepTheStatementsOrder)
+{
+    db.Insert("qrvCategory", { { "ID", 5 }, { "CategoryName", "h35" }, { "CourseID1", 12 } });
+    db.Insert("qrvCategory", { { "ID", 6 }, { "CategoryName", "H35" }, { "CourseID1", 11 } });
+    db.Insert("qrvCategory", { { "ID", 7 }, { "CategoryName", "a21" }, { "CourseID1", 13 } });
+    db.Insert("qrvClub", { { "ID", 4 }, { "ShortName", "NN" }, { "StartFeeType", 0 } });
+    db.Insert("qrvClub", { { "ID", 5 }, { "LongName", "alpha OK" }, { "StartFeeType", 0 } });
+    db.Course(14, "a", 1, 1000, 10, { 31 });
+    using C = TColumns;
+    db.Competitor(20,
+        C { { "LastName", "Aa" }, { "CategoryID", 6 }, { "ClubID", 4 }, { "FinishType1", 1 },
+            { "CompetitionTime1", 180000 }, { "StartTime1", 6000 }, { "StartNumber", 401 } });
+    db.Competitor(21,
+        C { { "LastName", "Bb" }, { "CategoryID", 5 }, { "ClubID", 5 }, { "FinishType1", 1 },
+            { "CompetitionTime1", 180000 }, { "CourseID1", 14 }, { "FinishType2", 1 },
+            { "CompetitionTime2", 120000 } });
+    db.Competitor(22,
+        C { { "LastName", "Cc" }, { "CategoryID", 7 }, { "FinishType1", 1 }, { "CompetitionTime1", 180000 },
+            { "FinishType2", 1 }, { "CompetitionTime2", 120000 } });
+    db.Competitor(23, C { { "LastName", "Dd" }, { "CategoryID", 5 }, { "ClubID", 4 }, { "CourseID1", 14 } });
+    db.Exec(QStringLiteral("update qrvCompetitor set FinishType2 = null, NotClassified2 = null, "
+                           "CompetitionTime2 = null where ID = 23"));
+    db.Exec(QStringLiteral("update qrvCompetitor set FinishType1 = null where ID = 12"));
+    CompetitionTransaction->CommitRetaining();
+
+    int inMemory = 0;
+    for (int type = 0; type < rtNumReports; ++type) {
+        if (type == rtNumberOfCompetitorsInCategories || type == rtNumberOfCompetitorsInCourses
+            || type == rtNumberOfCompetitorsInClubs || type == rtCompetitorsStatistics)
+            continue;
+        for (int sort = sbID; sort <= sbOneStageCourseResults; ++sort)
+            for (int stage = 1; stage <= 3; ++stage) {
+                SCOPED_TRACE(QStringLiteral("list %1, sort %2, stage %3")
+                                 .arg(type)
+                                 .arg(sort)
+                                 .arg(stage)
+                                 .toStdString());
+                TReport copy = TReport::WorkingCopy(*PredefinedReports[type], stage, false);
+                copy.SortBy = TSortBy(sort);
+                QHash<int, QString> keys;
+                const QList<int> expected = SortedStatementIDs(db.Query(), copy, stage, &keys);
+                const QList<int> read = RowIDs(ReadCompetitorRows(db.Query(), copy, stage));
+                ExpectSameOrder(read, expected, keys);
+                if (!CanOrderListRowsInMemory(copy, type != rtMissingRunners))
+                    continue;
+                ++inMemory;
+                for (qsizetype i = 1; i < read.size(); ++i)
+                    if (keys.value(read[i - 1]) == keys.value(read[i]))
+                        EXPECT_LT(read[i - 1], read[i]) << "position " << i;
+            }
+    }
+    EXPECT_GT(inMemory, 200);
+
+    // The ties by ID, and the groups' order by upper-case name, then ID (a21; h35 and H35 as equal
+    // names; the club without a name after the competitors without a club).
+    TReport results = TReport::WorkingCopy(*PredefinedReports[rtOneStageResults], 1, false);
+    EXPECT_EQ(RowIDs(ReadCompetitorRows(db.Query(), results, 1)),
+        (QList<int> { 22, 14, 10, 11, 1, 2, 3, 9, 6, 5, 4, 21, 20, 15 }));
+    TReport clubs = TReport::WorkingCopy(*PredefinedReports[rtStartListByClubs], 1, false);
+    clubs.SortBy = sbID;
+    EXPECT_EQ(
+        RowIDs(ReadCompetitorRows(db.Query(), clubs, 1)).mid(0, 6), (QList<int> { 4, 14, 22, 20, 23, 1 }));
+}
+
+// A list's rows hold the view's columns of the stages up to the selected one only, and no list
+// reads a later stage: every list of every stage, with and without "All stages", is the same when
+// its rows are given the later stages' values too (the fixture has values in stages 2 and 3).
+TEST_F(ThreeStages, ListsReadNoStageAfterTheSelectedOne)
 {
     CompetitionTransaction->CommitRetaining();
-    const auto ids = [](const std::vector<std::unique_ptr<qrvListsView>>& aRows) {
-        QList<int> list;
-        for (const auto& row : aRows)
-            list << row->CompetitorID;
-        return list;
-    };
-    // The IDs of the one sorted statement, and each one's order columns as text.
-    const auto sortedStatement = [&](const TReport& aCopy, int aStage, QHash<int, QString>* aKeys = nullptr) {
-        QList<int> list;
-        db.Query().SetSQL(GetCompetitorsDataSetSQL(aCopy, aStage));
-        for (db.Query().Open(); !db.Query().Eof(); db.Query().Next()) {
-            const int id = db.Query().FieldByName(QStringLiteral("CompetitorID")).AsInteger();
-            list << id;
-            if (aKeys)
-                for (const QString& column : GetCompetitorsDataSetParts(aCopy, aStage).OrderColumns)
-                    (*aKeys)[id] += db.Query().FieldByName(column).AsString() + u'|';
-        }
-        db.Query().Close();
-        return list;
-    };
-    for (const TReportType type : { rtOneStageResults, rtAllStagesResultsOfficial, rtCompetitorsByName,
-             rtStartListByClubs, rtOneStageCourseResults, rtMissingRunners }) {
-        SCOPED_TRACE(int(type));
-        const TReport copy = TReport::WorkingCopy(*PredefinedReports[type], 2, false);
-        QHash<int, QString> keys;
-        const QList<int> expected = sortedStatement(copy, 2, &keys);
-        const QList<int> read = ids(ReadCompetitorRows(db.Query(), copy, 2));
-        EXPECT_EQ(Sorted(read), Sorted(expected));
-        ASSERT_EQ(read.size(), expected.size());
-        for (qsizetype i = 0; i < read.size(); ++i)
-            EXPECT_EQ(keys.value(read[i]), keys.value(expected[i])) << i;
+    // Every competitor's values of every stage, as the view has them.
+    QHash<int, std::shared_ptr<qrvListsView>> whole;
+    db.Query().SetSQL(QStringLiteral("select * from qrvListsView"));
+    for (db.Query().Open(); !db.Query().Eof(); db.Query().Next()) {
+        auto row = std::make_shared<qrvListsView>();
+        row->LoadFromQuery(db.Query(), false);
+        whole.insert(row->CompetitorID, row);
     }
+    db.Query().Close();
+    ASSERT_FALSE(whole.isEmpty());
 
-    // Each change alone: an order column of a row read before, and a row that was not there.
-    const TReport copy = TReport::WorkingCopy(*PredefinedReports[rtOneStageResults], 1, false);
+    int compared = 0;
+    for (int type = 0; type < rtNumReports; ++type)
+        for (int stage = 1; stage <= 3; ++stage)
+            for (const bool allStages : { false, true }) {
+                SCOPED_TRACE(QStringLiteral("list %1, stage %2, all stages %3")
+                                 .arg(type)
+                                 .arg(stage)
+                                 .arg(allStages)
+                                 .toStdString());
+                const TReport copy = TReport::WorkingCopy(*PredefinedReports[type], stage, allStages);
+                TListData read = ReadListData(db.Query(), copy, stage);
+                TListData completed = ReadListData(db.Query(), copy, stage);
+                for (const auto& row : completed.Competitors) {
+                    const qrvListsView& all = *whole.value(row->CompetitorID);
+                    if (stage < 3)
+                        EXPECT_TRUE(row->GetFinishType(stage + 1).isUnassigned());
+                    for (int later = stage + 1; later <= MaxStages; ++later) {
+                        SetStageValue(row->ChipNumber, later, all.GetChipNumber(later));
+                        row->SetStartTime(later, all.GetStartTime(later));
+                        row->SetFinishTime(later, all.GetFinishTime(later));
+                        row->SetFinishType(later, all.GetFinishType(later));
+                        row->SetNotClassified(later, all.GetNotClassified(later));
+                        row->SetCompetitionTime(later, all.GetCompetitionTime(later));
+                        row->SetCourseID(later, all.GetCourseID(later));
+                        row->SetIsRunning(later, all.GetIsRunning(later));
+                        row->SetResultIsRemote(later, all.GetResultIsRemote(later));
+                    }
+                }
+                const TListEnvironment environment = TListsDatabase::Environment();
+                EXPECT_EQ(TListGeneration(copy, stage, read, environment).GenerateReport().Dump(),
+                    TListGeneration(copy, stage, completed, environment).GenerateReport().Dump());
+                compared += read.Competitors.empty() ? 0 : 1;
+            }
+    EXPECT_GT(compared, 80);
+}
+
+// A change committed by another connection while a list is read must not leave a row where its old
+// values put it. Sorted in memory: a class renamed or added after the classes were ranked sends
+// the read back to the one sorted statement; a time changed before the rows are read is simply
+// read. Sorted by the database in two statements (the name lists: the rows unsorted, then the IDs
+// and order columns sorted): a row changed or added between them sends the read back too.
+TEST_F(ThreeStages, RowsChangedWhileTheListIsReadAreReadAgain)
+{
+    CompetitionTransaction->CommitRetaining();
     std::unique_ptr<TFbQuery> other = CompetitionDatabase->GetFirebirdQueryObject(nullptr, false, true);
-    const auto commit = [&](const std::function<void()>& aChange) {
-        return [&, aChange] {
-            aChange();
+    const auto commit = [&](const QString& aSql) {
+        return [&, aSql] {
+            other->SetSQL(aSql);
+            other->ExecSQL();
             other->Transaction()->Commit();
         };
     };
-    const auto faster = commit([&] {
-        other->SetSQL(QStringLiteral("update qrvCompetitor set CompetitionTime1 = 100 where ID = 3"));
-        other->ExecSQL();
-    });
-    std::vector<std::unique_ptr<qrvListsView>> rows = ReadCompetitorRows(db.Query(), copy, 1, faster);
-    QList<int> read = ids(rows);
-    EXPECT_EQ(read, sortedStatement(copy, 1));
-    EXPECT_LT(read.indexOf(3), read.indexOf(1));
-    EXPECT_EQ(rows[std::size_t(read.indexOf(3))]->GetCompetitionTime(1), Variant(100));
+    const auto check = [&](TReportType aType, const QString& aChange) {
+        SCOPED_TRACE(aChange.toStdString());
+        const TReport copy = TReport::WorkingCopy(*PredefinedReports[aType], 1, false);
+        const QList<int> read = RowIDs(ReadCompetitorRows(db.Query(), copy, 1, commit(aChange)));
+        QHash<int, QString> keys;
+        ExpectSameOrder(read, SortedStatementIDs(db.Query(), copy, 1, &keys), keys);
+        return read;
+    };
 
-    const auto added = commit([&] {
-        TListsWriter(*other).Competitor(16,
-            { { "LastName", "Ny" }, { "CategoryID", 1 }, { "FinishType1", 1 }, { "CompetitionTime1", 150 } });
-    });
-    read = ids(ReadCompetitorRows(db.Query(), copy, 1, added));
-    EXPECT_EQ(read, sortedStatement(copy, 1));
+    QList<int> read
+        = check(rtOneStageResults, "update qrvCompetitor set CompetitionTime1 = 100 where ID = 3");
+    EXPECT_LT(read.indexOf(3), read.indexOf(1));
+    // D21 heads the list until H21 is renamed.
+    EXPECT_LT(read.indexOf(10), read.indexOf(3));
+    read = check(rtOneStageResults, "update qrvCategory set CategoryName = 'A21' where ID = 1");
+    EXPECT_LT(read.indexOf(3), read.indexOf(10));
+    TListsWriter(*other).Insert("qrvCategory", { { "ID", 8 }, { "CategoryName", "B" } });
+    other->Transaction()->Commit();
+    read = check(rtOneStageResults,
+        "insert into qrvCompetitor (ID, LastName, CategoryID, IsVacant, StartFeeType, FinishType1, "
+        "NotClassified1, CompetitionTime1) values (16, 'Ny', 8, 0, 0, 1, 0, 150)");
     ASSERT_TRUE(read.contains(16));
     EXPECT_LT(read.indexOf(3), read.indexOf(16));
-    EXPECT_LT(read.indexOf(16), read.indexOf(1));
+    EXPECT_LT(read.indexOf(16), read.indexOf(10));
+    read = check(rtOneStageResults, "update qrvCategory set CategoryName = 'Z' where ID = 8");
+    EXPECT_LT(read.indexOf(10), read.indexOf(16));
+
+    read = check(rtCompetitorsByName, "update qrvCompetitor set LastName = 'Aas' where ID = 3");
+    EXPECT_EQ(read.first(), 3);
+    read = check(rtCompetitorsByName,
+        "insert into qrvCompetitor (ID, LastName, CategoryID, IsVacant, StartFeeType) values (17, 'A', 1, 0, "
+        "0)");
+    EXPECT_EQ(read.first(), 17);
 }
 
 // Equal texts of a table share one index (the table view and the page layout measure each index

@@ -70,8 +70,9 @@ public:
     // Lays out the rest of the preview's pages now.
     void FinishLayout() { LayOutUntil(0); }
 
-    // Pages laid out before the preview shows the first, and at each later step.
-    static constexpr int FirstStepPages = 8;
+    // Pages laid out before the preview shows the first (that page and the next, so that Next page
+    // finds its page ready), and at each later step.
+    static constexpr int FirstStepPages = 2;
     static constexpr int StepPages = 8;
 
     // Which commands are available: in print-preview mode those of the preview's state, with Print,

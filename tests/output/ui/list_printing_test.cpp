@@ -101,6 +101,7 @@ TEST_F(ListPrinting, CurrentPageThenEveryPageAndNothingAfterACancelledLayout)
     table = TableOfPages(5);
     commands.SetPrintPreviewMode(true);
     ASSERT_TRUE(commands.LayOutAndZoomToFit());
+    QTRY_VERIFY_WITH_TIMEOUT(!commands.LayingOut(), 60000);
     ASSERT_EQ(preview.State().PageCount(), 5);
     EXPECT_EQ(preview.Document()->Title, "Quorva");
     preview.NextPage();
@@ -150,7 +151,8 @@ TEST_F(ListPrinting, ALongListShowsItsFirstPagesWhileTheRestAreLaidOut)
     ASSERT_TRUE(commands.LayOut());
     ASSERT_TRUE(commands.LayingOut());
     EXPECT_EQ(preview.State().PageCount(), TListPrintCommands::FirstStepPages);
-    EXPECT_EQ(preview.StatusText(), QStringLiteral("Page 1/8\u2026"));
+    EXPECT_EQ(
+        preview.StatusText(), QStringLiteral("Page 1/%1\u2026").arg(TListPrintCommands::FirstStepPages));
     EXPECT_TRUE(IsNotBlank(preview.PageView()->grab().toImage()));
     preview.LastPage();
     EXPECT_FALSE(commands.LayingOut());
@@ -276,6 +278,7 @@ TEST_F(ListPrinting, AChangedPrinterSetupLaysThePagesOutAgain)
     emit preview.PrinterSetupFinished(true);
     ASSERT_NE(preview.Document(), nullptr);
     EXPECT_EQ(preview.Document()->Orientation(), QPageLayout::Landscape);
+    QTRY_VERIFY_WITH_TIMEOUT(!commands.LayingOut(), 60000);
     EXPECT_GT(preview.State().PageCount(), 4) << "a landscape page holds fewer rows";
 }
 
