@@ -102,7 +102,9 @@ void BM_ResultSheetsToPdf(benchmark::State& state)
     state.counters["pdf_ms"] = pdfMs;
     state.SetItemsProcessed(pages);
 }
-BENCHMARK(BM_ResultSheetsToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResultSheetsToPdf)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime(); // pages are drawn on several threads
 
 std::unique_ptr<TUserDefinedReport> StartListReport()
 {

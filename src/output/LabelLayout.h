@@ -35,5 +35,7 @@ void DrawSplitTimesBox(QPainter& aPainter, const TLabelBox& aBox, const std::vec
 
 // Lays out the labels aJob (loaded) yields, painting them into a document titled aTitle. Expression
 // errors of the job pass on; ELayoutCancelled when aProgress says so.
+// The job's data is read on the calling thread; a long job's pages are drawn on up to aMaxThreads
+// threads at once (0: as many as the machine has cores), with the same result.
 TPageDocument LayoutLabels(const TLabelDesign& aDesign, TLabelJob& aJob, const QString& aTitle,
-    const TLayoutProgress& aProgress = {});
+    const TLayoutProgress& aProgress = {}, int aMaxThreads = 0);

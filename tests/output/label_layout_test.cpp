@@ -96,11 +96,11 @@ protected:
         return design;
     }
 
-    TPageDocument Layout(const TLabelDesign& aDesign)
+    TPageDocument Layout(const TLabelDesign& aDesign, int aMaxThreads = 0)
     {
         TLabelJob job(aDesign, 1, -1, Folder.path());
         job.Load(*CompetitionDatabase, *CompetitionConnection);
-        return LayoutLabels(aDesign, job, QStringLiteral("Labels"));
+        return LayoutLabels(aDesign, job, QStringLiteral("Labels"), {}, aMaxThreads);
     }
 
     // The texts pdftotext finds on page aPage of aDocument.
@@ -152,6 +152,45 @@ TEST_F(LabelLayout, LabelsFillPagesRowByRowAndSkippedObjectsLeaveNoGap)
     design.ConditionOperator = opGreaterThan;
     design.ConditionOperand2 = QStringLiteral("100");
     EXPECT_EQ(Layout(design).PageCount(), 0);
+}
+
+TEST_F(LabelLayout, PagesDrawnOnSeveralThreadsAreThoseOfOneThread)
+{
+    AddCompetitors(300); // 50 pages: drawn on three threads
+    TLabelDesign design = SheetDesign();
+    TLabelBox& number = design.AddBox();
+    number.BoxType = lbtSimpleExpression;
+    number.SimpleExpressionBoxDataType = dtCompetitorStartNumber;
+    number.Alignment = taRightJustify;
+    number.Left = 3000;
+    number.Top = 2000;
+    number.Width = 2800;
+    number.Height = 800;
+    number.Font.Name = QStringLiteral("Times New Roman");
+    number.Font.Size = 12;
+    TLabelBox& picture = design.AddBox();
+    picture.BoxType = lbtImage;
+    QImage logo(40, 30, QImage::Format_RGB32);
+    logo.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    picture.Picture = TLabelPicture(TLabelPicture::pkPng, png);
+    picture.Left = 200;
+    picture.Top = 2000;
+    picture.Width = 1600;
+    picture.Height = 1200;
+
+    const TPageDocument one = Layout(design, 1);
+    const TPageDocument three = Layout(design, 3);
+    ASSERT_EQ(one.PageCount(), 50);
+    ASSERT_EQ(three.PageCount(), 50);
+    EXPECT_EQ(three.Pictures.size(), 1u); // each distinct picture once, whichever thread drew it
+    for (int page = 0; page < 50; ++page)
+        ASSERT_EQ(RenderDocumentPage(three, page, 96), RenderDocumentPage(one, page, 96)) << page;
+    EXPECT_EQ(PageText(three, 17), PageText(one, 17));
+    EXPECT_TRUE(PageText(three, 50).contains(QStringLiteral("Runner 300")));
 }
 
 TEST_F(LabelLayout, FramesSitAtTheirMillimetresOnEveryPaper)
