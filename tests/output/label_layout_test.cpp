@@ -170,13 +170,7 @@ TEST_F(LabelLayout, PagesDrawnOnSeveralThreadsAreThoseOfOneThread)
     number.Font.Size = 12;
     TLabelBox& picture = design.AddBox();
     picture.BoxType = lbtImage;
-    QImage logo(40, 30, QImage::Format_RGB32);
-    logo.fill(Qt::darkGreen);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    logo.save(&buffer, "PNG");
-    picture.Picture = TLabelPicture(TLabelPicture::pkPng, png);
+    picture.Picture = TLabelPicture(TLabelPicture::pkPng, PngBytes(Qt::darkGreen));
     picture.Left = 200;
     picture.Top = 2000;
     picture.Width = 1600;
