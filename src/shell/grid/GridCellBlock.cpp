@@ -62,30 +62,36 @@ void TGridCellBlock::ToValues()
     fKind = TKind::Values;
 }
 
-void TGridCellBlock::Append(Variant aValue)
+TGridCellBlock::TKind TGridCellBlock::Fit(const Variant& aValue, std::int64_t& aCode)
 {
-    std::int64_t code = 0;
-    if (fCount == 0 && fKind == TKind::Same && aValue.isEmpty())
-        fSame = aValue;
     if (fKind == TKind::Same) {
-        if (KeepsSame(aValue)) {
-            ++fCount;
-            return;
-        }
-        if (Encode(aValue, code))
+        if (KeepsSame(aValue))
+            return TKind::Same;
+        if (Encode(aValue, aCode))
             ToIntegers();
         else
             ToValues();
     }
-    if (fKind == TKind::Integers) {
-        if (Encode(aValue, code)) {
-            fIntegers.push_back(code);
-            ++fCount;
-            return;
-        }
+    if (fKind == TKind::Integers && !Encode(aValue, aCode))
         ToValues();
+    return fKind;
+}
+
+void TGridCellBlock::Append(Variant aValue)
+{
+    if (fCount == 0 && fKind == TKind::Same && aValue.isEmpty())
+        fSame = aValue;
+    std::int64_t code = 0;
+    switch (Fit(aValue, code)) {
+    case TKind::Same:
+        break;
+    case TKind::Integers:
+        fIntegers.push_back(code);
+        break;
+    case TKind::Values:
+        fValues.push_back(std::move(aValue));
+        break;
     }
-    fValues.push_back(std::move(aValue));
     ++fCount;
 }
 
@@ -105,20 +111,14 @@ Variant TGridCellBlock::Get(int aIndex) const
 void TGridCellBlock::Set(int aIndex, Variant aValue)
 {
     std::int64_t code = 0;
-    if (fKind == TKind::Same) {
-        if (KeepsSame(aValue))
-            return;
-        if (Encode(aValue, code))
-            ToIntegers();
-        else
-            ToValues();
+    switch (Fit(aValue, code)) {
+    case TKind::Same:
+        break;
+    case TKind::Integers:
+        fIntegers[std::size_t(aIndex)] = code;
+        break;
+    case TKind::Values:
+        fValues[std::size_t(aIndex)] = std::move(aValue);
+        break;
     }
-    if (fKind == TKind::Integers) {
-        if (Encode(aValue, code)) {
-            fIntegers[std::size_t(aIndex)] = code;
-            return;
-        }
-        ToValues();
-    }
-    fValues[std::size_t(aIndex)] = std::move(aValue);
 }

@@ -34,6 +34,9 @@ private:
     bool KeepsSame(const Variant& aValue) const;
     void ToIntegers();
     void ToValues();
+    // Widens the block so that it can hold aValue and says where it goes: nowhere (Same), as aCode
+    // (Integers) or as itself (Values).
+    TKind Fit(const Variant& aValue, std::int64_t& aCode);
 
     TKind fKind = TKind::Same;
     int fCapacity;
