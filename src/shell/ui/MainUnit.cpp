@@ -153,6 +153,8 @@ void TMainForm::FormCreate()
     fGlobals = std::make_unique<TProgramGlobals>(fSetup.Hooks);
     connect(MainLanguageDispatcher, &TLanguageDispatcher::LanguageChanged, this, &TMainForm::ReadTexts);
     connect(MainLanguageDispatcher, &TLanguageDispatcher::LanguageApplied, this, &TMainForm::SetTitle);
+    connect(&fGlobals->Notifier(), &TCompetitionNotifier::CompetitionOpened, this,
+        [this] { ++fCompetitionsOpened; });
 
     CreateCommands();
     CreateMenus();
@@ -583,22 +585,15 @@ void TMainForm::ExecuteCommand(TMainCommand aCommand)
         OpenChildForm(info.ChildFormKey);
         return;
     case TCommandAction::RunModal: {
+        const int openedBefore = fCompetitionsOpened;
         const TModalOutcome outcome = RunModalCommand(*info.ModalName);
         switch (aCommand) {
         case C::NewCompetition:
-            if (outcome.Ok)
-                AfterNewCompetition();
-            break;
         case C::SelectCompetition:
-            AfterSelectCompetition();
-            break;
         case C::EditCompetition:
-            AfterEditCompetition();
-            break;
         case C::RestoreCompetition:
-            // The restored file may differ in stages and switches from what was loaded.
-            if (outcome.Ok)
-                AfterSelectCompetition();
+            // A failed command may have closed the competition it started from.
+            AfterCompetitionCommand(fCompetitionsOpened != openedBefore);
             break;
         case C::ConnectToVesko:
             AfterConnectToVesko(outcome);
@@ -645,60 +640,16 @@ void TMainForm::CloseCompetition()
     FixUserInterface();
 }
 
-void TMainForm::ReloadCompetitionData()
+void TMainForm::AfterCompetitionCommand(bool aCompetitionOpened)
 {
-    if (!CompetitionDatabase) {
-        CompetitionData.reset();
-        return;
-    }
-    try {
-        TCompetitionData::ReloadCompetitionData();
-    } catch (const std::exception& e) {
-        CompetitionData.reset();
-        LogError(QStringLiteral("TMainForm.ReloadCompetitionData: ") + QString::fromUtf8(e.what()));
-        ShowErrorMessage(Tr(QStringLiteral("STR_ERROR_LOADING_COMPETITION"),
-                             QStringLiteral("Error occured while loading competition data: "))
-            + QString::fromUtf8(e.what()));
-    }
-}
-
-void TMainForm::AfterNewCompetition()
-{
-    ReloadCompetitionData();
     SetTitle();
+    // The stages and switches may have changed: the stage selector's range with the commands.
     EnableDisableControls();
     FixUserInterface();
-    ResetCompetitorsViews();
-    ResetReportSelections();
-    if (CompetitionData)
-        NotifyCompetitionOpened();
-}
-
-void TMainForm::AfterSelectCompetition()
-{
-    if (!CurrentSettings()->LastCompetitionFileName.isEmpty()) {
-        ReloadCompetitionData();
+    if (aCompetitionOpened) {
         ResetCompetitorsViews();
         ResetReportSelections();
-    } else if (!CompetitionDatabase) {
-        CompetitionData.reset();
     }
-    SetTitle();
-    EnableDisableControls();
-    FixUserInterface();
-    if (CompetitionData)
-        NotifyCompetitionOpened();
-}
-
-void TMainForm::AfterEditCompetition()
-{
-    ReloadCompetitionData();
-    SetTitle();
-    // The stages may have changed: the stage selector's range with the switches.
-    EnableDisableControls();
-    FixUserInterface();
-    if (CompetitionData)
-        NotifyCompetitionChanged();
 }
 
 void TMainForm::AfterConnectToVesko(const TModalOutcome& aOutcome)

@@ -85,11 +85,11 @@ public:
     void ExecuteCommand(TMainCommand aCommand);
     // Closes the competition: windows are told, the database closes, no competition is named.
     void CloseCompetition();
-    // What follows the competition dialogs (they run as modal commands); each reloads the
-    // competition's row and refreshes title and commands.
-    void AfterNewCompetition();
-    void AfterSelectCompetition();
-    void AfterEditCompetition();
+    // What follows a competition command (new, select, edit, restore), whatever it ended with: the
+    // title and the commands show the competition open now, or none. The routines that opened or
+    // changed the competition have told the windows and reloaded its row; a competition opened
+    // during the command starts from the default competitors views and fresh report selections.
+    void AfterCompetitionCommand(bool aCompetitionOpened);
     void AfterConnectToVesko(const TModalOutcome& aOutcome);
     void ResetCompetitorsViews();
     void ResetReportSelections();
@@ -141,7 +141,6 @@ private:
     void UpdateCaption();
 
     void OpenLastCompetition();
-    void ReloadCompetitionData();
     TCommandStates CurrentCommandStates() const;
     void ApplyEnabledStates(const TCommandStates& aStates);
     void ApplyVisibility(const TCommandStates& aStates);
@@ -173,6 +172,9 @@ private:
     QPointer<THelpForm> fHelpForm;
 
     int NumClicksOnMainWindow = 0;
+    // Competitions opened so far (the notifier's CompetitionOpened): tells a command whether it
+    // opened one.
+    int fCompetitionsOpened = 0;
     bool fShown = false;
     bool fClosed = false;
     bool fDestroying = false;
