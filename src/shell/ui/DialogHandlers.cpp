@@ -54,6 +54,20 @@ TDialogHandlers::~TDialogHandlers()
         SetInputHandler(nullptr);
 }
 
+TNoDialogs::TNoDialogs()
+    : fMessage(SetMessageHandler(nullptr))
+    , fQuestion(SetQuestionHandler(nullptr))
+    , fInput(SetInputHandler(nullptr))
+{
+}
+
+TNoDialogs::~TNoDialogs()
+{
+    SetMessageHandler(std::move(fMessage));
+    SetQuestionHandler(std::move(fQuestion));
+    SetInputHandler(std::move(fInput));
+}
+
 void TDialogHandlers::ShowMessageBox(TMsgDlgType aType, const QString& aText)
 {
     QMessageBox box(IconOf(aType), ProgramName, aText, QMessageBox::Ok, QApplication::activeWindow());

@@ -25,6 +25,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -39,6 +40,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -276,8 +278,9 @@ void TMainForm::FormShow()
 
 void TMainForm::closeEvent(QCloseEvent* aEvent)
 {
-    // A window with unsaved work asks first; its Cancel keeps the program running.
-    if (!fClosed) {
+    // A window with unsaved work asks first; its Cancel keeps the program running, unless nobody
+    // is there to answer.
+    if (!fClosed && !fClosingUnattended) {
         for (int key : OpenChildFormKeys()) {
             auto* query = dynamic_cast<TCloseQuery*>(ChildForm(key));
             if (query && !query->CloseQuery()) {
@@ -289,6 +292,37 @@ void TMainForm::closeEvent(QCloseEvent* aEvent)
     FormClose();
     aEvent->accept();
     emit Closed();
+}
+
+void TMainForm::CloseUnattended()
+{
+    if (fClosingUnattended || fClosed)
+        return;
+    fClosingUnattended = true;
+    LogWarning(QStringLiteral("The program was asked to end: it closes without asking anything."));
+    fNoDialogs = std::make_unique<TNoDialogs>();
+    CloseWhenNoDialogIsOpen();
+}
+
+void TMainForm::CloseWhenNoDialogIsOpen()
+{
+    // The windows a dialog or a menu belongs to must not go while its event loop still runs: each
+    // is cancelled (one busy with its work finishes first), and the window closes from the outer
+    // loop once none is left.
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget()
+        || QThread::currentThread()->loopLevel() > 1) {
+        QTimer::singleShot(50, this, &TMainForm::CloseWhenNoDialogIsOpen);
+        return;
+    }
+    close();
 }
 
 void TMainForm::FormClose()
@@ -326,6 +360,7 @@ void TMainForm::FormDestroy()
     if (!fAppliedLook.isEmpty())
         ApplyNativeLook();
     fGlobals.reset();
+    fNoDialogs.reset();
     fDialogHandlers.reset();
     if (MainWindow == this)
         MainWindow = nullptr;

@@ -20,6 +20,7 @@ class QMenu;
 class QSpinBox;
 class QToolBar;
 class TDialogHandlers;
+class TNoDialogs;
 class THelpForm;
 class TProgramGlobals;
 
@@ -71,7 +72,14 @@ public:
     bool IsNativeStyle() const override;
     TGridStyle GridStyle(TGridStyleName aStyle) const override;
     void ShowHelp(int aContext) override;
+    bool ClosingUnattended() const override { return fClosingUnattended; }
     void SomeUpdate(const TServedRequestInfo& aRequest) override;
+
+    // Ends the program with nobody to answer (SIGTERM, SIGINT, SIGHUP): from now on no dialog is
+    // shown (messages are logged, questions get the answer that changes nothing), open dialogs are
+    // cancelled, and once their event loops have ended the window closes along its usual path,
+    // whatever the windows' close queries say. Later calls do nothing.
+    void CloseUnattended();
 
     // ---- title ----
     // "Quorva 4.4.2.2", or with a competition "Quorva 4.4.2.2 - <name> (<file>)" from its row; a
@@ -153,12 +161,15 @@ private:
     void RaiseChildForm(QWidget* aForm);
     void ChildFormDestroyed(int aKey, QObject* aForm);
     void CloseChildForms();
+    void CloseWhenNoDialogIsOpen();
 
     void ApplyNativeLook();
     void ApplySkin(const TSkin& aSkin);
 
     TMainFormSetup fSetup;
     std::unique_ptr<TDialogHandlers> fDialogHandlers;
+    // Set while the program closes unattended.
+    std::unique_ptr<TNoDialogs> fNoDialogs;
     std::unique_ptr<TProgramGlobals> fGlobals;
     std::unique_ptr<QPrinter> fResultSheetsPrinter;
     std::unique_ptr<QPrinter> fLabelsPrinter;
@@ -177,6 +188,7 @@ private:
     int fCompetitionsOpened = 0;
     bool fShown = false;
     bool fClosed = false;
+    bool fClosingUnattended = false;
     bool fDestroying = false;
     QString fMainCaption;
     QString fSkinsFolder;

@@ -17,6 +17,7 @@
 #include "support/QuestionAnswerer.h"
 #include "support/WidgetChecks.h"
 
+#include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QImage>
@@ -74,6 +75,26 @@ class TServerForm : public QWidget, public TServedRequestLog
 public:
     void OnCommand(const TServedRequestInfo& aRequest) override { Logged.append(aRequest.Path); }
     QStringList Logged;
+};
+
+// A child window that asks before it closes and stays unless told Yes, as a designer with unsaved
+// work does; it asks again when closed on its own.
+class TAskingForm : public QWidget, public TCloseQuery
+{
+public:
+    bool CloseQuery() override
+    {
+        return MessageDlg(QStringLiteral("Do you want to save label design?"), TMsgDlgType::mtConfirmation,
+                   TMsgDlgButtons::mbYesNoCancel)
+            == TModalResult::mrYes;
+    }
+
+protected:
+    void closeEvent(QCloseEvent* aEvent) override
+    {
+        if (!CloseQuery())
+            aEvent->ignore();
+    }
 };
 
 class TThrowingObject : public QObject
@@ -524,6 +545,51 @@ TEST_F(Competition, ACommandRegisteredWithAnArgumentGetsIt)
     EXPECT_TRUE(form.RunModalCommand(ModalCommand::ClubReceipt, QVariant(7)).Ok);
     EXPECT_EQ(received, QVariant(7));
     EXPECT_TRUE(fMessages.Others.isEmpty());
+}
+
+using Closing = MainFormFixture;
+
+TEST_F(Closing, WithNobodyToAnswerTheDialogsEndAndEveryWindowClosesUnasked)
+{
+    TMainFormSetup setup;
+    setup.Factories.RegisterChildForm(1, [](TMainWindowServices&) { return new TAskingForm; });
+    auto competition = MakeLastCompetition("Spring Cup", 3, 1);
+    TMainForm& form = Start(std::move(setup));
+    QSignalSpy closed(&form, &TMainForm::Closed);
+    Action("EditClubsMenuItem")->trigger();
+    QPointer<QWidget> asking = form.ChildForm(1);
+    ASSERT_NE(asking, nullptr);
+    form.StageSpin()->setValue(3);
+    TQuestionAnswerer answers(TModalResult::mrCancel);
+
+    // Told to end while a dialog waits for its answer: the dialog ends first, then the window
+    // closes, and no question or message reaches anyone.
+    {
+        QDialog dialog(&form);
+        QTimer::singleShot(0, &form, [&] {
+            form.CloseUnattended();
+            ShowErrorMessage(QStringLiteral("Nobody reads this."));
+        });
+        EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    }
+    EXPECT_TRUE(form.ClosingUnattended());
+    EXPECT_TRUE(closed.size() == 1 || closed.wait(5000));
+    EXPECT_TRUE(answers.Questions.isEmpty()) << answers.Questions.join('\n').toStdString();
+    EXPECT_TRUE(fMessages.Errors.isEmpty());
+    EXPECT_TRUE(asking.isNull());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(ReadSettingsFile().MainFormSelectedStage, 3);
+    form.CloseUnattended();
+    EXPECT_EQ(closed.size(), 1);
+
+    // The databases close with the window; the dialogs come back for whoever runs next.
+    Destroy();
+    EXPECT_EQ(CompetitionDatabase, nullptr);
+    MessageDlg(QStringLiteral("Still asked?"), TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo);
+    EXPECT_EQ(answers.Questions, QStringList { "Still asked?" });
+    QFile log(ProgramLogFileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("ERROR: Nobody reads this."));
 }
 
 using Errors = MainFormFixture;
