@@ -88,6 +88,11 @@ TEST_P(ProgramSignals, EndTheProgramAlongItsClosingWithNothingLost)
     EXPECT_EQ(written.LastCompetitionFileName, competition.FileName());
     EXPECT_EQ(written.MainFormSelectedStage, 2);
     EXPECT_TRUE(QFile::exists(ViewsFileName()));
+    QFile log(GetUserDataFolder() + "/Log.txt");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    EXPECT_TRUE(logged.contains("The program was asked to end")) << logged.toStdString();
+    EXPECT_FALSE(logged.contains("ERROR")) << logged.toStdString();
 
     // The database was closed whole: the engine's full validation finds nothing.
     QProcess gfix;
