@@ -932,7 +932,15 @@ void TEditFinishTimesForm::ManualInputWritten(const TManualInputOutcome& aOutcom
 
 void TEditFinishTimesForm::OpenReader()
 {
-    fReader.SetPortName(CurrentSettings()->SIPort);
+    const QString port = CurrentSettings()->SIPort;
+    if (!CommPortExists(port)) {
+        // A port this machine does not have (the default COM3 at a first start, a station on
+        // another machine): the organiser picks the station's port rather than reading that it
+        // failed. Once the window is up; the setting stays until a port is chosen.
+        QMetaObject::invokeMethod(this, &TEditFinishTimesForm::ChooseComPort, Qt::QueuedConnection);
+        return;
+    }
+    fReader.SetPortName(port);
     fReader.OpenReader();
 }
 
@@ -949,6 +957,8 @@ void TEditFinishTimesForm::SetReaderStatusImage(TReaderStatus aStatus)
 
 void TEditFinishTimesForm::ChooseComPort()
 {
+    if (fClosing)
+        return;
     TSettings chosen = *CurrentSettings();
     {
         const THeldReadouts held(fProcessor);

@@ -3,6 +3,7 @@
 #include "shell/ui/DataGrid.h"
 #include "support/CardBuilder.h"
 #include "support/MainFormFixture.h"
+#include "support/ModalDialogs.h"
 #include "support/QuestionAnswerer.h"
 #include "support/ServiceDouble.h"
 #include "support/SimulatedStation.h"
@@ -67,7 +68,8 @@ protected:
         WriteSettings([&](TSettings& aSettings) {
             aSettings.LastCompetitionFileName = fileName;
             aSettings.MainFormSelectedStage = 1;
-            aSettings.SIPort = QStringLiteral("/dev/quorva-no-such-port");
+            // A device that is there but no serial port: the reader fails to open it.
+            aSettings.SIPort = QStringLiteral("/dev/null");
             if (aChange)
                 aChange(aSettings);
         });
@@ -134,7 +136,7 @@ protected:
         return *desk;
     }
 
-    // The desk of a competition with punching tries the port of the settings, which is not there.
+    // The desk of a competition with punching tries the port of the settings, which is no station.
     void WaitForReaderFailure()
     {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !fMessages.Errors.isEmpty(); }, Generous));
@@ -356,6 +358,33 @@ TEST_F(FinishDesk, AFailedReaderLeavesTheDeskUsableAndTheSamePortDoesNotReconnec
     EXPECT_TRUE(desk.close());
     EXPECT_FALSE(desk.Reader().IsOpen());
     EXPECT_EQ(desk.ReaderStatus(), TReaderStatus::rsOff);
+}
+
+TEST_F(FinishDesk, APortThisMachineLacksOpensThePortChoiceInsteadOfAnError)
+{
+    TSimulatedStation station;
+    MakeCompetition(1, 1, [](TSettings& aSettings) { aSettings.SIPort = QStringLiteral("COM3"); });
+    StartDesk();
+    // The first opening: the choice comes up by itself; cancelled, nothing is stored.
+    bool cancelled = false;
+    WhenShown<TChooseCommPortForm>([](TChooseCommPortForm& aForm) { aForm.CancelButton->click(); }, &cancelled);
+    TEditFinishTimesForm& desk = OpenDesk();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled; }, Generous));
+    QTest::qWait(3 * TSIStationReader::ProbeStepMs);
+    EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join('\n').toStdString();
+    EXPECT_EQ(desk.ReaderStatus(), TReaderStatus::rsOff);
+    EXPECT_EQ(CurrentSettings()->SIPort, "COM3");
+
+    // "Open SI reader" offers it again; the station's port chosen, the reader connects.
+    WhenShown<TChooseCommPortForm>([&](TChooseCommPortForm& aForm) {
+        EXPECT_TRUE(aForm.CommPortsCombo->isVisible());
+        aForm.CommPortsCombo->setEditText(station.PortPath());
+        aForm.OKButton->click();
+    });
+    desk.OpenReaderAction->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desk.ReaderStatus() == TReaderStatus::rsOn; }, Generous));
+    EXPECT_EQ(CurrentSettings()->SIPort, station.PortPath());
+    EXPECT_TRUE(fMessages.Errors.isEmpty());
 }
 
 TEST_F(FinishDesk, ClosingAsksWithASpoolAndWaitsForARecheck)
