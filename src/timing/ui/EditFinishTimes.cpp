@@ -171,7 +171,10 @@ TEditFinishTimesForm::TEditFinishTimesForm(TMainWindowServices& aServices, QWidg
     ConnectReader();
     SetReaderStatusImage(TReaderStatus::rsOff);
 
-    fResultSheets.SpoolChanged = [this] { RefreshSpooledButtonCaption(); };
+    fResultSheets.SpoolChanged = [this] {
+        fSpoolMayBeLost = false;
+        RefreshSpooledButtonCaption();
+    };
     RefreshSpooledButtonCaption();
     connect(&RemoteTimer, &QTimer::timeout, this, &TEditFinishTimesForm::ReadFromServerNow);
     if (TCompetitionNotifier* notifier = CompetitionNotifier())
@@ -183,6 +186,7 @@ TEditFinishTimesForm::TEditFinishTimesForm(TMainWindowServices& aServices, QWidg
 TEditFinishTimesForm::~TEditFinishTimesForm()
 {
     RemoteTimer.stop();
+    StopWorkers();
     for (const QPointer<TRemoteReadoutDownloader>& download : fDownloads)
         delete download.data();
     if (fShown && !fClosing)
@@ -494,27 +498,48 @@ void TEditFinishTimesForm::FormShow()
     SetRemoteReadOutTimer();
 }
 
+bool TEditFinishTimesForm::AskToLoseSpool()
+{
+    if (fResultSheets.Spooled().isEmpty() || fSpoolMayBeLost)
+        return true;
+    fSpoolMayBeLost = MessageDlg(TextOf("STR_THERE_ARE_SPOOLED_RESULT_SHEETS",
+                                     "You have some result sheets in the spool! If you exit this dialog, you "
+                                     "will lose them. Do you really want to exit?"),
+                          TMsgDlgType::mtWarning, TMsgDlgButtons::mbYesNoCancel)
+        == TModalResult::mrYes;
+    return fSpoolMayBeLost;
+}
+
+bool TEditFinishTimesForm::CloseQuery()
+{
+    if (!AskToLoseSpool())
+        return false;
+    fProgramClosing = true;
+    return true;
+}
+
+void TEditFinishTimesForm::StopWorkers()
+{
+    for (const QPointer<TRemoteReadoutDownloader>& download : fDownloads)
+        if (download)
+            download->CancelAndWait();
+    BufferPanel->StopRecheck();
+}
+
 void TEditFinishTimesForm::closeEvent(QCloseEvent* aEvent)
 {
-    if (!fResultSheets.Spooled().isEmpty()
-        && MessageDlg(
-               TextOf("STR_THERE_ARE_SPOOLED_RESULT_SHEETS",
-                   "You have some result sheets in the spool! If you exit this dialog, you will lose them. "
-                   "Do you really want to exit?"),
-               TMsgDlgType::mtWarning, TMsgDlgButtons::mbYesNoCancel)
-            != TModalResult::mrYes) {
+    if (!AskToLoseSpool()) {
         aEvent->ignore();
         return;
     }
-    if (!TReadoutBufferPanel::CanClose()) {
+    // The organiser waits for a re-check; when the program closes, the re-check is stopped.
+    if (!fProgramClosing && !TReadoutBufferPanel::CanClose()) {
         aEvent->ignore();
         return;
     }
     fClosing = true;
     RemoteTimer.stop();
-    for (const QPointer<TRemoteReadoutDownloader>& download : fDownloads)
-        if (download)
-            download->CancelAndWait();
+    StopWorkers();
     fReader.Close();
     SetReaderStatusImage(TReaderStatus::rsOff);
     StoreLayout();
@@ -535,9 +560,7 @@ void TEditFinishTimesForm::CompetitionClosing()
 {
     // Nothing of the database may be held once it closes.
     RemoteTimer.stop();
-    for (const QPointer<TRemoteReadoutDownloader>& download : fDownloads)
-        if (download)
-            download->CancelAndWait();
+    StopWorkers();
     fReader.Close();
     SetReaderStatusImage(TReaderStatus::rsOff);
     RunnersGrid->Rows().Clear();

@@ -92,6 +92,23 @@ protected:
         return id;
     }
 
+    // aCount readouts of unknown SI-Card 6 chips 90001.. waiting in the errors buffer of stage 1.
+    void BufferUnknownReadouts(int aCount)
+    {
+        const QString numbers = QStringLiteral(" from (with recursive n(i) as (select 1 from rdb$database union "
+                                               "all select i + 1 from n where i < %1) select i from n)")
+                                    .arg(aCount);
+        fDatabase->Exec("insert into qrvSICardReadout (ID, CardNumber, CardType, CheckTime, StartTime, "
+                        "FinishTime) select 100000 + i, 90000 + i, 2, 61166, 61166, 37200"
+            + numbers);
+        fDatabase->Exec("insert into qrvSIPunches (ID, ReadoutID, Code, PunchTime) select 100000 + i, "
+                        "100000 + i, 31, 36300"
+            + numbers);
+        fDatabase->Exec("insert into qrvSIReadoutBuffer (ID, ReadoutID, Stage, ProblemType) select "
+                        "100000 + i, 100000 + i, 1, 1"
+            + numbers);
+    }
+
     Variant Column(int aID, const QString& aColumn) const
     {
         return fDatabase->Scalar(
@@ -430,6 +447,50 @@ TEST_F(FinishDesk, ClosingAsksWithASpoolAndWaitsForARecheck)
     fForm->ChildArea()->subWindowList().first()->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return pointer.isNull(); }, Generous));
     EXPECT_TRUE(fForm->OpenChildFormKeys().isEmpty());
+}
+
+// The program asks the desk before it closes: with sheets spooled, No and Cancel keep it running
+// (once each, no second question from the closing itself) and Yes closes it; a buffer re-check that
+// runs then is stopped and waited for before the database closes.
+TEST_F(FinishDesk, TheProgramClosesOnlyOnYesWithASpoolAndStopsARecheck)
+{
+    MakeCompetition(1, 1, [](TSettings& aSettings) {
+        aSettings.ResultSheetsType = rstSpool;
+        aSettings.EditFinishTimesSilentRead = true;
+    });
+    const int novak = AddCompetitor("Novak", "1001", "0");
+    BufferUnknownReadouts(400);
+    StartDesk();
+    TEditFinishTimesForm& desk = OpenDesk();
+    WaitForReaderFailure();
+    desk.ProcessResultSheet(novak);
+    ASSERT_EQ(desk.SpoolAction->text(), "1");
+    ASSERT_EQ(desk.BufferPanel->Grid->Rows().RowCount(), 400);
+
+    QPointer<TEditFinishTimesForm> pointer = &desk;
+    TQuestionAnswerer answers;
+    answers.Answers = { TModalResult::mrNo, TModalResult::mrCancel, TModalResult::mrYes };
+    for (int refused = 1; refused <= 2; ++refused) {
+        EXPECT_FALSE(fForm->close());
+        EXPECT_EQ(answers.Questions.size(), refused);
+        ASSERT_FALSE(pointer.isNull());
+        EXPECT_EQ(fForm->OpenChildFormKeys(), QList<int> { ChildFormKey::EditFinishTimes });
+        EXPECT_TRUE(fForm->isVisible());
+        EXPECT_TRUE(desk.isVisible());
+    }
+    EXPECT_TRUE(answers.Questions.first().startsWith("You have some result sheets in the spool!"));
+
+    EXPECT_TRUE(desk.BufferPanel->ReevaluateAction->isVisible());
+    desk.BufferPanel->ReevaluateAction->trigger();
+    ASSERT_TRUE(IsErrorsBufferThreadRunning());
+    EXPECT_TRUE(fForm->close());
+    EXPECT_EQ(answers.Questions.size(), 3);
+    EXPECT_FALSE(IsErrorsBufferThreadRunning());
+    EXPECT_TRUE(pointer.isNull());
+    EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join('\n').toStdString();
+    // The databases close with nothing left that reads them.
+    Destroy();
+    QTest::qWait(50);
 }
 
 TEST_F(FinishDesk, ResultSheetsPrintSpoolOrNothingThroughTheMainWindow)
