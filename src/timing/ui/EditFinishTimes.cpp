@@ -1072,7 +1072,7 @@ void TEditFinishTimesForm::ShowRemoteSettings()
 
 void TEditFinishTimesForm::SetRemoteReadOutTimer()
 {
-    RemoteTimer.setInterval(std::max(1, CurrentSettings()->RemoteReadoutAutoReadSeconds) * 1000);
+    RemoteTimer.setInterval(RemoteReadoutTimerIntervalMs(CurrentSettings()->RemoteReadoutAutoReadSeconds));
     if (RemoteReadoutAction->isChecked() && !fClosing)
         RemoteTimer.start();
     else

@@ -8,6 +8,7 @@
 #include "support/ServiceDouble.h"
 #include "support/SimulatedStation.h"
 #include "timing/ErrorsBufferThread.h"
+#include "timing/RemoteReadouts.h"
 #include "timing/ResultSheets.h"
 #include "timing/ui/ChooseComPort.h"
 #include "timing/ui/EditFinishTimes.h"
@@ -15,6 +16,7 @@
 #include "timing/ui/ReadoutBufferPanel.h"
 #include "timing/ui/ReadoutListModel.h"
 #include "timing/ui/ReadoutNameCell.h"
+#include "timing/ui/RemoteReadoutSettings.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -645,4 +647,35 @@ TEST_F(FinishDesk, RemoteReadoutsComeInForTheStageTheyWereFetchedFor)
     fForm->ChildArea()->subWindowList().first()->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return pointer.isNull() && download.isNull(); }, Generous));
     EXPECT_LT(timer.elapsed(), 2000);
+}
+
+// A period stored by an older settings dialog (up to 10,000,000 seconds) overflowed the timer's
+// milliseconds; the timer takes the longest period it can count, and the dialog offers no more.
+TEST_F(FinishDesk, RemoteReadingPeriodStaysWithinWhatTheTimerCounts)
+{
+    MakeCompetition(1, 0, [](TSettings& aSettings) {
+        aSettings.RemoteReadoutAutoReadSeconds = 10000000;
+        aSettings.EditFinishTimesAutoReadReadoutsFromServer = true;
+    });
+    StartDesk();
+    TEditFinishTimesForm& desk = OpenDesk();
+    EXPECT_TRUE(desk.RemoteTimer.isActive());
+    EXPECT_EQ(desk.RemoteTimer.interval(), RemoteReadoutMaxAutoReadSeconds * 1000);
+
+    bool shown = false;
+    WhenShown<TRemoteReadoutSettingsForm>(
+        [](TRemoteReadoutSettingsForm& aForm) {
+            EXPECT_TRUE(aForm.SecondsSpin->isVisible());
+            EXPECT_EQ(aForm.SecondsSpin->minimum(), 10);
+            EXPECT_EQ(aForm.SecondsSpin->maximum(), RemoteReadoutMaxAutoReadSeconds);
+            EXPECT_EQ(aForm.SecondsSpin->value(), RemoteReadoutMaxAutoReadSeconds);
+            aForm.SecondsSpin->setValue(20);
+            aForm.accept();
+        },
+        &shown);
+    desk.RemoteSettingsAction->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(CurrentSettings()->RemoteReadoutAutoReadSeconds, 20);
+    EXPECT_EQ(desk.RemoteTimer.interval(), 20000);
+    EXPECT_TRUE(desk.RemoteTimer.isActive());
 }
