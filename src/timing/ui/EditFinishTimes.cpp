@@ -1054,7 +1054,7 @@ void TEditFinishTimesForm::ClearSpool()
 void TEditFinishTimesForm::ShowResultSheetsSettings()
 {
     const THeldReadouts held(fProcessor);
-    TResultSheetsSettingsForm form(fServices.ResultSheetsPrinter(), this);
+    TResultSheetsSettingsForm form(fServices.ResultSheetsPrinter(), ResultSheetDesignReader, this);
     form.exec();
 }
 

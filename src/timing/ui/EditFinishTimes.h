@@ -74,6 +74,9 @@ public:
     TReaderStatus ReaderStatus() const { return fReaderStatus; }
     // Limits of the remote-readout downloads (tests trust their own authority and wait less).
     TRemoteReadoutOptions RemoteOptions;
+    // What the result-sheet settings show of a label design: the program's labels code, set by
+    // the factory the program registers (without it the dialog shows and refuses nothing).
+    TResultSheetDesignReader ResultSheetDesignReader;
     // Remote-readout downloads still running.
     int RunningDownloads() const;
 
@@ -210,5 +213,5 @@ private:
     bool fProgramClosing = false; // CloseQuery agreed: the program, not the organiser, closes it
 };
 
-// The factory the program registers under the window's key.
+// The factory of the window's key (the program's own also sets ResultSheetDesignReader).
 QWidget* CreateEditFinishTimesForm(TMainWindowServices& aServices);

@@ -1,5 +1,7 @@
 // The finish desk opened by the real main window on a fixture competition, offscreen.
 #include "core/db/FirebirdDBHelper.h"
+#include "output/LabelDesignFile.h"
+#include "output/ResultSheets.h"
 #include "shell/ui/DataGrid.h"
 #include "support/CardBuilder.h"
 #include "support/MainFormFixture.h"
@@ -16,6 +18,7 @@
 #include "timing/ui/ReadoutBufferPanel.h"
 #include "timing/ui/ReadoutListModel.h"
 #include "timing/ui/ReadoutNameCell.h"
+#include "timing/ui/ResultSheetsSettings.h"
 #include "timing/ui/RemoteReadoutSettings.h"
 
 #include <QComboBox>
@@ -121,7 +124,12 @@ protected:
     TMainForm& StartDesk()
     {
         TMainFormSetup setup;
-        setup.Factories.RegisterChildForm(ChildFormKey::EditFinishTimes, &CreateEditFinishTimesForm);
+        // As the program registers it: result-sheet designs are read by the labels code.
+        setup.Factories.RegisterChildForm(ChildFormKey::EditFinishTimes, [](TMainWindowServices& aServices) {
+            auto* desk = new TEditFinishTimesForm(aServices);
+            desk->ResultSheetDesignReader = &ReadResultSheetDesignFacts;
+            return static_cast<QWidget*>(desk);
+        });
         setup.Factories.RegisterChildForm(ChildFormKey::DesignLabel, [this](TMainWindowServices&) {
             fDesigner = new TDesignerStandIn;
             return fDesigner.data();
@@ -561,6 +569,51 @@ TEST_F(FinishDesk, ResultSheetsPrintSpoolOrNothingThroughTheMainWindow)
     menuAction("Edit competitor")->trigger();
     EXPECT_EQ(EditedCompetitors, QList<int> { other });
     EXPECT_TRUE(fMessages.Errors.isEmpty());
+}
+
+// The settings show the chosen design's paper, orientation and labels per sheet as the selection
+// moves, and OK refuses a design of club labels, keeping the dialog open and the setting as it was.
+TEST_F(FinishDesk, ResultSheetSettingsShowTheDesignAndRefuseClubLabels)
+{
+    MakeCompetition(1, 1);
+    StartDesk();
+    TLabelDesign sheet = MakeResultSheetDesign();
+    ASSERT_TRUE(SaveLabelDesign(sheet, "ResultSheet"));
+    TLabelDesign clubs;
+    clubs.LabelsType = ltClubs;
+    clubs.PaperWidth = 21000;
+    clubs.PaperHeight = 29700;
+    clubs.Orientation = lpoLandscape;
+    clubs.Columns = 3;
+    clubs.Rows = 8;
+    ASSERT_TRUE(SaveLabelDesign(clubs, "Clubs"));
+    TEditFinishTimesForm& desk = OpenDesk();
+    WaitForReaderFailure();
+
+    bool done = false;
+    WhenShown<TResultSheetsSettingsForm>(
+        [&](TResultSheetsSettingsForm& aForm) {
+            const auto lines
+                = [&] { return QStringList { aForm.PaperSizeLabel->text(), aForm.OrientationLabel->text(),
+                            aForm.LabelsLabel->text() }; };
+            EXPECT_TRUE(aForm.PaperSizeLabel->isVisible());
+            EXPECT_EQ(aForm.LabelsCombo->currentText(), "Clubs"); // the first, none being set
+            EXPECT_EQ(lines(), (QStringList { "210 x 297", "Landscape", "3 x 8" }));
+            aForm.accept();
+            EXPECT_EQ(fMessages.Errors,
+                QStringList { "You selected wrong type of labels. Please select labels for competitors." });
+            EXPECT_TRUE(aForm.isVisible());
+            EXPECT_EQ(aForm.result(), QDialog::Rejected);
+
+            aForm.LabelsCombo->setCurrentIndex(aForm.LabelsCombo->findText("ResultSheet"));
+            EXPECT_EQ(lines(), (QStringList { "80 x 200", "Portrait", "1 x 1" }));
+            aForm.accept();
+        },
+        &done);
+    desk.ResultSheetsSettingsAction->trigger();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(fMessages.Errors.size(), 1);
+    EXPECT_EQ(CurrentSettings()->ResultSheetsLabelName, "ResultSheet");
 }
 
 TEST_F(FinishDesk, ResultSheetWithoutAPrintCommandKeepsTheSpool)
