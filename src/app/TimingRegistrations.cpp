@@ -26,11 +26,12 @@ void RegisterTiming(TMainFormSetup& aSetup)
 {
     TWindowFactories& factories = aSetup.Factories;
     // The finish desk's result-sheet settings read label designs through the labels code.
-    factories.RegisterChildForm(ChildFormKey::EditFinishTimes, [](TMainWindowServices& aServices) -> QWidget* {
-        auto* desk = new TEditFinishTimesForm(aServices);
-        desk->ResultSheetDesignReader = &ReadResultSheetDesignFacts;
-        return desk;
-    });
+    factories.RegisterChildForm(
+        ChildFormKey::EditFinishTimes, [](TMainWindowServices& aServices) -> QWidget* {
+            auto* desk = new TEditFinishTimesForm(aServices);
+            desk->ResultSheetDesignReader = &ReadResultSheetDesignFacts;
+            return desk;
+        });
     factories.RegisterChildForm(ChildFormKey::ChipManagement,
         [](TMainWindowServices& aServices) -> QWidget* { return new TChipManagementForm(&aServices); });
     factories.RegisterModalCommand(ModalCommand::UnsyncControls, RunStageDialog<TUnsyncControlsForm>);

@@ -124,5 +124,6 @@ std::optional<TResultSheetDesignFacts> ReadResultSheetDesignFacts(const QString&
     if (!LoadLabelDesign(design, aName))
         return std::nullopt;
     const TResultSheetDesignInfo info = DescribeResultSheetDesign(design);
-    return TResultSheetDesignFacts { info.PaperSize, info.Orientation, info.Labels, CheckResultSheetDesign(design) };
+    return TResultSheetDesignFacts { info.PaperSize, info.Orientation, info.Labels,
+        CheckResultSheetDesign(design) };
 }

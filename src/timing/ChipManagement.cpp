@@ -382,8 +382,8 @@ bool RevertChipReadout(const TChipCompetitor& aCompetitor)
     return reverted;
 }
 
-void SaveChipTimes(
-    const TChipCompetitor& aCompetitor, const TChipReadoutView& aShown, const QString& aStart, const QString& aFinish)
+void SaveChipTimes(const TChipCompetitor& aCompetitor, const TChipReadoutView& aShown, const QString& aStart,
+    const QString& aFinish)
 {
     const int cardType = ReadoutCardType(aCompetitor);
     // The boxes hold clock times of the card, whatever the input format: a box is read as one, and

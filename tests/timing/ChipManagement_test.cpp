@@ -154,7 +154,8 @@ TEST_F(ChipManagement, SavedTimesChangeTheCopy)
         Competition.Value("select FinishTime from qrvSICardReadout where ID=:p0", { copy }), Variant(37200));
 
     // An unreadable time is refused rather than stored as a negative clock time.
-    EXPECT_THROW(SaveChipTimes(Competitor(), LoadChipReadoutView(Competitor()), "", "ab"), EChipManagementError);
+    EXPECT_THROW(
+        SaveChipTimes(Competitor(), LoadChipReadoutView(Competitor()), "", "ab"), EChipManagementError);
     EXPECT_EQ(
         Competition.Value("select FinishTime from qrvSICardReadout where ID=:p0", { copy }), Variant(37200));
 }
@@ -170,7 +171,8 @@ TEST_F(ChipManagement, SaveWritesOnlyWhatWasChangedReadAsAClockTime)
             .Value("select StartTime || '/' || FinishTime from qrvSICardReadout where ID=:p0", { Readout() })
             .toString();
     };
-    for (const TStartTimeDisplayFormat format : { stdfRelativeHHMMSS, stdfRelativeMMMSS, stdfAbsoluteHHMMSS }) {
+    for (const TStartTimeDisplayFormat format :
+        { stdfRelativeHHMMSS, stdfRelativeMMMSS, stdfAbsoluteHHMMSS }) {
         SCOPED_TRACE(int(format));
         ChangeProgramSettings([format](TSettings& aSettings) { aSettings.InputTimeFormat = format; });
         const TChipReadoutView shown = LoadChipReadoutView(Competitor());
@@ -200,7 +202,8 @@ TEST(ChipManagementTime, FinishTypeWordOrTimeAsTheColumnShowsThem)
     } cases[] = { { 1, 120000, "20:00" }, { 0, 120000, "" }, { 0, Variant::Null(), "" }, { 3, 120000, "dnf" },
         { 5, Variant::Null(), "mp" }, { Variant::Null(), 120000, "120000" } };
     for (const auto& c : cases)
-        EXPECT_EQ(ChipManagementTimeText(c.FinishType, c.Time, 36000), c.Shown) << c.FinishType.toString().toStdString();
+        EXPECT_EQ(ChipManagementTimeText(c.FinishType, c.Time, 36000), c.Shown)
+            << c.FinishType.toString().toStdString();
 }
 
 TEST_F(ChipManagement, InsertAndAddRewriteThePunchesInTheirNewOrder)

@@ -117,9 +117,10 @@ TEST_F(ReadoutEndToEnd, ChipDialogClosedWithoutAChoicePutsTheReadoutInTheBuffer)
         ++done;
         ASSERT_EQ(Window.UnknownChipRequests.size(), std::size_t(done));
         EXPECT_EQ(Window.UnknownChipRequests.back().Duplicated, c.Duplicated);
-        EXPECT_EQ(Competition.Count("qrvSIReadoutBuffer",
-                      QStringLiteral("ProblemType = %1 and ReadoutID = (select max(ID) from qrvSICardReadout)")
-                          .arg(c.Problem)),
+        EXPECT_EQ(
+            Competition.Count("qrvSIReadoutBuffer",
+                QStringLiteral("ProblemType = %1 and ReadoutID = (select max(ID) from qrvSICardReadout)")
+                    .arg(c.Problem)),
             1);
         ASSERT_EQ(Window.Lines.size(), std::size_t(done));
         EXPECT_EQ(Window.Lines.back().Status, Variant(int(rlsBuffered)));

@@ -29,6 +29,15 @@ struct TCardLog
     }
 };
 
+// Every card aReader hands on is acknowledged and logged, as the finish desk's handler does.
+void AcknowledgeAndLog(TSIStationReader& aReader, TCardLog& aLog)
+{
+    QObject::connect(&aReader, &TSIStationReader::OnCardRead, [&aReader, &aLog](const TSICardData& aCard) {
+        aReader.SendACK();
+        aLog.Take(aCard);
+    });
+}
+
 class SIStationReaderTest : public ::testing::Test
 {
 protected:
@@ -39,10 +48,7 @@ protected:
     void SetUp() override
     {
         Reader.SetPortName(Station.PortPath());
-        QObject::connect(&Reader, &TSIStationReader::OnCardRead, [this](const TSICardData& aCard) {
-            Reader.SendACK();
-            Log.Take(aCard);
-        });
+        AcknowledgeAndLog(Reader, Log);
     }
 
     void OpenAndWait()
@@ -136,10 +142,7 @@ TEST(SIStationReader, CardInsertedDuringTheProbeIsReadAndThePortKeepsTheStations
         TSIStationReader reader;
         reader.SetPortName(station.PortPath());
         TCardLog log;
-        QObject::connect(&reader, &TSIStationReader::OnCardRead, [&](const TSICardData& aCard) {
-            reader.SendACK();
-            log.Take(aCard);
-        });
+        AcknowledgeAndLog(reader, log);
         QSignalSpy opened(&reader, &TSIStationReader::OnReaderOpened);
         QSignalSpy failed(&reader, &TSIStationReader::OnReadedFailOpen);
         reader.OpenReader();
@@ -368,10 +371,7 @@ TEST(SIStationReader, StationUnpluggedInAnyOrderIsReportedOnceAndThePortClosed)
         TSIStationReader reader;
         reader.SetPortName(station.PortPath());
         TCardLog log;
-        QObject::connect(&reader, &TSIStationReader::OnCardRead, [&](const TSICardData& aCard) {
-            reader.SendACK();
-            log.Take(aCard);
-        });
+        AcknowledgeAndLog(reader, log);
         QSignalSpy opened(&reader, &TSIStationReader::OnReaderOpened);
         QSignalSpy lost(&reader, &TSIStationReader::OnConnectionLost);
         reader.OpenReader();

@@ -21,7 +21,8 @@ class TResultSheetsSettingsForm : public QDialog
 {
     Q_OBJECT
 public:
-    TResultSheetsSettingsForm(QPrinter& aPrinter, TResultSheetDesignReader aReader, QWidget* aParent = nullptr);
+    TResultSheetsSettingsForm(
+        QPrinter& aPrinter, TResultSheetDesignReader aReader, QWidget* aParent = nullptr);
 
     void accept() override;
 

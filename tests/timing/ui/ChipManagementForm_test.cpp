@@ -17,9 +17,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QToolBar>
 #include <QStandardPaths>
 #include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -187,7 +187,8 @@ protected:
         auto card = MakeCard(2, { { 31, 36300 }, { 32, 36600 }, { 33, 36900 } }, 37200);
         card->CardNumber = QStringLiteral("5001");
         card->StartTimeSeconds = 36060;
-        fDatabase->Exec(QStringLiteral("update qrvCompetitor set PunchID1 = %1 where ID = 1").arg(SaveCardData(*card)));
+        fDatabase->Exec(
+            QStringLiteral("update qrvCompetitor set PunchID1 = %1 where ID = 1").arg(SaveCardData(*card)));
     }
 
     TChipManagementForm* Open()

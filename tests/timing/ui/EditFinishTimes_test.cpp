@@ -18,8 +18,8 @@
 #include "timing/ui/ReadoutBufferPanel.h"
 #include "timing/ui/ReadoutListModel.h"
 #include "timing/ui/ReadoutNameCell.h"
-#include "timing/ui/ResultSheetsSettings.h"
 #include "timing/ui/RemoteReadoutSettings.h"
+#include "timing/ui/ResultSheetsSettings.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -100,9 +100,10 @@ protected:
     // aCount readouts of unknown SI-Card 6 chips 90001.. waiting in the errors buffer of stage 1.
     void BufferUnknownReadouts(int aCount)
     {
-        const QString numbers = QStringLiteral(" from (with recursive n(i) as (select 1 from rdb$database union "
-                                               "all select i + 1 from n where i < %1) select i from n)")
-                                    .arg(aCount);
+        const QString numbers
+            = QStringLiteral(" from (with recursive n(i) as (select 1 from rdb$database union "
+                             "all select i + 1 from n where i < %1) select i from n)")
+                  .arg(aCount);
         fDatabase->Exec("insert into qrvSICardReadout (ID, CardNumber, CardType, CheckTime, StartTime, "
                         "FinishTime) select 100000 + i, 90000 + i, 2, 61166, 61166, 37200"
             + numbers);
@@ -394,7 +395,8 @@ TEST_F(FinishDesk, APortThisMachineLacksOpensThePortChoiceInsteadOfAnError)
     StartDesk();
     // The first opening: the choice comes up by itself; cancelled, nothing is stored.
     bool cancelled = false;
-    WhenShown<TChooseCommPortForm>([](TChooseCommPortForm& aForm) { aForm.CancelButton->click(); }, &cancelled);
+    WhenShown<TChooseCommPortForm>(
+        [](TChooseCommPortForm& aForm) { aForm.CancelButton->click(); }, &cancelled);
     TEditFinishTimesForm& desk = OpenDesk();
     ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled; }, Generous));
     QTest::qWait(3 * TSIStationReader::ProbeStepMs);
@@ -593,9 +595,10 @@ TEST_F(FinishDesk, ResultSheetSettingsShowTheDesignAndRefuseClubLabels)
     bool done = false;
     WhenShown<TResultSheetsSettingsForm>(
         [&](TResultSheetsSettingsForm& aForm) {
-            const auto lines
-                = [&] { return QStringList { aForm.PaperSizeLabel->text(), aForm.OrientationLabel->text(),
-                            aForm.LabelsLabel->text() }; };
+            const auto lines = [&] {
+                return QStringList { aForm.PaperSizeLabel->text(), aForm.OrientationLabel->text(),
+                    aForm.LabelsLabel->text() };
+            };
             EXPECT_TRUE(aForm.PaperSizeLabel->isVisible());
             EXPECT_EQ(aForm.LabelsCombo->currentText(), "Clubs"); // the first, none being set
             EXPECT_EQ(lines(), (QStringList { "210 x 297", "Landscape", "3 x 8" }));
