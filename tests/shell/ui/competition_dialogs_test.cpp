@@ -255,6 +255,42 @@ TEST_F(CompetitionDialogs, EditDialogShowsAndSavesTheOpenCompetition)
     EXPECT_EQ(CompetitionData->Organizer, Variant("OK Lokomotiva"));
 }
 
+TEST_F(CompetitionDialogs, AnEditWhoseReloadFailsIsSavedAndClosesTheDialog)
+{
+    const QString path = CreateOpen();
+    ASSERT_FALSE(path.isEmpty());
+    // A column that cannot be read once the organiser is "Unreadable": the update is stored, the
+    // reload of the row after it fails.
+    CloseCompetition();
+    {
+        TFirebirdManager manager(path);
+        auto query = manager.GetFirebirdQueryObject(nullptr, false, true);
+        query->SetSQL("alter table qrvCompetition add Unreadable computed by (case when Organizer = "
+                      "'Unreadable' then 1 / (NumberOfStages - NumberOfStages) end)");
+        query->ExecSQL();
+        query->Transaction()->Commit();
+    }
+    OpenCompetition(path, true);
+
+    TNewCompetitionForm form(1, nullptr);
+    form.show();
+    Child<QLineEdit>(form, "OrganizerEdit")->setText("Unreadable");
+    TMessageCapture messages;
+    Child<QPushButton>(form, "OKButton")->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_FALSE(form.isVisible());
+    ASSERT_EQ(messages.Errors.size(), 1);
+    EXPECT_TRUE(messages.Errors[0].startsWith("Error occured while loading competition data: "))
+        << messages.Errors[0].toStdString();
+    EXPECT_EQ(CompetitionData, nullptr);
+    CloseCompetition();
+    TFirebirdManager manager(path);
+    auto query = manager.GetFirebirdQueryObject(nullptr, false, true);
+    query->SetSQL("select Organizer from qrvCompetition");
+    query->Open();
+    EXPECT_EQ(query->Field(0).AsString(), "Unreadable");
+}
+
 TEST_F(CompetitionDialogs, SelectDialogUpgradesOpensAndDeletes)
 {
     const QString folder = CompetitionsFolder();
