@@ -1,6 +1,6 @@
 #include "app/Registrations.h"
 #include "core/base/TimeFormatting.h"
-#include "output/ResultSheets.h"
+#include "output/labels/ResultSheets.h"
 #include "shell/MainCommands.h"
 #include "shell/ui/MainUnit.h"
 #include "timing/ui/BatchProcessCompetitorsForm.h"

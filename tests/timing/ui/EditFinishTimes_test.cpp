@@ -1,7 +1,7 @@
 // The finish desk opened by the real main window on a fixture competition, offscreen.
 #include "core/db/FirebirdDBHelper.h"
-#include "output/LabelDesignFile.h"
-#include "output/ResultSheets.h"
+#include "output/labels/LabelDesignFile.h"
+#include "output/labels/ResultSheets.h"
 #include "shell/ui/DataGrid.h"
 #include "support/CardBuilder.h"
 #include "support/MainFormFixture.h"
