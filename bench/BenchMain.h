@@ -1,12 +1,16 @@
 #pragma once
 
-// The main() of a benchmark executable, written once: the application object, Google Benchmark's
-// options, the benchmarks, and the embedded engine's threads stopped before the process goes.
+// What every benchmark's main() shares, written once: the application object, Google Benchmark's
+// options, the benchmarks, the embedded engine's threads stopped before the process goes, and
+// the copy of a benchmark's database kept on request.
 
 #include "core/fb/FbConnection.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QString>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <functional>
 #include <type_traits>
 
@@ -33,4 +37,12 @@ int RunBenchmarks(int aArgc, char** aArgv, const std::function<void()>& aRun = {
     }
     ShutdownFirebirdClient();
     return 0;
+}
+
+// Copies the benchmark's database file aFileName to the file QUORVA_BENCH_KEEP names, when it names
+// one: to look into it later, or to start another run from it.
+inline void KeepBenchDatabase(const QString& aFileName)
+{
+    if (const char* keep = std::getenv("QUORVA_BENCH_KEEP"))
+        QFile::copy(aFileName, QString::fromLocal8Bit(keep));
 }

@@ -131,8 +131,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "competition of %d competitors, %d readouts written in %.1f s\n",
                 BenchCompetition::Competitors, readouts, double(timer.elapsed()) / 1000.0);
         }
-        if (const char* keep = std::getenv("QUORVA_BENCH_KEEP"))
-            QFile::copy(bench.Database, QString::fromLocal8Bit(keep));
+        KeepBenchDatabase(bench.Database);
         bench.DatabaseBytes = QFileInfo(bench.Database).size();
         Bench = &bench;
         OpenCompetition(bench.Database, true);

@@ -9,10 +9,8 @@
 #include "output/lists/Report.h"
 #include "support/BenchCompetitionBuilder.h"
 
-#include <QFile>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -159,8 +157,7 @@ int main(int argc, char** argv)
     return RunBenchmarks(argc, argv, [] {
         Competition competition;
         TheCompetition = &competition;
-        if (const char* keep = std::getenv("QUORVA_BENCH_KEEP"))
-            QFile::copy(competition.FileName(), QString::fromLocal8Bit(keep));
+        KeepBenchDatabase(competition.FileName());
         // The generator leaves the not-classified flags unset; the program writes 0 (and the split
         // list shows only classified runners).
         {

@@ -11,10 +11,8 @@
 #include "support/BenchCompetitionBuilder.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <random>
 #include <sys/resource.h>
@@ -130,8 +128,7 @@ int main(int argc, char** argv)
     return RunBenchmarks(argc, argv, [] {
         Competition competition;
         TheCompetition = &competition;
-        if (const char* keep = std::getenv("QUORVA_BENCH_KEEP"))
-            QFile::copy(competition.FileName(), QString::fromLocal8Bit(keep));
+        KeepBenchDatabase(competition.FileName());
         std::fprintf(
             stderr, "peak RSS after writing the competition: %.1f MiB\n", double(PeakRssKiB()) / 1024.0);
         benchmark::RunSpecifiedBenchmarks();
