@@ -200,6 +200,8 @@ void DeclineFirebirdSignalShutdown()
     // The client keeps every callback it is given until the process ends: register one only.
     static std::once_flag registered;
     std::call_once(registered, [] {
+        // The client is first reached through the layer's own entry, which prepares it.
+        FbApi::Master();
         ISC_STATUS_ARRAY status {};
         if (fb_shutdown_callback(status, &DeclineShutdownForSignal, fb_shut_confirmation, nullptr) != 0)
             throw EFirebirdError(
