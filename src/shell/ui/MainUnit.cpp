@@ -45,6 +45,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <vector>
+
 namespace {
 
 const QString Scope = QStringLiteral("TMainForm");
@@ -281,12 +283,20 @@ void TMainForm::closeEvent(QCloseEvent* aEvent)
     // A window with unsaved work asks first; its Cancel keeps the program running, unless nobody
     // is there to answer.
     if (!fClosed && !fClosingUnattended) {
+        std::vector<QPointer<QWidget>> agreed;
         for (int key : OpenChildFormKeys()) {
-            auto* query = dynamic_cast<TCloseQuery*>(ChildForm(key));
-            if (query && !query->CloseQuery()) {
+            QWidget* form = ChildForm(key);
+            auto* query = dynamic_cast<TCloseQuery*>(form);
+            if (!query)
+                continue;
+            if (!query->CloseQuery()) {
+                for (const QPointer<QWidget>& other : agreed)
+                    if (auto* otherQuery = dynamic_cast<TCloseQuery*>(other.data()))
+                        otherQuery->CloseCancelled();
                 aEvent->ignore();
                 return;
             }
+            agreed.emplace_back(form);
         }
     }
     FormClose();

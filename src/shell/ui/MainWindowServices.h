@@ -58,6 +58,8 @@ public:
     virtual ~TCloseQuery() = default;
     // Asks what it must (saving, say); false when the window is to stay open.
     virtual bool CloseQuery() = 0;
+    // The window agreed, but another one refused: the program goes on running.
+    virtual void CloseCancelled() {}
 };
 
 // The results-server window: SomeUpdate hands it each request to log, on the GUI thread.

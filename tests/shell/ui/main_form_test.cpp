@@ -97,6 +97,20 @@ protected:
     }
 };
 
+// A child window that always lets the program close and hears when another window kept it open.
+class TAgreeingForm : public QWidget, public TCloseQuery
+{
+public:
+    bool CloseQuery() override
+    {
+        ++Asked;
+        return true;
+    }
+    void CloseCancelled() override { ++Cancelled; }
+    int Asked = 0;
+    int Cancelled = 0;
+};
+
 class TThrowingObject : public QObject
 {
 protected:
@@ -590,6 +604,27 @@ TEST_F(Closing, WithNobodyToAnswerTheDialogsEndAndEveryWindowClosesUnasked)
     QFile log(ProgramLogFileName());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("ERROR: Nobody reads this."));
+}
+
+TEST_F(Closing, WindowsThatAgreedHearWhenAnotherKeepsTheProgramRunning)
+{
+    TMainFormSetup setup;
+    setup.Factories.RegisterChildForm(0, [](TMainWindowServices&) { return new TAgreeingForm; });
+    setup.Factories.RegisterChildForm(1, [](TMainWindowServices&) { return new TAskingForm; });
+    TMainForm& form = Start(std::move(setup));
+    form.OpenChildForm(0);
+    form.OpenChildForm(1);
+    auto* agreeing = dynamic_cast<TAgreeingForm*>(form.ChildForm(0));
+    ASSERT_NE(agreeing, nullptr);
+    ASSERT_NE(form.ChildForm(1), nullptr);
+
+    TQuestionAnswerer answers(TModalResult::mrCancel);
+    EXPECT_FALSE(form.close());
+    EXPECT_EQ(agreeing->Asked, 1);
+    EXPECT_EQ(agreeing->Cancelled, 1);
+    EXPECT_TRUE(form.isVisible());
+    answers.Answers = { TModalResult::mrYes };
+    EXPECT_TRUE(form.close());
 }
 
 using Errors = MainFormFixture;
