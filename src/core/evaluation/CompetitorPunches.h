@@ -16,16 +16,29 @@
 #include <unordered_map>
 #include <vector>
 
-// A stored readout as the punch load reads it: its card type and finish, and its punches in the
-// order they were stored.
+// The stored readouts that a punch load reads, sorted by ID: each with its card type and finish,
+// and its punches (in the order they were stored) as a range of one list that holds the punches of
+// them all.
 struct TStoredReadout
 {
     Variant CardType = Variant::Null();
     Variant FinishTime = Variant::Null();
-    std::vector<TStoredPunch> Punches;
-    int Uses = 0; // competitor stages still to evaluate with it
+    std::size_t FirstPunch = 0;
+    std::size_t PunchCount = 0;
 };
-using TStoredReadouts = std::unordered_map<int, TStoredReadout>;
+struct TStoredReadouts
+{
+    std::vector<int> IDs; // ascending
+    std::vector<TStoredReadout> Readouts; // one for each of IDs
+    std::vector<TStoredPunch> Punches;
+
+    // Null when the readout was not read.
+    const TStoredReadout* Find(int aID) const;
+    std::span<const TStoredPunch> PunchesOf(const TStoredReadout& aReadout) const
+    {
+        return std::span<const TStoredPunch>(Punches).subspan(aReadout.FirstPunch, aReadout.PunchCount);
+    }
+};
 
 // One competitor's stage to evaluate from its stored readout.
 struct TStageCardToLoad
@@ -42,15 +55,21 @@ struct TStageCardToLoad
 
 // Reads the stored readouts that aCards name, then their punches, once for all stages, through
 // aQuery (on its transaction). Readouts that do not exist are left with Null card type and finish.
+// A few readouts, or a minority of the table, are read by their IDs (in "in" lists of at most 1,000
+// IDs); otherwise the punch table is read whole, in its stored order, and the wanted punches kept.
 // Database errors pass to the caller.
 TStoredReadouts ReadStoredReadouts(TFbQuery& aQuery, std::span<const TStageCardToLoad> aCards);
 
 // Evaluates every card of aCards from its readout in aReadouts (an empty card on a 24-hour clock
 // when there is none) and replaces the competitor's records of the stage. A card without a start
-// time or of a stage without a first start leaves the competitor's records as they are. A
-// readout's punches are moved out of aReadouts with the last card that uses it.
-void FillStagePunchRecords(std::span<const TStageCardToLoad> aCards, TStoredReadouts& aReadouts,
+// time or of a stage without a first start leaves the competitor's records as they are. Each
+// competitor's cards stand together in aCards: many cards are shared out among threads by competitor.
+void FillStagePunchRecords(std::span<const TStageCardToLoad> aCards, const TStoredReadouts& aReadouts,
     bool aProcessPunchesToResembleCourse, const TCardEvaluationContext& aContext);
+
+// Replaces the competitor's records of aStage (1..10) by aRecords, held in one block that every
+// record's pointer shares.
+void SetStagePunchRecords(TBaseCompetitor& aCompetitor, int aStage, std::vector<TPunchRecord>&& aRecords);
 
 // The competitors' rows that the punch load needs (ID, CategoryID and the StartTime, CourseID and
 // PunchID columns of aFirstStage..aLastStage) of every competitor, or only those of aIDs (read in
