@@ -6,7 +6,9 @@
 #include "core/evaluation/SICardData.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -20,23 +22,15 @@ constexpr std::size_t kReadoutsByID = 20;
 // Evaluating cards is spread over threads from this many cards a thread.
 constexpr std::size_t kCardsPerThread = 1024;
 
-// Beyond a few, readouts are asked for by ID (in lists of kIDsPerStatement) while they are less than
-// this share of the table; a larger share reads the readout table's range and the whole punch
-// table, one pass in stored order, cheaper than the readout index when most of it is wanted.
+// Beyond a few, readouts are asked for one by one (a prepared statement run for each: Firebird
+// tests a long "in" list value by value on every row it reads) while they are less than this share
+// of the table; a larger share reads the readout table's range and the whole punch table, one pass
+// in stored order, cheaper than the readout index when most of it is wanted.
 constexpr std::size_t kWholeTableShareDivisor = 2;
 
 QString InList(const QString& aColumn, std::span<const int> aSortedIDs)
 {
     return QStringLiteral(" where ") + aColumn + QStringLiteral(" in (") + FormatIDList(aSortedIDs) + u')';
-}
-
-// aSortedIDs in pieces that one "in" list holds.
-std::vector<std::span<const int>> Batches(std::span<const int> aSortedIDs)
-{
-    std::vector<std::span<const int>> batches;
-    for (std::size_t from = 0; from < aSortedIDs.size(); from += kIDsPerStatement)
-        batches.push_back(aSortedIDs.subspan(from, std::min(kIDsPerStatement, aSortedIDs.size() - from)));
-    return batches;
 }
 
 std::size_t CountReadouts(TFbQuery& aQuery)
@@ -48,10 +42,9 @@ std::size_t CountReadouts(TFbQuery& aQuery)
     return std::size_t(std::max<std::int64_t>(count, 0));
 }
 
-void ReadReadoutRows(TFbQuery& aQuery, const QString& aSql, TStoredReadouts& aReadouts)
+// The readout rows of aQuery's open statement into aReadouts; the query is closed after.
+void ReadReadoutRows(TFbQuery& aQuery, TStoredReadouts& aReadouts)
 {
-    aQuery.SetSQL(aSql);
-    aQuery.Open();
     for (; !aQuery.Eof(); aQuery.Next()) {
         const int id = aQuery.Field(0).AsInteger();
         const auto found = std::lower_bound(aReadouts.IDs.begin(), aReadouts.IDs.end(), id);
@@ -62,6 +55,24 @@ void ReadReadoutRows(TFbQuery& aQuery, const QString& aSql, TStoredReadouts& aRe
         readout.CardType = aQuery.Field(2).AsVariant();
     }
     aQuery.Close();
+}
+
+// Runs aSql on aQuery once, or, when it takes an ID, once for each of aIDs; aRead reads the rows of
+// each run.
+template <class Read>
+void RunForEach(TFbQuery& aQuery, const QString& aSql, std::span<const int> aIDs, const Read& aRead)
+{
+    aQuery.SetSQL(aSql);
+    if (aQuery.ParamCount() == 0) {
+        aQuery.Open();
+        aRead(aQuery);
+        return;
+    }
+    for (const int id : aIDs) {
+        aQuery.Param(0).SetValue(id);
+        aQuery.Open();
+        aRead(aQuery);
+    }
 }
 
 // Collects the wanted punches of the rows of one or more statements: each punch with the index of its
@@ -75,10 +86,9 @@ public:
     {
     }
 
-    void Read(TFbQuery& aQuery, const QString& aSql)
+    // The rows of aQuery's open statement; the query is closed after.
+    void Read(TFbQuery& aQuery)
     {
-        aQuery.SetSQL(aSql);
-        aQuery.Open();
         const std::vector<int>& ids = fReadouts.IDs;
         for (; !aQuery.Eof(); aQuery.Next()) {
             const int readoutID = aQuery.Field(0).AsInteger();
@@ -174,19 +184,22 @@ TStoredReadouts ReadStoredReadouts(TFbQuery& aQuery, std::span<const TStageCardT
 
     const QString readoutSql = QStringLiteral("select ID, FinishTime, CardType from qrvSICardReadout");
     const QString punchSql = QStringLiteral("select ReadoutID, ID, Code, PunchTime from qrvSIPunches");
-    TPunchCollector punches(readouts);
-    if (ids.size() > kReadoutsByID && ids.size() * kWholeTableShareDivisor >= CountReadouts(aQuery)) {
-        ReadReadoutRows(aQuery,
-            readoutSql + QStringLiteral(" where ID between ") + QString::number(ids.front())
-                + QStringLiteral(" and ") + QString::number(ids.back()),
-            readouts);
-        punches.Read(aQuery, punchSql);
+    QString readoutFilter;
+    QString punchFilter;
+    if (ids.size() <= kReadoutsByID) {
+        readoutFilter = InList(QStringLiteral("ID"), ids);
+        punchFilter = InList(QStringLiteral("ReadoutID"), ids);
+    } else if (ids.size() * kWholeTableShareDivisor >= CountReadouts(aQuery)) {
+        readoutFilter = QStringLiteral(" where ID between ") + QString::number(ids.front()) + QStringLiteral(" and ")
+            + QString::number(ids.back());
     } else {
-        for (const std::span<const int> batch : Batches(ids))
-            ReadReadoutRows(aQuery, readoutSql + InList(QStringLiteral("ID"), batch), readouts);
-        for (const std::span<const int> batch : Batches(ids))
-            punches.Read(aQuery, punchSql + InList(QStringLiteral("ReadoutID"), batch));
+        readoutFilter = QStringLiteral(" where ID = :ID");
+        punchFilter = QStringLiteral(" where ReadoutID = :ID");
     }
+    RunForEach(aQuery, readoutSql + readoutFilter, ids,
+        [&](TFbQuery& aOpen) { ReadReadoutRows(aOpen, readouts); });
+    TPunchCollector punches(readouts);
+    RunForEach(aQuery, punchSql + punchFilter, ids, [&](TFbQuery& aOpen) { punches.Read(aOpen); });
     punches.Finish();
     return readouts;
 }
@@ -221,7 +234,7 @@ void FillStagePunchRecords(std::span<const TStageCardToLoad> aCards, const TStor
     // their order, so that every competitor ends as one pass would leave it.
     const std::size_t threads = std::clamp<std::size_t>(
         aCards.size() / kCardsPerThread, 1, std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-    if (threads == 1) {
+    if (threads == 1 || std::getenv("QUORVA_EXP_ONE")) { // EXPERIMENT
         fill(aCards);
         return;
     }
@@ -270,20 +283,20 @@ void SetStagePunchRecords(TBaseCompetitor& aCompetitor, int aStage, std::vector<
         list.emplace_back(block, &record);
 }
 
-std::vector<TCompetitorStageColumns> LoadCompetitorStageColumns(
-    TFbQuery& aQuery, int aFirstStage, int aLastStage, std::span<const int> aIDs)
+void ReadCompetitorStageColumns(TFbQuery& aQuery, int aFirstStage, int aLastStage, std::span<const int> aIDs,
+    const std::function<void(const TCompetitorStageColumns&)>& aForEachRow)
 {
     QString select = QStringLiteral("select ID, CategoryID");
     for (int stage = aFirstStage; stage <= aLastStage; ++stage)
         select += QStringLiteral(", StartTime%1, CourseID%1, PunchID%1").arg(stage);
     select += QStringLiteral(" from qrvCompetitor");
     const QString order = QStringLiteral(" order by ID");
-    std::vector<TCompetitorStageColumns> rows;
+    // One row object for all rows: its Variants keep their room.
+    TCompetitorStageColumns row;
     const auto read = [&](const QString& aSql) {
         aQuery.SetSQL(aSql);
         aQuery.Open();
         for (; !aQuery.Eof(); aQuery.Next()) {
-            TCompetitorStageColumns& row = rows.emplace_back();
             row.ID = aQuery.Field(0).AsInteger();
             row.CategoryID = aQuery.Field(1).AsVariant();
             int column = 2;
@@ -292,18 +305,18 @@ std::vector<TCompetitorStageColumns> LoadCompetitorStageColumns(
                 row.CourseID[std::size_t(stage - 1)] = aQuery.Field(column++).AsVariant();
                 row.PunchID[std::size_t(stage - 1)] = aQuery.Field(column++).AsVariant();
             }
+            aForEachRow(row);
         }
         aQuery.Close();
     };
     if (aIDs.empty()) {
         read(select + order);
-        return rows;
+        return;
     }
     for (std::size_t from = 0; from < aIDs.size(); from += kIDsPerStatement) {
         const auto chunk = aIDs.subspan(from, std::min(kIDsPerStatement, aIDs.size() - from));
         read(select + QStringLiteral(" where ID in (") + FormatIDList(chunk) + QLatin1Char(')') + order);
     }
-    return rows;
 }
 
 TCourseEntries GetCourseEntries(const qrvCourse& aCourse)

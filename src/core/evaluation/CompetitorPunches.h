@@ -11,6 +11,7 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <span>
 #include <unordered_map>
@@ -55,8 +56,8 @@ struct TStageCardToLoad
 
 // Reads the stored readouts that aCards name, then their punches, once for all stages, through
 // aQuery (on its transaction). Readouts that do not exist are left with Null card type and finish.
-// A few readouts, or a minority of the table, are read by their IDs (in "in" lists of at most 1,000
-// IDs); otherwise the punch table is read whole, in its stored order, and the wanted punches kept.
+// A few readouts are read in one "in" list, a minority of the table one by one; otherwise the punch
+// table is read whole, in its stored order, and the wanted punches kept.
 // Database errors pass to the caller.
 TStoredReadouts ReadStoredReadouts(TFbQuery& aQuery, std::span<const TStageCardToLoad> aCards);
 
@@ -73,15 +74,16 @@ void SetStagePunchRecords(TBaseCompetitor& aCompetitor, int aStage, std::vector<
 
 // The competitors' rows that the punch load needs (ID, CategoryID and the StartTime, CourseID and
 // PunchID columns of aFirstStage..aLastStage) of every competitor, or only those of aIDs (read in
-// "in" lists of at most 1,000 IDs), in competitor-ID order. aQuery stands on no row afterwards.
+// "in" lists of at most 1,000 IDs), in competitor-ID order, each given to aForEachRow (the row is
+// valid during the call only). aQuery stands on no row afterwards.
 struct TCompetitorStageColumns
 {
     int ID = 0;
     Variant CategoryID;
     std::array<Variant, MaxStages> StartTime, CourseID, PunchID;
 };
-std::vector<TCompetitorStageColumns> LoadCompetitorStageColumns(
-    TFbQuery& aQuery, int aFirstStage, int aLastStage, std::span<const int> aIDs = {});
+void ReadCompetitorStageColumns(TFbQuery& aQuery, int aFirstStage, int aLastStage, std::span<const int> aIDs,
+    const std::function<void(const TCompetitorStageColumns&)>& aForEachRow);
 
 // A course's entries: Control1, Control2, ... up to the first Null one.
 TCourseEntries GetCourseEntries(const qrvCourse& aCourse);
@@ -126,11 +128,10 @@ void LoadCompetitorsPunches(TFbQuery& aQuery, const TCardEvaluationContext& aCon
     if (firstStage > lastStage)
         return;
     std::vector<TStageCardToLoad> cards;
-    for (const TCompetitorStageColumns& row :
-        LoadCompetitorStageColumns(aQuery, firstStage, lastStage, aIDsToLoad)) {
+    ReadCompetitorStageColumns(aQuery, firstStage, lastStage, aIDsToLoad, [&](const TCompetitorStageColumns& row) {
         TBaseCompetitor* competitor = competitors.value(row.ID);
         if (!competitor)
-            continue;
+            return;
         for (int stage = firstStage; stage <= lastStage; ++stage) {
             TStageCardToLoad& card = cards.emplace_back();
             card.Competitor = competitor;
@@ -151,7 +152,7 @@ void LoadCompetitorsPunches(TFbQuery& aQuery, const TCardEvaluationContext& aCon
                 }
             }
         }
-    }
+    });
     TStoredReadouts readouts = ReadStoredReadouts(aQuery, cards);
     FillStagePunchRecords(cards, readouts, aProcessPunchesToResembleCourse, aContext);
 }

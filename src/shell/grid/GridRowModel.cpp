@@ -241,8 +241,9 @@ void TGridRowModel::MergeFromQuery(TFbQuery& aQuery, const QString& aKeyField)
         // This row's texts and the sort ranks are made anew when next needed.
         for (std::size_t c = 0; c < fColumns.size(); ++c) {
             auto& blocks = fShownTexts[c];
-            if (std::size_t(row / BlockRows) < blocks.size() && !blocks[std::size_t(row / BlockRows)].empty())
-                blocks[std::size_t(row / BlockRows)][std::size_t(row % BlockRows)].reset();
+            const auto block = std::size_t(row / ShownTextBlockRows);
+            if (block < blocks.size() && !blocks[block].empty())
+                blocks[block][std::size_t(row % ShownTextBlockRows)].reset();
             fRanks[c].clear();
         }
         emit dataChanged(index(row, 0), index(row, std::max(0, columnCount() - 1)));
@@ -310,11 +311,11 @@ QString TGridRowModel::ShownText(int aRow, int aColumn) const
         return {};
     auto& blocks = fShownTexts[std::size_t(aColumn)];
     if (blocks.empty())
-        blocks.resize(std::size_t((fRowCount + BlockRows - 1) / BlockRows));
-    auto& block = blocks[std::size_t(aRow / BlockRows)];
+        blocks.resize(std::size_t((fRowCount + ShownTextBlockRows - 1) / ShownTextBlockRows));
+    auto& block = blocks[std::size_t(aRow / ShownTextBlockRows)];
     if (block.empty())
-        block.resize(std::size_t(BlockRows));
-    auto& text = block[std::size_t(aRow % BlockRows)];
+        block.resize(std::size_t(ShownTextBlockRows));
+    auto& text = block[std::size_t(aRow % ShownTextBlockRows)];
     if (!text)
         text = MakeShownText(aRow, aColumn);
     return *text;

@@ -366,8 +366,8 @@ TEST_F(EvaluationDatabase, RunningStagesAndCourseStatement)
     EXPECT_EQ(GetNumberOfFeeCustomFields(query), 1);
 }
 
-// One stage of three, as a split-time list reads it: a third of the readouts, so they are read by
-// their IDs, in more pieces than one "in" list holds; punches stored out of order come in order.
+// One stage of three, as a split-time list reads it: a third of the readouts, so they are read one
+// by one; punches stored apart from their readout's others come in order.
 TEST_F(EvaluationDatabase, OneStageOfManyReadoutsReadByTheirIDs)
 {
     Run(QStringLiteral("update qrvCompetition set NumberOfStages = 3, FirstStart2 = 36000, FirstStart3 = 36000"));
