@@ -1,8 +1,8 @@
 // Entries figures. BM_EntryImport: an entry file of 10,000 lines (3 stages, 300 clubs of 30
 // countries, 60 classes) imported into an empty competition, and over the same 10,000 with
 // "Delete existing runners"; the target is at most 1.5 times BM_ReferenceInsertEntries of the same
-// argument (wall time): the same rows written with no program logic. BM_CompetitorsWindowFirstPaint: the command
-// that opens the competitors window until its grid first paints, offscreen, on the benchmark
+// argument (wall time): the same rows written with no program logic. BM_CompetitorsWindowFirstPaint: the
+// command that opens the competitors window until its grid first paints, offscreen, on the benchmark
 // competition (10,000 competitors) with three custom fields; target under 500 ms. Lines and
 // competitors per second are items per second.
 #include "BenchMain.h"
@@ -26,9 +26,9 @@
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <functional>
 #include <tuple>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -66,6 +66,12 @@ void Exec(const QString& aSql)
     query->OwnTransaction().Commit();
 }
 
+// The import and its reference run into an empty competition (0) and over existing runners (1).
+void OverExistingArgs(benchmark::internal::Benchmark* aBenchmark)
+{
+    aBenchmark->Arg(0)->Arg(1)->ArgName("over_existing")->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
 void BM_EntryImport(benchmark::State& aState)
 {
     const bool overExisting = aState.range(0) != 0;
@@ -96,12 +102,7 @@ void BM_EntryImport(benchmark::State& aState)
     }
     aState.SetItemsProcessed(aState.iterations() * Lines);
 }
-BENCHMARK(BM_EntryImport)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("over_existing")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_EntryImport)->Apply(OverExistingArgs);
 
 // The parameter values of the import's competitor statement (qrvCompetitor::GetInsertQuery) for
 // line aLine of EntryFile, club and class given: what the import binds, made beforehand.
@@ -188,8 +189,9 @@ void BM_ReferenceInsertEntries(benchmark::State& aState)
                 query->Param(1).SetValue(QStringLiteral("C%1").arg(i));
             });
         ids(QStringLiteral("qrvClub"),
-            QStringLiteral("insert into qrvClub (LongName, ShortName, CountryID, StartFeeType) values (:L, :S, "
-                           ":C, 0) returning ID"),
+            QStringLiteral(
+                "insert into qrvClub (LongName, ShortName, CountryID, StartFeeType) values (:L, :S, "
+                ":C, 0) returning ID"),
             BenchCompetition::Clubs, clubs, [&](int i) {
                 query->Param(0).SetValue(QStringLiteral("Club %1").arg(i));
                 query->Param(1).SetValue(QStringLiteral("K%1").arg(i));
@@ -211,7 +213,8 @@ void BM_ReferenceInsertEntries(benchmark::State& aState)
     for (int line = 0; line < Lines; ++line) {
         std::vector<Variant>& row = rows.emplace_back();
         for (const QString& param : params)
-            row.push_back(CompetitorValue(param, line, line % BenchCompetition::Clubs, line % BenchCompetition::Classes));
+            row.push_back(CompetitorValue(
+                param, line, line % BenchCompetition::Clubs, line % BenchCompetition::Classes));
     }
 
     for (auto _ : aState) {
@@ -223,7 +226,8 @@ void BM_ReferenceInsertEntries(benchmark::State& aState)
         }
         auto [query, clubs, classes] = insert(!overExisting);
         query->SetSQL(competitorSql);
-        const std::size_t clubParam = std::find(params.begin(), params.end(), QStringLiteral("ClubID")) - params.begin();
+        const std::size_t clubParam
+            = std::find(params.begin(), params.end(), QStringLiteral("ClubID")) - params.begin();
         const std::size_t classParam
             = std::find(params.begin(), params.end(), QStringLiteral("CategoryID")) - params.begin();
         for (int line = 0; line < Lines; ++line) {
@@ -238,12 +242,7 @@ void BM_ReferenceInsertEntries(benchmark::State& aState)
     }
     aState.SetItemsProcessed(aState.iterations() * Lines);
 }
-BENCHMARK(BM_ReferenceInsertEntries)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("over_existing")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_ReferenceInsertEntries)->Apply(OverExistingArgs);
 
 // Sets a flag at the first paint of a competitors grid's rows (watched on the application, so a
 // paint during the command itself counts too).
