@@ -1,7 +1,8 @@
 // Entries figures. BM_EntryImport: an entry file of 10,000 lines (3 stages, 300 clubs of 30
 // countries, 60 classes) imported into an empty competition, and over the same 10,000 with
-// "Delete existing runners"; target under 2 s each. BM_CompetitorsWindowFirstPaint: the command
-// that opens the competitors window until its grid first paints, offscreen, on the benchmark
+// "Delete existing runners"; the target is at most 1.5 times BM_ReferenceInsertEntries of the same
+// argument (wall time): the same rows written with no program logic. BM_CompetitorsWindowFirstPaint: the
+// command that opens the competitors window until its grid first paints, offscreen, on the benchmark
 // competition (10,000 competitors) with three custom fields; target under 500 ms. Lines and
 // competitors per second are items per second.
 #include "BenchMain.h"
@@ -24,7 +25,10 @@
 #include <QElapsedTimer>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <functional>
+#include <tuple>
 
 namespace {
 
@@ -62,6 +66,12 @@ void Exec(const QString& aSql)
     query->OwnTransaction().Commit();
 }
 
+// The import and its reference run into an empty competition (0) and over existing runners (1).
+void OverExistingArgs(benchmark::internal::Benchmark* aBenchmark)
+{
+    aBenchmark->Arg(0)->Arg(1)->ArgName("over_existing")->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
 void BM_EntryImport(benchmark::State& aState)
 {
     const bool overExisting = aState.range(0) != 0;
@@ -92,12 +102,147 @@ void BM_EntryImport(benchmark::State& aState)
     }
     aState.SetItemsProcessed(aState.iterations() * Lines);
 }
-BENCHMARK(BM_EntryImport)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("over_existing")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_EntryImport)->Apply(OverExistingArgs);
+
+// The parameter values of the import's competitor statement (qrvCompetitor::GetInsertQuery) for
+// line aLine of EntryFile, club and class given: what the import binds, made beforehand.
+Variant CompetitorValue(const QString& aParam, int aLine, int aClubID, int aClassID)
+{
+    const QString name = aParam.toLower();
+    const auto stageOf = [&](const QString& aPrefix) {
+        return name.startsWith(aPrefix) ? name.mid(aPrefix.size()).toInt() : 0;
+    };
+    if (name == QStringLiteral("firstname"))
+        return QStringLiteral("First%1").arg(aLine);
+    if (name == QStringLiteral("lastname"))
+        return QStringLiteral("Last%1").arg(aLine);
+    if (name == QStringLiteral("clubid"))
+        return aClubID;
+    if (name == QStringLiteral("categoryid"))
+        return aClassID;
+    if (name == QStringLiteral("startnumber"))
+        return aLine + 1;
+    if (name == QStringLiteral("nationalid"))
+        return QString(QLatin1String(""));
+    if (const int stage = stageOf(QStringLiteral("chip")); stage > 0)
+        return 100000 + aLine;
+    if (const int stage = stageOf(QStringLiteral("starttimeblock")); stage > 0)
+        return stage <= ImportStages && aLine % 7 != 0 ? Variant(aLine % 7) : Variant::Null();
+    if (stageOf(QStringLiteral("finishtype")) > 0 || stageOf(QStringLiteral("notclassified")) > 0)
+        return 0;
+    if (stageOf(QStringLiteral("starttimetype")) > 0 || stageOf(QStringLiteral("isrunning")) > 0)
+        return 1;
+    if (name == QStringLiteral("isvacant") || name == QStringLiteral("startfeetype")
+        || name == QStringLiteral("chiprented") || name == QStringLiteral("chipreturned"))
+        return 0;
+    return Variant::Null();
+}
+
+// The reference for BM_EntryImport: the same countries, clubs, classes and competitors (or, over
+// existing runners, the deletion and the competitors) written through our Firebird layer in one
+// transaction on a connection of its own, one prepared statement a table, the values made
+// beforehand: no file, no look-ups, no objects. BM_EntryImport over this is what the import adds.
+void BM_ReferenceInsertEntries(benchmark::State& aState)
+{
+    const bool overExisting = aState.range(0) != 0;
+    TempCompetitionDatabase database;
+    Exec(QStringLiteral("insert into qrvCompetition (ID, CompetitionName, NumberOfStages, DBVersion) values "
+                        "(1, 'Bench', 3, 406)"));
+    const QString competitorSql = qrvCompetitor::GetInsertQuery();
+    std::vector<QString> params;
+    {
+        TFbQuery parsed;
+        parsed.SetSQL(competitorSql);
+        for (int i = 0; i < parsed.ParamCount(); ++i)
+            params.push_back(parsed.Param(i).Name());
+    }
+
+    const auto insert = [&](bool aWithSmallTables) {
+        auto query = TIBCQueryWithTransaction::CreateWithTransaction(
+            false, CompetitionDatabase->DBName(), *CompetitionDatabase);
+        if (!aWithSmallTables) {
+            query->SetSQL(QStringLiteral("delete from qrvCompetitor"));
+            query->ExecSQL();
+        }
+        std::vector<int> countries, clubs, classes;
+        // Each small table's rows in file order (a new import) or its IDs as they are (over existing).
+        const auto ids = [&](const QString& aTable, const QString& aSql, int aCount, std::vector<int>& aIDs,
+                             const std::function<void(int)>& aBind) {
+            if (!aWithSmallTables) {
+                query->SetSQL(QStringLiteral("select ID from ") + aTable + QStringLiteral(" order by ID"));
+                for (query->Open(); !query->Eof(); query->Next())
+                    aIDs.push_back(query->Field(0).AsInteger());
+                query->Close();
+                return;
+            }
+            query->SetSQL(aSql);
+            for (int i = 0; i < aCount; ++i) {
+                aBind(i);
+                query->ExecSQL();
+                aIDs.push_back(query->ParamByName(QStringLiteral("RET_ID")).AsInteger());
+            }
+        };
+        ids(QStringLiteral("qrvCountry"),
+            QStringLiteral("insert into qrvCountry (LongName, ShortName) values (:L, :S) returning ID"),
+            BenchCompetition::Countries, countries, [&](int i) {
+                query->Param(0).SetValue(QStringLiteral("Country %1").arg(i));
+                query->Param(1).SetValue(QStringLiteral("C%1").arg(i));
+            });
+        ids(QStringLiteral("qrvClub"),
+            QStringLiteral(
+                "insert into qrvClub (LongName, ShortName, CountryID, StartFeeType) values (:L, :S, "
+                ":C, 0) returning ID"),
+            BenchCompetition::Clubs, clubs, [&](int i) {
+                query->Param(0).SetValue(QStringLiteral("Club %1").arg(i));
+                query->Param(1).SetValue(QStringLiteral("K%1").arg(i));
+                query->Param(2).SetValue(countries[std::size_t(i % BenchCompetition::Countries)]);
+            });
+        ids(QStringLiteral("qrvCategory"),
+            QStringLiteral("insert into qrvCategory (CategoryName) values (:N) returning ID"),
+            BenchCompetition::Classes, classes,
+            [&](int i) { query->Param(0).SetValue(QStringLiteral("Class %1").arg(i)); });
+        return std::tuple(std::move(query), std::move(clubs), std::move(classes));
+    };
+    if (overExisting) {
+        auto [query, clubs, classes] = insert(true);
+        query->OwnTransaction().Commit();
+    }
+    // The values, made outside the timing as the first import would have them.
+    std::vector<std::vector<Variant>> rows;
+    rows.reserve(Lines);
+    for (int line = 0; line < Lines; ++line) {
+        std::vector<Variant>& row = rows.emplace_back();
+        for (const QString& param : params)
+            row.push_back(CompetitorValue(
+                param, line, line % BenchCompetition::Clubs, line % BenchCompetition::Classes));
+    }
+
+    for (auto _ : aState) {
+        if (!overExisting) {
+            aState.PauseTiming();
+            for (const char* table : { "qrvCompetitor", "qrvClub", "qrvCategory", "qrvCountry" })
+                Exec(QStringLiteral("delete from ") + QString::fromLatin1(table));
+            aState.ResumeTiming();
+        }
+        auto [query, clubs, classes] = insert(!overExisting);
+        query->SetSQL(competitorSql);
+        const std::size_t clubParam
+            = std::find(params.begin(), params.end(), QStringLiteral("ClubID")) - params.begin();
+        const std::size_t classParam
+            = std::find(params.begin(), params.end(), QStringLiteral("CategoryID")) - params.begin();
+        for (int line = 0; line < Lines; ++line) {
+            const std::vector<Variant>& row = rows[std::size_t(line)];
+            for (std::size_t i = 0; i < row.size(); ++i)
+                query->Param(int(i)).SetValue(row[i]);
+            query->Param(int(clubParam)).SetValue(clubs[std::size_t(line % BenchCompetition::Clubs)]);
+            query->Param(int(classParam)).SetValue(classes[std::size_t(line % BenchCompetition::Classes)]);
+            query->ExecSQL();
+        }
+        query->OwnTransaction().Commit();
+    }
+    aState.SetItemsProcessed(aState.iterations() * Lines);
+}
+BENCHMARK(BM_ReferenceInsertEntries)->Apply(OverExistingArgs);
 
 // Sets a flag at the first paint of a competitors grid's rows (watched on the application, so a
 // paint during the command itself counts too).

@@ -2,9 +2,11 @@
 // 5 stages, 25 punches a stage): the official overall results after stage 5 and the split times of
 // stage 5 generated into a list table from rows already read, and the place tables against the
 // entity ranking they replace. Reading the rows (and for the split times the punches) is measured
-// apart. Items are competitors.
+// apart, each beside its reference (BM_ReferenceFetch…: the same rows fetched bare); the target of
+// each read is at most 1.5 times its reference. Items are competitors.
 #include "BenchMain.h"
 #include "core/model/ClassPlaces.h"
+#include "output/lists/ListDataSets.h"
 #include "output/lists/ListGeneration.h"
 #include "output/lists/Report.h"
 #include "support/BenchCompetitionBuilder.h"
@@ -102,6 +104,78 @@ void BM_ReadSplitTimes(benchmark::State& state)
     Reading(state, rtSplitTimes);
 }
 BENCHMARK(BM_ReadSplitTimes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The references of the two reads: the same rows fetched through our Firebird layer, one prepared
+// statement a table, every field value read and nothing built. The list rows are those of the
+// list's statement (its filter, no order) with the columns the read selects: the view's columns of
+// stages 1..5 and the stage's course.
+QString ListRowsSql(TReportType aType)
+{
+    const TCompetitorsDataSetParts parts = GetCompetitorsDataSetParts(WorkingCopy(aType), Stages);
+    QString select = QStringLiteral(
+        "select qrvListsView.CompetitorID, StartNumber, CategoryName, FirstName, LastName, CountryLongName, "
+        "CountryShortName, ClubLongName, ClubShortName, CategoryID, ClubID, IsVacant");
+    for (const char* family : { "ChipNumber", "StartTime", "FinishTime", "FinishType", "NotClassified",
+             "CompetitionTime", "CourseID", "IsRunning", "ResultIsRemote" })
+        for (int stage = 1; stage <= Stages; ++stage)
+            select += QStringLiteral(", qrvListsView.") + QLatin1String(family) + QString::number(stage);
+    select += QStringLiteral(", CourseName, CourseID%1 as CourseID").arg(Stages);
+    return select + parts.From + parts.Where;
+}
+
+// Every field of every row of aSql; the number of rows.
+std::int64_t FetchRows(TFbQuery& aQuery, const QString& aSql)
+{
+    aQuery.SetSQL(aSql);
+    std::int64_t rows = 0;
+    std::size_t characters = 0;
+    for (aQuery.Open(); !aQuery.Eof(); aQuery.Next()) {
+        for (int i = 0; i < aQuery.FieldCount(); ++i)
+            characters += std::size_t(aQuery.Field(i).AsVariant().isEmpty() ? 0 : 1);
+        ++rows;
+    }
+    aQuery.Close();
+    benchmark::DoNotOptimize(characters);
+    return rows;
+}
+
+void FetchingReference(benchmark::State& state, const QStringList& aStatements)
+{
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        TFbQuery query;
+        query.SetConnection(&TheCompetition->Connection());
+        rows = 0;
+        for (const QString& sql : aStatements)
+            rows += FetchRows(query, sql);
+        TheCompetition->Connection().DefaultTransaction()->Commit();
+    }
+    state.counters["rows"] = double(rows);
+}
+
+// BM_ReadOverallResults's rows: the list rows, the classes, the courses and the competition row.
+void BM_ReferenceFetchOverallResultRows(benchmark::State& state)
+{
+    FetchingReference(state,
+        { ListRowsSql(rtAllStagesResultsOfficial), QStringLiteral("select * from qrvCategory"),
+            QStringLiteral("select * from qrvCourse"), QStringLiteral("select * from qrvCompetition") });
+}
+BENCHMARK(BM_ReferenceFetchOverallResultRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// BM_ReadSplitTimes's rows: those, and the listed competitors' readouts of stage 5 and their punches.
+void BM_ReferenceFetchSplitTimeRows(benchmark::State& state)
+{
+    const QString listed = QStringLiteral(" join qrvCompetitor c on %1 = c.PunchID%2 where c.IsVacant = 0 and "
+                                          "c.FinishType%2 <> 0 and c.FinishType%2 <> 4");
+    FetchingReference(state,
+        { ListRowsSql(rtSplitTimes), QStringLiteral("select * from qrvCategory"),
+            QStringLiteral("select * from qrvCourse"), QStringLiteral("select * from qrvCompetition"),
+            QStringLiteral("select r.ID, r.FinishTime, r.CardType from qrvSICardReadout r")
+                + listed.arg(QStringLiteral("r.ID")).arg(Stages),
+            QStringLiteral("select p.ReadoutID, p.ID, p.Code, p.PunchTime from qrvSIPunches p")
+                + listed.arg(QStringLiteral("p.ReadoutID")).arg(Stages) });
+}
+BENCHMARK(BM_ReferenceFetchSplitTimeRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Official overall results after stage 5: five stage times with their places, the overall time,
 // place and time behind, grouped by class.

@@ -2,9 +2,10 @@
 // readouts, stage-1 readouts written for the first 1,000 competitors.
 // - Result sheets: 1,000 labels of a 12-box result-sheet design (competition, name, class, club,
 //   start number, chip, time, place, split times, the time printed, a caption and a 400 x 300
-//   picture) laid out from a loaded label job, readouts read, and written to PDF. Items are pages;
-//   the target is under 1 s an iteration. The snapshot's load (every competitor of the printed
-//   classes, for the places) is shown apart as snapshot_load_ms.
+//   picture): the job's snapshot loaded (the printed competitors' classes, then every competitor
+//   of them, for the places), laid out, readouts read, and written to PDF. Items are pages; the
+//   target is under 1.5 s an iteration, the load included. Its three parts are shown as
+//   snapshot_load_ms, layout_ms and pdf_ms.
 // - Report: the start list with fees by class of bench_report_model (10,000 competitors in 60
 //   classes) laid out from its evaluation and written to PDF. Items are pages; no target.
 // - List: the official overall results after stage 5 (10,000 competitors in 60 classes), its table
@@ -74,17 +75,14 @@ void BM_ResultSheetsToPdf(benchmark::State& state)
     double layoutMs = 0;
     double pdfMs = 0;
     for (auto _ : state) {
-        // A fresh job each time, so that its readouts are read again inside the timed part (the
-        // split-time cells read them when first laid out); the snapshot's load is shown apart.
-        state.PauseTiming();
-        QElapsedTimer loading;
-        loading.start();
-        TLabelJob job(*design, 1);
-        job.Load(TheCompetition->Manager(), TheCompetition->Connection());
-        loadMs = double(loading.nsecsElapsed()) / 1e6;
-        state.ResumeTiming();
+        // A fresh job each time, so that its snapshot and readouts are read again (the split-time
+        // cells read them when first laid out).
         QElapsedTimer phase;
         phase.start();
+        TLabelJob job(*design, 1);
+        job.Load(TheCompetition->Manager(), TheCompetition->Connection());
+        loadMs = double(phase.nsecsElapsed()) / 1e6;
+        phase.restart();
         const TPageDocument document = LayoutLabels(*design, job, QStringLiteral("Result sheets"));
         layoutMs = double(phase.nsecsElapsed()) / 1e6;
         phase.restart();
@@ -97,8 +95,8 @@ void BM_ResultSheetsToPdf(benchmark::State& state)
         bytes = pdf.size();
     }
     state.counters["pdf_kib"] = double(bytes) / 1024.0;
-    state.counters["snapshot_load_ms"] = loadMs; // not timed: the classes' whole fields for the places
-    // The last iteration's two timed parts.
+    // The last iteration's three parts.
+    state.counters["snapshot_load_ms"] = loadMs;
     state.counters["layout_ms"] = layoutMs;
     state.counters["pdf_ms"] = pdfMs;
     state.SetItemsProcessed(pages);

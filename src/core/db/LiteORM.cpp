@@ -360,6 +360,8 @@ TPersistentRowReader::TPersistentRowReader(
         const int index = aQuery.FieldIndex(field.Name);
         if (index >= 0)
             fColumns.emplace_back(&field, index);
+        else
+            fReadsEveryField = false;
     }
 }
 

@@ -302,9 +302,12 @@ public:
         const TPersistentClass& aClass, const TFbQuery& aQuery, const QStringList& aSkip = {});
     // Reads aQuery's current row; aObject is of aClass or a class derived from it.
     void Read(TLitePersistentObject& aObject, const TFbQuery& aQuery) const;
+    // The statement selects every field that the reader reads (none left as it is).
+    bool ReadsEveryField() const { return fReadsEveryField; }
 
 private:
     std::vector<std::pair<const TPersistentField*, int>> fColumns;
+    bool fReadsEveryField = true;
 };
 
 // Turns query rows into entity objects. Loads never commit.

@@ -11,21 +11,35 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <span>
 #include <unordered_map>
 #include <vector>
 
-// A stored readout as the punch load reads it: its card type and finish, and its punches in the
-// order they were stored.
+// The stored readouts that a punch load reads, sorted by ID: each with its card type and finish,
+// and its punches (in the order they were stored) as a range of one list that holds the punches of
+// them all.
 struct TStoredReadout
 {
     Variant CardType = Variant::Null();
     Variant FinishTime = Variant::Null();
-    std::vector<TStoredPunch> Punches;
-    int Uses = 0; // competitor stages still to evaluate with it
+    std::size_t FirstPunch = 0;
+    std::size_t PunchCount = 0;
 };
-using TStoredReadouts = std::unordered_map<int, TStoredReadout>;
+struct TStoredReadouts
+{
+    std::vector<int> IDs; // ascending
+    std::vector<TStoredReadout> Readouts; // one for each of IDs
+    std::vector<TStoredPunch> Punches;
+
+    // Null when the readout was not read.
+    const TStoredReadout* Find(int aID) const;
+    std::span<const TStoredPunch> PunchesOf(const TStoredReadout& aReadout) const
+    {
+        return std::span<const TStoredPunch>(Punches).subspan(aReadout.FirstPunch, aReadout.PunchCount);
+    }
+};
 
 // One competitor's stage to evaluate from its stored readout.
 struct TStageCardToLoad
@@ -42,27 +56,34 @@ struct TStageCardToLoad
 
 // Reads the stored readouts that aCards name, then their punches, once for all stages, through
 // aQuery (on its transaction). Readouts that do not exist are left with Null card type and finish.
+// A few readouts are read in one "in" list, a minority of the table one by one; otherwise the punch
+// table is read whole, in its stored order, and the wanted punches kept.
 // Database errors pass to the caller.
 TStoredReadouts ReadStoredReadouts(TFbQuery& aQuery, std::span<const TStageCardToLoad> aCards);
 
 // Evaluates every card of aCards from its readout in aReadouts (an empty card on a 24-hour clock
 // when there is none) and replaces the competitor's records of the stage. A card without a start
-// time or of a stage without a first start leaves the competitor's records as they are. A
-// readout's punches are moved out of aReadouts with the last card that uses it.
-void FillStagePunchRecords(std::span<const TStageCardToLoad> aCards, TStoredReadouts& aReadouts,
+// time or of a stage without a first start leaves the competitor's records as they are. Each
+// competitor's cards stand together in aCards: many cards are shared out among threads by competitor.
+void FillStagePunchRecords(std::span<const TStageCardToLoad> aCards, const TStoredReadouts& aReadouts,
     bool aProcessPunchesToResembleCourse, const TCardEvaluationContext& aContext);
+
+// Replaces the competitor's records of aStage (1..10) by aRecords, held in one block that every
+// record's pointer shares.
+void SetStagePunchRecords(TBaseCompetitor& aCompetitor, int aStage, std::vector<TPunchRecord>&& aRecords);
 
 // The competitors' rows that the punch load needs (ID, CategoryID and the StartTime, CourseID and
 // PunchID columns of aFirstStage..aLastStage) of every competitor, or only those of aIDs (read in
-// "in" lists of at most 1,000 IDs), in competitor-ID order. aQuery stands on no row afterwards.
+// "in" lists of at most 1,000 IDs), in competitor-ID order, each given to aForEachRow (the row is
+// valid during the call only). aQuery stands on no row afterwards.
 struct TCompetitorStageColumns
 {
     int ID = 0;
     Variant CategoryID;
     std::array<Variant, MaxStages> StartTime, CourseID, PunchID;
 };
-std::vector<TCompetitorStageColumns> LoadCompetitorStageColumns(
-    TFbQuery& aQuery, int aFirstStage, int aLastStage, std::span<const int> aIDs = {});
+void ReadCompetitorStageColumns(TFbQuery& aQuery, int aFirstStage, int aLastStage, std::span<const int> aIDs,
+    const std::function<void(const TCompetitorStageColumns&)>& aForEachRow);
 
 // A course's entries: Control1, Control2, ... up to the first Null one.
 TCourseEntries GetCourseEntries(const qrvCourse& aCourse);
@@ -107,11 +128,10 @@ void LoadCompetitorsPunches(TFbQuery& aQuery, const TCardEvaluationContext& aCon
     if (firstStage > lastStage)
         return;
     std::vector<TStageCardToLoad> cards;
-    for (const TCompetitorStageColumns& row :
-        LoadCompetitorStageColumns(aQuery, firstStage, lastStage, aIDsToLoad)) {
+    ReadCompetitorStageColumns(aQuery, firstStage, lastStage, aIDsToLoad, [&](const TCompetitorStageColumns& row) {
         TBaseCompetitor* competitor = competitors.value(row.ID);
         if (!competitor)
-            continue;
+            return;
         for (int stage = firstStage; stage <= lastStage; ++stage) {
             TStageCardToLoad& card = cards.emplace_back();
             card.Competitor = competitor;
@@ -132,7 +152,7 @@ void LoadCompetitorsPunches(TFbQuery& aQuery, const TCardEvaluationContext& aCon
                 }
             }
         }
-    }
+    });
     TStoredReadouts readouts = ReadStoredReadouts(aQuery, cards);
     FillStagePunchRecords(cards, readouts, aProcessPunchesToResembleCourse, aContext);
 }

@@ -6,6 +6,7 @@
 #include "core/evaluation/PunchRecordFixer.h"
 
 #include <optional>
+#include <span>
 #include <vector>
 
 // A competitor's stored readout of one stage as the database delivers it, for the split-time
@@ -30,6 +31,10 @@ struct TStoredCardOfStage
 // records for the stage.
 std::optional<TPunchRecordFixer> ProcessStoredCard(const TStoredCardOfStage& aCard, const Variant& aStartTime,
     int aStage, const TCardEvaluationContext& aContext);
+// The same from the card's parts, its punches held anywhere.
+std::optional<TPunchRecordFixer> ProcessStoredCard(const Variant& aCardType, const Variant& aFinishTime,
+    std::span<const TStoredPunch> aPunches, const Variant& aStartTime, int aStage,
+    const TCardEvaluationContext& aContext);
 
 // A competitor's stored readout of one stage with what evaluating it needs of the competitor.
 struct TCompetitorStoredCard
@@ -55,3 +60,6 @@ struct TStagePunchRecords
 std::optional<TStagePunchRecords> EvaluateStoredCard(const TCompetitorStoredCard& aCard, int aStage,
     bool aProcessPunchesToResembleCourse, const TCourseEntries* aCourse,
     const TCardEvaluationContext& aContext);
+// The same from what a processed card gives (see ProcessStoredCard).
+std::optional<TStagePunchRecords> EvaluateStoredCard(std::optional<TPunchRecordFixer> aFixer,
+    bool aProcessPunchesToResembleCourse, const TCourseEntries* aCourse);

@@ -85,12 +85,15 @@ QString TFbField::AsString() const
 
 int TFbField::AsInteger() const
 {
-    const Variant value = AsVariant();
-    return value.isEmpty() ? 0 : value.toInt();
+    return int(AsLargeInt());
 }
 
 std::int64_t TFbField::AsLargeInt() const
 {
+    // Whole-number columns straight from the row: row loops read millions of them.
+    std::int64_t whole = 0;
+    if (fQuery->ColumnWholeNumber(fIndex, whole))
+        return whole;
     const Variant value = AsVariant();
     return value.isEmpty() ? 0 : value.toInt64();
 }
@@ -634,6 +637,31 @@ TFbField TFbQuery::FieldByName(const QString& aName) const
     if (index < 0)
         throw EFirebirdError(QStringLiteral("Field '%1' not found").arg(aName));
     return TFbField(*this, index);
+}
+
+bool TFbQuery::ColumnWholeNumber(int aIndex, std::int64_t& aValue) const
+{
+    if (ColumnIsNull(aIndex)) {
+        aValue = 0;
+        return true;
+    }
+    const Column& column = fColumns[std::size_t(aIndex)];
+    if (column.Scale != 0)
+        return false;
+    const unsigned char* buffer = fOutBuffer.data();
+    switch (column.Type) {
+    case SQL_SHORT:
+        aValue = ReadAs<ISC_SHORT>(buffer, column.Offset);
+        return true;
+    case SQL_LONG:
+        aValue = ReadAs<ISC_LONG>(buffer, column.Offset);
+        return true;
+    case SQL_INT64:
+        aValue = ReadAs<ISC_INT64>(buffer, column.Offset);
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool TFbQuery::ColumnIsNull(int aIndex) const

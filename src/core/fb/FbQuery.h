@@ -172,6 +172,8 @@ private:
     void DescribeColumns();
     Variant ColumnValue(int aIndex) const;
     bool ColumnIsNull(int aIndex) const;
+    // A NULL (as 0) or a whole number of an integer column without scale; false for other columns.
+    bool ColumnWholeNumber(int aIndex, std::int64_t& aValue) const;
     void StoreReturnedValues();
 
     TFbConnection* fConnection = nullptr;

@@ -6,6 +6,7 @@
 #include "core/model/CompetitorsStatement.h"
 
 #include <QLocale>
+#include <QSet>
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
@@ -87,6 +88,29 @@ template <class T, class F> int CompareLinked(const T* aObject1, const T* aObjec
     if (!aObject2)
         return 1;
     return aCompare(*aObject1, *aObject2);
+}
+
+// The "Fee" + ID column of each custom field whose fee applies, as TCompetitorForLoad reads them (a
+// missing one raises).
+std::vector<std::pair<int, int>> FeeColumns(
+    const TFbQuery& aQuery, const std::vector<std::unique_ptr<qrvCustomField>>* aCustomFields)
+{
+    std::vector<std::pair<int, int>> columns;
+    if (!aCustomFields)
+        return columns;
+    for (const auto& field : *aCustomFields)
+        if (field && field->ApplyFee != 0)
+            columns.emplace_back(
+                field->ID, aQuery.FieldByName(QStringLiteral("Fee") + QString::number(field->ID)).Index());
+    return columns;
+}
+
+// Adds aID to aSet; false when it was there already.
+bool Insert(QSet<int>& aSet, int aID)
+{
+    const qsizetype before = aSet.size();
+    aSet.insert(aID);
+    return aSet.size() != before;
 }
 
 template <class T>
@@ -266,19 +290,67 @@ void TCompetition::LoadCompetitorsList(
     std::unique_ptr<TFbQuery> query = LoadCompetitorsOnGivenConnection
         ? aDatabase.GetFirebirdQueryObject(&aConnection, false, false)
         : aDatabase.GetFirebirdQueryObject(nullptr, true, true);
-    query->SetSQL(BuildCompetitorsStatement(filter, feesSQL));
-    query->Open();
     ListOfCompetitors.clear();
-    while (!query->Eof()) {
-        auto competitor = std::make_unique<TCompetitorForLoad>(customFields);
-        competitor->SetFirebirdManager(&aDatabase);
-        competitor->SetConnection(&aConnection);
-        competitor->IsLoaded = true;
-        competitor->LoadFromQuery(*query);
-        ListOfCompetitors.push_back(std::move(competitor));
-        query->Next();
+
+    if (LoadClassesOfIDs && !fIDsToLoad.isEmpty() && CompetitorsQueryString.isEmpty()) {
+        // The listed competitors' classes, then every competitor of them and the listed ones
+        // without a class: indexed reads, however long the list.
+        QSet<int> categories;
+        QList<int> withoutClass;
+        for (const QString& sql : BuildClassesOfCompetitorsStatements(
+                 std::span<const int>(fIDsToLoad.constData(), std::size_t(fIDsToLoad.size())))) {
+            query->SetSQL(sql);
+            for (query->Open(); !query->Eof(); query->Next()) {
+                const TFbField category = query->Field(1);
+                if (category.IsNull())
+                    withoutClass.append(query->Field(0).AsInteger());
+                else
+                    categories.insert(category.AsInteger());
+            }
+            query->Close();
+        }
+        if (categories.isEmpty() && withoutClass.isEmpty())
+            return;
+        filter.CategoryIDsToLoad = QList<int>(categories.cbegin(), categories.cend());
+        std::sort(filter.CategoryIDsToLoad.begin(), filter.CategoryIDsToLoad.end());
+        filter.IDsToLoad = withoutClass;
     }
-    query->Close();
+
+    const std::vector<QString> statements = BuildCompetitorsStatements(filter, feesSQL);
+    // Pieces of one long ID list may overlap (the classes and the listed competitors): each
+    // competitor once.
+    QSet<int> read;
+    for (const QString& sql : statements) {
+        if (TopCompetitorsToLoad != -1 && std::ssize(ListOfCompetitors) >= TopCompetitorsToLoad)
+            break;
+        query->SetSQL(sql);
+        query->Open();
+        // Each column is looked up once for all rows; a statement of the caller's that lacks a
+        // column goes row by row, so that the missing column raises as it always did.
+        const TPersistentRowReader reader(TCompetitorForLoad::StaticClass(), *query);
+        std::optional<std::vector<std::pair<int, int>>> feeColumns; // custom field ID, column
+        for (; !query->Eof(); query->Next()) {
+            if (TopCompetitorsToLoad != -1 && std::ssize(ListOfCompetitors) >= TopCompetitorsToLoad)
+                break;
+            auto competitor = std::make_unique<TCompetitorForLoad>(customFields);
+            competitor->SetFirebirdManager(&aDatabase);
+            competitor->SetConnection(&aConnection);
+            competitor->IsLoaded = true;
+            if (reader.ReadsEveryField()) {
+                reader.Read(*competitor, *query);
+                if (!feeColumns)
+                    feeColumns = FeeColumns(*query, customFields);
+                for (const auto& [field, column] : *feeColumns)
+                    competitor->CustomFieldFees.insert(field, query->Field(column).AsVariant());
+            } else {
+                competitor->LoadFromQuery(*query);
+            }
+            if (statements.size() > 1 && !Insert(read, competitor->ID))
+                continue;
+            ListOfCompetitors.push_back(std::move(competitor));
+        }
+        query->Close();
+    }
 }
 
 // --- Look-ups

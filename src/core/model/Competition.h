@@ -43,6 +43,9 @@ public:
     // Only the competitors of these clubs. Raises std::logic_error when competitor IDs are set.
     void SetClubIDsToLoad(const QList<int>& aClubIDs);
     const QList<int>& ClubIDsToLoad() const { return fClubIDsToLoad; }
+    // With IDs to load: every competitor of their classes as well (places count the whole class).
+    // Their classes are read first, then those classes' competitors.
+    bool LoadClassesOfIDs = false;
     // The filters as the statements carry them: "5,7", empty for no filter.
     QString ListOfIDsToLoad() const;
     QString ListOfClubIDsToLoad() const;

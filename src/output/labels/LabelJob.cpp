@@ -2,7 +2,6 @@
 
 #include "core/base/Exceptions.h"
 #include "core/base/biLogger.h"
-#include "core/db/CompetitorStatements.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "core/model/Competition.h"
 #include "output/expr/ExpressionIdentifiers.h"
@@ -189,16 +188,10 @@ void TLabelJob::Load(TFirebirdManager& aDatabase, TFbConnection& aConnection)
     if (competitors && byID) {
         if (fDesign.ListOfIDsToPrint.isEmpty()) {
             loadCompetitors = false; // nobody to print
-        } else if (needAll) {
-            // Places count the whole class: read every competitor of the printed classes. The IDs
-            // are integers formatted here.
-            const QString ids = FormatIDList(fDesign.ListOfIDsToPrint);
-            snapshot.CompetitorsQueryString = QStringLiteral("select * from qrvCompetitor where (ID in (")
-                + ids
-                + QStringLiteral(") or CategoryID in (select CategoryID from qrvCompetitor where ID in (")
-                + ids + QStringLiteral(")))")
-                + (fDesign.PrintVacants ? QString() : QStringLiteral(" and IsVacant=0"));
         } else {
+            // Places count the whole class: the printed competitors' classes are read first, then
+            // every competitor of them (indexed reads, however many sheets).
+            snapshot.LoadClassesOfIDs = needAll;
             snapshot.SetIDsToLoad(fDesign.ListOfIDsToPrint);
         }
     }

@@ -5,6 +5,7 @@
 
 #include <QCollator>
 #include <QCollatorSortKey>
+#include <QHash>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -240,8 +241,9 @@ void TGridRowModel::MergeFromQuery(TFbQuery& aQuery, const QString& aKeyField)
         // This row's texts and the sort ranks are made anew when next needed.
         for (std::size_t c = 0; c < fColumns.size(); ++c) {
             auto& blocks = fShownTexts[c];
-            if (std::size_t(row / BlockRows) < blocks.size() && !blocks[std::size_t(row / BlockRows)].empty())
-                blocks[std::size_t(row / BlockRows)][std::size_t(row % BlockRows)].reset();
+            const auto block = std::size_t(row / ShownTextBlockRows);
+            if (block < blocks.size() && !blocks[block].empty())
+                blocks[block][std::size_t(row % ShownTextBlockRows)].reset();
             fRanks[c].clear();
         }
         emit dataChanged(index(row, 0), index(row, std::max(0, columnCount() - 1)));
@@ -309,11 +311,11 @@ QString TGridRowModel::ShownText(int aRow, int aColumn) const
         return {};
     auto& blocks = fShownTexts[std::size_t(aColumn)];
     if (blocks.empty())
-        blocks.resize(std::size_t((fRowCount + BlockRows - 1) / BlockRows));
-    auto& block = blocks[std::size_t(aRow / BlockRows)];
+        blocks.resize(std::size_t((fRowCount + ShownTextBlockRows - 1) / ShownTextBlockRows));
+    auto& block = blocks[std::size_t(aRow / ShownTextBlockRows)];
     if (block.empty())
-        block.resize(std::size_t(BlockRows));
-    auto& text = block[std::size_t(aRow % BlockRows)];
+        block.resize(std::size_t(ShownTextBlockRows));
+    auto& text = block[std::size_t(aRow % ShownTextBlockRows)];
     if (!text)
         text = MakeShownText(aRow, aColumn);
     return *text;
@@ -357,7 +359,7 @@ struct TSortEntry
     std::int64_t Integer = 0;
     double Float = 0;
     qint64 Msecs = 0;
-    int Text = -1; // index into the collation keys
+    int Text = -1; // the text's place in collation order
 };
 
 int CompareNumbers(const TSortEntry& a, const TSortEntry& b)
@@ -390,7 +392,18 @@ const std::vector<int>& TGridRowModel::SortRanks(int aColumn) const
     QCollator collator(QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale());
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(false);
+    // A collation key for each distinct text only: names, clubs and classes repeat down a column.
     std::vector<QCollatorSortKey> keys;
+    QHash<QString, int> keyOfText;
+    const auto textKey = [&](const QString& aText) {
+        const auto found = keyOfText.constFind(aText);
+        if (found != keyOfText.cend())
+            return *found;
+        const int key = int(keys.size());
+        keys.push_back(collator.sortKey(aText));
+        keyOfText.insert(aText, key);
+        return key;
+    };
     std::vector<TSortEntry> entries(static_cast<std::size_t>(fRowCount));
     for (int row = 0; row < fRowCount; ++row) {
         TSortEntry& entry = entries[std::size_t(row)];
@@ -399,8 +412,7 @@ const std::vector<int>& TGridRowModel::SortRanks(int aColumn) const
             continue;
         if (byText) {
             entry.Kind = 3;
-            entry.Text = int(keys.size());
-            keys.push_back(collator.sortKey(ShownText(row, aColumn)));
+            entry.Text = textKey(ShownText(row, aColumn));
             continue;
         }
         switch (value.type()) {
@@ -419,11 +431,28 @@ const std::vector<int>& TGridRowModel::SortRanks(int aColumn) const
             break;
         default:
             entry.Kind = 3;
-            entry.Text = int(keys.size());
-            keys.push_back(collator.sortKey(value.toString()));
+            entry.Text = textKey(value.toString());
             break;
         }
     }
+    // The texts in collation order once; rows then compare their texts' places (texts that collate
+    // alike share one).
+    std::vector<int> textPlace(keys.size());
+    {
+        std::vector<int> byKey(keys.size());
+        std::iota(byKey.begin(), byKey.end(), 0);
+        std::sort(byKey.begin(), byKey.end(),
+            [&](int a, int b) { return keys[std::size_t(a)].compare(keys[std::size_t(b)]) < 0; });
+        int place = 0;
+        for (std::size_t i = 0; i < byKey.size(); ++i) {
+            if (i > 0 && keys[std::size_t(byKey[i - 1])].compare(keys[std::size_t(byKey[i])]) != 0)
+                ++place;
+            textPlace[std::size_t(byKey[i])] = place;
+        }
+    }
+    for (TSortEntry& entry : entries)
+        if (entry.Kind == 3)
+            entry.Text = textPlace[std::size_t(entry.Text)];
     const auto compare = [&](const TSortEntry& a, const TSortEntry& b) {
         if (a.Kind != b.Kind)
             return a.Kind < b.Kind ? -1 : 1;
@@ -432,10 +461,8 @@ const std::vector<int>& TGridRowModel::SortRanks(int aColumn) const
             return CompareNumbers(a, b);
         case 2:
             return a.Msecs < b.Msecs ? -1 : (b.Msecs < a.Msecs ? 1 : 0);
-        case 3: {
-            const int c = keys[std::size_t(a.Text)].compare(keys[std::size_t(b.Text)]);
-            return c < 0 ? -1 : (c > 0 ? 1 : 0);
-        }
+        case 3:
+            return a.Text < b.Text ? -1 : (b.Text < a.Text ? 1 : 0);
         default:
             return 0;
         }

@@ -112,8 +112,10 @@ private:
     std::vector<std::vector<TGridCellBlock>> fFields; // per field, its blocks of rows
     std::vector<TGridColumn> fColumns;
     std::vector<int> fColumnField;
-    // Per column, blocks of BlockRows shown texts, each made when first asked for: a first paint
-    // makes the texts of the rows it shows, not of all rows.
+    // Per column, blocks of ShownTextBlockRows shown texts, each made when first asked for: a first
+    // paint makes the texts of the rows it shows, not of all rows. Small blocks: the rows shown after
+    // a sort lie all over the model, each in a block of its own.
+    static constexpr int ShownTextBlockRows = 32;
     mutable std::vector<std::vector<std::vector<std::optional<QString>>>> fShownTexts;
     mutable std::vector<std::vector<int>> fRanks;
 };

@@ -8,6 +8,7 @@
 #include "core/evaluation/StoredReadout.h"
 #include "support/TempCompetitionDatabase.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -363,4 +364,50 @@ TEST_F(EvaluationDatabase, RunningStagesAndCourseStatement)
     Run(QStringLiteral("insert into qrvCustomField (FieldName, FieldType, ApplyFee) values ('a', 3, 1)"));
     Run(QStringLiteral("insert into qrvCustomField (FieldName, FieldType, ApplyFee) values ('b', 2, 0)"));
     EXPECT_EQ(GetNumberOfFeeCustomFields(query), 1);
+}
+
+// One stage of three, as a split-time list reads it: a third of the readouts, so they are read one
+// by one; punches stored apart from their readout's others come in order.
+TEST_F(EvaluationDatabase, OneStageOfManyReadoutsReadByTheirIDs)
+{
+    Run(QStringLiteral("update qrvCompetition set NumberOfStages = 3, FirstStart2 = 36000, FirstStart3 = 36000"));
+    const int course = AddCourse({ "31", "32" });
+    const int category = AddCategory(course);
+    constexpr int kRunners = 1100;
+    std::vector<int> ids;
+    std::vector<int> stageOne;
+    for (int i = 0; i < kRunners; ++i) {
+        // Stage 1's readout is stored between the other two, its second punch after the third
+        // readout's.
+        const int before = AddReadout(2, 37000, { { 31, 36100 } });
+        const int readout = AddReadout(2, 36600 + i % 100, { { 31, 36050 } });
+        const int after = AddReadout(2, 37000, { { 32, 36100 } });
+        Run(QStringLiteral("insert into qrvSIPunches (ReadoutID, Code, PunchTime) values (:r, 32, :t)"),
+            { readout, 36200 + i % 60 });
+        const int id = AddCompetitor(category, 0, readout);
+        Run(QStringLiteral("update qrvCompetitor set PunchID2 = :b, StartTime2 = 0, PunchID3 = :a, StartTime3 "
+                           "= 0 where ID = :id"),
+            { before, after, id });
+        ids.push_back(id);
+        stageOne.push_back(readout);
+    }
+    CompetitionTransaction->CommitRetaining();
+
+    TPersistentObjectLoader loader(CompetitionConnection, CompetitionDatabase);
+    auto competitors = loader.LoadCollection<qrvCompetitor>();
+    auto categories = loader.LoadCollection<qrvCategory>();
+    auto courses = loader.LoadCollection<qrvCourse>();
+    LoadCompetitorsPunches(
+        query, LoadCardEvaluationContext(query), competitors, categories, courses, true, Variant(1));
+    ASSERT_EQ(competitors.size(), std::size_t(kRunners));
+    for (const auto& competitor : competitors) {
+        const auto at = std::find(ids.begin(), ids.end(), competitor->ID) - ids.begin();
+        const auto& records = competitor->ListOfPunchRecords[0];
+        ASSERT_EQ(records.size(), 3u) << competitor->ID;
+        EXPECT_EQ(records[0]->FixedRelativeTime, 50);
+        EXPECT_EQ(records[1]->FixedRelativeTime, 200 + at % 60) << competitor->ID;
+        EXPECT_EQ(records[2]->FixedRelativeTime, 600 + at % 100) << competitor->ID;
+        EXPECT_TRUE(competitor->ListOfPunchRecords[1].empty());
+        EXPECT_TRUE(competitor->ListOfPunchRecords[2].empty());
+    }
 }

@@ -5,6 +5,8 @@
 #include "support/TestPrinters.h"
 
 #include <QLocale>
+#include <algorithm>
+#include <memory>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <thread>
@@ -475,4 +477,58 @@ TEST_F(CompetitionLoad, ManyReadoutsAreReadInOnePassInStoredOrder)
     // The first competitors keep their own readouts.
     EXPECT_EQ(c.GetCompetitorByID(Variant(100))->ListOfPunchRecords[0][1]->Code, 132);
     EXPECT_EQ(c.GetCompetitorByID(Variant(103))->ListOfPunchRecords[0][2]->FixedRelativeTime, 660);
+}
+
+// Printing by ID with places: the listed competitors' classes are read first, then every competitor
+// of them (and a listed one without a class); lists longer than one "in" list takes load whole.
+TEST_F(CompetitionLoad, ClassesOfListedCompetitorsAndListsBeyondOneStatement)
+{
+    {
+        TFbQuery insert;
+        insert.SetConnection(CompetitionConnection);
+        insert.SetSQL(QStringLiteral("insert into qrvCompetitor (ID, FirstName, LastName, CategoryID, IsVacant) "
+                                     "values (:ID, 'R', 'Runner', :Class, 0)"));
+        for (int id = 1000; id < 3200; ++id) {
+            insert.ParamByName(QStringLiteral("ID")).SetValue(id);
+            insert.ParamByName(QStringLiteral("Class")).SetValue(id == 3199 ? Variant::Null() : Variant(2));
+            insert.ExecSQL();
+        }
+        CompetitionTransaction->Commit();
+    }
+    const auto load = [&](const QList<int>& aIDs, bool aClasses, bool aVacants) {
+        auto c = std::make_unique<TCompetition>();
+        c->SetIDsToLoad(aIDs);
+        c->LoadClassesOfIDs = aClasses;
+        Load(*c, { true, true, false, false, false, aVacants, false, false, false, false });
+        return c;
+    };
+    const auto sorted = [](QList<int> aIDs) {
+        std::sort(aIDs.begin(), aIDs.end());
+        return aIDs;
+    };
+
+    EXPECT_EQ(IDs(load({ 100 }, true, true)->ListOfCompetitors), QList<int>({ 100, 102, 103 }));
+    EXPECT_EQ(IDs(load({ 100 }, true, false)->ListOfCompetitors), QList<int>({ 100, 103 }));
+    EXPECT_EQ(IDs(load({ 3199, 4000 }, true, true)->ListOfCompetitors), QList<int>({ 3199 }));
+    EXPECT_TRUE(load({ 4000 }, true, true)->ListOfCompetitors.empty());
+
+    QList<int> many;
+    for (int id = 3198; id >= 1000; --id)
+        many << id;
+    const auto byID = load(many, false, true);
+    EXPECT_EQ(IDs(byID->ListOfCompetitors), sorted(many));
+    EXPECT_EQ(byID->ListOfCompetitors.front()->Category, byID->GetCategoryByID(Variant(2)));
+
+    // 2,199 listed of class 2 and one of class 1: both classes whole, the class-less one not.
+    many << 103;
+    const auto withClasses = load(many, true, true);
+    QList<int> expected = many;
+    expected << 100 << 101 << 102;
+    EXPECT_EQ(sorted(IDs(withClasses->ListOfCompetitors)), sorted(expected));
+
+    auto top = std::make_unique<TCompetition>();
+    top->SetIDsToLoad(many);
+    top->TopCompetitorsToLoad = 1500;
+    Load(*top, { true, false, false, false, false, true, false, false, false, false });
+    EXPECT_EQ(top->ListOfCompetitors.size(), 1500u);
 }

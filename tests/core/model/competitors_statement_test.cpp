@@ -39,7 +39,48 @@ TEST(CompetitorsStatement, GoldenStatements)
             fees, "select * from qrvCompetitor where CategoryID=4" },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(BuildCompetitorsStatement(c.filter, c.feesSQL), c.expected) << c.name;
+        EXPECT_EQ(BuildCompetitorsStatements(c.filter, c.feesSQL), std::vector<QString> { c.expected }) << c.name;
+}
+
+// Firebird refuses an "in" list of more than 1,500 values: longer lists go in pieces, in ascending
+// order, each ID once; classes and listed competitors share one statement while both fit.
+TEST(CompetitorsStatement, LongListsGoInPiecesOfAThousand)
+{
+    QList<int> ids;
+    for (int id = 2500; id >= 1; --id)
+        ids << id;
+    ids << 7; // listed twice
+    QString first = QStringLiteral("1");
+    for (int id = 2; id <= 1000; ++id)
+        first += u',' + QString::number(id);
+
+    const std::vector<QString> byID = BuildCompetitorsStatements({ .IDsToLoad = ids }, std::nullopt);
+    ASSERT_EQ(byID.size(), 3u);
+    EXPECT_EQ(byID[0], "select * from qrvCompetitor where ID in (" + first + ")");
+    EXPECT_TRUE(byID[1].startsWith("select * from qrvCompetitor where ID in (1001,1002,"));
+    EXPECT_TRUE(byID[2].endsWith(",2499,2500)"));
+
+    const std::vector<QString> clubs
+        = BuildCompetitorsStatements({ .ClubIDsToLoad = ids, .LoadVacants = false }, std::nullopt);
+    ASSERT_EQ(clubs.size(), 3u);
+    EXPECT_TRUE(clubs[2].startsWith("select * from qrvCompetitor where ClubID in (2001,"));
+    EXPECT_TRUE(clubs[2].endsWith(",2500) and  IsVacant=0"));
+
+    EXPECT_EQ(BuildCompetitorsStatements({ .IDsToLoad = { 9 }, .CategoryIDsToLoad = { 3, 4 } }, std::nullopt),
+        std::vector<QString> { "select * from qrvCompetitor where (CategoryID in (3,4) or ID in (9))" });
+    EXPECT_EQ(BuildCompetitorsStatements({ .CategoryIDsToLoad = { 3 }, .LoadVacants = false }, std::nullopt),
+        std::vector<QString> { "select * from qrvCompetitor where CategoryID in (3) and  IsVacant=0" });
+    const std::vector<QString> classesAndMany
+        = BuildCompetitorsStatements({ .IDsToLoad = ids, .CategoryIDsToLoad = { 3 } }, std::nullopt);
+    ASSERT_EQ(classesAndMany.size(), 4u);
+    EXPECT_EQ(classesAndMany[0], "select * from qrvCompetitor where CategoryID in (3)");
+    EXPECT_EQ(classesAndMany[1], byID[0]);
+
+    const std::vector<int> listed(ids.cbegin(), ids.cend());
+    const std::vector<QString> classesOf = BuildClassesOfCompetitorsStatements(listed);
+    ASSERT_EQ(classesOf.size(), 3u); // as given: the caller's list
+    EXPECT_TRUE(classesOf[0].startsWith("select ID, CategoryID from qrvCompetitor where ID in (2500,2499,"));
+    EXPECT_TRUE(classesOf[2].endsWith(",1,7)"));
 }
 
 TEST(CompetitorsStatement, BothIDFiltersAreRefused)
@@ -47,5 +88,5 @@ TEST(CompetitorsStatement, BothIDFiltersAreRefused)
     TCompetitorsFilter filter;
     filter.IDsToLoad = { 1 };
     filter.ClubIDsToLoad = { 2 };
-    EXPECT_THROW(BuildCompetitorsStatement(filter, std::nullopt), std::logic_error);
+    EXPECT_THROW(BuildCompetitorsStatements(filter, std::nullopt), std::logic_error);
 }

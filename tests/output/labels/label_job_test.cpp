@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -303,6 +304,53 @@ TEST_F(LabelJob, AResultSheetCountsPlacesOverTheWholeClass)
     EXPECT_EQ(Printed(names), (QList<int> { 101, 103 })); // sorted by class name
     names.ListOfIDsToPrint.clear();
     EXPECT_TRUE(Printed(names).isEmpty());
+}
+
+// Firebird refuses an "in" list of more than 1,500 values: a spool of 2,000 sheets still loads,
+// with and without the whole classes its places need.
+TEST_F(LabelJob, TwoThousandSheetsByID)
+{
+    // 2,000 more H21 finishers, all faster than Eva: 1000 wins, 2999 is 2,000th, Eva 2,001st.
+    {
+        auto insert = CompetitionDatabase->GetFirebirdQueryObject(nullptr, false, true);
+        insert->SetSQL(QStringLiteral(
+            "insert into qrvCompetitor (ID, FirstName, LastName, CategoryID, CompetitionTime1, FinishType1, "
+            "StartFeeType, IsVacant) values (:ID, 'Extra', 'Runner', 1, :Time, 1, 0, 0)"));
+        for (int i = 0; i < 2000; ++i) {
+            insert->ParamByName(QStringLiteral("ID")).SetValue(1000 + i);
+            insert->ParamByName(QStringLiteral("Time")).SetValue(200000 + i);
+            insert->ExecSQL();
+        }
+        insert->Transaction()->Commit();
+    }
+    QList<int> listed;
+    for (int id = 2999; id >= 1000; --id)
+        listed << id;
+
+    TLabelDesign sheets;
+    sheets.ApplyPrintCondition = false;
+    sheets.PrintType = ptPrintByID;
+    sheets.ListOfIDsToPrint = listed;
+    sheets.OpenType = olptPrintResultSheet;
+    DataBox(sheets, dtCompetitorOneStagePosition);
+    ASSERT_TRUE(sheets.NeedToLoadAllCompetitors());
+    auto job = Run(sheets);
+    EXPECT_EQ(job->Snapshot().ListOfCompetitors.size(), 2003u); // H21 whole, Kim's class not
+    QHash<int, QString> places;
+    while (job->Next())
+        places.insert(job->Competitor()->ID, job->BoxContent(*sheets.ListOfBoxes[0]).Text);
+    EXPECT_EQ(places.size(), 2000);
+    EXPECT_EQ(places.value(1000), "1");
+    EXPECT_EQ(places.value(2999), "2000");
+    EXPECT_FALSE(places.contains(101));
+
+    TLabelDesign names;
+    names.PrintType = ptPrintByID;
+    names.ListOfIDsToPrint = listed;
+    names.ListOfIDsToPrint << 103 << 1000; // another class; one listed twice
+    DataBox(names, dtCompetitorFirstName);
+    EXPECT_EQ(Run(names)->Snapshot().ListOfCompetitors.size(), 2001u);
+    EXPECT_EQ(Printed(names).size(), 2001);
 }
 
 TEST_F(LabelJob, ALimitedPreviewLoadsOnlyWhatItsPagesHold)
