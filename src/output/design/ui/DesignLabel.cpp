@@ -18,6 +18,7 @@
 #include "output/pages/ui/DefineLabelsPaperForm.h"
 #include "shell/MainCommands.h"
 #include "shell/ui/FormProperties.h"
+#include "shell/ui/RibbonColours.h"
 #include "shell/ui/RibbonGroup.h"
 
 #include <QAction>
@@ -88,6 +89,7 @@ TDesignLabelForm::TDesignLabelForm(
     layout->setSpacing(2);
     CreateRibbon();
     layout->addWidget(fRibbon);
+    FollowRibbonColours(*fRibbon, fServices);
 
     fHorizontalRuler = new TRuler(this);
     fHorizontalRuler->setObjectName(QStringLiteral("HorizontalRuler"));

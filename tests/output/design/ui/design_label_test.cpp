@@ -12,6 +12,7 @@
 #include "support/ChildWindowSteps.h"
 #include "support/MainFormFixture.h"
 #include "support/QuestionAnswerer.h"
+#include "support/RibbonColoursCheck.h"
 #include "support/WidgetChecks.h"
 
 #include <QAction>
@@ -312,6 +313,18 @@ TEST_F(DesignLabelTest, PreviewNeedsACompetitionAndPrintingCommandsComeBack)
     EXPECT_FALSE(form->ExportPdfTo(fHome.path() + QStringLiteral("/labels.txt")));
     for (const char* name : LabelDesignerPrintingControls)
         EXPECT_TRUE(Child<QAction>(*form, name)->isEnabled()) << name;
+}
+
+// The ribbon takes the main window's ribbon colours and follows a change of skin while open.
+TEST_F(DesignLabelTest, TheRibbonTakesTheMainWindowsSkinColours)
+{
+    TDesignLabelForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->Ribbon()->isVisible());
+    EXPECT_TRUE(ChildFrame(form)->isAncestorOf(form->Ribbon()));
+    CheckRibbonFollowsTheSkin(*form->Ribbon(), *fForm);
+    EXPECT_TRUE(CloseChildWindow(form));
+    EXPECT_EQ(fForm->ChildForm(ChildFormKey::DesignLabel), nullptr);
 }
 
 // Print from the ribbon on a design of US Note: the labels printer is given the paper by its code,
