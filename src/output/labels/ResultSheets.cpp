@@ -117,3 +117,13 @@ TResultSheetDesignInfo DescribeResultSheetDesign(const TLabelDesign& aDesign)
     info.Labels = QStringLiteral("%1 x %2").arg(aDesign.Columns).arg(aDesign.Rows);
     return info;
 }
+
+std::optional<TResultSheetDesignFacts> ReadResultSheetDesignFacts(const QString& aName)
+{
+    TLabelDesign design;
+    if (!LoadLabelDesign(design, aName))
+        return std::nullopt;
+    const TResultSheetDesignInfo info = DescribeResultSheetDesign(design);
+    return TResultSheetDesignFacts { info.PaperSize, info.Orientation, info.Labels,
+        CheckResultSheetDesign(design) };
+}

@@ -10,8 +10,10 @@
 // Printing: output/labels/ui/ResultSheetPrinting.h.
 
 #include "output/labels/Labels.h"
+#include "timing/ResultSheets.h"
 
 #include <QString>
+#include <optional>
 
 inline const QString DefaultResultSheetDesignName = QStringLiteral("ResultSheet");
 
@@ -41,3 +43,7 @@ struct TResultSheetDesignInfo
     QString PaperLine() const;
 };
 TResultSheetDesignInfo DescribeResultSheetDesign(const TLabelDesign& aDesign);
+
+// The design file aName of the folder Labels as the finish desk's result-sheet settings show it;
+// nothing when it cannot be loaded (LoadLabelDesign has shown why).
+std::optional<TResultSheetDesignFacts> ReadResultSheetDesignFacts(const QString& aName);
