@@ -40,3 +40,28 @@ std::optional<TSkin> LoadSkinFile(const QString& aFileName, const QPalette& aBas
     }
     return skin;
 }
+
+QPalette BlueRibbonScheme(const QPalette& aBase)
+{
+    QPalette palette = aBase;
+    const struct
+    {
+        QPalette::ColorRole Role;
+        const char* Colour;
+    } colours[] = {
+        { QPalette::Window, "#dfe9f5" },
+        { QPalette::WindowText, "#15428b" },
+        { QPalette::Button, "#d2e1f4" },
+        { QPalette::ButtonText, "#15428b" },
+        { QPalette::Light, "#ffffff" },
+        { QPalette::Midlight, "#e9f0fa" },
+        { QPalette::Mid, "#99bbe8" },
+        { QPalette::Dark, "#6f9ad6" },
+        { QPalette::Shadow, "#3c6196" },
+        { QPalette::Highlight, "#3d7ed4" },
+        { QPalette::HighlightedText, "#ffffff" },
+    };
+    for (const auto& colour : colours)
+        palette.setColor(colour.Role, QColor(QLatin1String(colour.Colour)));
+    return palette;
+}

@@ -38,3 +38,7 @@ inline const QString DefaultSkinFileName = QStringLiteral("Office2010Silver.skin
 // Reads a skin file over aBase (the palette the skin starts from). Nothing, with the cause in
 // aError, when the file is missing or not a skin.
 std::optional<TSkin> LoadSkinFile(const QString& aFileName, const QPalette& aBase, QString* aError);
+
+// The ribbons' colour scheme "Blue", which the windows' ribbons take while the native look is used:
+// light blue faces and dark blue captions over aBase.
+QPalette BlueRibbonScheme(const QPalette& aBase);

@@ -6,6 +6,7 @@
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <utility>
 
 int SetPrinterPaper(QPrinter& aPrinter, bool aLandscape, int aPaperSize, int aPaperLength, int aPaperWidth)
@@ -50,6 +51,12 @@ TMargins GetPrinterMargins(const QPrinter& aPrinter)
         = [dpi](int aPixels) { return int(RoundHalfEven(double(aPixels) / dpi * 2540.0)); };
     return TMargins { toHundredthsMm(left), toHundredthsMm(top), toHundredthsMm(right),
         toHundredthsMm(bottom) };
+}
+
+void SelectDefaultPrinter(QPrinter& aPrinter)
+{
+    aPrinter.setOutputFileName(QString());
+    aPrinter.setPrinterName(QPrinterInfo::defaultPrinterName());
 }
 
 bool ExecutePrinterSetup(QPrinter& aPrinter, QWidget* aParent)

@@ -40,6 +40,9 @@ int SetPrinterPaper(QPrinter& aPrinter, bool aLandscape, int aPaperSize, int aPa
 // even. Raises EPrinterError for a printer that is not valid.
 TMargins GetPrinterMargins(const QPrinter& aPrinter);
 
+// Forgets a choice that failed: the system's default printer, no output file.
+void SelectDefaultPrinter(QPrinter& aPrinter);
+
 // The printer-setup dialog on aPrinter itself; true when the user confirmed (the choice is then in
 // aPrinter). No other printer object is touched.
 bool ExecutePrinterSetup(QPrinter& aPrinter, QWidget* aParent);

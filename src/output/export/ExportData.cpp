@@ -155,6 +155,7 @@ QString FixedExportHeader(bool aAddNationalID)
 
 void LoadCompetitionForFixedExport(TCompetition& aCompetition)
 {
+    CheckCompetitionOpen();
     LoadCompetitionForFixedExport(aCompetition, *CompetitionDatabase, *CompetitionConnection);
 }
 

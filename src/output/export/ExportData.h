@@ -22,7 +22,8 @@ QString FixedExportHeader(bool aAddNationalID);
 
 // Loads what the export reads (competitors with vacant places, classes, clubs, countries, courses
 // and the punches matched to the courses) from the open competition into an empty snapshot.
-// Database errors pass on. Without a database, the open competition's.
+// Database errors pass on. Without a database, the open competition's (EExportError "No competition
+// is open." when there is none).
 void LoadCompetitionForFixedExport(TCompetition& aCompetition);
 void LoadCompetitionForFixedExport(
     TCompetition& aCompetition, TFirebirdManager& aDatabase, TFbConnection& aConnection);

@@ -275,6 +275,7 @@ void CheckExportDefinition(const TExportDefinition& aDefinition)
 
 void LoadCompetitionForExportRun(TCompetition& aCompetition)
 {
+    CheckCompetitionOpen();
     LoadCompetitionForExportRun(aCompetition, *CompetitionDatabase, *CompetitionConnection);
 }
 

@@ -148,7 +148,8 @@ TExportDefinitionLoadResult LoadExportDefinition(const QString& aFilePath, TExpo
 void CheckExportDefinition(const TExportDefinition& aDefinition);
 
 // Loads what a run reads (competitors with vacant places, classes, clubs, countries, courses, custom
-// fields and their fees, punches) into an empty snapshot; without a database, the open competition's.
+// fields and their fees, punches) into an empty snapshot; without a database, the open competition's
+// (EExportError "No competition is open." when there is none).
 void LoadCompetitionForExportRun(TCompetition& aCompetition);
 void LoadCompetitionForExportRun(
     TCompetition& aCompetition, TFirebirdManager& aDatabase, TFbConnection& aConnection);

@@ -1,9 +1,23 @@
 #include "output/export/ExportFile.h"
 
 #include "core/base/Translations.h"
+#include "core/db/FirebirdDBHelper.h"
 
 #include <QSaveFile>
 #include <algorithm>
+
+QString NoOpenCompetitionRefusal()
+{
+    if (CompetitionDatabase && CompetitionConnection)
+        return {};
+    return Tr(QStringLiteral("STR_NO_COMPETITION_OPEN"), QStringLiteral("No competition is open."));
+}
+
+void CheckCompetitionOpen()
+{
+    if (const QString refusal = NoOpenCompetitionRefusal(); !refusal.isEmpty())
+        throw EExportError(refusal);
+}
 
 void AppendExportField(QString& aLine, QStringView aText, bool aQuoted)
 {

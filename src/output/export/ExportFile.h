@@ -23,6 +23,12 @@ public:
     QString Message() const { return QString::fromUtf8(what()); }
 };
 
+// "No competition is open." while no competition database is open, else empty: an export refuses
+// to start without one.
+QString NoOpenCompetitionRefusal();
+// Raises EExportError with that message while no competition database is open.
+void CheckCompetitionOpen();
+
 // What an export wrote.
 struct TExportSummary
 {

@@ -36,14 +36,6 @@ const TIdentifierSet* AllowedIdentifiers(const TCompetition& aCompetition, TExpr
     return nullptr;
 }
 
-int ExpressionStageCount(const TCompetition& aCompetition)
-{
-    const qrvCompetition* row = aCompetition.CompetitionRecord.get();
-    if (row && row->NumberOfStages >= 1 && row->NumberOfStages <= MaxStages)
-        return row->NumberOfStages;
-    return MaxStages;
-}
-
 namespace ExpressionIdentifiers {
 
 void CheckAllowed(
@@ -64,8 +56,9 @@ int ReadArgument(const TCompetition& aCompetition, const QString& aIdentifier,
     const int value = aParameterList->GetAsInteger(0);
     if (aArgument != TArgument::Stage)
         return value;
-    const int stages = ExpressionStageCount(aCompetition);
-    if (value >= 1 && value <= stages)
+    // Every numbered column exists: a stage after the competition's last reads its empty columns,
+    // so a design made for more stages shows blanks instead of failing whole.
+    if (value >= 1 && value <= MaxStages)
         return value;
     // A check has no competition: STAGE is 0 there, and any stage must pass. The value read for
     // it has no meaning, so stage 1 stands in.
@@ -74,7 +67,7 @@ int ReadArgument(const TCompetition& aCompetition, const QString& aIdentifier,
     throw EExpression(QStringLiteral("%1: stage %2 is not one of the stages 1 to %3")
                           .arg(aIdentifier)
                           .arg(value)
-                          .arg(stages));
+                          .arg(MaxStages));
 }
 
 TExpressionPtr CommonValue(const TCompetition& aCompetition, TCommonIdentifier aIdentifier)

@@ -19,8 +19,9 @@
 // 2. A name that takes an argument (a stage, or a custom field ID) needs a list of exactly one:
 //    no list raises QRVBasicException 7 "No parameters.", another count 8 "Invalid number of
 //    parameters."; the argument is read as an integer, so a Float raises EExpression "Cannot read
-//    Float as prInteger". A stage outside 1..the snapshot's number of stages (1..10 without a
-//    competition row) raises EExpression; a snapshot prepared for checking accepts any stage.
+//    Float as prInteger". A stage outside 1..10 raises EExpression (a snapshot prepared for checking
+//    accepts any stage); a stage after the competition's last gives the values of empty columns
+//    (empty texts, -1 or 0 as each name gives for a missing value).
 // 3. A competitor name without CompetitorForExpression, or a club name without ClubForExpression,
 //    raises EExpression naming the identifier.
 // 4. A name the vocabulary does not know gives no node; the parser then raises "Unknown Identifier".
@@ -50,7 +51,3 @@ TIdentifierFunction ExpressionIdentifierFunction(
 
 // The set that the snapshot's context allows for a vocabulary, or null when no check applies.
 const TIdentifierSet* AllowedIdentifiers(const TCompetition& aCompetition, TExpressionVocabulary aVocabulary);
-
-// The stages a per-stage name accepts: 1..this. The competition row's number of stages when it is
-// 1..10, else 10.
-int ExpressionStageCount(const TCompetition& aCompetition);

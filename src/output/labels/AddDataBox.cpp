@@ -90,7 +90,7 @@ std::optional<TDataBoxRefusal> CheckDataBoxValues(const TDataBoxValues& aValues,
         // with a data type the label cannot show.
         if (!IsOffered(aValues.DataType, aLabelsType))
             return TDataBoxRefusal { Tr(QStringLiteral("STR_PLEASE_SELECT_INPUT_DATA"),
-                                         QStringLiteral("Please select input data.")),
+                                         QStringLiteral("Please select data type.")),
                 TDataBoxField::DataType };
         return std::nullopt;
     }

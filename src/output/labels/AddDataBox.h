@@ -52,7 +52,7 @@ struct TDataBoxRefusal
 };
 
 // Why OK is refused, or nothing: a text box without text ("Please input text to be displayed."), a
-// data box without an offered data type ("Please select input data."), an expression that does not
+// data box without an offered data type ("Please select data type."), an expression that does not
 // compile against the labels vocabulary of aLabelsType (the expression language's message).
 std::optional<TDataBoxRefusal> CheckDataBoxValues(const TDataBoxValues& aValues, TLabelsType aLabelsType);
 

@@ -110,11 +110,9 @@ void DrawBorder(QPainter& aPainter, TNewPenStyles aStyle, const QRectF& aLabel)
         pen.setWidth(0);
         aPainter.setPen(pen);
     }
-    if (pen.style() != Qt::NoPen) {
+    // The double line has no pen of its own: it draws the thin solid line it starts from.
+    if (pen.style() != Qt::NoPen)
         aPainter.drawRect(aLabel);
-        if (aStyle == npsDoubleSolid)
-            aPainter.drawRect(aLabel.adjusted(50, 50, -50, -50));
-    }
     aPainter.restore();
 }
 

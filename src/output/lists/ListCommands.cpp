@@ -38,6 +38,18 @@ const std::vector<TListCommand>& ListCommands()
     return commands;
 }
 
+QString ListCommandCaption(const TListCommand& aCommand)
+{
+    return TrIn(ListsFormScope, QString::fromLatin1(aCommand.Name) + QStringLiteral(".Caption"),
+        QString::fromUtf8(aCommand.Caption));
+}
+
+QString ListCommandHint(const TListCommand& aCommand)
+{
+    return TrIn(ListsFormScope, QString::fromLatin1(aCommand.Name) + QStringLiteral(".Hint"),
+        QString::fromUtf8(*aCommand.Hint ? aCommand.Hint : aCommand.Caption));
+}
+
 TReportType OverallResultsType(bool aOfficial)
 {
     return aOfficial ? rtAllStagesResultsOfficial : rtAllStagesResultsUnofficial;

@@ -21,11 +21,16 @@ enum class TListCommandGroup {
 struct TListCommand
 {
     const char* Name; // the action's object name
-    const char* Caption;
-    const char* Hint; // empty: the caption
+    const char* Caption; // English
+    const char* Hint; // English; empty: the caption
     TListCommandGroup Group;
     TReportType Type;
 };
+
+// The command's caption and hint from the translation store: the lists window's texts
+// "<Name>.Caption" and "<Name>.Hint", the English ones by default.
+QString ListCommandCaption(const TListCommand& aCommand);
+QString ListCommandHint(const TListCommand& aCommand);
 
 // The list commands in ribbon order. The overall results are one split button: its list is
 // OverallResultsType(official); the menu's two items choose which.

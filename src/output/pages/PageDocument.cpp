@@ -987,6 +987,7 @@ QString PageOutputMessage(const TPageOutputResult& aResult, bool aPdf)
     case TPageOutputStatus::NothingToPrint:
         return Tr(QStringLiteral("STR_NOTHING_TO_PRINT"), QStringLiteral("There is nothing to print."));
     case TPageOutputStatus::Failed:
+    case TPageOutputStatus::NotBegun:
         break;
     }
     const QString cause = aResult.Error.isEmpty()

@@ -212,6 +212,7 @@ enum class TPageOutputStatus {
     Done,
     NothingToPrint, // the document has no page: no job or file was opened
     Failed, // Error says why; a job was aborted, a file left as it was
+    NotBegun, // the print job could not begin (Error says why): nothing reached the printer
 };
 
 struct TPageOutputResult

@@ -3,6 +3,8 @@
 #include "core/base/Variant.h"
 #include "output/labels/Labels.h"
 
+#include <cmath>
+
 QSize TPrinterPaper::SizeInHundredths() const
 {
     const auto convert = [this](double aValue) {
@@ -51,6 +53,26 @@ QPageSize PaperPageSize(int aWidth, int aHeight)
 {
     return QPageSize(
         QSizeF(aWidth / 100.0, aHeight / 100.0), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+}
+
+bool IsPaperOfSize(const QPageSize& aPageSize, int aWidth, int aHeight)
+{
+    if (!aPageSize.isValid())
+        return false;
+    const QSizeF size = aPageSize.size(QPageSize::Millimeter) * 100.0;
+    const auto near = [](double aMeasure, int aHundredths) { return std::abs(aMeasure - aHundredths) <= 50; };
+    return (near(size.width(), aWidth) && near(size.height(), aHeight))
+        || (near(size.width(), aHeight) && near(size.height(), aWidth));
+}
+
+int PrinterPaperCode(int aPaperCode, int aWidth, int aHeight)
+{
+    if (aPaperCode == CustomPaperID)
+        return CustomPaperID;
+    const QPageSize::PageSizeId id = QPageSize::id(aPaperCode);
+    if (id == QPageSize::Custom || !IsPaperOfSize(QPageSize(id), aWidth, aHeight))
+        return CustomPaperID;
+    return aPaperCode;
 }
 
 TLabelSheetPicture LabelSheetPicture(const TLabelDesign& aDesign, QSize aBoxSize)

@@ -40,6 +40,15 @@ const TPrinterPaper* FindPrinterPaper(int aID);
 // millimetres: Qt's named papers differ from ours for some codes (Folio, Executive).
 QPageSize PaperPageSize(int aWidth, int aHeight);
 
+// Whether aPageSize is a paper of aWidth x aHeight hundredths of a millimetre, within half a
+// millimetre (either way round): the papers of inch measures are rounded in ours and in Qt's.
+bool IsPaperOfSize(const QPageSize& aPageSize, int aWidth, int aHeight);
+
+// The paper code a printer is given for a design's paper: its own code where that names a standard
+// paper of the design's measures, else CustomPaperID, so that the sheet keeps the design's measures
+// (a code Qt does not know, or names with other measures, as Folio).
+int PrinterPaperCode(int aPaperCode, int aWidth, int aHeight);
+
 // The label paper dialog's picture of a design's sheet in a box of aBoxSize pixels: the page fitted
 // into the box keeping its proportions (landscape turns the page, not the grid), and every label's
 // frame scaled to it, column by column and, within a column, row by row. An empty page when the

@@ -1061,6 +1061,12 @@ bool TMainForm::IsNativeStyle() const
     return CurrentSettings()->IsNativeStyle;
 }
 
+QPalette TMainForm::RibbonPalette() const
+{
+    // The look in use, not the settings: a skin that failed to load left the native look on.
+    return fAppliedLook.isEmpty() ? BlueRibbonScheme(QApplication::palette()) : QApplication::palette();
+}
+
 void TMainForm::SelectSkin(const QString& aFileName)
 {
     ChangeProgramSettings([aFileName](TSettings& aSettings) {

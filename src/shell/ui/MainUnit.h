@@ -70,6 +70,7 @@ public:
     QPrinter& ReportsPrinter() override { return *fReportsPrinter; }
     QString SkinName() const override;
     bool IsNativeStyle() const override;
+    QPalette RibbonPalette() const override;
     TGridStyle GridStyle(TGridStyleName aStyle) const override;
     void ShowHelp(int aContext) override;
     bool ClosingUnattended() const override { return fClosingUnattended; }

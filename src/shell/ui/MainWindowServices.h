@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFont>
 #include <QList>
+#include <QPalette>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -147,6 +148,9 @@ public:
     // look is used instead.
     virtual QString SkinName() const = 0;
     virtual bool IsNativeStyle() const = 0;
+    // The colours of the windows' ribbons: the skin's, or the "Blue" scheme while the native look
+    // is in use.
+    virtual QPalette RibbonPalette() const = 0;
     virtual TGridStyle GridStyle(TGridStyleName aStyle) const = 0;
 
     // Opens the help at a context (1: the index).

@@ -2,6 +2,7 @@
 #include "core/base/Globals.h"
 #include "core/model/Competition.h"
 #include "output/export/ExportData.h"
+#include "output/export/ExportDefinitions.h"
 #include "output/export/ExportTestData.h"
 #include "support/TempCompetitionDatabase.h"
 
@@ -11,6 +12,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -155,6 +157,33 @@ TEST_F(FixedExport, TheFileIsReplacedOnlyWhenComplete)
     EXPECT_THROW(ExportCompetitorsData(folder.filePath(QStringLiteral("missing/export.csv")), 2, false,
                      TWindowsCodePage::Windows1252),
         EExportError);
+}
+
+// With no competition open neither export reaches for the database: each refuses with the one
+// clear message, and no file is made.
+TEST(ExportsWithoutACompetition, RefuseWithAClearMessageAndMakeNoFile)
+{
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("export.csv"));
+    TExportDefinition definition;
+    auto column = std::make_unique<TUserDefinedExportColumn>();
+    column->ColumnType = ectText;
+    column->Text = QStringLiteral("Fixed");
+    definition.ListOfExportColumns.push_back(std::move(column));
+    const std::function<void()> exports[] = {
+        [&] { ExportCompetitorsData(fileName, 1, false, TWindowsCodePage::Windows1252); },
+        [&] { RunExportDefinition(definition, 1, fileName, false, TWindowsCodePage::Windows1252); },
+    };
+    for (const auto& run : exports) {
+        QString message;
+        try {
+            run();
+        } catch (const EExportError& e) {
+            message = e.Message();
+        }
+        EXPECT_EQ(message, QStringLiteral("No competition is open."));
+        EXPECT_FALSE(QFile::exists(fileName));
+    }
 }
 
 } // namespace

@@ -482,12 +482,11 @@ TEST_F(ExpressionIdentifiers, ArgumentErrors)
         { "COMPETITOR_CUSTOM_FIELD_FEE", 7, "No parameters." },
         { "COMPETITOR_CHIP_NUMBER(1.0)", 0, "Cannot read Float as prInteger" },
         { "COMPETITOR_START_TIME('1')", 0, "Cannot read String as prInteger" },
-        { "COMPETITOR_START_TIME(0)", 0, "COMPETITOR_START_TIME: stage 0 is not one of the stages 1 to 3" },
-        { "COMPETITOR_START_TIME(4)", 0, "COMPETITOR_START_TIME: stage 4 is not one of the stages 1 to 3" },
+        { "COMPETITOR_START_TIME(0)", 0, "COMPETITOR_START_TIME: stage 0 is not one of the stages 1 to 10" },
         { "COMPETITOR_OVERALL_POSITION(11)", 0,
-            "COMPETITOR_OVERALL_POSITION: stage 11 is not one of the stages 1 to 3" },
+            "COMPETITOR_OVERALL_POSITION: stage 11 is not one of the stages 1 to 10" },
         { "GROUPED_BY_CLASS_COURSE_NAME(-1)", 0,
-            "GROUPED_BY_CLASS_COURSE_NAME: stage -1 is not one of the stages 1 to 3" },
+            "GROUPED_BY_CLASS_COURSE_NAME: stage -1 is not one of the stages 1 to 10" },
     };
     for (const TCase& test : cases) {
         try {
@@ -504,6 +503,47 @@ TEST_F(ExpressionIdentifiers, ArgumentErrors)
     // Nothing changed in the context.
     EXPECT_EQ(c.CompetitorForExpression, Competitor(100));
     EXPECT_EQ(c.StageForExpression, 0);
+}
+
+// A design made for more stages than the competition has: the stages after the third read the
+// empty numbered columns, so every per-stage name gives its value for "none" instead of an error.
+TEST_F(ExpressionIdentifiers, StagesAfterTheCompetitionsLastGiveTheValuesOfEmptyColumns)
+{
+    c.CategoryForExpression = c.GetCategoryByID(1);
+    for (const char* stage : { "4", "10" }) {
+        SCOPED_TRACE(stage);
+        const auto at = [stage](const char* aName) { return std::string(aName) + "(" + stage + ")"; };
+        const struct
+        {
+            std::string expression;
+            TExprType type;
+            const char* text;
+        } cases[] = {
+            { at("COMPETITOR_CHIP_NUMBER"), I, "-1" },
+            { at("COMPETITOR_COURSE_ID"), I, "-1" },
+            { at("COMPETITOR_COURSE_NAME"), S, "" },
+            { at("COMPETITOR_COURSE_LENGTH"), I, "0" },
+            { at("COMPETITOR_START_TIME"), S, "" },
+            { at("COMPETITOR_FINISH_TIME"), S, "" },
+            { at("COMPETITOR_FINISH_TIME2"), S, "" },
+            { at("COMPETITOR_COMPETITION_TIME"), S, "" },
+            { at("COMPETITOR_COMPETITION_TIME2"), S, "" },
+            { at("COMPETITOR_OVERALL_TIME"), S, "" },
+            { at("COMPETITOR_ONE_STAGE_POSITION"), S, "" },
+            { at("COMPETITOR_OVERALL_POSITION"), S, "" },
+            { at("COMPETITOR_START_BLOCK"), I, "-1" },
+            { at("COMPETITOR_CLASSIFIED"), B, "TRUE" },
+            { at("COMPETITOR_FINISH_TYPE_SPORT_SOFTWARE_COMPATIBLE"), I, "0" },
+            { at("GROUPED_BY_CLASS_COURSE_NAME"), S, "" },
+            { at("GROUPED_BY_CLASS_COURSE_CLIMB"), I, "0" },
+        };
+        // Jan has a value in every stage of the competition.
+        c.CompetitorForExpression = Competitor(100);
+        for (const auto& test : cases)
+            EXPECT_EQ(Eval(QString::fromStdString(test.expression)),
+                (TValue { test.type, QString::fromUtf8(test.text) }))
+                << test.expression;
+    }
 }
 
 TEST_F(ExpressionIdentifiers, ContextChecksRefuseNamesOutsideTheirSet)

@@ -229,6 +229,21 @@ TEST_F(LabelLayout, FramesSitAtTheirMillimetresOnEveryPaper)
     }
 }
 
+// The double line has no pen of its own: its labels look exactly as with the thin solid line, one
+// frame each and no second one inside.
+TEST_F(LabelLayout, TheDoubleLineBorderIsTheThinSolidLine)
+{
+    AddCompetitors(2);
+    TLabelDesign solid = SheetDesign();
+    TLabelDesign doubled = SheetDesign();
+    doubled.LabelBorder = npsDoubleSolid;
+    const QImage solidPage = RenderDocumentPage(Layout(solid), 0, 150);
+    const QImage doubledPage = RenderDocumentPage(Layout(doubled), 0, 150);
+    EXPECT_TRUE(solidPage == doubledPage);
+    doubled.LabelBorder = npsNone;
+    EXPECT_FALSE(RenderDocumentPage(Layout(doubled), 0, 150) == solidPage);
+}
+
 TEST_F(LabelLayout, AlignmentsPicturesAndTheirPaintingOrder)
 {
     AddCompetitors(1);

@@ -522,6 +522,34 @@ TEST(PrinterPapers, TheTableRoundsTwiceAndBuildsSizesFromMillimetres)
     EXPECT_EQ(FindPrinterPaper(2), nullptr);
 }
 
+// A printer gets the design's own paper code only where the code names a paper of the design's
+// measures; otherwise the user-defined size keeps the measures.
+TEST(PrinterPapers, APrinterGetsTheCodeOfAPaperOfTheDesignsMeasuresOnly)
+{
+    const struct
+    {
+        int Code;
+        int Width;
+        int Height;
+        int Expected;
+    } cases[] = {
+        { 9, 21000, 29700, 9 }, // A4
+        { 9, 29700, 21000, 9 }, // A4 given the other way round
+        { 1, 21590, 27940, 1 }, // US Letter
+        { 18, 21590, 27940, 18 }, // US Note, the sheet of US Letter by another name
+        { 11, 14800, 21000, 11 }, // A5
+        { 20, 10465, 24130, 20 }, // US Envelope #10, ours 0.1 mm narrower than Qt's
+        { 15, 21500, 27500, CustomPaperID }, // Qt's Quarto is 215.9 x 275.1 mm
+        { 14, 21590, 33020, CustomPaperID }, // Qt's Folio is 210 x 330 mm
+        { 9, 20000, 29700, CustomPaperID }, // the code of A4 with other measures
+        { CustomPaperID, 21000, 29700, CustomPaperID }, // user-defined
+        { 999, 21000, 29700, CustomPaperID }, // no such code
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PrinterPaperCode(c.Code, c.Width, c.Height), c.Expected)
+            << c.Code << " " << c.Width << " x " << c.Height;
+}
+
 TEST(PrinterPapers, TheSheetPictureScalesEveryLabel)
 {
     TLabelDesign design;

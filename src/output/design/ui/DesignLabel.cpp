@@ -17,6 +17,7 @@
 #include "output/pages/ui/DefineLabelsPaperForm.h"
 #include "shell/MainCommands.h"
 #include "shell/ui/FormProperties.h"
+#include "shell/ui/RibbonColours.h"
 #include "shell/ui/RibbonGroup.h"
 
 #include <QAction>
@@ -87,6 +88,7 @@ TDesignLabelForm::TDesignLabelForm(
     layout->setSpacing(2);
     CreateRibbon();
     layout->addWidget(fRibbon);
+    FollowRibbonColours(*fRibbon, fServices);
 
     fHorizontalRuler = new TRuler(this);
     fHorizontalRuler->setObjectName(QStringLiteral("HorizontalRuler"));

@@ -10,6 +10,7 @@
 #include "output/design/ui/UserDefinedReportSettingsForm.h"
 #include "output/reports/ui/ReportPreviewForm.h"
 #include "shell/ui/FormProperties.h"
+#include "shell/ui/RibbonColours.h"
 #include "shell/ui/RibbonGroup.h"
 
 #include <QAction>
@@ -133,6 +134,7 @@ TDesignUserDefinedReportForm::TDesignUserDefinedReportForm(TMainWindowServices& 
     layout->setSpacing(2);
     CreateRibbon();
     layout->addWidget(fRibbon);
+    FollowRibbonColours(*fRibbon, fServices);
 
     auto* corner = new QWidget(this);
     corner->setFixedSize(RulerThickness, RulerThickness);

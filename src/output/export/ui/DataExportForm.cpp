@@ -148,6 +148,11 @@ void TDataExportForm::DeleteColumn()
 
 void TDataExportForm::ExportClick()
 {
+    // Said before the stage and file are asked for, which would be in vain.
+    if (const QString refusal = NoOpenCompetitionRefusal(); !refusal.isEmpty()) {
+        ShowErrorMessage(refusal);
+        return;
+    }
     TExportStageChoice choice;
     if (GetNumberOfStages() >= 2) {
         TAdditionalExportSettingsForm settings(GetNumberOfStages(), this);

@@ -26,6 +26,7 @@ public:
     QSpinBox* StageSpin() const { return fStageSpin; }
     QCheckBox* AddAdditionalFieldsCheck() const { return fAddAdditionalFieldsCheck; }
     QPushButton* ExportButton() const { return fExportButton; }
+    QPushButton* CloseButton() const { return fCloseButton; }
     QLabel* StatusLabel() const { return fStatusLabel; }
 
 protected:

@@ -6,6 +6,7 @@
 #include "core/db/FirebirdDBHelper.h"
 #include "core/ui/PrinterFunctions.h"
 #include "output/pages/PageFonts.h"
+#include "output/pages/PrinterPapers.h"
 #include "output/pages/SnapshotConnection.h"
 #include "output/pages/ui/PagePreview.h"
 #include "output/pages/ui/PagePrinting.h"
@@ -95,9 +96,10 @@ QPrinter& TLabelsPreviewForm::ChosenPrinter() const
 QPrinter& TLabelsPreviewForm::PreparePrinter()
 {
     QPrinter& printer = ChosenPrinter();
-    SetPrinterPaper(printer, fLabelDesign->Orientation == lpoLandscape, UserDefinedPaperSize,
-        int(RoundHalfEven(fLabelDesign->PaperHeight / 10.0)),
-        int(RoundHalfEven(fLabelDesign->PaperWidth / 10.0)));
+    const TLabelDesign& design = *fLabelDesign;
+    SetPrinterPaper(printer, design.Orientation == lpoLandscape,
+        PrinterPaperCode(design.PaperType, design.PaperWidth, design.PaperHeight),
+        int(RoundHalfEven(design.PaperHeight / 10.0)), int(RoundHalfEven(design.PaperWidth / 10.0)));
     fPreview->SetPrinter(&printer);
     return printer;
 }
@@ -202,12 +204,21 @@ bool TLabelsPreviewForm::ExportAsPDFOrPrint()
         ShowPageOutputResult(result, true, ClassName + QStringLiteral(".ExportAsPDFOrPrint"));
         done = result.Done();
     } else {
-        const TPageOutputResult result = PrintPageDocument(*document, ChosenPrinter());
-        ShowPageOutputResult(result, false, ClassName + QStringLiteral(".ExportAsPDFOrPrint"));
-        done = result.Done();
+        done = Print(*document, QStringLiteral(".ExportAsPDFOrPrint"));
     }
     hide();
     return done;
+}
+
+bool TLabelsPreviewForm::Print(const TPageDocument& aDocument, const QString& aContext)
+{
+    QPrinter& printer = ChosenPrinter();
+    const TPageOutputResult result = PrintPageDocument(aDocument, printer);
+    // A printer that cannot even begin a job is forgotten: the next print goes to the default one.
+    if (result.Status == TPageOutputStatus::NotBegun)
+        SelectDefaultPrinter(printer);
+    ShowPageOutputResult(result, false, ClassName + aContext);
+    return result.Done();
 }
 
 bool TLabelsPreviewForm::PrintLabels(int aStage)
@@ -219,9 +230,7 @@ bool TLabelsPreviewForm::PrintLabels(int aStage)
         if (document && document->PageCount() == 0) {
             ShowMessage(TMsgDlgType::mtInformation, NoLabelsMessage());
         } else if (document) {
-            const TPageOutputResult result = PrintPageDocument(*document, ChosenPrinter());
-            ShowPageOutputResult(result, false, ClassName + QStringLiteral(".PrintLabels"));
-            done = result.Done();
+            done = Print(*document, QStringLiteral(".PrintLabels"));
         }
     }
     if (IsJustPrintAndExit)

@@ -12,8 +12,10 @@
 //     prints on the result-sheet printer in place; in print-and-exit mode the window then frees the
 //     design it owns and itself.
 // The printer is the one the organiser chose: the result-sheet printer for result sheets, the
-// labels printer for everything else; its paper is set from the design. A job with no label opens
-// no job and says so. Errors of the data or the expressions stop the drawing, are logged and shown.
+// labels printer for everything else; its paper is set from the design (by the design's paper code
+// where that names a paper of the design's measures). A job with no label opens no job and says so;
+// a printer that cannot begin the job is reset to the default printer. Errors of the data or the
+// expressions stop the drawing, are logged and shown.
 
 #include "output/labels/LabelLayout.h"
 #include "output/pages/ui/LayoutWorker.h"
@@ -69,6 +71,9 @@ private:
     QString JobTitle() const;
     // Loads and lays out the design here; none after an error (shown).
     std::unique_ptr<TPageDocument> LayoutInPlace();
+    // Prints on the chosen printer and shows what went wrong (aContext names the step in the log);
+    // a printer that cannot begin the job is reset to the default printer. True when printed.
+    bool Print(const TPageDocument& aDocument, const QString& aContext);
     void Failed(const QString& aError);
     void FinishPrintAndExit();
 

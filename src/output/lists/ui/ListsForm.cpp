@@ -195,8 +195,8 @@ void TListsForm::CreateRibbon()
             bar = others;
             break;
         }
-        const QString caption = QString::fromUtf8(command.Caption);
-        const QString hint = *command.Hint ? QString::fromUtf8(command.Hint) : QString();
+        const QString caption = ListCommandCaption(command);
+        const QString hint = ListCommandHint(command);
         QAction* action = nullptr;
         if (command.Type == rtAllStagesResultsUnofficial) {
             // The overall results: a split button whose menu says which of the two lists it shows.
@@ -663,7 +663,6 @@ void TListsForm::RefreshReport(bool aReportChanged)
         FillSortByCombo();
         TListTable table = GenerateList(*fQuery, copy, stage);
         fQuery->Transaction()->Commit();
-        setWindowTitle(ListsText("STR_REPORTS", "Reports") + QStringLiteral(" - ") + table.Title);
         TableModel->SetTable(std::move(table));
         fHasList = true;
         if (PrintCommands->PrintPreviewMode())

@@ -3,11 +3,13 @@
 #include "core/base/Translations.h"
 #include "core/base/Variant.h"
 #include "core/base/biLogger.h"
+#include "output/pages/PrinterPapers.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
+#include <algorithm>
 
 namespace {
 
@@ -45,12 +47,15 @@ TPageOutputResult PrintPageDocument(
 
     KeepPageBuffersInHeap();
     aPrinter.setFullPage(true);
-    aPrinter.setPageSize(aDocument.PageSize());
+    // A named paper of the document's measures stays: the printer chooses its sheet by the name.
+    if (!IsPaperOfSize(aPrinter.pageLayout().pageSize(), std::min(aDocument.PageWidth, aDocument.PageHeight),
+            std::max(aDocument.PageWidth, aDocument.PageHeight)))
+        aPrinter.setPageSize(aDocument.PageSize());
     aPrinter.setPageOrientation(aDocument.Orientation());
     aPrinter.setDocName(aDocument.Title.isEmpty() ? QStringLiteral("Quorva") : aDocument.Title);
     QPainter painter;
     if (!painter.begin(&aPrinter))
-        return { TPageOutputStatus::Failed, PrinterCause(aPrinter) };
+        return { TPageOutputStatus::NotBegun, PrinterCause(aPrinter) };
     TTextShapes shapes; // the job's texts shaped once for all its pages
     for (int page = first; page <= last; ++page) {
         if ((page > first && !aPrinter.newPage()) || aPrinter.printerState() == QPrinter::Error) {
@@ -74,6 +79,7 @@ void ShowPageOutputResult(const TPageOutputResult& aResult, bool aPdf, const QSt
         ShowMessage(TMsgDlgType::mtInformation, PageOutputMessage(aResult, aPdf));
         return;
     case TPageOutputStatus::Failed:
+    case TPageOutputStatus::NotBegun:
         break;
     }
     const QString message = PageOutputMessage(aResult, aPdf);

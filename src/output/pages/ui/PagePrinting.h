@@ -11,8 +11,9 @@
 class QPrinter;
 
 // Prints pages aFromPage to aToPage (from 1; 0 and 0 for all) of aDocument on aPrinter as one job
-// titled with the document's title ("Quorva" when it has none). A document without pages opens no
-// job. A failure aborts the job and says why.
+// titled with the document's title ("Quorva" when it has none); a named paper of the printer that
+// has the document's measures is kept. A document without pages opens no job. A job that cannot
+// begin is NotBegun; a later failure aborts the job; both say why.
 TPageOutputResult PrintPageDocument(
     const TPageDocument& aDocument, QPrinter& aPrinter, int aFromPage = 0, int aToPage = 0);
 

@@ -7,10 +7,12 @@
 #include "output/labels/LabelDesignFile.h"
 #include "output/labels/Labels.h"
 #include "output/labels/ui/AddDataBoxForm.h"
+#include "output/pages/PrinterPapers.h"
 #include "shell/MainCommands.h"
 #include "support/ChildWindowSteps.h"
 #include "support/MainFormFixture.h"
 #include "support/QuestionAnswerer.h"
+#include "support/RibbonColoursCheck.h"
 #include "support/WidgetChecks.h"
 
 #include <QAction>
@@ -18,8 +20,12 @@
 #include <QFile>
 #include <QImage>
 #include <QMdiSubWindow>
+#include <QPageLayout>
 #include <QPointer>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -108,6 +114,41 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 };
+
+// The designer on a competition of three runners, printing on the labels printer.
+class DesignLabelPrintingTest : public DesignLabelTest
+{
+protected:
+    void SetUp() override
+    {
+        MainFormFixture::SetUp();
+        fCompetition = MakeLastCompetition(QStringLiteral("Spring Cup"), 1, 0);
+        fCompetition->Exec(QStringLiteral("insert into qrvCategory (ID, CategoryName) values (1, 'H21')"));
+        for (int i = 1; i <= 3; ++i)
+            fCompetition->Exec(
+                QStringLiteral("insert into qrvCompetitor (ID, FirstName, LastName, CategoryID, "
+                               "StartNumber, StartFeeType, IsVacant) values (%1, 'Ann', "
+                               "'Runner %1', 1, %1, 0, 0)")
+                    .arg(i));
+        TMainFormSetup setup;
+        setup.Factories.RegisterChildForm(ChildFormKey::DesignLabel, &CreateDesignLabelForm);
+        Start(std::move(setup));
+    }
+
+    std::unique_ptr<TempCompetitionDatabase> fCompetition;
+};
+
+// The tool button of a ribbon command, where the organiser clicks it.
+QToolButton* RibbonButtonOf(QWidget& aForm, const char* aAction)
+{
+    auto* action = aForm.findChild<QAction*>(QString::fromLatin1(aAction));
+    if (!action)
+        return nullptr;
+    for (QObject* object : action->associatedObjects())
+        if (auto* button = qobject_cast<QToolButton*>(object))
+            return button;
+    return nullptr;
+}
 
 } // namespace
 
@@ -272,6 +313,61 @@ TEST_F(DesignLabelTest, PreviewNeedsACompetitionAndPrintingCommandsComeBack)
     EXPECT_FALSE(form->ExportPdfTo(fHome.path() + QStringLiteral("/labels.txt")));
     for (const char* name : LabelDesignerPrintingControls)
         EXPECT_TRUE(Child<QAction>(*form, name)->isEnabled()) << name;
+}
+
+// The ribbon takes the main window's ribbon colours and follows a change of skin while open.
+TEST_F(DesignLabelTest, TheRibbonTakesTheMainWindowsSkinColours)
+{
+    TDesignLabelForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->Ribbon()->isVisible());
+    EXPECT_TRUE(ChildFrame(form)->isAncestorOf(form->Ribbon()));
+    CheckRibbonFollowsTheSkin(*form->Ribbon(), *fForm);
+    EXPECT_TRUE(CloseChildWindow(form));
+    EXPECT_EQ(fForm->ChildForm(ChildFormKey::DesignLabel), nullptr);
+}
+
+// Print from the ribbon on a design of US Note: the labels printer is given the paper by its code,
+// not as a custom size of its measures (which a printer takes for US Letter, the same sheet). A
+// printer that cannot begin the job is reset to the default printer, and the cause is shown.
+TEST_F(DesignLabelPrintingTest, ThePrinterGetsTheDesignsPaperAndIsResetWhenNoJobCanBegin)
+{
+    auto design = SampleDesign();
+    const TPrinterPaper* note = FindPrinterPaper(18);
+    ASSERT_NE(note, nullptr);
+    design->PaperType = note->ID;
+    design->PaperWidth = note->SizeInHundredths().width();
+    design->PaperHeight = note->SizeInHundredths().height();
+    ASSERT_TRUE(SaveLabelDesign(*design, QStringLiteral("Notes")));
+    TDesignLabelForm* form = Open(QStringLiteral("Notes"));
+    ASSERT_NE(form, nullptr);
+    // Wide enough for the whole "Edit" tab: a narrower ribbon folds its last buttons away.
+    fForm->resize(form->Ribbon()->sizeHint().width() + 100, 900);
+    ChildFrame(form)->resize(form->Ribbon()->sizeHint().width() + 50, 700);
+    QApplication::processEvents();
+    QToolButton* print = RibbonButtonOf(*form, "PrintButton");
+    ASSERT_NE(print, nullptr);
+    EXPECT_TRUE(print->isVisible());
+    EXPECT_TRUE(ChildFrame(form)->isAncestorOf(print));
+
+    QPrinter& printer = fForm->LabelsPrinter();
+    const QString pdf = DataFolder() + QStringLiteral("/labels.pdf");
+    printer.setOutputFileName(pdf);
+    QTest::mouseClick(print, Qt::LeftButton);
+    EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join(u'\n').toStdString();
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::Note);
+
+    printer.setOutputFileName(DataFolder() + QStringLiteral("/no/such/folder/labels.pdf"));
+    QTest::mouseClick(print, Qt::LeftButton);
+    ASSERT_EQ(fMessages.Errors.size(), 1);
+    EXPECT_TRUE(fMessages.Errors[0].startsWith(QStringLiteral("Printing failed: the folder of")))
+        << fMessages.Errors[0].toStdString();
+    EXPECT_TRUE(printer.outputFileName().isEmpty());
+    EXPECT_EQ(printer.printerName(), QPrinterInfo::defaultPrinterName());
+
+    EXPECT_TRUE(CloseChildWindow(form));
+    EXPECT_EQ(fForm->ChildForm(ChildFormKey::DesignLabel), nullptr);
 }
 
 TEST_F(DesignLabelTest, DrawsTheWhiteLabelItsTextsAndBothRulers)

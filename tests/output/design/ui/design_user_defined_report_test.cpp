@@ -19,6 +19,7 @@
 #include "support/MainFormFixture.h"
 #include "support/ModalDialogs.h"
 #include "support/QuestionAnswerer.h"
+#include "support/RibbonColoursCheck.h"
 #include "support/WidgetChecks.h"
 
 #include <QAction>
@@ -421,6 +422,18 @@ TEST_F(DesignReportWithCompetitionTest, PreviewShowsTheReportBeingDesigned)
     Child<QAction>(*form, "PreviewButton")->trigger();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// The ribbon takes the main window's ribbon colours and follows a change of skin while open.
+TEST_F(DesignReportTest, TheRibbonTakesTheMainWindowsSkinColours)
+{
+    TDesignUserDefinedReportForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->Ribbon()->isVisible());
+    EXPECT_TRUE(ChildFrame(form)->isAncestorOf(form->Ribbon()));
+    CheckRibbonFollowsTheSkin(*form->Ribbon(), *fForm);
+    EXPECT_TRUE(CloseChildWindow(form));
+    EXPECT_EQ(fForm->ChildForm(ChildFormKey::DesignUserDefinedReport), nullptr);
 }
 
 TEST_F(DesignReportTest, DrawsThePageBandTitlesBoxesAndBothRulersAt96Dpi)

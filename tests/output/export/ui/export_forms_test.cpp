@@ -9,6 +9,8 @@
 #include "output/export/ui/NewExportDataColumnForm.h"
 #include "output/labels/SelectLabels.h"
 #include "output/labels/ui/SelectLabelsForm.h"
+#include "shell/MainCommands.h"
+#include "support/MainFormFixture.h"
 #include "support/MessageCapture.h"
 #include "support/ModalDialogs.h"
 #include "support/QuestionAnswerer.h"
@@ -72,6 +74,97 @@ protected:
     TMessageCapture messages;
     TQuestionAnswerer answers;
 };
+
+// The main window without a competition. The "Export data" command runs the fixed export's
+// window; a test of the window itself runs the command even where its menu item is disabled.
+class ExportWindowsWithoutCompetition : public MainFormFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainFormFixture::SetUp();
+        TMainFormSetup setup;
+        setup.Factories.RegisterModalCommand(ModalCommand::ExportData, [](TMainWindowServices& aServices) {
+            ExportDataCommand(aServices.MainWidget());
+            return TModalOutcome {};
+        });
+        Start(std::move(setup));
+    }
+};
+
+// Rejects, and names, any other modal dialog that shows while it lives (a stage or file question
+// asked in vain).
+class TNoFurtherDialog
+{
+public:
+    explicit TNoFurtherDialog(QWidget& aOwn)
+    {
+        QObject::connect(&fTimer, &QTimer::timeout, [this, &aOwn] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog && dialog != &aOwn) {
+                Shown << QString::fromLatin1(dialog->metaObject()->className());
+                dialog->reject();
+            }
+        });
+        fTimer.start(20);
+    }
+    QStringList Shown;
+
+private:
+    QTimer fTimer;
+};
+
+// With no competition open the fixed export's Export and the definition editor's Export each say
+// so, ask nothing more and make no file; both windows close by Close and by their frame.
+TEST_F(ExportWindowsWithoutCompetition, BothExportsSayNoCompetitionIsOpenAndMakeNoFile)
+{
+    const QString fileName = DataFolder() + QStringLiteral("/export.csv");
+    for (const bool byFrame : { false, true }) {
+        SCOPED_TRACE(byFrame ? "closed by its frame" : "closed by Close");
+        bool done = false;
+        WhenShown<TExportDataForm>(
+            [&](TExportDataForm& aForm) {
+                EXPECT_TRUE(aForm.ExportButton()->isVisible());
+                EXPECT_EQ(aForm.ExportButton()->window(), &aForm);
+                aForm.FileNameEdit()->setText(fileName);
+                QTest::mouseClick(aForm.ExportButton(), Qt::LeftButton);
+                EXPECT_EQ(aForm.StatusLabel()->text(), "Error has occured: No competition is open.");
+                EXPECT_EQ(aForm.StatusLabel()->palette().color(QPalette::WindowText), QColor(Qt::red));
+                EXPECT_TRUE(aForm.isVisible());
+                if (byFrame)
+                    aForm.close();
+                else
+                    aForm.CloseButton()->click();
+            },
+            &done);
+        fForm->RunModalCommand(ModalCommand::ExportData);
+        EXPECT_TRUE(done);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+        // The definition editor's Export asks for neither stage nor file.
+        fMessages.Errors.clear();
+        QStringList further;
+        WhenShown<TSelectLabelsForm>([](TSelectLabelsForm& aSelect) { aSelect.NewButton()->click(); });
+        WhenShown<TDataExportForm>([&](TDataExportForm& aEditor) {
+            EXPECT_TRUE(aEditor.ExportButton()->isVisible());
+            EXPECT_EQ(aEditor.ExportButton()->window(), &aEditor);
+            {
+                const TNoFurtherDialog guard(aEditor);
+                aEditor.ExportButton()->click();
+                further = guard.Shown;
+            }
+            EXPECT_TRUE(aEditor.isVisible());
+            if (byFrame)
+                aEditor.close();
+            else
+                aEditor.CloseButton()->click();
+        });
+        NewExportCommand(fForm.get());
+        EXPECT_EQ(fMessages.Errors, QStringList({ "No competition is open." }));
+        EXPECT_TRUE(further.isEmpty()) << further.join(u' ').toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(fileName));
+}
 
 TEST_F(ExportForms, FixedExportOfStageTwoMatchesTheGolden)
 {

@@ -166,7 +166,7 @@ TEST(AddDataBoxForm, EditRoundTrips)
         { "conditional image unticked", ltCompetitors, lbtConditionalImage, dtNone, "'flag.png'", "untick",
             "", lbtAdvancedExpression },
         { "type not offered", ltClubs, lbtSimpleExpression, dtCompetitorFirstName, "", "none",
-            "Please select input data.", lbtSimpleExpression },
+            "Please select data type.", lbtSimpleExpression },
         { "type offered", ltCompetitors, lbtSimpleExpression, dtCompetitorFirstName, "", "none", "",
             lbtSimpleExpression },
     };

@@ -11,6 +11,7 @@
 #include "shell/CompetitionFiles.h"
 #include "shell/MainCommands.h"
 #include "shell/ui/FormProperties.h"
+#include "support/ChildWindowSteps.h"
 #include "support/MainFormFixture.h"
 #include "support/WidgetChecks.h"
 
@@ -59,7 +60,8 @@ protected:
 
     // The main window with the lists window and a recording competitor dialog; the lists window
     // open with its first list shown.
-    TListsForm& OpenLists()
+    // aBeforeOpening runs once the main window is up (its translation store exists).
+    TListsForm& OpenLists(const std::function<void()>& aBeforeOpening = {})
     {
         TMainFormSetup setup;
         SetPredefinedReportsHooks(setup.Hooks);
@@ -71,6 +73,8 @@ protected:
             return aRequest.RecordID;
         };
         Start(std::move(setup));
+        if (aBeforeOpening)
+            aBeforeOpening();
         return Reopen();
     }
 
@@ -153,7 +157,9 @@ TEST_F(ListsWindow, OpensOnCompetitorsByNameAndKeepsItsSettings)
     EXPECT_TRUE(lists.ListActions.at(rtCompetitorsByName)->isChecked());
     EXPECT_TRUE(lists.BasicModeAction->isChecked());
     EXPECT_EQ(lists.Ribbon->currentIndex(), 0);
-    EXPECT_TRUE(lists.windowTitle().contains("Competitors by name")) << lists.windowTitle().toStdString();
+    EXPECT_EQ(lists.windowTitle(), "Reports");
+    EXPECT_TRUE(lists.TableModel->Table().Title.contains("Competitors by name"))
+        << lists.TableModel->Table().Title.toStdString();
     EXPECT_EQ(ListedIDs(lists).size(), 14); // the vacant place is not shown by default
     EXPECT_EQ(lists.StageSpin->maximum(), 3);
     EXPECT_TRUE(lists.StageSpinAction->isVisible());
@@ -203,8 +209,62 @@ TEST_F(ListsWindow, UntickedClassStaysOutAndNewClassesComeUpTicked)
 
     const QImage picture = lists.grab().toImage();
     EXPECT_TRUE(IsNotBlank(picture));
-    EXPECT_TRUE(lists.windowTitle().contains("Results (stage 1 - Sprint)"))
-        << lists.windowTitle().toStdString();
+    EXPECT_TRUE(lists.TableModel->Table().Title.contains("Results (stage 1 - Sprint)"))
+        << lists.TableModel->Table().Title.toStdString();
+    EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join(u'\n').toStdString();
+}
+
+// The list commands' captions and hints come from the translation store, the English ones where it
+// has none; the buttons are where the organiser clicks them, and the window keeps its title
+// "Reports" whichever list it shows.
+TEST_F(ListsWindow, CommandTextsComeFromTheTranslationStoreAndTheTitleStays)
+{
+    MakeThreeStages();
+    TListsForm& lists = OpenLists([] {
+        const auto set = [](const char* aKey, const char* aText) {
+            MainTranslationStore->SetText(TTranslationStore::EnglishLanguage, ListsFormScope,
+                QString::fromLatin1(aKey), QString::fromUtf8(aText));
+        };
+        set("StartListByClubsButton.Caption", "Po klubih");
+        set("StartListByClubsButton.Hint", "Startna lista po klubih");
+        set("PrizeGivingButton.Hint", "Ali je že čas za razglasitev?");
+    });
+    const struct
+    {
+        TReportType type;
+        const char* caption;
+        const char* hint;
+    } cases[] = {
+        { rtStartListByClubs, "Po klubih", "Startna lista po klubih" },
+        { rtPrizeGivingCeremony, "Check prize giving ceremony", "Ali je že čas za razglasitev?" },
+        { rtOneStageCourseResults, "Results by courses", "One stage results by courses" },
+        { rtCompetitorsByName, "By name", "By name" },
+    };
+    for (const auto& c : cases) {
+        QAction* action = lists.ListActions.at(c.type);
+        EXPECT_EQ(action->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(action->toolTip(), QString::fromUtf8(c.hint));
+    }
+
+    QAction* byClubs = lists.ListActions.at(rtStartListByClubs);
+    QToolButton* button = nullptr;
+    for (QObject* object : byClubs->associatedObjects())
+        if (auto* tool = qobject_cast<QToolButton*>(object))
+            button = tool;
+    ASSERT_NE(button, nullptr);
+    lists.Ribbon->setCurrentIndex(0);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_TRUE(ChildFrame(&lists)->isAncestorOf(button));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(lists.SelectedReportType(), rtStartListByClubs);
+    EXPECT_TRUE(lists.TableModel->Table().Title.contains("Start list"))
+        << lists.TableModel->Table().Title.toStdString();
+    EXPECT_EQ(lists.windowTitle(), "Reports");
+    lists.RefreshAction->trigger();
+    EXPECT_EQ(lists.windowTitle(), "Reports");
+
+    EXPECT_TRUE(CloseChildWindow(&lists));
+    EXPECT_EQ(fForm->ChildForm(ChildFormKey::Lists), nullptr);
     EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join(u'\n').toStdString();
 }
 
