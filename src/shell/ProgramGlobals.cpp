@@ -9,6 +9,7 @@
 #include "core/db/FirebirdDBHelper.h"
 #include "core/db/UserInterfaceTemplates.h"
 #include "shell/CompetitionNotifier.h"
+#include "shell/DatabaseAdminPassword.h"
 #include "shell/Languages.h"
 
 TProgramGlobals::TProgramGlobals(TProgramHooks aHooks)
@@ -30,6 +31,8 @@ TProgramGlobals::TProgramGlobals(TProgramHooks aHooks)
     // A settings file that cannot be read leaves the defaults (with its own message).
     SetProgramSettings(std::make_shared<TSettings>());
     LoadSettingsFile();
+    // Before the last competition opens, which may be on a server.
+    ApplyDatabaseAdminPassword();
     InterfaceTemplates = std::make_unique<TUserInterfaceTemplateManager>();
     FormatManager = std::make_unique<TFormatManager>();
 }

@@ -19,7 +19,8 @@ class TProgramGlobals
 public:
     // In order: the translation store, the language dispatcher and the competition notifier; the
     // logger; no competition; the view managers (hook); the settings with their defaults, then the
-    // settings file; the interface templates; the number-format catalogue (filled later).
+    // settings file, whose database password new connections then use; the interface templates;
+    // the number-format catalogue (filled later).
     explicit TProgramGlobals(TProgramHooks aHooks);
     // Closes the databases when still open, then frees everything in reverse order.
     ~TProgramGlobals();

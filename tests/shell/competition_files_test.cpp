@@ -10,6 +10,7 @@
 #include "shell/CompetitionFiles.h"
 #include "shell/CompetitionNotifier.h"
 #include "shell/CompetitionRow.h"
+#include "shell/DatabaseAdminPassword.h"
 #include "support/MessageCapture.h"
 #include "support/QuestionAnswerer.h"
 #include "support/TempCompetitionDatabase.h"
@@ -335,6 +336,67 @@ TEST_F(CompetitionFilesTest, RoundTripOnAServer)
     // A remote file is never taken for the local one of the same path.
     EXPECT_FALSE(IsCompetitionFileInUse(local));
     CloseCompetition();
+}
+
+// The administrator's password typed for a server: new connections use it, and it becomes the
+// setting only once the server took it.
+TEST_F(CompetitionFilesTest, ARemoteSelectionKeepsOnlyAPasswordTheServerTakes)
+{
+    TempServerCompetitionDatabase server;
+    if (server.Name().isEmpty())
+        GTEST_SKIP() << "No Firebird test server (QUORVA_TEST_FB_SERVER is not set)";
+    const QString right = DatabaseAdminPassword();
+    {
+        TFirebirdManager manager(server.Name());
+        auto query = manager.GetFirebirdQueryObject(nullptr, false, true);
+        SampleRow("Relay night").Insert(*query);
+        query->Transaction()->Commit();
+    }
+    const QString wrong = QStringLiteral("certainly-not-the-password");
+    const auto setting = [](const QString& aPassword, bool aUnknown) {
+        ChangeProgramSettings([&](TSettings& aSettings) {
+            aSettings.DatabaseAdminPassword = aPassword;
+            aSettings.DatabaseAdminPasswordUnknown = aUnknown;
+        });
+        ApplyDatabaseAdminPassword();
+    };
+    TMessageCapture messages;
+
+    // The setting is what connections use.
+    setting(wrong, false);
+    EXPECT_THROW(Scalar(server.Name(), "select 1 from RDB$DATABASE"), EFirebirdError);
+    setting(right, false);
+    EXPECT_EQ(Scalar(server.Name(), "select 1 from RDB$DATABASE"), Variant(1));
+
+    // A password the server refuses fails the selection, with the server's reason, and is
+    // forgotten at once.
+    EXPECT_EQ(SelectRemoteCompetition(server.Name(), wrong).Result, TSelectResult::Failed);
+    ASSERT_EQ(messages.Errors.size(), 2);
+    EXPECT_TRUE(messages.Errors[0].contains("password")) << messages.Errors[0].toStdString();
+    EXPECT_EQ(messages.Errors[1], "Failed to open competition.");
+    EXPECT_EQ(CompetitionDatabase, nullptr);
+    EXPECT_EQ(DatabaseAdminPassword(), right);
+    EXPECT_EQ(CurrentSettings()->DatabaseAdminPassword, right);
+
+    // The typed password, not the setting, opens the competition, and becomes the setting.
+    setting(wrong, false);
+    EXPECT_EQ(SelectRemoteCompetition(server.Name(), right).Result, TSelectResult::Opened);
+    ExpectOpen(server.Name(), "Relay night");
+    EXPECT_EQ(DatabaseAdminPassword(), right);
+    EXPECT_EQ(CurrentSettings()->DatabaseAdminPassword, right);
+    CloseCompetition();
+
+    // Nothing typed is Firebird's default; chosen where the store did not answer, it leaves the
+    // store's password alone at the next save.
+    if (right == DefaultDatabaseAdminPassword) {
+        setting(wrong, true);
+        EXPECT_EQ(SelectRemoteCompetition(server.Name(), QString()).Result, TSelectResult::Opened);
+        EXPECT_EQ(CurrentSettings()->DatabaseAdminPassword, "masterkey");
+        EXPECT_TRUE(CurrentSettings()->DatabaseAdminPasswordUnknown);
+        CloseCompetition();
+    }
+    EXPECT_EQ(messages.Errors.size(), 2);
+    SetDatabaseAdminPassword(right);
 }
 
 TEST_F(CompetitionFilesTest, FailedCreationLeavesNoFileAndKeepsThePreviousCompetition)

@@ -23,6 +23,9 @@ enum THtmlExportType : std::uint8_t {
 inline const QString DefaultRemoteReadoutURL
     = QStringLiteral("https://vesko.quorva.org/API/GetSiCardReadouts.aspx");
 
+// Firebird's documented default password of its administrator, SYSDBA.
+inline const QString DefaultDatabaseAdminPassword = QStringLiteral("masterkey");
+
 // The user's program-wide preferences. Created with the defaults, read from the settings file at
 // start-up and written back at shut-down (SettingsFile.h). Fields noted "run only" are not kept in
 // the file and start from their defaults every run.
@@ -53,6 +56,11 @@ public:
     // Run only: the secret store did not answer when the settings were read, so an empty password
     // means "not known" and saving must not erase the one the store may hold.
     bool VeskoPasswordUnknown = false;
+    // The database administrator's (SYSDBA's) password for every connection; only a Firebird
+    // server checks it. Kept in the desktop secret store, never in the settings file.
+    QString DatabaseAdminPassword = DefaultDatabaseAdminPassword;
+    // Run only: as VeskoPasswordUnknown, for the administrator's password.
+    bool DatabaseAdminPasswordUnknown = false;
     std::int32_t ResultSheetsType = 0;
     QString ResultSheetsLabelName;
     QString ResultSheetsPrinterName;

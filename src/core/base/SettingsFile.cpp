@@ -23,6 +23,7 @@ const QStringList SettingsFileHeaders = {
 };
 
 const QString TSettingsFile::VeskoPasswordKey = QStringLiteral("VeskoPassword");
+const QString TSettingsFile::DatabaseAdminPasswordKey = QStringLiteral("DatabaseAdminPassword");
 
 namespace {
 
@@ -94,6 +95,29 @@ const std::vector<TStoredValue>& StoredValues()
         { &TSettings::EditFinishTimesAutoReadReadoutsFromServer, 6 },
     };
     return values;
+}
+
+// The passwords kept in the secret store instead of the file: their key, their field, the flag set
+// when the store did not answer as they were read, and the value that means "none kept".
+struct TSecretSetting
+{
+    QString Key;
+    QString TSettings::*Value;
+    bool TSettings::*Unknown;
+    QString Default;
+    // The file has a slot for it, always written empty: a value found there is an older version's.
+    bool HasFileSlot;
+};
+
+const std::vector<TSecretSetting>& SecretSettings()
+{
+    static const std::vector<TSecretSetting> secrets = {
+        { TSettingsFile::VeskoPasswordKey, &TSettings::VeskoPassword, &TSettings::VeskoPasswordUnknown,
+            QString(), true },
+        { TSettingsFile::DatabaseAdminPasswordKey, &TSettings::DatabaseAdminPassword,
+            &TSettings::DatabaseAdminPasswordUnknown, DefaultDatabaseAdminPassword, false },
+    };
+    return secrets;
 }
 
 struct TWriteValue
@@ -179,14 +203,16 @@ bool TSettingsFile::Save(const TSettings& aSettings) const
                 + QString::fromUtf8(e.what()));
         }
     }
-    // Where no store is available the password is not kept and is asked for again. After a failed
-    // save the store keeps what goes with the previous file.
+    // Where no store is available a password is not kept and is asked for again. After a failed
+    // save the store keeps what goes with the previous file. A password at its default is not
+    // kept, unless the store's was never read: that one is left as it is.
     if (saved && fSecretStore) {
-        if (aSettings.VeskoPassword.isEmpty()) {
-            if (!aSettings.VeskoPasswordUnknown)
-                fSecretStore->DeleteSecret(VeskoPasswordKey);
-        } else {
-            fSecretStore->WriteSecret(VeskoPasswordKey, aSettings.VeskoPassword);
+        for (const TSecretSetting& secret : SecretSettings()) {
+            const QString& value = aSettings.*secret.Value;
+            if (value != secret.Default)
+                fSecretStore->WriteSecret(secret.Key, value);
+            else if (!(aSettings.*secret.Unknown))
+                fSecretStore->DeleteSecret(secret.Key);
         }
     }
     return saved;
@@ -215,14 +241,19 @@ bool TSettingsFile::Load(TSettings& aSettings) const
         aSettings = TSettings();
         return false;
     }
-    // An older version kept the password in the file; take it over so the next save moves it.
-    if (read.VeskoPassword.isEmpty()) {
-        const std::optional<QString> secret
-            = fSecretStore ? fSecretStore->ReadSecret(VeskoPasswordKey) : std::nullopt;
-        read.VeskoPassword = secret.value_or(QString());
-        read.VeskoPasswordUnknown = !secret.has_value();
-    } else {
-        read.VeskoPasswordUnknown = false;
+    // A store that did not answer is not asked again: each question may wait for its time-out.
+    bool storeAnswers = fSecretStore != nullptr;
+    for (const TSecretSetting& secret : SecretSettings()) {
+        // An older version kept the password in the file; take it over so the next save moves it.
+        if (secret.HasFileSlot && !(read.*secret.Value).isEmpty()) {
+            read.*secret.Unknown = false;
+            continue;
+        }
+        const std::optional<QString> kept
+            = storeAnswers ? fSecretStore->ReadSecret(secret.Key) : std::nullopt;
+        storeAnswers = kept.has_value();
+        read.*secret.Value = kept && !kept->isEmpty() ? *kept : secret.Default;
+        read.*secret.Unknown = !kept.has_value();
     }
     aSettings = read;
     return true;

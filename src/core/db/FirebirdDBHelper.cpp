@@ -1,12 +1,14 @@
 #include "core/db/FirebirdDBHelper.h"
 
+#include "core/base/Globals.h"
+
 #include <algorithm>
 #include <thread>
 
 namespace {
 
 std::mutex PasswordLock;
-QString AdminPassword = QStringLiteral("masterkey"); // Firebird's documented default
+QString AdminPassword = DefaultDatabaseAdminPassword;
 
 // The open databases' objects, owned here for the whole time a database is open.
 struct TOpenDatabase

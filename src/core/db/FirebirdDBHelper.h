@@ -13,9 +13,9 @@
 
 class TFirebirdManager;
 
-// The database administrator's password used for every connection. A program setting (default
-// "masterkey", Firebird's documented default) that the settings object sets at start-up; it is
-// never logged. Thread-safe.
+// The database administrator's password used for every new connection: DefaultDatabaseAdminPassword
+// until the program installs its setting (TSettings::DatabaseAdminPassword) at start-up and
+// wherever the organiser changes it. It is never logged. Thread-safe.
 QString DatabaseAdminPassword();
 void SetDatabaseAdminPassword(const QString& aPassword);
 

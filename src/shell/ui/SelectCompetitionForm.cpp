@@ -4,6 +4,7 @@
 #include "core/base/Translations.h"
 #include "shell/CompetitionFiles.h"
 #include "shell/CompetitionFilesModel.h"
+#include "shell/DatabaseAdminPassword.h"
 #include "shell/ui/UpgradeDatabaseForm.h"
 
 #include <QDir>
@@ -33,6 +34,7 @@ TSelectCompetitionForm::TSelectCompetitionForm(QWidget* aParent, const QString& 
     , fModel(new TCompetitionFilesModel(this))
     , Memo1(new QLineEdit(LocalDatabaseSheet))
     , RemoteDatabaseFileName(new QLineEdit(RemoteDatabaseSheet))
+    , RemoteDatabasePassword(new QLineEdit(RemoteDatabaseSheet))
     , DeleteCompetitionLabel(new QLabel(this))
 {
     setObjectName(QStringLiteral("SelectCompetitionForm"));
@@ -83,6 +85,12 @@ TSelectCompetitionForm::TSelectCompetitionForm(QWidget* aParent, const QString& 
     remote->addWidget(new QLabel(Text("DatabasePathLabel", "Database path:"), RemoteDatabaseSheet));
     RemoteDatabaseFileName->setObjectName(QStringLiteral("RemoteDatabaseFileName"));
     remote->addWidget(RemoteDatabaseFileName);
+    remote->addWidget(new QLabel(
+        Text("DatabasePasswordLabel", "Password of the server's SYSDBA user (empty: Firebird's default):"),
+        RemoteDatabaseSheet));
+    RemoteDatabasePassword->setObjectName(QStringLiteral("RemoteDatabasePassword"));
+    RemoteDatabasePassword->setEchoMode(QLineEdit::Password);
+    remote->addWidget(RemoteDatabasePassword);
     remote->addStretch();
 
     auto* bottom = new QHBoxLayout;
@@ -111,6 +119,9 @@ TSelectCompetitionForm::TSelectCompetitionForm(QWidget* aParent, const QString& 
 
     FillGridWithCompetitions();
     const auto settings = CurrentSettings();
+    // One the store did not give is asked for again, as the online-service password is.
+    if (!settings->DatabaseAdminPasswordUnknown)
+        RemoteDatabasePassword->setText(settings->DatabaseAdminPassword);
     if (settings->IsLastCompetitionLocal) {
         PageControl->setCurrentWidget(LocalDatabaseSheet);
     } else {
@@ -165,7 +176,9 @@ bool TSelectCompetitionForm::SelectCompetition()
         if (!name.isEmpty())
             path = QDir(fFolder).filePath(name);
     }
-    const TSelectOutcome outcome = ::SelectCompetition(path, !IsRemotePage());
+    const TSelectOutcome outcome = IsRemotePage()
+        ? SelectRemoteCompetition(path, RemoteDatabasePassword->text())
+        : ::SelectCompetition(path, true);
     if (outcome.Result == TSelectResult::UpgradeNeeded) {
         TUpgradeDatabaseForm upgrade(path, outcome.Version, this);
         upgrade.exec();

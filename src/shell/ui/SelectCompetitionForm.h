@@ -9,8 +9,10 @@ class QTableView;
 class TCompetitionFilesModel;
 
 // "Select competition": a local competition file of the Data folder, or a database on a Firebird
-// server. A database of an older version is offered for upgrade first; the file list also deletes
-// local files. The work is CompetitionFiles'; this dialog only shows and asks.
+// server with the password of the server's administrator (masked; the setting's, empty where the
+// secret store did not answer). A database of an older version is offered for upgrade first; the
+// file list also deletes local files. The work is CompetitionFiles' and DatabaseAdminPassword's;
+// this dialog only shows and asks.
 class TSelectCompetitionForm : public QDialog
 {
     Q_OBJECT
@@ -38,5 +40,6 @@ private:
     TCompetitionFilesModel* fModel;
     QLineEdit* Memo1;
     QLineEdit* RemoteDatabaseFileName;
+    QLineEdit* RemoteDatabasePassword;
     QLabel* DeleteCompetitionLabel;
 };

@@ -34,6 +34,7 @@ TSettings ChangedSettings()
     s.FinishTypeWRC = QStringLiteral("MP");
     s.VeskoEmail = QStringLiteral("ana@example.org");
     s.VeskoPassword = QStringLiteral("s3cret");
+    s.DatabaseAdminPassword = QStringLiteral("Adm1n-pw");
     s.ResultSheetsType = 2;
     s.ResultSheetsLabelName = QStringLiteral("Result sheet");
     s.ResultSheetsPrinterName = QStringLiteral("Zebra");
@@ -91,6 +92,7 @@ void ExpectSameStoredFields(const TSettings& a, const TSettings& b)
     EXPECT_EQ(a.FinishTypeWRC, b.FinishTypeWRC);
     EXPECT_EQ(a.VeskoEmail, b.VeskoEmail);
     EXPECT_EQ(a.VeskoPassword, b.VeskoPassword);
+    EXPECT_EQ(a.DatabaseAdminPassword, b.DatabaseAdminPassword);
     EXPECT_EQ(a.ResultSheetsType, b.ResultSheetsType);
     EXPECT_EQ(a.ResultSheetsLabelName, b.ResultSheetsLabelName);
     EXPECT_EQ(a.ResultSheetsPrinterName, b.ResultSheetsPrinterName);
@@ -219,6 +221,7 @@ TEST(Settings, DefaultsAreThoseTheProgramStartsWith)
     EXPECT_EQ(s.ListsFont.pointSize(), 8);
     EXPECT_EQ(s.ListsGroupTitleFont.pointSize(), 12);
     EXPECT_EQ(s.SIPort, "COM3");
+    EXPECT_EQ(s.DatabaseAdminPassword, "masterkey");
     EXPECT_TRUE(s.IsLastCompetitionLocal);
     EXPECT_EQ(QStringList({ s.FinishTypeNormal, s.FinishTypeDISQ, s.FinishTypeDNS, s.FinishTypeDNF,
                   s.FinishTypeWRC, s.NotClassified }),
@@ -304,21 +307,45 @@ TEST_F(SettingsFile, RunOnlySettingsAreNotStored)
     EXPECT_EQ(read.MaxLegTimeForUnsyncControls, 10800);
 }
 
-TEST_F(SettingsFile, PasswordLivesInTheSecretStoreNotInTheFile)
+TEST_F(SettingsFile, PasswordsLiveInTheSecretStoreNotInTheFile)
 {
-    TSettings written = ChangedSettings();
-    ASSERT_TRUE(TSettingsFile(FileName, &Store).Save(written));
-    EXPECT_FALSE(ReadFile().contains("s3cret"));
-    EXPECT_EQ(Store.Secrets.value(TSettingsFile::VeskoPasswordKey), "s3cret");
+    const struct
+    {
+        const char* Name;
+        QString TSettings::*Field;
+        QString Key;
+        QString Default;
+    } cases[] = {
+        { "online service", &TSettings::VeskoPassword, TSettingsFile::VeskoPasswordKey, "" },
+        { "database administrator", &TSettings::DatabaseAdminPassword,
+            TSettingsFile::DatabaseAdminPasswordKey, "masterkey" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSettings atDefault = ChangedSettings();
+        atDefault.*c.Field = c.Default;
+        ASSERT_TRUE(TSettingsFile(FileName, &Store).Save(atDefault));
+        const QByteArray withoutPassword = ReadFile();
 
-    TSettings read;
-    ASSERT_TRUE(TSettingsFile(FileName, &Store).Load(read));
-    EXPECT_EQ(read.VeskoPassword, "s3cret");
+        TSettings written = atDefault;
+        written.*c.Field = QStringLiteral("Tajno-Geslo");
+        ASSERT_TRUE(TSettingsFile(FileName, &Store).Save(written));
+        // Byte for byte the file without the password: no slot holds it and none was added.
+        EXPECT_EQ(ReadFile(), withoutPassword);
+        EXPECT_EQ(Store.Secrets.value(c.Key), "Tajno-Geslo");
+        TSettings read;
+        ASSERT_TRUE(TSettingsFile(FileName, &Store).Load(read));
+        EXPECT_EQ(read.*c.Field, "Tajno-Geslo");
 
-    // Clearing the password forgets it.
-    read.VeskoPassword.clear();
-    ASSERT_TRUE(TSettingsFile(FileName, &Store).Save(read));
-    EXPECT_FALSE(Store.Secrets.contains(TSettingsFile::VeskoPasswordKey));
+        // Back at its default the password is forgotten, and read as the default again.
+        read.*c.Field = c.Default;
+        ASSERT_TRUE(TSettingsFile(FileName, &Store).Save(read));
+        EXPECT_FALSE(Store.Secrets.contains(c.Key));
+        TSettings again;
+        again.*c.Field = QStringLiteral("left over");
+        ASSERT_TRUE(TSettingsFile(FileName, &Store).Load(again));
+        EXPECT_EQ(again.*c.Field, c.Default);
+    }
 }
 
 TEST_F(SettingsFile, WithoutAStoreThePasswordIsNotKeptAndNotErased)
@@ -326,21 +353,26 @@ TEST_F(SettingsFile, WithoutAStoreThePasswordIsNotKeptAndNotErased)
     Store.Secrets.insert(TSettingsFile::VeskoPasswordKey, "kept");
     ASSERT_TRUE(TSettingsFile(FileName, &Store).Save(ChangedSettings()));
 
-    // A start where the store does not answer: the password is unknown and asked for again ...
+    // A start where the store does not answer: the passwords are unknown and asked for again,
+    // the administrator's taken as its default meanwhile ...
     Store.Available = false;
     TSettings read;
     ASSERT_TRUE(TSettingsFile(FileName, &Store).Load(read));
     EXPECT_TRUE(read.VeskoPassword.isEmpty());
     EXPECT_TRUE(read.VeskoPasswordUnknown);
+    EXPECT_EQ(read.DatabaseAdminPassword, "masterkey");
+    EXPECT_TRUE(read.DatabaseAdminPasswordUnknown);
     // ... and saving that run's settings does not erase what the store holds.
     Store.Available = true;
     ASSERT_TRUE(TSettingsFile(FileName, &Store).Save(read));
     EXPECT_EQ(Store.Secrets.value(TSettingsFile::VeskoPasswordKey), "s3cret");
+    EXPECT_EQ(Store.Secrets.value(TSettingsFile::DatabaseAdminPasswordKey), "Adm1n-pw");
 
     // No store at all: the file is still read and written.
     TSettings noStore;
     ASSERT_TRUE(TSettingsFile(FileName, nullptr).Load(noStore));
     EXPECT_TRUE(noStore.VeskoPassword.isEmpty());
+    EXPECT_EQ(noStore.DatabaseAdminPassword, "masterkey");
     EXPECT_EQ(noStore.VeskoEmail, "ana@example.org");
     ASSERT_TRUE(TSettingsFile(FileName, nullptr).Save(ChangedSettings()));
     EXPECT_FALSE(ReadFile().contains("s3cret"));
