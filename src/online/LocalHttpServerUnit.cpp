@@ -89,7 +89,6 @@ public:
     TPageParts(const TLocalHttpPageSource& aSource, std::shared_ptr<const TSettings> aSettings)
         : fSource(aSource)
         , fSettings(std::move(aSettings))
-        , fProgramFolder(aSource.ProgramFolder.isEmpty() ? GetProgramFolder() : aSource.ProgramFolder)
     {
     }
 
@@ -103,15 +102,17 @@ public:
                 parts.push_back(std::make_shared<const TLocalHttpPagePart>(BuildOf(want, aCompetition)()));
             return parts;
         }
-        // The competition part is cheap and every page needs it: it never waits behind a long build.
         const TLocalHttpPageCache::TClientGone* clientGone
             = fSource.ClientGone ? &fSource.ClientGone : nullptr;
         std::vector<TLocalHttpPageCache::TClaim> claims;
-        for (const TWant& want : aWanted)
+        for (const TWant& want : aWanted) {
+            // The competition part is cheap and every page needs it: it never waits behind a long
+            // build.
+            const bool urgent = want.Kind == TLocalHttpPartKind::Competition;
             claims.push_back(fSource.Cache->Claim(
-                { fSource.Database, fSettings.get(), want.Kind, want.Stage, want.ClassID }, fSettings,
-                want.Kind == TLocalHttpPartKind::Competition, BuildOf(want, aCompetition), *fSource.Builders,
-                clientGone));
+                { fSource.Database, fSettings.get(), want.Kind, want.Stage, want.ClassID }, fSettings, urgent,
+                BuildOf(want, aCompetition), *fSource.Builders, clientGone));
+        }
         // A client that goes away gives its claims up: what nobody else waits for is not built.
         for (const TLocalHttpPageCache::TClaim& claim : claims)
             while (!claim.WaitFor(std::chrono::milliseconds(50)))
@@ -141,12 +142,12 @@ private:
         case TLocalHttpPartKind::Script:
             break;
         }
-        return [folder = fProgramFolder]() -> TLocalHttpPagePart { return ReadScriptPart(folder); };
+        const QString folder = fSource.ProgramFolder.isEmpty() ? GetProgramFolder() : fSource.ProgramFolder;
+        return [folder]() -> TLocalHttpPagePart { return ReadScriptPart(folder); };
     }
 
     const TLocalHttpPageSource& fSource;
     const std::shared_ptr<const TSettings> fSettings;
-    const QString fProgramFolder;
 };
 
 // The chosen classes' parts in the order of their names (the competition's class list; a class
