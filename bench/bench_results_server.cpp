@@ -524,13 +524,10 @@ bool HasOption(int argc, char** argv, const char* aOption)
     return false;
 }
 
-// The competition the servers read, written once and closed (so that its file is whole), with every
-// not-classified flag cleared: the builder leaves them empty and the pages show classified runners.
-void MakeCompetition(const QString& aFileName)
+// The builder leaves the not-classified flags empty; the pages show classified runners only.
+void ClearNotClassified(TFirebirdManager& aDatabase)
 {
-    TFirebirdManager manager(aFileName);
-    BuildBenchCompetition(manager, false);
-    auto query = manager.GetFirebirdQueryObject(nullptr, false, true);
+    auto query = aDatabase.GetFirebirdQueryObject(nullptr, false, true);
     QString sql = QStringLiteral("update qrvCompetitor set NotClassified1 = 0");
     for (int stage = 2; stage <= Stages; ++stage)
         sql += QStringLiteral(", NotClassified%1 = 0").arg(stage);
@@ -539,20 +536,21 @@ void MakeCompetition(const QString& aFileName)
     query->Transaction()->Commit();
 }
 
+// The competition the servers read, written once and closed, so that its file is whole.
+void MakeCompetition(const QString& aFileName)
+{
+    TFirebirdManager manager(aFileName);
+    BuildBenchCompetition(manager, false);
+    ClearNotClassified(manager);
+}
+
 // Serves a copy of QUORVA_BENCH_FROM (or a competition written now) until the time is up or SIGTERM
 // or SIGINT comes, then stops cleanly, so that the copy is removed.
 int Serve(int aSeconds, bool aOverall)
 {
     Competition competition(false);
-    if (!std::getenv("QUORVA_BENCH_FROM")) {
-        auto query = competition.Manager().GetFirebirdQueryObject(nullptr, false, true);
-        QString sql = QStringLiteral("update qrvCompetitor set NotClassified1 = 0");
-        for (int stage = 2; stage <= Stages; ++stage)
-            sql += QStringLiteral(", NotClassified%1 = 0").arg(stage);
-        query->SetSQL(sql);
-        query->ExecSQL();
-        query->Transaction()->Commit();
-    }
+    if (!std::getenv("QUORVA_BENCH_FROM"))
+        ClearNotClassified(competition.Manager());
     ShowOverallInSecondRow(aOverall);
     TLocalHttpServer server;
     server.SetDatabase(&competition.Manager());
