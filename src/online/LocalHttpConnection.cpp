@@ -12,16 +12,10 @@
 #include <poll.h>
 #include <string>
 #include <sys/eventfd.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
-
-// How much lower than the program's other threads a connection's thread runs (a nice value). With
-// 200 clients on a busy computer the builders then got the cores they needed: twice the pages
-// answered, half the 95th-percentile wait.
-constexpr int ConnectionNiceness = 5;
 
 // Set by each connection's thread for the request it answers.
 thread_local TLocalHttpConnection* CurrentConnection = nullptr;
@@ -234,9 +228,6 @@ void TLocalHttpListener::EndIdleConnections()
 
 bool TLocalHttpListener::process_and_close_socket(socket_t aSocket)
 {
-    // Phones wait their turn behind the rest of the program (the finish desk, the page builders):
-    // a crowd of connections must not take the cores from them.
-    ::setpriority(PRIO_PROCESS, ::gettid(), ConnectionNiceness);
     const int yes = 1;
     ::setsockopt(aSocket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     TLocalHttpConnection connection(aSocket);

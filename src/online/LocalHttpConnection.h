@@ -10,8 +10,6 @@
 //   - an idle connection waits in one poll, and a stop ends it at once;
 //   - a page may ask whether its client is still there (TLocalHttpConnection::Current()), so that a
 //     request whose client reset is not built.
-//   - a connection's thread runs below the program's other threads, so that a crowd of phones never
-//     takes the cores from the finish desk or from the page builders.
 
 #include <atomic>
 #include <httplib.h>

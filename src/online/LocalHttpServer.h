@@ -33,8 +33,8 @@ struct Response;
 // builders read from the database, first come first served, each part once a second for every page
 // that shows it, and nothing for a client that went away. A build's memory is thus taken on those
 // few threads only, and once the server has been quiet for a second the stale parts are forgotten
-// and the freed memory is given back to the system. Connections answer at once and in order, and
-// run below the program's other threads (TLocalHttpListener).
+// and the freed memory is given back to the system. Connections answer at once and in order
+// (TLocalHttpListener).
 //
 // Threads: the object belongs to the GUI thread (Start, Stop, State, the signal). The pages run on
 // the server's threads; they read the database and the log hook under a lock of their own and
