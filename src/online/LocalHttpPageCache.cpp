@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <numeric>
 
 namespace {
 
@@ -231,6 +232,12 @@ int TLocalHttpPageCache::Builds(TLocalHttpPartKind aKind) const
 {
     std::lock_guard lock(fLock);
     return fBuilds[std::size_t(aKind)];
+}
+
+int TLocalHttpPageCache::Builds() const
+{
+    std::lock_guard lock(fLock);
+    return std::accumulate(fBuilds.begin(), fBuilds.end(), 0);
 }
 
 int TLocalHttpPageCache::GivenUp() const

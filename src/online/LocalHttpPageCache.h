@@ -107,8 +107,10 @@ public:
     // Forgets every part (another database is opened, the server starts again).
     void Clear();
 
-    // Parts of a kind built so far, and builds given up because nobody waited for them any more.
+    // Parts built so far, of a kind or of every kind, and builds given up because nobody waited for
+    // them any more.
     int Builds(TLocalHttpPartKind aKind) const;
+    int Builds() const;
     int GivenUp() const;
 
 private:
