@@ -182,20 +182,22 @@ void TLocalHttpPageCache::Run(
         aPending->Promise.set_value(nullptr);
         return;
     }
+    // The cache is done with the build before its requests get the answer: they may go on to
+    // anything, the cache's end included.
     TPart part;
     try {
         part = std::make_shared<const TLocalHttpPagePart>(aBuild());
     } catch (...) {
-        aPending->Promise.set_exception(std::current_exception());
         Finish(aKey, aNumber, false);
+        aPending->Promise.set_exception(std::current_exception());
         return;
     }
     {
         std::lock_guard lock(fLock);
         ++fBuilds[std::size_t(aKey.Kind)];
     }
-    aPending->Promise.set_value(std::move(part));
     Finish(aKey, aNumber, true);
+    aPending->Promise.set_value(std::move(part));
 }
 
 void TLocalHttpPageCache::Finish(const TKey& aKey, int aNumber, bool aKeep)

@@ -47,9 +47,9 @@ protected:
         return { &Cache, Settings.get(), aKind, aStage, aClassID };
     }
 
-    TPageBuilders Builders { 1 };
     // No successors here: a part is built again only when it is too old.
     TLocalHttpPageCache Cache { 500ms, 500ms };
+    TPageBuilders Builders { 1 }; // ends before the cache, as in the server
     std::shared_ptr<const TSettings> Settings = std::make_shared<TSettings>();
     std::atomic<int> Built { 0 };
 };
@@ -103,8 +103,8 @@ TEST_F(LocalHttpPageCacheTest, RequestsDuringABuildShareIt)
 
 TEST(LocalHttpPageCacheSuccessor, AnOldishPartIsRebuiltBehindTheScenesWhileEveryoneKeepsGettingIt)
 {
-    TPageBuilders builders(1);
     TLocalHttpPageCache cache { 5s, 400ms };
+    TPageBuilders builders(1);
     const auto settings = std::make_shared<TSettings>();
     const TKey key { &cache, settings.get(), TKind::Class, 1, 1 };
     std::promise<void> release;
