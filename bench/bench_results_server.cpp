@@ -27,6 +27,7 @@
 // free one) for that long (default 60 s) or until SIGTERM, and says "serving … on 127.0.0.1:PORT" on
 // its standard output; "--time-behind" serves the time behind in the second row (default: overall).
 // bench/results_server_wrk.sh uses it for an outside load tool.
+#include "BenchMain.h"
 #include "core/base/Globals.h"
 #include "online/LocalHttpServer.h"
 #include "support/BenchCompetitionBuilder.h"
@@ -595,30 +596,29 @@ int Serve(int aSeconds, bool aOverall)
 
 int main(int argc, char** argv)
 {
-    const int serveSeconds = ServeSeconds(argc, argv);
-    if (serveSeconds) {
+    if (const int serveSeconds = ServeSeconds(argc, argv)) {
         // Before any thread exists, so that every thread leaves the end to the waiting one.
         sigset_t ending;
         sigemptyset(&ending);
         sigaddset(&ending, SIGTERM);
         sigaddset(&ending, SIGINT);
         pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+        int result = 0;
+        {
+            QCoreApplication application(argc, argv);
+            result = Serve(serveSeconds, !HasOption(argc, argv, "--time-behind"));
+        }
+        ShutdownFirebirdClient();
+        return result;
     }
-    QCoreApplication application(argc, argv);
-    if (serveSeconds)
-        return Serve(serveSeconds, !HasOption(argc, argv, "--time-behind"));
-    benchmark::Initialize(&argc, argv);
-
-    TempCompetitionDatabase made(false);
-    TheDatabaseFile = made.FileName();
-    if (const char* from = std::getenv("QUORVA_BENCH_FROM"))
-        TheDatabaseFile = QString::fromLocal8Bit(from);
-    else
-        MakeCompetition(TheDatabaseFile);
-    if (const char* keep = std::getenv("QUORVA_BENCH_KEEP"))
-        QFile::copy(TheDatabaseFile, QString::fromLocal8Bit(keep));
-
-    {
+    return RunBenchmarks(argc, argv, [] {
+        TempCompetitionDatabase made(false);
+        TheDatabaseFile = made.FileName();
+        if (const char* from = std::getenv("QUORVA_BENCH_FROM"))
+            TheDatabaseFile = QString::fromLocal8Bit(from);
+        else
+            MakeCompetition(TheDatabaseFile);
+        KeepBenchDatabase(TheDatabaseFile);
         // A copy of its own: the servers copy the file while this process has its copy open.
         const QString mine = made.Folder() + QStringLiteral("/in-process.gdb");
         QFile::copy(TheDatabaseFile, mine);
@@ -627,7 +627,5 @@ int main(int argc, char** argv)
         TheDatabase = &database;
         benchmark::RunSpecifiedBenchmarks();
         TheDatabase = nullptr;
-    }
-    benchmark::Shutdown();
-    return 0;
+    });
 }

@@ -6,7 +6,7 @@
 #include "core/db/FirebirdDBHelper.h"
 #include "core/model/Competition.h"
 #include "online/ResultsPageData.h"
-#include "output/ExpressionIdentifiers.h"
+#include "output/expr/ExpressionIdentifiers.h"
 
 #include <QFile>
 #include <QTextStream>
