@@ -1,16 +1,76 @@
 #include "online/LocalHttpPageCache.h"
 
+#include "online/PageBuilders.h"
+
 #include <algorithm>
 #include <exception>
+#include <numeric>
 
 namespace {
 
-bool IsReady(const std::shared_future<TLocalHttpResponse>& aPage)
+bool IsReady(const std::shared_future<TLocalHttpPageCache::TPart>& aPart)
 {
-    return aPage.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    return aPart.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 } // namespace
+
+// --- Claim
+
+TLocalHttpPageCache::TClaim::TClaim(TClaim&& aOther) noexcept
+    : fCache(aOther.fCache)
+    , fPending(std::move(aOther.fPending))
+    , fClientGone(aOther.fClientGone)
+    , fPart(std::move(aOther.fPart))
+{
+    aOther.fPending.reset();
+}
+
+TLocalHttpPageCache::TClaim& TLocalHttpPageCache::TClaim::operator=(TClaim&& aOther) noexcept
+{
+    if (this != &aOther) {
+        GiveUp();
+        fCache = aOther.fCache;
+        fPending = std::move(aOther.fPending);
+        aOther.fPending.reset();
+        fClientGone = aOther.fClientGone;
+        fPart = std::move(aOther.fPart);
+    }
+    return *this;
+}
+
+TLocalHttpPageCache::TClaim::~TClaim()
+{
+    GiveUp();
+}
+
+void TLocalHttpPageCache::TClaim::GiveUp()
+{
+    if (!fPending)
+        return;
+    std::lock_guard lock(fCache->fLock);
+    auto& waiters = fPending->Waiters;
+    if (const auto found = std::find(waiters.begin(), waiters.end(), fClientGone); found != waiters.end())
+        waiters.erase(found);
+    fPending.reset();
+}
+
+bool TLocalHttpPageCache::TClaim::Ready() const
+{
+    return fPart.valid() && IsReady(fPart);
+}
+
+bool TLocalHttpPageCache::TClaim::WaitFor(TClock::duration aTime) const
+{
+    return fPart.wait_for(aTime) == std::future_status::ready;
+}
+
+TLocalHttpPageCache::TPart TLocalHttpPageCache::TClaim::Part() const
+{
+    return fPart.get();
+}
+
+// --- Cache
 
 TLocalHttpPageCache::TLocalHttpPageCache(TClock::duration aLifetime, TClock::duration aRefreshAfter)
     : fLifetime(aLifetime)
@@ -18,82 +78,150 @@ TLocalHttpPageCache::TLocalHttpPageCache(TClock::duration aLifetime, TClock::dur
 {
 }
 
-TLocalHttpResponse TLocalHttpPageCache::Page(const TKey& aKey, std::shared_ptr<const TSettings> aSettings,
-    const std::function<TLocalHttpResponse()>& aBuild)
+bool TLocalHttpPageCache::Joinable(const TBuildRef& aBuild, TClock::time_point aNow) const
 {
-    std::promise<TLocalHttpResponse> promise;
-    int build = 0;
-    {
-        std::unique_lock lock(fLock);
-        const TClock::time_point now = TClock::now();
-        const auto fresh = [&](const TBuild& aBuild) { return now - aBuild.Began < fLifetime; };
-        // Pages nobody may have any more go when a page is built, so that pages of old settings
-        // do not pile up.
-        const auto stale = [&](const auto& aEntry) {
-            return !fresh(aEntry.second.Current) && !(aEntry.second.Next && fresh(*aEntry.second.Next));
-        };
-
-        auto found = fEntries.find(aKey);
-        bool successor = false;
-        if (found != fEntries.end()) {
-            TEntry& entry = found->second;
-            std::shared_future<TLocalHttpResponse> page;
-            if (fresh(entry.Current)) {
-                successor = !entry.Next && IsReady(entry.Current.Page)
-                    && now - entry.Current.Began >= fRefreshAfter;
-                if (!successor)
-                    page = entry.Current.Page;
-            } else if (entry.Next && fresh(*entry.Next)) {
-                page = entry.Next->Page;
-            }
-            if (page.valid()) {
-                lock.unlock();
-                return page.get(); // waits while another request builds it
-            }
-        }
-        std::erase_if(fEntries, stale); // never the entry whose successor this builds: it is fresh
-        build = ++fBuilds;
-        const TBuild mine { promise.get_future().share(), now, build };
-        TEntry& entry = fEntries[aKey];
-        if (successor) {
-            entry.Next = mine;
-        } else {
-            entry.Settings = std::move(aSettings);
-            entry.Current = mine;
-            entry.Next.reset();
-        }
-    }
-    TLocalHttpResponse built;
-    try {
-        built = aBuild();
-    } catch (...) {
-        promise.set_exception(std::current_exception());
-        Finish(aKey, build, false);
-        throw;
-    }
-    // Encoded once here rather than for every phone that gets the page.
-    if (built.Status == 200)
-        built.EncodedBody = std::make_shared<const std::string>(built.Body.toStdString());
-    promise.set_value(built);
-    Finish(aKey, build, built.Status == 200);
-    return built;
+    // A build not done yet reads no older data than its start: whoever asks meanwhile shares it.
+    return !IsReady(aBuild.Part) || aNow - aBuild.Began < fLifetime;
 }
 
-void TLocalHttpPageCache::Finish(const TKey& aKey, int aBuild, bool aKeep)
+bool TLocalHttpPageCache::Stale(const TEntry& aEntry, TClock::time_point aNow) const
+{
+    return !Joinable(aEntry.Current, aNow) && !(aEntry.Next && Joinable(*aEntry.Next, aNow));
+}
+
+TLocalHttpPageCache::TClaim TLocalHttpPageCache::Claim(const TKey& aKey,
+    std::shared_ptr<const TSettings> aSettings, bool aUrgent, TBuild aBuild, TPageBuilders& aBuilders,
+    const TClientGone* aClientGone)
+{
+    TClaim claim;
+    claim.fCache = this;
+    std::lock_guard lock(fLock);
+    const TClock::time_point now = TClock::now();
+    TBuildRef* join = nullptr;
+    if (const auto found = fEntries.find(aKey); found != fEntries.end()) {
+        TEntry& entry = found->second;
+        if (Joinable(entry.Current, now)) {
+            if (!entry.Next && IsReady(entry.Current.Part) && now - entry.Current.Began >= fRefreshAfter)
+                entry.Next = Queue(aKey, aUrgent, aBuild, aBuilders, true);
+            join = &entry.Current;
+        } else if (entry.Next && Joinable(*entry.Next, now)) {
+            join = &*entry.Next;
+        }
+    }
+    if (!join) {
+        // Parts nobody may have any more go when a part is built, so that parts of old settings do
+        // not pile up.
+        std::erase_if(fEntries, [&](const auto& aEntry) { return Stale(aEntry.second, now); });
+        TEntry& entry = fEntries[aKey];
+        entry.Settings = std::move(aSettings);
+        entry.Current = Queue(aKey, aUrgent, std::move(aBuild), aBuilders, false);
+        entry.Next.reset();
+        join = &entry.Current;
+    }
+    claim.fPart = join->Part;
+    if (!join->Pending->Began && !IsReady(join->Part)) {
+        join->Pending->Waiters.push_back(aClientGone);
+        claim.fPending = join->Pending;
+        claim.fClientGone = aClientGone;
+    }
+    return claim;
+}
+
+TLocalHttpPageCache::TBuildRef TLocalHttpPageCache::Queue(
+    const TKey& aKey, bool aUrgent, TBuild aBuild, TPageBuilders& aBuilders, bool aForTheCache)
+{
+    auto pending = std::make_shared<TPending>();
+    pending->ForTheCache = aForTheCache;
+    TBuildRef build { pending->Promise.get_future().share(), pending, TClock::now(), ++fNumbers };
+    aBuilders.Add([this, aKey, number = build.Number, pending,
+                      aBuild = std::move(aBuild)] { Run(aKey, number, pending, aBuild); },
+        aUrgent);
+    return build;
+}
+
+TLocalHttpPageCache::TBuildRef* TLocalHttpPageCache::Find(const TKey& aKey, int aNumber)
+{
+    const auto found = fEntries.find(aKey);
+    if (found == fEntries.end())
+        return nullptr;
+    TEntry& entry = found->second;
+    if (entry.Current.Number == aNumber)
+        return &entry.Current;
+    if (entry.Next && entry.Next->Number == aNumber)
+        return &*entry.Next;
+    return nullptr;
+}
+
+void TLocalHttpPageCache::Run(
+    const TKey& aKey, int aNumber, const std::shared_ptr<TPending>& aPending, const TBuild& aBuild)
+{
+    bool wanted = false;
+    {
+        std::lock_guard lock(fLock);
+        wanted = aPending->ForTheCache
+            || std::any_of(aPending->Waiters.begin(), aPending->Waiters.end(),
+                [](const TClientGone* aGone) { return !aGone || !*aGone || !(*aGone)(); });
+        aPending->Waiters.clear();
+        if (wanted) {
+            aPending->Began = true;
+            // Its freshness counts from now, when its reading begins.
+            if (TBuildRef* build = Find(aKey, aNumber))
+                build->Began = TClock::now();
+        } else {
+            ++fGivenUp;
+            // Nobody joins a build given up: the next request queues a new one.
+            if (const auto found = fEntries.find(aKey); found != fEntries.end()) {
+                if (found->second.Current.Number == aNumber)
+                    fEntries.erase(found);
+                else if (found->second.Next && found->second.Next->Number == aNumber)
+                    found->second.Next.reset();
+            }
+        }
+    }
+    if (!wanted) {
+        aPending->Promise.set_value(nullptr);
+        return;
+    }
+    // The cache is done with the build before its requests get the answer: they may go on to
+    // anything, the cache's end included.
+    TPart part;
+    try {
+        part = std::make_shared<const TLocalHttpPagePart>(aBuild());
+    } catch (...) {
+        Finish(aKey, aNumber, false);
+        aPending->Promise.set_exception(std::current_exception());
+        return;
+    }
+    {
+        std::lock_guard lock(fLock);
+        ++fBuilds[std::size_t(aKey.Kind)];
+    }
+    Finish(aKey, aNumber, true);
+    aPending->Promise.set_value(std::move(part));
+}
+
+void TLocalHttpPageCache::Finish(const TKey& aKey, int aNumber, bool aKeep)
 {
     std::lock_guard lock(fLock);
     const auto found = fEntries.find(aKey);
     if (found == fEntries.end())
         return;
     TEntry& entry = found->second;
-    if (entry.Next && entry.Next->Number == aBuild) {
+    if (entry.Next && entry.Next->Number == aNumber) {
         // A successor takes its predecessor's place; a failed one leaves it as it was.
         if (aKeep)
             entry.Current = *entry.Next;
         entry.Next.reset();
-    } else if (entry.Current.Number == aBuild && !aKeep) {
+    } else if (entry.Current.Number == aNumber && !aKeep) {
         fEntries.erase(found);
     }
+}
+
+void TLocalHttpPageCache::DropStale()
+{
+    std::lock_guard lock(fLock);
+    const TClock::time_point now = TClock::now();
+    std::erase_if(fEntries, [&](const auto& aEntry) { return Stale(aEntry.second, now); });
 }
 
 void TLocalHttpPageCache::Clear()
@@ -102,8 +230,20 @@ void TLocalHttpPageCache::Clear()
     fEntries.clear();
 }
 
+int TLocalHttpPageCache::Builds(TLocalHttpPartKind aKind) const
+{
+    std::lock_guard lock(fLock);
+    return fBuilds[std::size_t(aKind)];
+}
+
 int TLocalHttpPageCache::Builds() const
 {
     std::lock_guard lock(fLock);
-    return fBuilds;
+    return std::accumulate(fBuilds.begin(), fBuilds.end(), 0);
+}
+
+int TLocalHttpPageCache::GivenUp() const
+{
+    std::lock_guard lock(fLock);
+    return fGivenUp;
 }

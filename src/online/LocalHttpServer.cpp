@@ -1,6 +1,7 @@
 #include "online/LocalHttpServer.h"
 
 #include "core/db/FirebirdDBHelper.h"
+#include "online/LocalHttpConnection.h"
 #include "shell/CompetitionNotifier.h"
 
 #include <QMetaObject>
@@ -9,6 +10,9 @@
 #include <httplib.h>
 #include <sched.h>
 #include <sys/socket.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -28,6 +32,15 @@ int UsableCores()
     return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
+// Memory freed after a load goes back to the system: the allocator keeps what its threads freed
+// for them, and a burst of big pages would otherwise stay taken for good.
+void ReturnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 } // namespace
 
 TLocalHttpServer::TTuning TLocalHttpServer::DefaultTuning()
@@ -41,9 +54,10 @@ TLocalHttpServer::TTuning TLocalHttpServer::DefaultTuning()
     // follow-up requests; a stop waits for at most this.
     tuning.KeepAliveSeconds = 3;
     tuning.KeepAliveRequests = 100;
-    // Pages are built by at most this many threads at once, leaving cores to the finish desk and
-    // to the phones whose pages are shared.
+    // Parts are built by at most this many threads at once (and one for the cheap parts), leaving
+    // cores to the finish desk and to the phones whose pages are shared.
     tuning.PageBuilders = std::max(2, cores / 2);
+    tuning.ReturnMemoryWhenQuiet = true;
     return tuning;
 }
 
@@ -66,6 +80,9 @@ void TLocalHttpServer::SetDatabase(TFirebirdManager* aDatabase)
     // New requests get 503 from now on; the pages in flight finish on the old database first.
     fDatabase = nullptr;
     fPagesDone.wait(lock, [this] { return fPagesInFlight == 0; });
+    // A part of a page whose client went away may still be queued or being built.
+    if (fPageBuilders)
+        fPageBuilders->Drain();
     fPageCache.Clear(); // a database opened later may get the same address
     fDatabase = aDatabase;
 }
@@ -82,6 +99,7 @@ void TLocalHttpServer::SetProgramFolder(const QString& aFolder)
 {
     std::lock_guard lock(fLock);
     fProgramFolder = aFolder;
+    fPageCache.Clear(); // the script part read from the folder before
 }
 
 void TLocalHttpServer::SetRequestLog(TLocalHttpRequestLog aRequestLog)
@@ -90,12 +108,18 @@ void TLocalHttpServer::SetRequestLog(TLocalHttpRequestLog aRequestLog)
     fRequestLog = std::move(aRequestLog);
 }
 
-void TLocalHttpServer::Serve(const TLocalHttpRequest& aRequest, TLocalHttpResponse& aResponse)
+int TLocalHttpServer::PartsQueued() const
+{
+    return fPageBuilders ? fPageBuilders->Queued() : 0;
+}
+
+void TLocalHttpServer::Serve(
+    const TLocalHttpRequest& aRequest, TLocalHttpResponse& aResponse, std::function<bool()> aClientGone)
 {
     TLocalHttpPageSource source;
-    // Pages from the cache need no turn; a page that reads the database waits for one.
     source.Cache = &fPageCache;
     source.Builders = fPageBuilders.get();
+    source.ClientGone = std::move(aClientGone);
     {
         std::lock_guard lock(fLock);
         source.Database = fDatabase;
@@ -121,6 +145,56 @@ void TLocalHttpServer::Serve(const TLocalHttpRequest& aRequest, TLocalHttpRespon
     HandleLocalHttpGet(source, aRequest, aResponse);
 }
 
+void TLocalHttpServer::Answer(const httplib::Request& aRequest, httplib::Response& aResponse)
+{
+    if (aRequest.method != "GET" && aRequest.method != "HEAD") {
+        // A body sent with it is not read: the connection ends rather than read it as a request.
+        if (TLocalHttpConnection* connection = TLocalHttpConnection::Current())
+            connection->CloseAfterAnswer();
+        aResponse.set_header("Connection", "close");
+        aResponse.set_header("Allow", "GET, HEAD");
+        SetPlainAnswer(aResponse, 405, "Only GET is served here.\n");
+        return;
+    }
+    TLocalHttpRequest request;
+    request.RemoteAddress = QString::fromStdString(aRequest.remote_addr);
+    request.Document = QString::fromStdString(aRequest.path);
+    if (const std::size_t question = aRequest.target.find('?'); question != std::string::npos)
+        request.Query = QString::fromStdString(aRequest.target.substr(question + 1));
+    TLocalHttpConnection* connection = TLocalHttpConnection::Current();
+    TLocalHttpResponse response;
+    Serve(request, response,
+        connection ? std::function<bool()>([connection] { return connection->ClientGone(); })
+                   : std::function<bool()>());
+    if (response.ClientGone) {
+        // Nobody reads the answer: the connection ends with it.
+        if (connection)
+            connection->CloseAfterAnswer();
+        SetPlainAnswer(aResponse, 503, "Gone.\n");
+        return;
+    }
+    aResponse.status = response.Status;
+    const std::string contentType
+        = (response.ContentType + QStringLiteral("; charset=") + response.CharSet).toStdString();
+    // Sent from the pieces themselves: the parts shared between pages are never copied per
+    // answer.
+    const std::size_t size = response.Size();
+    aResponse.set_content_provider(size, contentType,
+        [pieces = std::move(response.Body)](std::size_t aOffset, std::size_t, httplib::DataSink& aSink) {
+            std::size_t start = 0;
+            for (const TPagePiece& piece : pieces) {
+                const std::size_t end = start + piece->size();
+                if (aOffset < end) {
+                    if (!aSink.write(piece->data() + (aOffset - start), end - aOffset))
+                        return false;
+                    aOffset = end;
+                }
+                start = end;
+            }
+            return true;
+        });
+}
+
 bool TLocalHttpServer::Start(int aPort, const QString& aAddress, QString* aError)
 {
     const auto fail = [aError](const QString& aReason) {
@@ -134,7 +208,7 @@ bool TLocalHttpServer::Start(int aPort, const QString& aAddress, QString* aError
         return fail(QStringLiteral("Port %1 is not a port number.").arg(aPort));
 
     const TTuning tuning = fTuning;
-    auto server = std::make_unique<httplib::Server>();
+    auto server = std::make_unique<TLocalHttpListener>();
     // The library frees the queue it is given.
     server->new_task_queue
         = [threads = std::max(1, tuning.ThreadPool)] { return new httplib::ThreadPool(threads); };
@@ -151,32 +225,7 @@ bool TLocalHttpServer::Start(int aPort, const QString& aAddress, QString* aError
         fListenSocket = aSocket;
     });
     server->set_pre_routing_handler([this](const httplib::Request& aRequest, httplib::Response& aResponse) {
-        if (aRequest.method != "GET" && aRequest.method != "HEAD") {
-            aResponse.set_header("Allow", "GET, HEAD");
-            SetPlainAnswer(aResponse, 405, "Only GET is served here.\n");
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        TLocalHttpRequest request;
-        request.RemoteAddress = QString::fromStdString(aRequest.remote_addr);
-        request.Document = QString::fromStdString(aRequest.path);
-        if (const std::size_t question = aRequest.target.find('?'); question != std::string::npos)
-            request.Query = QString::fromStdString(aRequest.target.substr(question + 1));
-        TLocalHttpResponse response;
-        Serve(request, response);
-        aResponse.status = response.Status;
-        const std::string contentType
-            = (response.ContentType + QStringLiteral("; charset=") + response.CharSet).toStdString();
-        if (const std::shared_ptr<const std::string> body = response.EncodedBody) {
-            // A shared page is sent from its one copy: copying a phone's page of a big class for
-            // every request cost more than building it.
-            aResponse.set_content_provider(body->size(), contentType,
-                [body](std::size_t aOffset, std::size_t aLength, httplib::DataSink& aSink) {
-                    return aOffset <= body->size()
-                        && aSink.write(body->data() + aOffset, std::min(aLength, body->size() - aOffset));
-                });
-        } else {
-            aResponse.set_content(response.Body.toStdString(), contentType);
-        }
+        Answer(aRequest, aResponse);
         return httplib::Server::HandlerResponse::Handled;
     });
     server->set_exception_handler(
@@ -198,8 +247,15 @@ bool TLocalHttpServer::Start(int aPort, const QString& aAddress, QString* aError
     // the bound socket raises it.
     ::listen(fListenSocket, tuning.Backlog);
 
-    fPageBuilders = std::make_unique<TFairTurns>(tuning.PageBuilders);
+    // Builders of an earlier start have nothing left but successors of parts that are cleared now.
+    fPageBuilders.reset();
     fPageCache.Clear();
+    fPageBuilders = std::make_unique<TPageBuilders>(
+        tuning.PageBuilders, [this, returnMemory = tuning.ReturnMemoryWhenQuiet] {
+            fPageCache.DropStale();
+            if (returnMemory)
+                ReturnFreedMemory();
+        });
     httplib::Server* running = server.get();
     auto listening = std::make_shared<std::atomic<bool>>(false);
     fListener = std::thread([running, listening] {
@@ -223,8 +279,10 @@ void TLocalHttpServer::Stop()
         return;
     fState = TState::Stopping;
     const int stop = ++fStops;
-    // No new connection from here on; the listen loop then waits for its pool to finish.
+    // No new connection from here on, idle ones end; the listen loop then waits for its pool to
+    // finish.
     fServer->stop();
+    fServer->EndIdleConnections();
     fStopper
         = std::thread([this, stop, server = std::move(fServer), listener = std::move(fListener)]() mutable {
               listener.join();

@@ -1,8 +1,7 @@
 #pragma once
 
 // The pages of the local results server: live results of one stage for runners' phones and for a
-// large screen that scrolls the chosen classes. Every request builds its page from the competition
-// database at that moment; nothing is cached and nothing is written.
+// large screen that scrolls the chosen classes.
 //
 // Four pages, chosen by a case-sensitive substring of the request's document (in this order):
 //   "ClassResults"               the results of one class for a phone (ID=class)
@@ -16,11 +15,15 @@
 // stage outside 1..the competition's stages or a ClassID value that is not an integer, 500 when the
 // page cannot be built (the error goes to the program log, never to the client).
 //
-// A page reads one pooled query of the database it is given (its own connection and transaction,
-// never the GUI thread's), ends that transaction when done (a failure rolls back; a connection that
-// cannot even roll back leaves the pool), and reads the settings from one CurrentSettings() copy.
-// Texts from the database are HTML-escaped; the organiser's own top and bottom HTML codes go in
-// verbatim. Only integers the program checked reach the SQL text.
+// A page is put together from parts read from the database (see LocalHttpPageParts.h): the
+// competition with its classes, each shown class in the stage, and the scroll script. Without a
+// page cache every part is read for the request; the server shares the parts between the requests of
+// one second, builds them on its few page builders, and builds nothing for a client that went away.
+// A part reads one pooled query of the database (its own connection and transaction, never the GUI
+// thread's) and ends that transaction when done (a failure rolls back; a connection that cannot even
+// roll back leaves the pool). A page reads the settings from one CurrentSettings() copy. Texts from
+// the database are HTML-escaped; the organiser's own top and bottom HTML codes go in verbatim. Only
+// integers the program checked reach the SQL text.
 
 #include "shell/ServedRequest.h"
 
@@ -34,11 +37,13 @@
 #include <utility>
 #include <vector>
 
-class TFairTurns;
-class TFbQuery;
 class TFirebirdManager;
 class TLocalHttpPageCache;
+class TPageBuilders;
 class TSettings;
+struct TCompetitionPart;
+struct TClassPart;
+struct TScriptPart;
 
 // A request as the pages see it.
 struct TLocalHttpRequest
@@ -48,15 +53,24 @@ struct TLocalHttpRequest
     QString Query; // the query text as received (still encoded), without "?"
 };
 
+// UTF-8 text sent as it is; a part of a page shared by every answer that holds it.
+using TPagePiece = std::shared_ptr<const std::string>;
+TPagePiece MakePiece(const QString& aText);
+
 struct TLocalHttpResponse
 {
     int Status = 200;
     QString ContentType = QStringLiteral("text/html");
     QString CharSet = QStringLiteral("utf-8");
-    QString Body;
-    // The body in UTF-8 as it is sent, when it was encoded once for many requests (a shared page);
-    // null: Body is encoded for this request.
-    std::shared_ptr<const std::string> EncodedBody;
+    // The body: these pieces one after the other.
+    std::vector<TPagePiece> Body;
+    // The client went away before its page was ready: the page was not built, nothing is sent.
+    bool ClientGone = false;
+
+    void Append(const QString& aText) { Body.push_back(MakePiece(aText)); }
+    std::size_t Size() const;
+    // The whole body as text.
+    QString Text() const;
 };
 
 // One served request, as the results-server window logs it (the shell's type, which the main
@@ -74,11 +88,13 @@ struct TLocalHttpPageSource
     TFirebirdManager* Database = nullptr; // null: no competition is open
     QString ProgramFolder; // the script lies in its folder "javascript"; empty: GetProgramFolder()
     TLocalHttpRequestLog RequestLog; // may be empty
-    // Class results pages shared between the requests of one second (see TLocalHttpPageCache);
-    // null: every page is built for its request.
+    // Parts shared between the requests of one second, built on Builders (see TLocalHttpPageCache);
+    // either null: every part is read for the request, on the calling thread.
     TLocalHttpPageCache* Cache = nullptr;
-    // Pages that read the database take a turn here first; null: no limit.
-    TFairTurns* Builders = nullptr;
+    TPageBuilders* Builders = nullptr;
+    // Whether the request's client went away (may be empty: never); asked while the page waits for
+    // its parts, also from the builders' threads.
+    std::function<bool()> ClientGone;
 };
 
 // The parameters of a query text, in request order, names and values decoded ("+" is a blank).
@@ -99,26 +115,19 @@ private:
 // A 32-bit decimal integer: an optional sign and digits, nothing else.
 std::optional<int> ParseDecimalInt32(const QString& aText);
 
-// What one page reads: the settings copy of the request and its pooled query (own connection and
-// transaction), with the competition row read for it.
-struct TLocalHttpPageContext
-{
-    const TSettings& Settings;
-    TFirebirdManager& Database;
-    TFbQuery& Query;
-    QString ProgramFolder;
-    QString CompetitionName;
-    int NumberOfStages = 0;
-};
-
 // Answers one GET. Every failure is caught here.
 void HandleLocalHttpGet(
     const TLocalHttpPageSource& aSource, const TLocalHttpRequest& aRequest, TLocalHttpResponse& aResponse);
 
-// The body becomes the page head: with the metas of a phone's screen when aMobile, with a white
-// body when aInverse (else black).
+// The page head: with the metas of a phone's screen when aMobile, with a white body when aInverse
+// (else black); and the page's end.
+QString HtmlHead(bool aMobile, bool aInverse);
+QString HtmlTail();
+// The body becomes the page head; the page's end is appended.
 void AppendHtmlHead(TLocalHttpResponse& aResponse, bool aMobile, bool aInverse);
 void AppendHtmlTail(TLocalHttpResponse& aResponse);
+// The stage after a page's title: "<br><font size="2">(stage N)</font>".
+QString StageSuffix(int aStage);
 
 // The first aLength characters (UTF-16 units) and "..." when the text is longer; a surrogate pair
 // is never split (the cut then comes one unit earlier).
@@ -126,13 +135,12 @@ QString TruncateWithEllipsis(const QString& aText, int aLength);
 // & < > " and ' as entities.
 QString HtmlEscape(const QString& aText);
 
-// The pages. They raise on a database failure; HandleLocalHttpGet turns that into a 500.
-void BuildDefaultResultsPage(
-    const TLocalHttpPageContext& aContext, int aStage, TLocalHttpResponse& aResponse);
-void BuildClassResultsPage(const TLocalHttpPageContext& aContext, int aStage, const TLocalHttpQuery& aQuery,
+// The pages put together from their parts.
+void BuildDefaultResultsPage(const TSettings& aSettings, const TCompetitionPart& aCompetition, int aStage,
     TLocalHttpResponse& aResponse);
-void BuildClassesForScrollingResultsPage(
-    const TLocalHttpPageContext& aContext, TLocalHttpResponse& aResponse);
-// aClassIDs: the checked values of the ClassID parameters.
-void BuildScrollingResultsPage(const TLocalHttpPageContext& aContext, int aStage, const QList<int>& aClassIDs,
+void BuildClassResultsPage(const TClassPart& aClass, TLocalHttpResponse& aResponse);
+void BuildClassesForScrollingResultsPage(const TCompetitionPart& aCompetition, TLocalHttpResponse& aResponse);
+// aClasses: the chosen classes' parts in the order of their names.
+void BuildScrollingResultsPage(const TSettings& aSettings, const TCompetitionPart& aCompetition, int aStage,
+    const std::vector<const TClassPart*>& aClasses, const TScriptPart& aScript,
     TLocalHttpResponse& aResponse);

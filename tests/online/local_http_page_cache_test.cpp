@@ -1,8 +1,11 @@
-// The class pages the results server shares between phones for a second.
+// The page parts the results server shares between requests for a second, built on its builders.
 #include "core/base/Globals.h"
 #include "online/LocalHttpPageCache.h"
+#include "online/PageBuilders.h"
 
+#include <QTest>
 #include <atomic>
+#include <future>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
@@ -11,129 +14,174 @@
 namespace {
 
 using namespace std::chrono_literals;
+using TKey = TLocalHttpPageCache::TKey;
+using TKind = TLocalHttpPartKind;
 
-TLocalHttpResponse PageWith(const QString& aBody, int aStatus = 200)
+TLocalHttpPagePart PartWith(const QString& aText)
 {
-    TLocalHttpResponse page;
-    page.Status = aStatus;
-    page.Body = aBody;
-    return page;
+    return TScriptPart { MakePiece(aText) };
+}
+
+QString TextOf(const TLocalHttpPageCache::TPart& aPart)
+{
+    return aPart ? QString::fromStdString(*std::get<TScriptPart>(*aPart).Script)
+                 : QStringLiteral("(given up)");
 }
 
 class LocalHttpPageCacheTest : public ::testing::Test
 {
 protected:
-    // Builds a page numbered by the builds so far.
-    TLocalHttpResponse Page(const TLocalHttpPageCache::TKey& aKey, int aStatus = 200)
+    TLocalHttpPageCache::TClaim Claim(const TKey& aKey, TLocalHttpPageCache::TBuild aBuild,
+        const TLocalHttpPageCache::TClientGone* aGone = nullptr)
     {
-        return Cache.Page(aKey, Settings, [&] { return PageWith(QString::number(++Built), aStatus); });
+        return Cache.Claim(aKey, Settings, false, std::move(aBuild), Builders, aGone);
     }
-    TLocalHttpPageCache::TKey Key(int aClassID, int aStage = 1) const
+    // The part of aKey, built as the number of builds so far when it has to be.
+    QString Get(const TKey& aKey)
     {
-        return { &Cache, Settings.get(), aStage, aClassID };
+        const auto claim = Claim(aKey, [this] { return PartWith(QString::number(++Built)); });
+        return TextOf(claim.Part());
+    }
+    TKey Key(int aClassID, int aStage = 1, TKind aKind = TKind::Class) const
+    {
+        return { &Cache, Settings.get(), aKind, aStage, aClassID };
     }
 
-    // No successors here: a page is built again only when it is too old.
+    // No successors here: a part is built again only when it is too old.
     TLocalHttpPageCache Cache { 500ms, 500ms };
+    TPageBuilders Builders { 1 }; // ends before the cache, as in the server
     std::shared_ptr<const TSettings> Settings = std::make_shared<TSettings>();
     std::atomic<int> Built { 0 };
 };
 
-TEST_F(LocalHttpPageCacheTest, APageIsSharedForItsLifetimeAndBuiltAgainAfterIt)
+TEST_F(LocalHttpPageCacheTest, APartIsSharedForItsLifetimeAndBuiltAgainAfterIt)
 {
-    EXPECT_EQ(Page(Key(1)).Body, "1");
-    EXPECT_EQ(Page(Key(1)).Body, "1");
-    // Every part of the key counts: another class, stage, database or settings object.
-    EXPECT_EQ(Page(Key(2)).Body, "2");
-    EXPECT_EQ(Page(Key(1, 2)).Body, "3");
-    EXPECT_EQ(Page({ nullptr, Settings.get(), 1, 1 }).Body, "4");
+    EXPECT_EQ(Get(Key(1)), "1");
+    EXPECT_EQ(Get(Key(1)), "1");
+    // Every part of the key counts: another class, stage, kind, database or settings object.
+    EXPECT_EQ(Get(Key(2)), "2");
+    EXPECT_EQ(Get(Key(1, 2)), "3");
+    EXPECT_EQ(Get(Key(1, 1, TKind::Script)), "4");
+    EXPECT_EQ(Get({ nullptr, Settings.get(), TKind::Class, 1, 1 }), "5");
     const auto applied = std::make_shared<TSettings>();
-    EXPECT_EQ(Cache.Page({ &Cache, applied.get(), 1, 1 }, applied, [] { return PageWith("applied"); }).Body,
+    EXPECT_EQ(TextOf(Cache
+                         .Claim(
+                             { &Cache, applied.get(), TKind::Class, 1, 1 }, applied, false,
+                             [] { return PartWith(QStringLiteral("applied")); }, Builders, nullptr)
+                         .Part()),
         "applied");
-    EXPECT_EQ(Page(Key(1)).Body, "1");
+    EXPECT_EQ(Get(Key(1)), "1");
 
     std::this_thread::sleep_for(600ms);
-    EXPECT_EQ(Page(Key(1)).Body, "5");
-    EXPECT_EQ(Page(Key(1)).Body, "5");
+    EXPECT_EQ(Get(Key(1)), "6");
+    EXPECT_EQ(Get(Key(1)), "6");
     Cache.Clear();
-    EXPECT_EQ(Page(Key(1)).Body, "6");
+    EXPECT_EQ(Get(Key(1)), "7");
+    EXPECT_EQ(Cache.Builds(TKind::Class), 7);
+    EXPECT_EQ(Cache.Builds(TKind::Script), 1);
 }
 
-TEST_F(LocalHttpPageCacheTest, RequestsDuringABuildWaitForItAndShareIt)
+TEST_F(LocalHttpPageCacheTest, RequestsDuringABuildShareIt)
 {
     std::atomic<int> builds { 0 };
     std::vector<std::thread> requests;
-    std::vector<QString> bodies(16);
-    for (std::size_t i = 0; i < bodies.size(); ++i)
+    std::vector<QString> texts(16);
+    for (std::size_t i = 0; i < texts.size(); ++i)
         requests.emplace_back([&, i] {
-            bodies[i] = Cache
-                            .Page(Key(7), Settings,
-                                [&] {
-                                    ++builds;
-                                    std::this_thread::sleep_for(100ms);
-                                    return PageWith(QStringLiteral("shared"));
-                                })
-                            .Body;
+            texts[i] = TextOf(Claim(Key(7), [&] {
+                ++builds;
+                std::this_thread::sleep_for(100ms);
+                return PartWith(QStringLiteral("shared"));
+            }).Part());
         });
     for (std::thread& request : requests)
         request.join();
     EXPECT_EQ(builds, 1);
-    for (const QString& body : bodies)
-        EXPECT_EQ(body, "shared");
+    for (const QString& text : texts)
+        EXPECT_EQ(text, "shared");
 }
 
-TEST(LocalHttpPageCacheSuccessor, AHalfOldPageIsRebuiltByOneRequestWhileTheOthersKeepGettingIt)
+TEST(LocalHttpPageCacheSuccessor, AnOldishPartIsRebuiltBehindTheScenesWhileEveryoneKeepsGettingIt)
 {
     TLocalHttpPageCache cache { 5s, 400ms };
+    TPageBuilders builders(1);
     const auto settings = std::make_shared<TSettings>();
-    const TLocalHttpPageCache::TKey key { &cache, settings.get(), 1, 1 };
-    const auto page = [&](const QString& aBody) {
-        return cache.Page(key, settings, [&] { return PageWith(aBody); }).Body;
+    const TKey key { &cache, settings.get(), TKind::Class, 1, 1 };
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> building { false };
+    const auto claim = [&](const char* aText, bool aHeld = false) {
+        return cache.Claim(
+            key, settings, false,
+            [&, aText, aHeld] {
+                building = true;
+                if (aHeld)
+                    released.wait();
+                return PartWith(QString::fromLatin1(aText));
+            },
+            builders, nullptr);
     };
-    EXPECT_EQ(page("first"), "first");
-    EXPECT_EQ(page("unused"), "first");
+    EXPECT_EQ(TextOf(claim("first").Part()), "first");
     std::this_thread::sleep_for(450ms);
 
-    std::atomic<bool> building { false }, release { false }, built { false };
-    QString refreshed;
-    std::thread refresher([&] {
-        refreshed = cache
-                        .Page(key, settings,
-                            [&] {
-                                building = true;
-                                // Held until the others were served (at most 5 s, should they wait).
-                                for (int i = 0; i < 500 && !release; ++i)
-                                    std::this_thread::sleep_for(10ms);
-                                built = true;
-                                return PageWith(QStringLiteral("second"));
-                            })
-                        .Body;
-    });
-    while (!building)
-        std::this_thread::yield();
-    // Meanwhile the others get the page that is still fresh, without waiting and without a build.
-    EXPECT_EQ(page("unused"), "first");
-    EXPECT_FALSE(built);
-    release = true;
-    refresher.join();
-    EXPECT_EQ(refreshed, "second");
-    EXPECT_EQ(page("unused"), "second");
-    EXPECT_EQ(cache.Builds(), 2);
+    building = false;
+    // This request queues the successor and still gets the fresh part at once, as do the next.
+    const auto refreshing = claim("second", true);
+    EXPECT_TRUE(refreshing.Ready());
+    EXPECT_EQ(TextOf(refreshing.Part()), "first");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return building.load(); }));
+    const auto meanwhile = claim("unused");
+    EXPECT_TRUE(meanwhile.Ready());
+    EXPECT_EQ(TextOf(meanwhile.Part()), "first");
+    release.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.Builds(TKind::Class) == 2; }));
+    builders.Drain();
+    EXPECT_EQ(TextOf(claim("unused").Part()), "second");
 }
 
-TEST_F(LocalHttpPageCacheTest, FailedBuildsAreNeverKept)
+TEST_F(LocalHttpPageCacheTest, FailedBuildsReachTheirRequestsAndAreNeverKept)
 {
-    // A page that is not whole (a 400 or a 500) is built again at the next request.
-    EXPECT_EQ(Page(Key(1), 500).Body, "1");
-    EXPECT_EQ(Page(Key(1), 500).Body, "2");
-    EXPECT_EQ(Page(Key(1)).Body, "3");
-    EXPECT_EQ(Page(Key(1)).Body, "3");
+    const auto failing
+        = Claim(Key(2), []() -> TLocalHttpPagePart { throw std::runtime_error("database gone"); });
+    EXPECT_THROW(failing.Part(), std::runtime_error);
+    Builders.Drain();
+    EXPECT_EQ(Get(Key(2)), "1");
+    EXPECT_EQ(Get(Key(2)), "1");
+}
 
-    // What a build raises reaches the caller; the next request builds anew.
-    EXPECT_THROW(Cache.Page(Key(2), Settings,
-                     []() -> TLocalHttpResponse { throw std::runtime_error("database gone"); }),
-        std::runtime_error);
-    EXPECT_EQ(Page(Key(2)).Body, "4");
+TEST_F(LocalHttpPageCacheTest, ABuildNobodyWaitsForAnyMoreIsGivenUp)
+{
+    // The only builder is held, so that the builds below wait in the queue.
+    std::promise<void> release;
+    std::atomic<bool> held { false };
+    Builders.Add(
+        [&, released = release.get_future().share()] {
+            held = true;
+            released.wait();
+        },
+        false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.load(); }));
+
+    const TLocalHttpPageCache::TClientGone gone = [] { return true; };
+    const TLocalHttpPageCache::TClientGone here = [] { return false; };
+    const auto build = [this] { return PartWith(QString::number(++Built)); };
+    // Class 1: its only client reset. Class 2: one client reset, the other waits. Class 3: its
+    // request gave its claim up.
+    const auto reset = Claim(Key(1), build, &gone);
+    const auto resetToo = Claim(Key(2), build, &gone);
+    const auto waiting = Claim(Key(2), build, &here);
+    Claim(Key(3), build, &here);
+    EXPECT_EQ(Builders.Queued(), 3);
+
+    release.set_value();
+    EXPECT_EQ(TextOf(waiting.Part()), "1");
+    Builders.Drain();
+    EXPECT_EQ(Built, 1);
+    EXPECT_EQ(Cache.GivenUp(), 2);
+    EXPECT_FALSE(reset.Part()); // nothing for a client that went away
+    // A later request builds anew rather than joining what was given up.
+    EXPECT_EQ(Get(Key(1)), "2");
+    EXPECT_EQ(Get(Key(3)), "3");
 }
 
 } // namespace

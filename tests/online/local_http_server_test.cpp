@@ -1,5 +1,6 @@
 // The results server on 127.0.0.1: hostile requests, a taken port, stopping and closing the
-// competition under load, settings changed while pages are built.
+// competition under load, settings changed while pages are built, pages put together from shared
+// parts, pipelined requests, and requests whose clients reset.
 #include "core/base/Globals.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "online/LocalHttpServer.h"
@@ -8,13 +9,24 @@
 #include "support/ResultsCompetition.h"
 #include "support/TempDatabase.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <cerrno>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <mutex>
+#include <netinet/in.h>
+#include <optional>
+#include <poll.h>
 #include <random>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -86,6 +98,85 @@ private:
     std::vector<std::thread> fThreads;
 };
 
+// A connection of its own to 127.0.0.1, written and read byte by byte as the test says.
+class RawConnection
+{
+public:
+    explicit RawConnection(int aPort)
+        : fSocket(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(std::uint16_t(aPort));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        fConnected = ::connect(fSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawConnection()
+    {
+        if (fSocket >= 0)
+            ::close(fSocket);
+    }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool Connected() const { return fConnected; }
+    bool Send(const std::string& aText)
+    {
+        return ::send(fSocket, aText.data(), aText.size(), MSG_NOSIGNAL) == ssize_t(aText.size());
+    }
+    // Closes with a reset, as a phone that gives up does.
+    void Reset()
+    {
+        const linger reset { 1, 0 };
+        ::setsockopt(fSocket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        ::close(fSocket);
+        fSocket = -1;
+    }
+    // The next answer's status line and body; empty when none came within 5 s.
+    std::pair<std::string, std::string> Answer()
+    {
+        std::size_t headEnd;
+        while ((headEnd = fRead.find("\r\n\r\n")) == std::string::npos)
+            if (!Receive())
+                return {};
+        const std::string head = fRead.substr(0, headEnd);
+        const std::size_t lengthAt = head.find("Content-Length: ");
+        if (lengthAt == std::string::npos)
+            return {};
+        const std::size_t length = std::stoul(head.substr(lengthAt + 16));
+        while (fRead.size() < headEnd + 4 + length)
+            if (!Receive())
+                return {};
+        std::pair<std::string, std::string> answer { head.substr(0, head.find("\r\n")),
+            fRead.substr(headEnd + 4, length) };
+        fRead.erase(0, headEnd + 4 + length);
+        return answer;
+    }
+
+private:
+    bool Receive()
+    {
+        pollfd readable { fSocket, POLLIN, 0 };
+        if (::poll(&readable, 1, 5000) <= 0)
+            return false;
+        char buffer[65536];
+        const ssize_t n = ::recv(fSocket, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return false;
+        fRead.append(buffer, std::size_t(n));
+        return true;
+    }
+
+    int fSocket;
+    bool fConnected = false;
+    std::string fRead;
+};
+
+std::string GetRequest(const std::string& aTarget)
+{
+    return "GET " + aTarget + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+}
+
 class LocalHttpServerTest : public ::testing::Test
 {
 protected:
@@ -110,6 +201,11 @@ protected:
     }
 
     httplib::Client Client() const { return httplib::Client("127.0.0.1", Server.Port()); }
+    int LoggedCount()
+    {
+        std::lock_guard lock(LogLock);
+        return int(Logged.size());
+    }
 
     ResultsCompetition Competition;
     TLocalHttpServer Server;
@@ -333,6 +429,163 @@ TEST_F(LocalHttpServerTest, ApplyWhilePagesBuildGivesEachPageOneSetOfSettings)
     EXPECT_EQ(mixed, 0);
     EXPECT_GT(white, 0);
     EXPECT_GT(black, 0);
+}
+
+TEST_F(LocalHttpServerTest, PagesFromSharedPartsAreThePagesBuiltAlone)
+{
+    const char* const targets[] = {
+        "/",
+        "/?Stage=3",
+        "/ClassResults?ID=1",
+        "/ClassResults?ID=1&Stage=2",
+        "/ClassResults?ID=2&Stage=3",
+        "/ClassResults?ID=3",
+        "/ClassesForScrollingResults",
+        "/ScrollingResults?ClassID1=1&ClassID2=2&ClassID3=3&Stage=2",
+        "/ScrollingResults?ClassID1=1&ClassID2=2&ClassID3=3",
+        "/ScrollingResults?ClassID3=3&ClassID1=1&ClassID2=2&ClassID1=1&Stage=3", // another order, twice
+        "/ScrollingResults?ClassID9=9",
+        "/ScrollingResults",
+    };
+    httplib::Client client = Client();
+    for (const char* target : targets) {
+        SCOPED_TRACE(target);
+        const std::string path(target);
+        const std::size_t question = path.find('?');
+        TLocalHttpPageSource alone;
+        alone.Database = CompetitionDatabase;
+        TLocalHttpResponse expected;
+        HandleLocalHttpGet(alone,
+            { QStringLiteral("127.0.0.1"), QString::fromStdString(path.substr(0, question)),
+                question == std::string::npos ? QString()
+                                              : QString::fromStdString(path.substr(question + 1)) },
+            expected);
+        ASSERT_EQ(expected.Status, 200);
+        // Built for this request, then shared by the next.
+        for (int i = 0; i < 2; ++i) {
+            const httplib::Result result = client.Get(target);
+            ASSERT_TRUE(IsWholePage(result));
+            EXPECT_EQ(QString::fromStdString(result->body), expected.Text());
+        }
+    }
+}
+
+TEST_F(LocalHttpServerTest, PipelinedRequestsAreAnsweredInOrder)
+{
+    RawConnection connection(Server.Port());
+    ASSERT_TRUE(connection.Connected());
+    ASSERT_TRUE(
+        connection.Send(GetRequest("/ClassResults?ID=1") + GetRequest("/ClassesForScrollingResults")));
+    const auto first = connection.Answer();
+    const auto second = connection.Answer();
+    EXPECT_EQ(first.first, "HTTP/1.1 200 OK");
+    EXPECT_NE(first.second.find("font-size:40px\">H21<br>"), std::string::npos);
+    EXPECT_EQ(second.first, "HTTP/1.1 200 OK");
+    EXPECT_NE(second.second.find("<form name=\"input\""), std::string::npos);
+    // The connection goes on.
+    ASSERT_TRUE(connection.Send(GetRequest("/")));
+    EXPECT_NE(connection.Answer().second.find("Results<br>"), std::string::npos);
+}
+
+// The scroll script as a pipe: a builder that reads it is held until the test writes it, as by a
+// long build.
+class HeldScript
+{
+public:
+    HeldScript()
+    {
+        QDir(fFolder.path()).mkdir(QStringLiteral("javascript"));
+        fPath = (fFolder.path() + QStringLiteral("/javascript/scroll.js")).toStdString();
+        ::mkfifo(fPath.c_str(), 0600);
+    }
+    ~HeldScript() { Write("//\n"); }
+
+    QString Folder() const { return fFolder.path(); }
+    // A builder opened the pipe and waits for the text.
+    bool Holding()
+    {
+        if (fWriter < 0)
+            fWriter = ::open(fPath.c_str(), O_WRONLY | O_NONBLOCK); // fails while nobody reads
+        return fWriter >= 0;
+    }
+    // Lets the builder go on with aText; later builds read a plain file.
+    void Write(const std::string& aText)
+    {
+        if (fWriter < 0)
+            Holding();
+        if (fWriter >= 0) {
+            [[maybe_unused]] const ssize_t written = ::write(fWriter, aText.data(), aText.size());
+            ::close(fWriter);
+            fWriter = -1;
+        }
+        ::unlink(fPath.c_str());
+        QFile file(QString::fromStdString(fPath));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(aText.data(), qint64(aText.size()));
+    }
+
+private:
+    QTemporaryDir fFolder;
+    std::string fPath;
+    int fWriter = -1;
+};
+
+TEST_F(LocalHttpServerTest, RequestsWhoseClientsResetAreNotBuiltAndTheDefaultPageIsNotHeldUp)
+{
+    std::optional<httplib::Result> screen;
+    std::jthread screenThread; // ends after the script lets the builder go, whatever happens
+    HeldScript script;
+    Server.StopAndWait();
+    TLocalHttpServer::TTuning tuning = Server.Tuning();
+    tuning.PageBuilders = 1;
+    Server.SetTuning(tuning);
+    Server.SetProgramFolder(script.Folder());
+    QString error;
+    ASSERT_TRUE(Server.Start(0, QStringLiteral("127.0.0.1"), &error)) << error.toStdString();
+    const int classBuilds = Server.PageCache().Builds(TLocalHttpPartKind::Class);
+    const int givenUp = Server.PageCache().GivenUp();
+
+    // A scrolling screen: its class is built, then the builder reads the script and is held there.
+    screenThread = std::jthread([&] {
+        httplib::Client client = Client();
+        client.set_read_timeout(30);
+        screen.emplace(client.Get("/ScrollingResults?ClassID1=1"));
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Holding(); }, 10000));
+
+    // Heavy pages of the other stages queue behind it; their clients then reset.
+    std::vector<std::unique_ptr<RawConnection>> heavy;
+    for (int i = 0; i < 6; ++i) {
+        heavy.push_back(std::make_unique<RawConnection>(Server.Port()));
+        ASSERT_TRUE(heavy.back()->Send(GetRequest(
+            "/ScrollingResults?ClassID1=1&ClassID2=2&ClassID3=3&Stage=" + std::to_string(2 + i % 2))));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LoggedCount() == 7; }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Server.PartsQueued() == 6; }, 10000)); // two stages, three classes
+    for (const auto& connection : heavy)
+        connection->Reset();
+
+    // With new settings the default page needs a part built anew: it does not wait for the held
+    // builder nor for the queue.
+    ChangeProgramSettings(
+        [](TSettings& aSettings) { aSettings.MobileResultsTopHTMLCode = QStringLiteral("<p>"); });
+    QElapsedTimer timer;
+    timer.start();
+    httplib::Client phone = Client();
+    phone.set_read_timeout(30);
+    const httplib::Result page = phone.Get("/");
+    ASSERT_TRUE(IsWholePage(page));
+    EXPECT_LT(timer.elapsed(), 1000);
+
+    script.Write("scrollOn();\n");
+    screenThread.join();
+    ASSERT_TRUE(screen && IsWholePage(*screen));
+    EXPECT_NE((*screen)->body.find("scrollOn();"), std::string::npos);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Server.PartsQueued() == 0; }, 10000));
+    // Only the screen's class was built; the six parts of the reset pages were given up.
+    EXPECT_EQ(Server.PageCache().Builds(TLocalHttpPartKind::Class) - classBuilds, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Server.PageCache().GivenUp() - givenUp == 6; }, 10000));
 }
 
 } // namespace

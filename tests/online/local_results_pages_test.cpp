@@ -133,11 +133,12 @@ TEST_F(LocalResultsPages, RoutesByTheDocumentInTheirOrder)
         EXPECT_EQ(response.Status, 200);
         EXPECT_EQ(response.ContentType, "text/html");
         EXPECT_EQ(response.CharSet, "utf-8");
-        EXPECT_TRUE(response.Body.contains(QString::fromUtf8(c.Marker))) << response.Body.toStdString();
-        EXPECT_TRUE(response.Body.endsWith(QStringLiteral("</body></html>")));
+        EXPECT_TRUE(response.Text().contains(QString::fromUtf8(c.Marker))) << response.Text().toStdString();
+        EXPECT_TRUE(response.Text().endsWith(QStringLiteral("</body></html>")));
     }
     // The class selection is a form, never the scrolling table.
-    EXPECT_FALSE(Get(QStringLiteral("/ClassesForScrollingResults")).Body.contains(QStringLiteral("<table>")));
+    EXPECT_FALSE(
+        Get(QStringLiteral("/ClassesForScrollingResults")).Text().contains(QStringLiteral("<table>")));
 }
 
 TEST_F(LocalResultsPages, StageComesFromTheQueryOrFallsBackToTheSetting)
@@ -172,7 +173,7 @@ TEST_F(LocalResultsPages, StageComesFromTheQueryOrFallsBackToTheSetting)
         const TLocalHttpResponse response = Get(QStringLiteral("/"), QString::fromLatin1(c.Query));
         EXPECT_EQ(response.Status, c.Status);
         if (c.Status == 200)
-            EXPECT_TRUE(response.Body.contains(QStringLiteral("(stage %1)</font>").arg(c.Stage)));
+            EXPECT_TRUE(response.Text().contains(QStringLiteral("(stage %1)</font>").arg(c.Stage)));
         else
             EXPECT_EQ(response.ContentType, "text/plain");
     }
@@ -201,7 +202,7 @@ TEST_F(LocalResultsPages, DefaultPageListsEveryClassBetweenTheOrganisersCodes)
         + QStringLiteral("<a href=\"ClassResults?ID=3") + link + QStringLiteral("D10</div></a>")
         + QStringLiteral("<a href=\"ClassResults?ID=1") + link + QStringLiteral("H21</div></a>")
         + QStringLiteral("<script>x()</script></body></html>");
-    EXPECT_EQ(Get(QStringLiteral("/")).Body, expected);
+    EXPECT_EQ(Get(QStringLiteral("/")).Text(), expected);
 }
 
 TEST_F(LocalResultsPages, ClassPageRanksEqualTimesTogetherWithTimeBehind)
@@ -209,15 +210,15 @@ TEST_F(LocalResultsPages, ClassPageRanksEqualTimesTogetherWithTimeBehind)
     Settings(1, [](TSettings& s) { s.MobileResultsShowOverallResultsInSecondRow = false; });
     const TLocalHttpResponse response = Get(QStringLiteral("/ClassResults"), QStringLiteral("ID=1"));
     ASSERT_EQ(response.Status, 200);
-    EXPECT_TRUE(response.Body.startsWith(MobileHead
+    EXPECT_TRUE(response.Text().startsWith(MobileHead
         + QStringLiteral(
             "<div style=\"text-align:center;font-size:40px\">H21<br><font size=\"2\">(stage 1)</font>"
             "</div><br><div style=\"text-align:center;font-size:25px;\"><a href=\"Default\">Back</a>"
             "</div><br>")));
-    EXPECT_TRUE(response.Body.endsWith(ClassFooter));
+    EXPECT_TRUE(response.Text().endsWith(ClassFooter));
 
-    std::vector<ClassRow> rows = ClassRows(response.Body);
-    ASSERT_EQ(rows.size(), 4u) << response.Body.toStdString(); // no one not classified, no vacant place
+    std::vector<ClassRow> rows = ClassRows(response.Text());
+    ASSERT_EQ(rows.size(), 4u) << response.Text().toStdString(); // no one not classified, no vacant place
     // The two in 10:00 share the first place in either order; the first row has no time behind.
     if (rows[0].Name.startsWith(QStringLiteral("Berta"))) {
         std::swap(rows[0], rows[1]);
@@ -232,7 +233,7 @@ TEST_F(LocalResultsPages, ClassPageRanksEqualTimesTogetherWithTimeBehind)
     EXPECT_EQ(rows, expected);
 
     // One row byte for byte.
-    EXPECT_TRUE(response.Body.contains(
+    EXPECT_TRUE(response.Text().contains(
         QStringLiteral("<div style=\"font-size:18px;text-decoration:none;border-top:solid 1px "
                        "#FFFFFF;width:100%;color:white;\">"
                        "<div style=\"float:left;padding-top:10px;padding-bottom:10px;font-size:22px\"><div "
@@ -257,7 +258,7 @@ TEST_F(LocalResultsPages, ClassPageSecondRowShowsTheOverallTimeAndPlace)
         { "3.", "Adam Abcdefghijklmno", "SK Žižkov Pra...", "CZE", "05:00", "15:00 (2)" },
         { "4.", "Cyril Cerny", "SK Žižkov Pra...", "CZE", "06:00", "17:30 (3)" },
     };
-    EXPECT_EQ(ClassRows(response.Body), expected) << response.Body.toStdString();
+    EXPECT_EQ(ClassRows(response.Text()), expected) << response.Text().toStdString();
 }
 
 TEST_F(LocalResultsPages, ClassPageOfNoClassHasOnlyItsFrame)
@@ -266,7 +267,7 @@ TEST_F(LocalResultsPages, ClassPageOfNoClassHasOnlyItsFrame)
         SCOPED_TRACE(query);
         const TLocalHttpResponse response = Get(QStringLiteral("/ClassResults"), QString::fromLatin1(query));
         EXPECT_EQ(response.Status, 200);
-        EXPECT_EQ(response.Body,
+        EXPECT_EQ(response.Text(),
             MobileHead
                 + QStringLiteral(
                     "<div style=\"text-align:center;font-size:40px\"><br><font size=\"2\">(stage 1)"
@@ -285,7 +286,7 @@ TEST_F(LocalResultsPages, ClassSelectionOffersEveryClassAsACheckBox)
         + QStringLiteral("<br><input type=\"checkbox\" value=\"3\" name=\"ClassID3\">D10<br>"
                          "<input type=\"checkbox\" value=\"1\" name=\"ClassID1\">H21<br>"
                          "<input type=\"submit\" value=\"Submit\"></form></body></html>");
-    EXPECT_EQ(Get(QStringLiteral("/ClassesForScrollingResults"), QStringLiteral("Stage=2")).Body, expected);
+    EXPECT_EQ(Get(QStringLiteral("/ClassesForScrollingResults"), QStringLiteral("Stage=2")).Text(), expected);
 }
 
 TEST_F(LocalResultsPages, ScrollingPageHasThreeCellsOnTheFirstStageAndFiveLater)
@@ -301,11 +302,11 @@ TEST_F(LocalResultsPages, ScrollingPageHasThreeCellsOnTheFirstStageAndFiveLater)
         + QString::fromUtf8(ResultsCompetition::EscapedHostileName) + u' '
         + QString::fromUtf8(ResultsCompetition::EscapedHostileName)
         + QStringLiteral("</td><td align=\"right\">11:40</td></tr></table><br>") + script;
-    EXPECT_EQ(Get(QStringLiteral("/ScrollingResults"), QStringLiteral("ClassID2=2")).Body, stage1);
+    EXPECT_EQ(Get(QStringLiteral("/ScrollingResults"), QStringLiteral("ClassID2=2")).Text(), stage1);
 
     const TLocalHttpResponse stage2
         = Get(QStringLiteral("/ScrollingResults"), QStringLiteral("ClassID2=2&ClassID1=1&Stage=2"));
-    const QString body = stage2.Body;
+    const QString body = stage2.Text();
     // Classes in the order of their names, each under its own title row.
     const qsizetype hostile
         = body.indexOf(QString::fromUtf8(ResultsCompetition::EscapedHostileName) + "</td></tr>");
@@ -342,7 +343,7 @@ TEST_F(LocalResultsPages, ScrollingPageTakesItsSettingsAndTheScriptBesideTheProg
     script.write("first();\r\nsecond();\n");
     script.close();
 
-    const QString body = Get(QStringLiteral("/ScrollingResults"), QStringLiteral("ClassID1=1")).Body;
+    const QString body = Get(QStringLiteral("/ScrollingResults"), QStringLiteral("ClassID1=1")).Text();
     EXPECT_TRUE(body.startsWith(PlainHead + WhiteBody)) << body.toStdString();
     EXPECT_TRUE(
         body.contains(QStringLiteral("<tr style=\"font-size:33pt;\"><td colspan=5><br><br>H21</td></tr>"
@@ -352,7 +353,7 @@ TEST_F(LocalResultsPages, ScrollingPageTakesItsSettingsAndTheScriptBesideTheProg
                                      "DELAY_ON_START=1000;\n\rDELAY_ON_END=2000;\n\rfirst();\n\rsecond();\n\r"
                                      "</script></body></html>")));
     // The phones' pages keep their black body.
-    EXPECT_TRUE(Get(QStringLiteral("/ClassResults"), QStringLiteral("ID=1")).Body.startsWith(MobileHead));
+    EXPECT_TRUE(Get(QStringLiteral("/ClassResults"), QStringLiteral("ID=1")).Text().startsWith(MobileHead));
 
     // The program's own script is put beside it by the build and uses the page's three values.
     QFile installed(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/javascript/scroll.js"));
@@ -378,7 +379,7 @@ TEST_F(LocalResultsPages, ScrollingPageChecksItsClassesBeforeAnySql)
         const TLocalHttpResponse response
             = Get(QStringLiteral("/ScrollingResults"), QString::fromLatin1(query));
         EXPECT_EQ(response.Status, 200);
-        EXPECT_TRUE(response.Body.contains(QStringLiteral("</h2></center><br><table></table><br><script")));
+        EXPECT_TRUE(response.Text().contains(QStringLiteral("</h2></center><br><table></table><br><script")));
     }
 }
 
@@ -387,7 +388,7 @@ TEST_F(LocalResultsPages, DatabaseTextsAreEscapedEverywhere)
     const QString raw = QString::fromUtf8(ResultsCompetition::HostileName);
     const QString escaped = QString::fromUtf8(ResultsCompetition::EscapedHostileName);
     Settings(1, [](TSettings& s) { s.MobileResultsShowOverallResultsInSecondRow = false; });
-    const QString classPage = Get(QStringLiteral("/ClassResults"), QStringLiteral("ID=2")).Body;
+    const QString classPage = Get(QStringLiteral("/ClassResults"), QStringLiteral("ID=2")).Text();
     EXPECT_TRUE(classPage.contains(QStringLiteral("font-size:40px\">") + escaped + QStringLiteral("<br>")));
     // Names are cut first and escaped afterwards: the entity is never cut in two.
     EXPECT_TRUE(classPage.contains(escaped + u' ' + QStringLiteral("&lt;b&gt;&amp;&quot;&#39;x")));
@@ -399,7 +400,7 @@ TEST_F(LocalResultsPages, DatabaseTextsAreEscapedEverywhere)
              { "/ScrollingResults", "ClassID2=2&Stage=3" },
          }) {
         SCOPED_TRACE(document.toStdString());
-        const QString body = Get(document, query).Body;
+        const QString body = Get(document, query).Text();
         EXPECT_TRUE(body.contains(escaped));
         EXPECT_FALSE(body.contains(raw));
         EXPECT_FALSE(body.contains(QStringLiteral("<b>")));
@@ -416,7 +417,7 @@ TEST_F(LocalResultsPages, NoCompetitionGivesServiceUnavailable)
             source, { QStringLiteral("10.0.0.8"), QString::fromLatin1(document), QString() }, response);
         EXPECT_EQ(response.Status, 503);
         EXPECT_EQ(response.ContentType, "text/plain");
-        EXPECT_FALSE(response.Body.contains(u'<'));
+        EXPECT_FALSE(response.Text().contains(u'<'));
     }
     EXPECT_EQ(Logged.size(), 3u); // the organiser still sees who asks
 }
@@ -450,8 +451,8 @@ TEST_F(LocalResultsPages, AFailingPageAnswers500AndLogsItsError)
             { QStringLiteral("10.0.0.9"), QString::fromLatin1(document), QStringLiteral("ID=1") }, response);
         EXPECT_EQ(response.Status, 500);
         EXPECT_EQ(response.ContentType, "text/plain");
-        EXPECT_FALSE(
-            response.Body.contains(QStringLiteral("QRVCOMPETITION"), Qt::CaseInsensitive)); // nothing inside
+        EXPECT_FALSE(response.Text().contains(
+            QStringLiteral("QRVCOMPETITION"), Qt::CaseInsensitive)); // nothing inside
     }
     const QStringList lines = log.Lines();
     ASSERT_EQ(lines.size(), 4);
@@ -508,7 +509,7 @@ TEST_F(LocalResultsPages, ABrokenConnectionLeavesThePoolAndTheNextPageWorks)
     EXPECT_EQ(database.PoolSize(), 0);
     const TLocalHttpResponse next = Get(QStringLiteral("/ClassResults"), QStringLiteral("ID=1"));
     EXPECT_EQ(next.Status, 200);
-    EXPECT_EQ(ClassRows(next.Body).size(), 4u);
+    EXPECT_EQ(ClassRows(next.Text()).size(), 4u);
 }
 
 // The pages read only the chosen classes' rows; their places must still be the places of the whole
@@ -627,7 +628,7 @@ TEST_F(ResultsPageRanking, PagesPlaceEveryRunnerAsTheWholeCompetitionDoes)
             const TLocalHttpResponse page = Get(
                 QStringLiteral("/ClassResults"), QStringLiteral("ID=%1&Stage=%2").arg(classID).arg(stage));
             ASSERT_EQ(page.Status, 200);
-            for (const ClassRow& row : ClassRows(page.Body)) {
+            for (const ClassRow& row : ClassRows(page.Text())) {
                 QString position = row.Position;
                 position.chop(position.endsWith(u'.') ? 1 : 0);
                 const auto match = overallPlace.match(row.Second);
@@ -638,7 +639,7 @@ TEST_F(ResultsPageRanking, PagesPlaceEveryRunnerAsTheWholeCompetitionDoes)
         TPlaces onScrollingPage;
         const QString scrolling = Get(QStringLiteral("/ScrollingResults"),
             QStringLiteral("ClassID1=1&ClassID2=2&ClassID3=3&Stage=%1").arg(stage))
-                                      .Body;
+                                      .Text();
         for (auto it = scrollingRow.globalMatch(scrolling); it.hasNext();) {
             const auto m = it.next();
             onScrollingPage[m.captured(2).toStdString()]
