@@ -8,7 +8,9 @@
 set(suite_timeout 300)
 set(long_suites
   # fifty restores of the open competition while another process works with the engine
-  "shell_competition_backup:CompetitionRestoreRounds=900")
+  "shell_competition_backup:CompetitionRestoreRounds=900"
+  # the benchmark competition built, then two hundred cards read with every load running
+  "timing_RaceDay:ShortRaceDay=900")
 
 if(NOT EXISTS "${QUORVA_TEST_EXECUTABLE}")
   add_test("${QUORVA_TEST_PREFIX}_NOT_BUILT" "${QUORVA_TEST_EXECUTABLE}")
