@@ -139,7 +139,7 @@ TChipManagementForm::TChipManagementForm(TMainWindowServices* aServices, QWidget
     CompetitorsModeAction->setChecked(true);
     QAction* reevaluate = toolbar->addAction(
         Tr(QStringLiteral("STR_REEVALUATE_CHIP_DATA"), QStringLiteral("Reevaluate chip data")));
-    QAction* close = toolbar->addAction(Tr(QStringLiteral("STR_CLOSE"), QStringLiteral("Close")));
+    CloseAction = toolbar->addAction(Tr(QStringLiteral("STR_CLOSE"), QStringLiteral("Close")));
     layout->addWidget(toolbar);
 
     // The three panels dock inside a window of their own; they cannot float.
@@ -270,7 +270,8 @@ TChipManagementForm::TChipManagementForm(TMainWindowServices* aServices, QWidget
     connect(CompetitorsModeAction, &QAction::triggered, this, [this] { SetRawMode(false); });
     connect(RawModeAction, &QAction::triggered, this, [this] { SetRawMode(true); });
     connect(reevaluate, &QAction::triggered, this, &TChipManagementForm::ReevaluateChipData);
-    connect(close, &QAction::triggered, this, &QWidget::close);
+    // The window goes with its frame: closing the inner widget alone would leave an empty frame.
+    connect(CloseAction, &QAction::triggered, this, [this] { Frame()->close(); });
     connect(InsertAction, &QAction::triggered, this, [this] { InsertOrAddControlButtonClick(true); });
     connect(AddAction, &QAction::triggered, this, [this] { InsertOrAddControlButtonClick(false); });
     connect(DeleteAction, &QAction::triggered, this, &TChipManagementForm::DeleteControl);
@@ -286,8 +287,7 @@ TChipManagementForm::TChipManagementForm(TMainWindowServices* aServices, QWidget
         &TChipManagementForm::EnableDisableControlAddingButtons);
     connect(PunchesGrid, &TDataGrid::DataCellDoubleClicked, this, [this] { EditPunch(); });
 
-    TFormProperties properties(objectName());
-    properties.RestoreGeometry(*this);
+    const TFormProperties properties(objectName());
     Refresh();
     SetWidths(*CompetitorsGrid, properties.Value(QStringLiteral("CompetitorColumns")).toList());
     SetWidths(*PunchesGrid, properties.Value(QStringLiteral("PunchColumns")).toList());
@@ -304,6 +304,8 @@ void TChipManagementForm::showEvent(QShowEvent* aEvent)
 {
     if (!fLayoutLoaded) {
         fLayoutLoaded = true;
+        // Size and place belong to the frame, which exists once the window shows.
+        TFormProperties(objectName()).RestoreGeometry(*Frame());
         QSettings settings(TFormProperties::FileName(), QSettings::IniFormat);
         fInner->restoreState(settings.value(DocksKey).toByteArray());
         for (QDockWidget* panel : fInner->findChildren<QDockWidget*>())
@@ -318,7 +320,7 @@ void TChipManagementForm::closeEvent(QCloseEvent* aEvent)
     QSettings settings(TFormProperties::FileName(), QSettings::IniFormat);
     settings.setValue(DocksKey, fInner->saveState());
     TFormProperties properties(objectName());
-    properties.StoreGeometry(*this);
+    properties.StoreGeometry(*Frame());
     properties.SetValue(QStringLiteral("CompetitorColumns"), ToList(CompetitorsGrid->ColumnWidths()));
     properties.SetValue(QStringLiteral("PunchColumns"), ToList(PunchesGrid->ColumnWidths()));
     TMyForm::closeEvent(aEvent);
@@ -400,13 +402,8 @@ void TChipManagementForm::BuildCompetitorsGrid()
             aModel.FieldValue(aRow, QStringLiteral("CompetitionTime")));
     };
     result.DisplayText = [offset](const Variant&, const TGridRowModel& aModel, int aRow) {
-        const Variant finishType = aModel.FieldValue(aRow, QStringLiteral("FinishType"));
-        const Variant time = aModel.FieldValue(aRow, QStringLiteral("CompetitionTime"));
-        if (!finishType.isNumber() || finishType.toInt() == 0)
-            return time.isEmpty() ? QString() : time.toString();
-        if (finishType.toInt() != 1)
-            return GetFinishTypeText(finishType.toInt());
-        return FormatTimeHundredths(time, CurrentSettings()->ResultsTimeFormat, offset);
+        return ChipManagementTimeText(aModel.FieldValue(aRow, QStringLiteral("FinishType")),
+            aModel.FieldValue(aRow, QStringLiteral("CompetitionTime")), offset);
     };
     AddColumn(layout, QStringLiteral("FinishType"), QString(), 40);
     // A refresh keeps the widths the organiser gave the columns.
@@ -685,7 +682,7 @@ void TChipManagementForm::SaveChanges()
     const auto competitor = FocusedCompetitor();
     if (!competitor)
         return;
-    if (Try([&] { SaveChipTimes(*competitor, StartEdit->text().trimmed(), FinishEdit->text().trimmed()); }))
+    if (Try([&] { SaveChipTimes(*competitor, fView, StartEdit->text(), FinishEdit->text()); }))
         AfterChange(competitor->ID, true);
     SaveChangesButton->hide();
 }
