@@ -7,7 +7,7 @@
 # purpose and get more.
 set(suite_timeout 300)
 set(long_suites
-  # fifty restores of the open competition while another process works with the engine
+  # restores of the open competition (fifty with QUORVA_RESTORE_ROUNDS=50) beside another engine user
   "shell_competition_backup:CompetitionRestoreRounds=900"
   # the benchmark competition built, then two hundred cards read with every load running
   "timing_RaceDay:ShortRaceDay=900")

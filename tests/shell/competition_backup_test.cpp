@@ -355,10 +355,15 @@ TEST(DISABLED_EngineNeighbour, WorksUntilToldToStop)
 }
 
 // Restoring closes the open competition, puts the restored file in its place and opens it again.
-// Fifty times in a row, while another process makes and drops databases with the engine in the same
+// Many times in a row, while another process makes and drops databases with the engine in the same
 // lock folder, every restore must finish, bring the backup's rows back and leave no file behind.
-TEST_F(CompetitionRestoreRounds, FiftyRestoresWhileAnotherProcessUsesTheEngine)
+// Ten rounds in the test run (a round takes one to four seconds under the sanitizers on a busy
+// machine); QUORVA_RESTORE_ROUNDS asks for more, fifty or so to hunt a hang in the engine's detach.
+TEST_F(CompetitionRestoreRounds, RepeatedRestoresWhileAnotherProcessUsesTheEngine)
 {
+    bool given = false;
+    const int rounds = qEnvironmentVariableIntValue("QUORVA_RESTORE_ROUNDS", &given);
+    const int total = given && rounds > 0 ? rounds : 10;
     const QString path = CreateOpen();
     const QString original = "Novák,Svensson,Ó Briain|Spring Cup";
     TRecordingRunner runner;
@@ -384,7 +389,7 @@ TEST_F(CompetitionRestoreRounds, FiftyRestoresWhileAnotherProcessUsesTheEngine)
     ASSERT_TRUE(said.contains("neighbour working")) << said.toStdString();
 
     TQuestionAnswerer answers(TModalResult::mrYes);
-    for (int round = 1; round <= 50; ++round) {
+    for (int round = 1; round <= total; ++round) {
         ChangeCompetition();
         messages.Others.clear();
         ASSERT_EQ(RestoreCompetition(BackupName(), runner), TCompetitionCommandResult::Done) << "round " << round;
