@@ -24,7 +24,10 @@
 // Arguments: --minutes=N (default 10) spreads the cards over N minutes, --cards=N (default 5000),
 // --phones=N (default 50); to see what a figure comes from, a load can be changed or left out:
 // --lists=SECONDS between refreshes (default 5, 0: none), --spool=CARDS between prints (default 100,
-// 0: none), --edits=MS between edits (default 1000, 0: none).
+// 0: none), --edits=MS between edits (default 1000, 0: none). --retaining=1 keeps the shared
+// transaction open all day, committed with CommitRetaining, to compare with a transaction per unit
+// of work.
+#include "core/fb/FbConnection.h"
 #include "support/raceday/RaceDay.h"
 
 #include <QApplication>
@@ -156,9 +159,11 @@ int main(int argc, char** argv)
     options.ListsRefreshMs = Argument(argc, argv, "lists", 5) * 1000;
     options.SpoolEvery = Argument(argc, argv, "spool", 100);
     options.EditEveryMs = Argument(argc, argv, "edits", 1000);
+    options.RetainSharedTransaction = Argument(argc, argv, "retaining", 0) != 0;
     options.Progress = true;
-    std::fprintf(stderr, "race day: %d cards over %d min, %d phones, stage %d\n", options.Cards,
-        options.WallSeconds / 60, options.Phones, options.Stage);
+    std::fprintf(stderr, "race day: %d cards over %d min, %d phones, stage %d, shared transaction %s\n",
+        options.Cards, options.WallSeconds / 60, options.Phones, options.Stage,
+        options.RetainSharedTransaction ? "retained all day" : "per unit of work");
 
     int failed = 0;
     {
@@ -268,5 +273,6 @@ int main(int argc, char** argv)
         failed = stored && shown && figures.Errors.isEmpty() ? 0 : 1;
     }
     std::fflush(stdout);
+    ShutdownFirebirdClient();
     return failed;
 }

@@ -565,6 +565,8 @@ void TRaceDay::OpenWindows()
         });
     fForm = std::make_unique<TMainForm>(std::move(setup));
     fForm->show();
+    if (fOptions.RetainSharedTransaction && CompetitionTransaction)
+        CompetitionTransaction->SetEndsWhenIdle(false);
     ChangeProgramSettings([&](TSettings& aSettings) {
         aSettings.LocalServerStage = fOptions.Stage;
         aSettings.BeepOnErrorInFinishTimes = false;

@@ -44,6 +44,9 @@ struct TOptions
     int EditEveryMs = 1000;
     int MonitorEveryMs = 10000; // RSS and the transaction figures
     bool Progress = false; // a line on standard error every minute
+    // The shared transaction kept open all day and committed with CommitRetaining, as it was before
+    // it ended with each unit of work: to measure the one against the other.
+    bool RetainSharedTransaction = false;
 };
 
 // One card as planned.
