@@ -178,8 +178,9 @@ int main(int argc, char** argv)
         const double run = figures.RunSeconds;
         const TWindow windows[] = { { "start", 0, run * 0.1 }, { "middle", run * 0.45, run * 0.55 },
             { "end", run * 0.9, run + 1 } };
-        std::printf("\nrace day of %.0f s: %d cards read, %d phones (%zu pages, %d not whole), %d edits by the "
-                    "second connection (%d failed), %zu lists refreshes, %zu spool prints\n",
+        std::printf(
+            "\nrace day of %.0f s: %d cards read, %d phones (%zu pages, %d not whole), %d edits by the "
+            "second connection (%d failed), %zu lists refreshes, %zu spool prints\n",
             run, figures.CardsRead, options.Phones, figures.PageLatencyMs.size(), figures.PageErrors,
             figures.Edits, figures.EditFailures, figures.ListsRefreshMs.size(), figures.SpoolPrintMs.size());
         std::printf("%-7s %6s %27s %19s %16s %10s %15s %16s %s\n", "phase", "cards", "card to window ms",
@@ -191,11 +192,12 @@ int main(int argc, char** argv)
         for (int i = 0; i < 3; ++i) {
             phases[i] = Measure(figures, windows[i]);
             const TPhase& p = phases[i];
-            const char* holder = p.Holder == 0 ? "-"
+            const char* holder = p.Holder == 0                   ? "-"
                 : p.Holder == figures.SharedConnectionAttachment ? "the shared connection"
-                                                                  : "another attachment";
-            std::printf("%-7s %6d %8.1f / %7.1f / %7.1f %8.0f / %8.0f %7.1f (%6.0f) %10.1f %6.1f / %6.1f %7lld / "
-                        "%6lld %s (%lld)\n",
+                                                                 : "another attachment";
+            std::printf(
+                "%-7s %6d %8.1f / %7.1f / %7.1f %8.0f / %8.0f %7.1f (%6.0f) %10.1f %6.1f / %6.1f %7lld / "
+                "%6lld %s (%lld)\n",
                 windows[i].Name, p.Cards, p.LatencyMedian, p.LatencyP95, p.LatencyMax, p.RefreshMedian,
                 p.RefreshMax, p.RefreshPerThousandRows, p.ListRows, p.PagesP95, p.RssMiB, p.HeapMiB,
                 static_cast<long long>(p.GapActive), static_cast<long long>(p.GapSnapshot), holder,
@@ -205,8 +207,8 @@ int main(int argc, char** argv)
         for (const RaceDay::TSample& sample : figures.SpoolPrintMs)
             spool.push_back(sample.Value);
         std::sort(spool.begin(), spool.end());
-        std::printf("spool of 100 result sheets to PDF: median %.0f ms, max %.0f ms\n", Percentile(spool, 0.5),
-            spool.empty() ? 0.0 : spool.back());
+        std::printf("spool of 100 result sheets to PDF: median %.0f ms, max %.0f ms\n",
+            Percentile(spool, 0.5), spool.empty() ? 0.0 : spool.back());
 
         double rssAtTwoMinutes = 0;
         for (const RaceDay::TMonitorSample& sample : figures.Monitor)
@@ -218,13 +220,15 @@ int main(int argc, char** argv)
         if (!figures.Monitor.empty()) {
             const RaceDay::TMonitorSample& last = figures.Monitor.back();
             if (last.OldestActiveAttachment != 0)
-                std::printf("the oldest active transaction's attachment (%lld; the shared connection is %lld) "
-                            "has prepared: %s\n",
+                std::printf(
+                    "the oldest active transaction's attachment (%lld; the shared connection is %lld) "
+                    "has prepared: %s\n",
                     static_cast<long long>(last.OldestActiveAttachment),
                     static_cast<long long>(figures.SharedConnectionAttachment),
                     qPrintable(last.OldestActiveStatements));
-            std::printf("transactions at the end: next %lld, oldest active %lld, oldest snapshot %lld, oldest "
-                        "interesting %lld\n",
+            std::printf(
+                "transactions at the end: next %lld, oldest active %lld, oldest snapshot %lld, oldest "
+                "interesting %lld\n",
                 static_cast<long long>(last.NextTransaction), static_cast<long long>(last.OldestActive),
                 static_cast<long long>(last.OldestSnapshot), static_cast<long long>(last.OldestInteresting));
         }
@@ -237,7 +241,8 @@ int main(int argc, char** argv)
         const bool shown = counts.LinesShown == planned && counts.DistinctLineCards == planned;
         const double latencyRatio
             = phases[0].LatencyMedian > 0 ? phases[2].LatencyMedian / phases[0].LatencyMedian : 0;
-        const double latencyP95Ratio = phases[0].LatencyP95 > 0 ? phases[2].LatencyP95 / phases[0].LatencyP95 : 0;
+        const double latencyP95Ratio
+            = phases[0].LatencyP95 > 0 ? phases[2].LatencyP95 / phases[0].LatencyP95 : 0;
         const double refreshRatio
             = phases[0].RefreshMedian > 0 ? phases[2].RefreshMedian / phases[0].RefreshMedian : 0;
         const double refreshPerRowRatio = phases[0].RefreshPerThousandRows > 0
@@ -252,17 +257,19 @@ int main(int argc, char** argv)
                     "(%d unknown chips): %s\n",
             counts.Readouts, planned, counts.Results, int(counts.BufferedCards.size()), unknown,
             Verdict(stored));
-        std::printf("  every card shown: %d lines, %d cards: %s\n", counts.LinesShown, counts.DistinctLineCards,
-            Verdict(shown));
-        std::printf("  card to window at the end / start: median %.2f, p95 %.2f (1.2 at most): %s\n", latencyRatio,
-            latencyP95Ratio, Verdict(latencyRatio <= 1.2 && latencyP95Ratio <= 1.2));
-        std::printf("  lists refresh at the end / start: %.2f for %.0f / %.0f rows, %.2f per row (1.2 at most): %s\n",
+        std::printf("  every card shown: %d lines, %d cards: %s\n", counts.LinesShown,
+            counts.DistinctLineCards, Verdict(shown));
+        std::printf("  card to window at the end / start: median %.2f, p95 %.2f (1.2 at most): %s\n",
+            latencyRatio, latencyP95Ratio, Verdict(latencyRatio <= 1.2 && latencyP95Ratio <= 1.2));
+        std::printf(
+            "  lists refresh at the end / start: %.2f for %.0f / %.0f rows, %.2f per row (1.2 at most): %s\n",
             refreshRatio, phases[2].ListRows, phases[0].ListRows, refreshPerRowRatio,
             Verdict(refreshPerRowRatio <= 1.2));
         std::printf("  RSS at the end / at 2 minutes: %.1f / %.1f MiB = %.2f (1.2 at most): %s\n", rssAtEnd,
             rssAtTwoMinutes, rssRatio, Verdict(rssAtTwoMinutes > 0 && rssRatio <= 1.2));
-        std::printf("  transaction gap at the end %lld / %lld, at the start %lld / %lld (bounded: %lld at most): "
-                    "%s\n",
+        std::printf(
+            "  transaction gap at the end %lld / %lld, at the start %lld / %lld (bounded: %lld at most): "
+            "%s\n",
             static_cast<long long>(phases[2].GapActive), static_cast<long long>(phases[2].GapSnapshot),
             static_cast<long long>(phases[0].GapActive), static_cast<long long>(phases[0].GapSnapshot),
             static_cast<long long>(gapLimit), Verdict(gapBounded));

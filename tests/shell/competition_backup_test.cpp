@@ -334,8 +334,9 @@ TEST(DISABLED_EngineNeighbour, WorksUntilToldToStop)
             connection.Connect();
             TFbQuery query;
             query.SetConnection(&connection);
-            query.SetSQL("select (select count(*) from mon$attachments) + (select count(*) from qrvCompetitor) "
-                         "from rdb$database");
+            query.SetSQL(
+                "select (select count(*) from mon$attachments) + (select count(*) from qrvCompetitor) "
+                "from rdb$database");
             query.Open();
             EXPECT_GE(query.Field(0).AsInteger(), 1);
             query.Close();
@@ -392,8 +393,10 @@ TEST_F(CompetitionRestoreRounds, RepeatedRestoresWhileAnotherProcessUsesTheEngin
     for (int round = 1; round <= total; ++round) {
         ChangeCompetition();
         messages.Others.clear();
-        ASSERT_EQ(RestoreCompetition(BackupName(), runner), TCompetitionCommandResult::Done) << "round " << round;
-        ASSERT_TRUE(messages.Errors.isEmpty()) << "round " << round << ": " << messages.Errors.join('\n').toStdString();
+        ASSERT_EQ(RestoreCompetition(BackupName(), runner), TCompetitionCommandResult::Done)
+            << "round " << round;
+        ASSERT_TRUE(messages.Errors.isEmpty())
+            << "round " << round << ": " << messages.Errors.join('\n').toStdString();
         ExpectOpen(path, original);
         ASSERT_EQ(QDir(CompetitionsFolder()).entryList(QDir::Files | QDir::Hidden),
             QStringList { "Competition1.gdb" })

@@ -5,10 +5,10 @@
 #include "core/base/SettingsFile.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "online/LocalHttpServer.h"
+#include "output/labels/ui/ResultSheetPrinting.h"
 #include "output/lists/PredefinedReportsHooks.h"
 #include "output/lists/ui/ListTableView.h"
 #include "output/lists/ui/ListsForm.h"
-#include "output/labels/ui/ResultSheetPrinting.h"
 #include "shell/CompetitionNotifier.h"
 #include "shell/MainCommands.h"
 #include "shell/ui/MainUnit.h"
@@ -141,7 +141,8 @@ public:
     }
     ~TStation()
     {
-        QMetaObject::invokeMethod(&fContext, [this] { fStation.reset(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &fContext, [this] { fStation.reset(); }, Qt::BlockingQueuedConnection);
         fThread.quit();
         fThread.wait();
     }
@@ -268,8 +269,10 @@ private:
             while (!fStop) {
                 const auto next = Clock::now() + std::chrono::milliseconds(aEveryMs);
                 try {
-                    query.ParamByName(QStringLiteral("First")).SetValue(QStringLiteral("Edited %1").arg(fEdits));
-                    query.ParamByName(QStringLiteral("Club")).SetValue(int(random() % BenchCompetition::Clubs) + 1);
+                    query.ParamByName(QStringLiteral("First"))
+                        .SetValue(QStringLiteral("Edited %1").arg(fEdits));
+                    query.ParamByName(QStringLiteral("Club"))
+                        .SetValue(int(random() % BenchCompetition::Clubs) + 1);
                     query.ParamByName(QStringLiteral("ID"))
                         .SetValue(int(random() % BenchCompetition::Competitors) + 1);
                     query.ExecSQL();
@@ -362,10 +365,11 @@ private:
                 sample.OldestActiveAttachment = holder.isEmpty() ? 0 : holder.toInt64();
                 query.Close();
                 if (sample.OldestActiveAttachment != 0) {
-                    query.SetSQL(QStringLiteral("select list(distinct cast(substring(MON$SQL_TEXT from 1 for 80) "
-                                                "as varchar(80)), ' | ') from MON$STATEMENTS where "
-                                                "MON$ATTACHMENT_ID = %1")
-                                     .arg(sample.OldestActiveAttachment));
+                    query.SetSQL(
+                        QStringLiteral("select list(distinct cast(substring(MON$SQL_TEXT from 1 for 80) "
+                                       "as varchar(80)), ' | ') from MON$STATEMENTS where "
+                                       "MON$ATTACHMENT_ID = %1")
+                            .arg(sample.OldestActiveAttachment));
                     query.Open();
                     sample.OldestActiveStatements = query.Field(0).AsString();
                     query.Close();
@@ -492,12 +496,14 @@ void TRaceDay::PlanCards()
         const bool unknown = i % 50 == 7;
         if (!unknown && next >= runners.size())
             break;
-        const TRunner runner = unknown ? TRunner { 0, 1 + i % BenchCompetition::Classes, 0 } : runners[next++];
+        const TRunner runner
+            = unknown ? TRunner { 0, 1 + i % BenchCompetition::Classes, 0 } : runners[next++];
         const bool card5 = unknown ? i % 100 == 7 : HasCard5(runner.ID);
         planned.Card = std::shared_ptr<TSICardData>(CreateCardData(card5 ? 1 : 2));
         TSICardData& card = *planned.Card;
         planned.CompetitorID = runner.ID;
-        planned.Number = unknown ? QString::number((card5 ? 260000 : 900000) + i) : QString::number(ChipOf(runner.ID));
+        planned.Number
+            = unknown ? QString::number((card5 ? 260000 : 900000) + i) : QString::number(ChipOf(runner.ID));
         card.CardNumber = planned.Number;
         card.CheckTimeSeconds = SINoTime;
         card.StartTimeSeconds = SINoTime;
@@ -692,9 +698,8 @@ TFigures TRaceDay::Run()
         if (planned.CompetitorID != 0 && memory != memoryBefore && lineAddedNs > memory)
             figures.CardLatencyMs.push_back({ SecondsSince(start), double(lineAddedNs - memory) / 1e6 });
         if (!WaitFor([&] { return fStation->Acks() >= int(i) + 1; }, 30000)) {
-            figures.Errors << QStringLiteral("card %1 (%2) was not acknowledged")
-                                  .arg(int(i) + 1)
-                                  .arg(planned.Number);
+            figures.Errors
+                << QStringLiteral("card %1 (%2) was not acknowledged").arg(int(i) + 1).arg(planned.Number);
             break;
         }
         if (fOptions.SpoolEvery > 0 && (i + 1) % std::size_t(fOptions.SpoolEvery) == 0) {
@@ -751,7 +756,8 @@ TCounts TRaceDay::Count()
     const QString before = QString::number(fReadoutsBefore);
     TFirebirdManager& manager = fCompetition->Manager();
     auto query = manager.GetFirebirdQueryObject(nullptr, false, true);
-    query->SetSQL(QStringLiteral("select count(*), count(distinct CardNumber) from qrvSICardReadout where ID > ")
+    query->SetSQL(
+        QStringLiteral("select count(*), count(distinct CardNumber) from qrvSICardReadout where ID > ")
         + before);
     query->Open();
     counts.Readouts = query->Field(0).AsInteger();
