@@ -1,11 +1,26 @@
 # Run by ctest (through a test include file): adds one test per GoogleTest suite of
 # QUORVA_TEST_EXECUTABLE, running that suite's cases in one process.
+
+# Every suite has a time limit, so that one that hangs fails within minutes and names itself
+# instead of holding the whole run (ctest kills it; the embedded engine ignores a polite signal).
+# A suite runs a few seconds to under a minute on a loaded machine; the ones named here do more on
+# purpose and get more.
+set(suite_timeout 300)
+set(long_suites
+  # restores of the open competition (fifty with QUORVA_RESTORE_ROUNDS=50) beside another engine user
+  "shell_competition_backup:CompetitionRestoreRounds=900"
+  # the benchmark competition built, then two hundred cards read with every load running
+  "timing_RaceDay:ShortRaceDay=900")
+
 if(NOT EXISTS "${QUORVA_TEST_EXECUTABLE}")
   add_test("${QUORVA_TEST_PREFIX}_NOT_BUILT" "${QUORVA_TEST_EXECUTABLE}")
+  set_tests_properties("${QUORVA_TEST_PREFIX}_NOT_BUILT" PROPERTIES TIMEOUT 60)
   return()
 endif()
 
-if(NOT EXISTS "${QUORVA_TEST_SUITES_FILE}" OR "${QUORVA_TEST_EXECUTABLE}" IS_NEWER_THAN "${QUORVA_TEST_SUITES_FILE}")
+# Listed again when the executable or this file changed.
+if(NOT EXISTS "${QUORVA_TEST_SUITES_FILE}" OR "${QUORVA_TEST_EXECUTABLE}" IS_NEWER_THAN "${QUORVA_TEST_SUITES_FILE}"
+    OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${QUORVA_TEST_SUITES_FILE}")
   # Listing starts no engine and needs no leak check.
   set(ENV{QT_QPA_PLATFORM} offscreen)
   set(saved_asan_options "$ENV{ASAN_OPTIONS}")
@@ -21,6 +36,7 @@ if(NOT EXISTS "${QUORVA_TEST_SUITES_FILE}" OR "${QUORVA_TEST_EXECUTABLE}" IS_NEW
   if(NOT result EQUAL 0)
     # A test that always fails, so a broken listing can never pass unnoticed.
     add_test("${QUORVA_TEST_PREFIX}_LISTING_FAILED" "${CMAKE_CTEST_COMMAND}" --no-such-option)
+    set_tests_properties("${QUORVA_TEST_PREFIX}_LISTING_FAILED" PROPERTIES TIMEOUT 60)
     return()
   endif()
   set(content "")
@@ -31,9 +47,16 @@ if(NOT EXISTS "${QUORVA_TEST_SUITES_FILE}" OR "${QUORVA_TEST_EXECUTABLE}" IS_NEW
     if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
       set(suite "${CMAKE_MATCH_1}")
       if(NOT suite MATCHES "(^|/)DISABLED_")
+        set(name "${QUORVA_TEST_PREFIX}:${suite}")
+        set(timeout ${suite_timeout})
+        foreach(long IN LISTS long_suites)
+          if(long MATCHES "^(.*)=([0-9]+)$" AND CMAKE_MATCH_1 STREQUAL name)
+            set(timeout ${CMAKE_MATCH_2})
+          endif()
+        endforeach()
         string(APPEND content
-          "add_test(\"${QUORVA_TEST_PREFIX}:${suite}\" \"${QUORVA_TEST_EXECUTABLE}\" \"--gtest_filter=${suite}.*\")\n"
-          "set_tests_properties(\"${QUORVA_TEST_PREFIX}:${suite}\" PROPERTIES WORKING_DIRECTORY \"${QUORVA_TEST_WORKING_DIRECTORY}\" ENVIRONMENT QT_QPA_PLATFORM=offscreen)\n")
+          "add_test(\"${name}\" \"${QUORVA_TEST_EXECUTABLE}\" \"--gtest_filter=${suite}.*\")\n"
+          "set_tests_properties(\"${name}\" PROPERTIES WORKING_DIRECTORY \"${QUORVA_TEST_WORKING_DIRECTORY}\" ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT ${timeout})\n")
       endif()
     endif()
   endforeach()

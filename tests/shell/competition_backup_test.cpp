@@ -3,6 +3,7 @@
 
 #include "core/db/CompetitionData.h"
 #include "core/db/FirebirdDBHelper.h"
+#include "core/fb/FbService.h"
 #include "shell/CompetitionBackup.h"
 #include "shell/CompetitionFiles.h"
 #include "shell/CompetitionNotifier.h"
@@ -13,8 +14,12 @@
 #include "support/TempServerCompetitionDatabase.h"
 #include "support/TempUserDataFolder.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -292,4 +297,120 @@ TEST_F(CompetitionBackupTest, BackupAndRestoreOnAServer)
               .entryList({ "*.restoring-*" + base, ".restoring-*" + base }, QDir::Files | QDir::Hidden);
     EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
     CloseCompetition();
+}
+
+namespace {
+
+// Where the neighbour below is told to stop: the file exists.
+const char* const NeighbourStopVariable = "QUORVA_ENGINE_NEIGHBOUR_STOP";
+
+class CompetitionRestoreRounds : public CompetitionBackupTest
+{
+};
+
+} // namespace
+
+// Not run by itself: the process that works with the embedded engine beside the restores below,
+// in the same lock folder, until the file its environment names exists. Each round makes a
+// database from the template, reads from it, takes a monitoring snapshot, backs it up through the
+// service manager and deletes it, so files come and go as a station's would, and their inodes are
+// used again.
+TEST(DISABLED_EngineNeighbour, WorksUntilToldToStop)
+{
+    const QString stop = qEnvironmentVariable(NeighbourStopVariable);
+    ASSERT_FALSE(stop.isEmpty());
+    TempCompetitionDatabase source(false);
+    const QDeadlineTimer limit(std::chrono::minutes(10));
+    int rounds = 0;
+    for (; !QFile::exists(stop) && !limit.hasExpired(); ++rounds) {
+        const QString file = source.Folder() + QStringLiteral("/neighbour-%1.gdb").arg(rounds);
+        ASSERT_TRUE(QFile::copy(source.FileName(), file));
+        {
+            TFbConnection connection;
+            connection.SetDatabase(file);
+            connection.SetPassword(DatabaseAdminPassword());
+            TFbTransaction transaction;
+            connection.SetDefaultTransaction(&transaction);
+            connection.Connect();
+            TFbQuery query;
+            query.SetConnection(&connection);
+            query.SetSQL(
+                "select (select count(*) from mon$attachments) + (select count(*) from qrvCompetitor) "
+                "from rdb$database");
+            query.Open();
+            EXPECT_GE(query.Field(0).AsInteger(), 1);
+            query.Close();
+            transaction.Commit();
+            QBuffer backup;
+            backup.open(QIODevice::WriteOnly);
+            TFbService(QString(), "SYSDBA", DatabaseAdminPassword()).Backup(file, backup);
+        }
+        ASSERT_TRUE(QFile::remove(file));
+        if (rounds == 0) {
+            std::printf("neighbour working\n");
+            std::fflush(stdout);
+        }
+    }
+    std::printf("neighbour rounds: %d\n", rounds);
+    std::fflush(stdout);
+}
+
+// Restoring closes the open competition, puts the restored file in its place and opens it again.
+// Many times in a row, while another process makes and drops databases with the engine in the same
+// lock folder, every restore must finish, bring the backup's rows back and leave no file behind.
+// Ten rounds in the test run (a round takes one to four seconds under the sanitizers on a busy
+// machine); QUORVA_RESTORE_ROUNDS asks for more, fifty or so to hunt a hang in the engine's detach.
+TEST_F(CompetitionRestoreRounds, RepeatedRestoresWhileAnotherProcessUsesTheEngine)
+{
+    bool given = false;
+    const int rounds = qEnvironmentVariableIntValue("QUORVA_RESTORE_ROUNDS", &given);
+    const int total = given && rounds > 0 ? rounds : 10;
+    const QString path = CreateOpen();
+    const QString original = "Novák,Svensson,Ó Briain|Spring Cup";
+    TRecordingRunner runner;
+    TMessageCapture messages;
+    ASSERT_EQ(BackupCompetition(BackupName(), runner), TCompetitionCommandResult::Done);
+
+    const QString stop = fOut.filePath("neighbour.stop");
+    QProcess neighbour;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(NeighbourStopVariable, stop);
+    neighbour.setProcessEnvironment(environment);
+    neighbour.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    neighbour.start(QCoreApplication::applicationFilePath(),
+        { "--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_EngineNeighbour.*" });
+    ASSERT_TRUE(neighbour.waitForStarted(30000));
+    QByteArray said;
+    const QDeadlineTimer started(std::chrono::minutes(2));
+    while (!said.contains("neighbour working") && !started.hasExpired()
+        && neighbour.state() == QProcess::Running) {
+        neighbour.waitForReadyRead(1000);
+        said += neighbour.readAllStandardOutput();
+    }
+    ASSERT_TRUE(said.contains("neighbour working")) << said.toStdString();
+
+    TQuestionAnswerer answers(TModalResult::mrYes);
+    for (int round = 1; round <= total; ++round) {
+        ChangeCompetition();
+        messages.Others.clear();
+        ASSERT_EQ(RestoreCompetition(BackupName(), runner), TCompetitionCommandResult::Done)
+            << "round " << round;
+        ASSERT_TRUE(messages.Errors.isEmpty())
+            << "round " << round << ": " << messages.Errors.join('\n').toStdString();
+        ExpectOpen(path, original);
+        ASSERT_EQ(QDir(CompetitionsFolder()).entryList(QDir::Files | QDir::Hidden),
+            QStringList { "Competition1.gdb" })
+            << "round " << round;
+    }
+
+    QFile(stop).open(QIODevice::WriteOnly);
+    if (!neighbour.waitForFinished(60000)) {
+        neighbour.kill();
+        neighbour.waitForFinished(5000);
+        FAIL() << "the neighbour process did not stop";
+    }
+    said += neighbour.readAllStandardOutput();
+    EXPECT_EQ(neighbour.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(neighbour.exitCode(), 0) << said.toStdString();
+    EXPECT_TRUE(said.contains("neighbour rounds:")) << said.toStdString();
 }

@@ -57,6 +57,9 @@ void OpenDatabase(TOpenDatabase& aDatabase, const TGlobalNames& aNames, const QS
     aDatabase.Manager = std::make_unique<TFirebirdManager>(aFileName);
     aNames.Manager = aDatabase.Manager.get();
     aDatabase.Transaction = aDatabase.Manager->GetFirebirdTransaction();
+    // Used now and then all day by every window: a fresh transaction per unit of work, not one
+    // kept open (and with it the database's oldest active transaction) from open to close.
+    aDatabase.Transaction->SetEndsWhenIdle(true);
     aNames.Transaction = aDatabase.Transaction.get();
     aDatabase.Connection = aDatabase.Manager->GetFirebirdConnection(false);
     // The shared connection serves the GUI thread (the one that opens databases) only.

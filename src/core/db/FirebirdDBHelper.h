@@ -127,7 +127,9 @@ private:
 // routines (the objects are owned inside FirebirdDBHelper.cpp; these names only read them). The
 // shared connections, their transactions and default queries belong to the thread that opened
 // them, the GUI thread: used from any other thread they raise EFirebirdError (TFbConnection::
-// BindToThread), so workers take pooled queries or connections of their own.
+// BindToThread), so workers take pooled queries or connections of their own. A shared transaction
+// ends when its unit of work is over (TFbTransaction::SetEndsWhenIdle): read committed, it shows
+// the same rows, and it holds back no other transaction's garbage for the rest of the day.
 extern TFirebirdManager* const& CompetitionDatabase;
 extern TFbConnection* const& CompetitionConnection;
 extern TFbTransaction* const& CompetitionTransaction;

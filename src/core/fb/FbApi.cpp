@@ -1,5 +1,7 @@
 #include "core/fb/FbApi.h"
 
+#include "core/fb/FbLockFolder.h"
+
 #include <QString>
 #include <atomic>
 #include <ibase.h>
@@ -13,7 +15,10 @@ std::atomic<bool> providerUsed { false };
 
 Firebird::IMaster* Master()
 {
-    static Firebird::IMaster* const master = Firebird::fb_get_master_interface();
+    static Firebird::IMaster* const master = [] {
+        ChooseEngineLockFolder();
+        return Firebird::fb_get_master_interface();
+    }();
     return master;
 }
 

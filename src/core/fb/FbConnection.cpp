@@ -1,6 +1,7 @@
 #include "core/fb/FbConnection.h"
 
 #include "core/fb/FbApi.h"
+#include "core/fb/FbLockFolder.h"
 #include "core/fb/FbQuery.h"
 #include "core/fb/FbTransaction.h"
 
@@ -188,11 +189,11 @@ void TFbConnection::ReleaseKeptQueries()
 
 void ShutdownFirebirdClient(unsigned aTimeoutMs)
 {
-    if (!FbApi::ProviderUsed())
-        return;
-    FbApi::CallQuietly([aTimeoutMs](Firebird::ThrowStatusWrapper* aStatus) {
-        FbApi::Provider()->shutdown(aStatus, aTimeoutMs, fb_shutrsn_app_stopped);
-    });
+    if (FbApi::ProviderUsed())
+        FbApi::CallQuietly([aTimeoutMs](Firebird::ThrowStatusWrapper* aStatus) {
+            FbApi::Provider()->shutdown(aStatus, aTimeoutMs, fb_shutrsn_app_stopped);
+        });
+    RemoveOwnEngineLockFolder();
 }
 
 void DeclineFirebirdSignalShutdown()

@@ -110,7 +110,8 @@ private:
 // Closes every attachment the process still has and stops the client's and the embedded engine's
 // threads, waiting up to aTimeoutMs. For the very end of the program: pages still in the engine's
 // cache are written before the process goes, and no engine thread is still ending while the process
-// exits. Connections used after this fail with a Firebird error.
+// exits. Connections used after this fail with a Firebird error. The engine's own lock folder, if
+// this process made one, goes with it.
 void ShutdownFirebirdClient(unsigned aTimeoutMs = 10000);
 
 // The Firebird client stops the embedded engine by itself when the process gets SIGINT or SIGTERM,

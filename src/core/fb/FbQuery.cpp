@@ -308,6 +308,8 @@ void TFbQuery::ReleaseCursor()
     }
     TFbTransaction* transaction = std::exchange(fCursorTransaction, nullptr);
     Unlink(transaction);
+    if (transaction)
+        transaction->WorkMayBeOver();
 }
 
 void TFbQuery::Close()
@@ -563,8 +565,7 @@ void TFbQuery::Execute(bool aOpen)
         StoreReturnedValues();
         fRowValid = aOpen; // Open of an "execute procedure" or "... returning" shows its one row
     }
-    if (fAutoCommit)
-        transaction->CommitRetaining();
+    transaction->StatementWrote(fAutoCommit);
 }
 
 void TFbQuery::Fetch()
@@ -580,6 +581,8 @@ void TFbQuery::Fetch()
         FbApi::Raise(e);
     }
     fRowValid = result == int(Firebird::IStatus::RESULT_OK);
+    if (!fRowValid && fCursorTransaction)
+        fCursorTransaction->WorkMayBeOver();
 }
 
 void TFbQuery::Next()

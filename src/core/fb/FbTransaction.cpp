@@ -4,6 +4,7 @@
 #include "core/fb/FbConnection.h"
 #include "core/fb/FbQuery.h"
 
+#include <QObject>
 #include <algorithm>
 #include <ibase.h>
 
@@ -11,6 +12,7 @@ TFbTransaction::TFbTransaction() = default;
 
 TFbTransaction::~TFbTransaction()
 {
+    fOwnerContext.reset(); // no look after this
     EndAll(false);
     for (TFbQuery* query : std::vector<TFbQuery*>(fQueries))
         query->TransactionGone(this);
@@ -56,6 +58,8 @@ void TFbTransaction::StartTransaction()
         }
         return attachment->startTransaction(status, tpb->getBufferLength(status), tpb->getBuffer(status));
     });
+    fWritten = false;
+    WorkMayBeOver();
 }
 
 void TFbTransaction::CloseCursors()
@@ -74,6 +78,7 @@ void TFbTransaction::Commit()
     CloseCursors();
     FbApi::Call([&](Firebird::ThrowStatusWrapper* status) { fTransaction->commit(status); });
     fTransaction = nullptr; // commit released the handle
+    fWritten = false;
 }
 
 void TFbTransaction::CommitRetaining()
@@ -83,6 +88,8 @@ void TFbTransaction::CommitRetaining()
     if (fConnection)
         fConnection->CheckThread();
     FbApi::Call([&](Firebird::ThrowStatusWrapper* status) { fTransaction->commitRetaining(status); });
+    fWritten = false;
+    WorkMayBeOver();
 }
 
 void TFbTransaction::Rollback()
@@ -97,9 +104,11 @@ void TFbTransaction::Rollback()
     } catch (...) {
         // The work is gone either way (a lost connection rolls back on the server): drop our handle.
         std::exchange(fTransaction, nullptr)->release();
+        fWritten = false;
         throw;
     }
     fTransaction = nullptr;
+    fWritten = false;
 }
 
 void TFbTransaction::RollbackRetaining()
@@ -109,6 +118,64 @@ void TFbTransaction::RollbackRetaining()
     if (fConnection)
         fConnection->CheckThread();
     FbApi::Call([&](Firebird::ThrowStatusWrapper* status) { fTransaction->rollbackRetaining(status); });
+    fWritten = false;
+    WorkMayBeOver();
+}
+
+void TFbTransaction::SetEndsWhenIdle(bool aEndsWhenIdle)
+{
+    fEndsWhenIdle = aEndsWhenIdle;
+    fLookPending = false;
+    fOwnerContext.reset();
+    if (aEndsWhenIdle) {
+        fOwnerContext = std::make_unique<QObject>();
+        WorkMayBeOver();
+    }
+}
+
+bool TFbTransaction::HasOpenCursors() const
+{
+    // A cursor read to its end holds nothing a commit could take away.
+    return std::any_of(fQueries.begin(), fQueries.end(), [this](const TFbQuery* aQuery) {
+        return aQuery->fCursorTransaction == this && aQuery->fCursor && aQuery->fRowValid;
+    });
+}
+
+void TFbTransaction::StatementWrote(bool aAutoCommit)
+{
+    fWritten = true;
+    if (!aAutoCommit)
+        return;
+    if (fEndsWhenIdle && !HasOpenCursors())
+        Commit();
+    else
+        CommitRetaining();
+}
+
+void TFbTransaction::WorkMayBeOver()
+{
+    if (!fEndsWhenIdle || fLookPending || !fOwnerContext || !Active())
+        return;
+    fLookPending = true;
+    QMetaObject::invokeMethod(
+        fOwnerContext.get(),
+        [this] {
+            fLookPending = false;
+            EndIfIdle();
+        },
+        Qt::QueuedConnection);
+}
+
+void TFbTransaction::EndIfIdle()
+{
+    if (!Active() || fWritten || HasOpenCursors())
+        return;
+    try {
+        Commit();
+    } catch (...) {
+        // Nothing was written; a transaction that cannot commit (a lost connection) goes all the same.
+        EndAll(false);
+    }
 }
 
 void TFbTransaction::EndAll(bool aCommit)

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace Firebird {
 class ITransaction;
 }
+
+class QObject;
 
 class TFbConnection;
 class TFbQuery;
@@ -45,6 +48,19 @@ public:
     void RollbackRetaining();
     bool Active() const { return fTransaction != nullptr; }
 
+    // For a transaction many use now and then, all day (the open database's shared one): instead of
+    // staying open from one use to the next, which holds back the database's oldest active and
+    // oldest snapshot transactions (and so its garbage collection) for as long as it lives, it ends
+    // as soon as its unit of work is over. Once control is back in the event loop of the thread
+    // that turned this on (the owner's), an active transaction with no open cursor and no statement
+    // that wrote since it started or last committed is committed; the next statement starts a
+    // fresh one. An auto-commit statement commits it outright rather than retaining it, unless a
+    // cursor is open in it. Work that wrote and waits for its Commit or Rollback is left alone.
+    void SetEndsWhenIdle(bool aEndsWhenIdle);
+    bool EndsWhenIdle() const { return fEndsWhenIdle; }
+    // A query has rows still to read in this transaction.
+    bool HasOpenCursors() const;
+
     // The Firebird handle while active, for the layer's own classes.
     Firebird::ITransaction* Handle() const { return fTransaction; }
 
@@ -56,10 +72,19 @@ private:
     void CloseCursors();
     void AddQuery(TFbQuery* aQuery);
     void RemoveQuery(TFbQuery* aQuery);
+    // A statement that may have written ran in it; an auto-commit one then ends it (or retains it).
+    void StatementWrote(bool aAutoCommit);
+    // A unit of work may be over: a look once the owner's event loop runs again.
+    void WorkMayBeOver();
+    void EndIfIdle();
 
     TFbConnection* fConnection = nullptr;
     Firebird::ITransaction* fTransaction = nullptr;
     int fLockTimeout = DefaultLockTimeout;
     bool fReadOnly = false;
+    bool fEndsWhenIdle = false;
+    bool fWritten = false; // since the start or the last commit
+    bool fLookPending = false;
+    std::unique_ptr<QObject> fOwnerContext; // on the owner's thread; a pending look dies with it
     std::vector<TFbQuery*> fQueries;
 };
