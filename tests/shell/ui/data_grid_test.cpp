@@ -142,6 +142,35 @@ TEST_F(DataGridOnCompetitors, ShowsTheViewsColumnsAndFiltersAsTyped)
     EXPECT_EQ(Grid.SelectedRows(), std::vector<int>({ 1 }));
 }
 
+TEST_F(DataGridOnCompetitors, CheckCellsDrawWhetherTheyAreTicked)
+{
+    // Chip rented: Novak yes, Nováková no; their empty national IDs are blank cells.
+    Grid.resize(2000, 300); // every column in sight
+    QApplication::processEvents();
+    Grid.View()->selectionModel()->clear();
+    const QImage image = Grid.View()->viewport()->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    const auto cell = [&](int aRow, const char* aField) {
+        return image.copy(Grid.View()->visualRect(Grid.Groups().IndexOfSourceRow(aRow, Column(aField))));
+    };
+    // Pixels of a cell that differ from its ground (taken near its top left corner).
+    const auto drawn = [](const QImage& aCell) {
+        const QRgb ground = aCell.pixel(3, 3);
+        int count = 0;
+        for (int y = 0; y < aCell.height(); ++y)
+            for (int x = 0; x < aCell.width(); ++x)
+                count += aCell.pixel(x, y) != ground ? 1 : 0;
+        return count;
+    };
+    const QImage yes = cell(0, "CHIPRENTED");
+    const QImage no = cell(1, "CHIPRENTED");
+    EXPECT_TRUE(yes != no);
+    // Both show a whole box, not a dot; the ticked one shows its mark besides.
+    const int blank = drawn(cell(1, "NATIONALID"));
+    EXPECT_GT(drawn(no) - blank, 30);
+    EXPECT_GT(drawn(yes), drawn(no));
+}
+
 TEST_F(DataGridOnCompetitors, GroupsByCommandAndByDraggingAHeader)
 {
     ASSERT_TRUE(GroupBy("CLUBID", Grid));
