@@ -140,6 +140,7 @@ TChipManagementForm::TChipManagementForm(TMainWindowServices* aServices, QWidget
     QAction* reevaluate = toolbar->addAction(
         Tr(QStringLiteral("STR_REEVALUATE_CHIP_DATA"), QStringLiteral("Reevaluate chip data")));
     QAction* close = toolbar->addAction(Tr(QStringLiteral("STR_CLOSE"), QStringLiteral("Close")));
+    close->setObjectName(QStringLiteral("CloseButton"));
     layout->addWidget(toolbar);
 
     // The three panels dock inside a window of their own; they cannot float.
@@ -270,7 +271,7 @@ TChipManagementForm::TChipManagementForm(TMainWindowServices* aServices, QWidget
     connect(CompetitorsModeAction, &QAction::triggered, this, [this] { SetRawMode(false); });
     connect(RawModeAction, &QAction::triggered, this, [this] { SetRawMode(true); });
     connect(reevaluate, &QAction::triggered, this, &TChipManagementForm::ReevaluateChipData);
-    connect(close, &QAction::triggered, this, &QWidget::close);
+    connect(close, &QAction::triggered, this, [this] { CloseWindow(); });
     connect(InsertAction, &QAction::triggered, this, [this] { InsertOrAddControlButtonClick(true); });
     connect(AddAction, &QAction::triggered, this, [this] { InsertOrAddControlButtonClick(false); });
     connect(DeleteAction, &QAction::triggered, this, &TChipManagementForm::DeleteControl);
@@ -285,9 +286,11 @@ TChipManagementForm::TChipManagementForm(TMainWindowServices* aServices, QWidget
     connect(PunchesGrid, &TDataGrid::FocusedRowChanged, this,
         &TChipManagementForm::EnableDisableControlAddingButtons);
     connect(PunchesGrid, &TDataGrid::DataCellDoubleClicked, this, [this] { EditPunch(); });
+    connect(CompetitorsGrid, &TDataGrid::DataCellDoubleClicked, this, [this](int aRow) {
+        EditCompetitor(CompetitorsGrid->Rows().FieldValue(aRow, QStringLiteral("ID")).toInt());
+    });
 
-    TFormProperties properties(objectName());
-    properties.RestoreGeometry(*this);
+    const TFormProperties properties(objectName());
     Refresh();
     SetWidths(*CompetitorsGrid, properties.Value(QStringLiteral("CompetitorColumns")).toList());
     SetWidths(*PunchesGrid, properties.Value(QStringLiteral("PunchColumns")).toList());
@@ -304,6 +307,8 @@ void TChipManagementForm::showEvent(QShowEvent* aEvent)
 {
     if (!fLayoutLoaded) {
         fLayoutLoaded = true;
+        // The place and size belong to the frame, which the window has once it is shown.
+        TFormProperties(objectName()).RestoreGeometry(*Frame());
         QSettings settings(TFormProperties::FileName(), QSettings::IniFormat);
         fInner->restoreState(settings.value(DocksKey).toByteArray());
         for (QDockWidget* panel : fInner->findChildren<QDockWidget*>())
@@ -318,7 +323,7 @@ void TChipManagementForm::closeEvent(QCloseEvent* aEvent)
     QSettings settings(TFormProperties::FileName(), QSettings::IniFormat);
     settings.setValue(DocksKey, fInner->saveState());
     TFormProperties properties(objectName());
-    properties.StoreGeometry(*this);
+    properties.StoreGeometry(*Frame());
     properties.SetValue(QStringLiteral("CompetitorColumns"), ToList(CompetitorsGrid->ColumnWidths()));
     properties.SetValue(QStringLiteral("PunchColumns"), ToList(PunchesGrid->ColumnWidths()));
     TMyForm::closeEvent(aEvent);
@@ -704,6 +709,18 @@ void TChipManagementForm::SetReadoutID()
         return;
     if (Try([&] { SetChipReadoutID(*competitor, text->trimmed()); }))
         Refresh();
+}
+
+void TChipManagementForm::EditCompetitor(int aCompetitorID)
+{
+    if (!fServices)
+        return;
+    TCompetitorDialogRequest request;
+    request.OpenType = 1;
+    request.RecordID = aCompetitorID;
+    fServices->RunNewCompetitorForm(request);
+    // The dialog may have changed the chip, the times or the readout of the row.
+    Refresh();
 }
 
 void TChipManagementForm::ReevaluateChipData()

@@ -5,6 +5,7 @@
 #include "entries/ui/EditClubs.h"
 #include "entries/ui/EditCountries.h"
 #include "entries/ui/EntriesWindows.h"
+#include "entries/ui/ManageCourseGroups.h"
 #include "entries/ui/NewCategory.h"
 #include "entries/ui/NewClub.h"
 #include "entries/ui/NewClubPayment.h"
@@ -16,6 +17,7 @@
 #include "shell/ViewsUnit.h"
 #include "shell/ui/DataGrid.h"
 #include "shell/ui/NullableDateEdit.h"
+#include "support/ChildWindowSteps.h"
 #include "support/MainFormFixture.h"
 #include "support/ModalSteps.h"
 #include "support/QuestionAnswerer.h"
@@ -318,8 +320,8 @@ TEST_F(EntriesWindows, TheStageSelectorShowsWithSeveralStagesAndGroupsShowWithLo
     fCompetition->Exec("insert into qrvCourse (ID, CourseName, Stage, GroupID) values (2, 'Loop A', 1, 1)");
     fCompetition->Exec("insert into qrvCourse (ID, CourseName, Stage) values (3, 'Sprint', 2)");
     auto& window = Open<TEditClassesForm>("EditClassesAndCoursesMenuItem", ChildFormKey::EditClasses);
-    EXPECT_TRUE(window.StagesSpin->isVisible());
-    EXPECT_TRUE(window.SetVariationGroupsButton->isVisible());
+    EXPECT_TRUE(VisibleInChildFrame(window.StagesSpin));
+    EXPECT_TRUE(VisibleInChildFrame(window.SetVariationGroupsButton));
     const QStringList courses = Shown(*window.CoursesGrid);
     EXPECT_TRUE(courses.contains("Not in group   (1)")) << courses.join(" / ").toStdString();
     EXPECT_TRUE(courses.contains("Loops   (1)")) << courses.join(" / ").toStdString();
@@ -337,6 +339,39 @@ TEST_F(EntriesWindows, TheStageSelectorShowsWithSeveralStagesAndGroupsShowWithLo
     EXPECT_EQ(window.Stage(), 2);
     EXPECT_TRUE(Shows(*window.CoursesGrid, "Sprint"));
     EXPECT_FALSE(Shows(*window.CoursesGrid, "Long"));
+}
+
+TEST_F(EntriesWindows, TheCourseGroupsWindowReopensWhereAndAsItWasLeft)
+{
+    StartOn(1, 0, 0, 2);
+    auto& window = Open<TEditClassesForm>("EditClassesAndCoursesMenuItem", ChildFormKey::EditClasses);
+    ASSERT_TRUE(VisibleInChildFrame(window.SetVariationGroupsButton));
+    const QRect place(40, 50, 600, 450);
+    QList<int> panels;
+    bool placed = false;
+    WhenShown<TManageCourseGroupsForm>(
+        [&](TManageCourseGroupsForm& aDialog) {
+            EXPECT_TRUE(VisibleInWindow(aDialog.CloseButton, aDialog));
+            aDialog.setGeometry(place);
+            aDialog.Splitter->setSizes({ 120, 60, 380 });
+            QApplication::processEvents();
+            panels = aDialog.Splitter->sizes();
+            QTest::mouseClick(aDialog.CloseButton, Qt::LeftButton);
+        },
+        &placed);
+    window.SetVariationGroupsButton->trigger();
+    ASSERT_TRUE(placed);
+
+    bool reopened = false;
+    WhenShown<TManageCourseGroupsForm>(
+        [&](TManageCourseGroupsForm& aDialog) {
+            EXPECT_EQ(aDialog.geometry(), place);
+            EXPECT_EQ(aDialog.Splitter->sizes(), panels);
+            aDialog.close(); // as its title bar's close button does
+        },
+        &reopened);
+    window.SetVariationGroupsButton->trigger();
+    EXPECT_TRUE(reopened);
 }
 
 TEST_F(EntriesWindows, TheControlDialogInBothModes)
