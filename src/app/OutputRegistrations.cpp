@@ -4,6 +4,7 @@
 #include "output/ui/DesignCommands.h"
 #include "output/ui/DesignLabel.h"
 #include "output/ui/DesignUserDefinedReport.h"
+#include "output/ui/ExportCommands.h"
 #include "output/ui/ListsForm.h"
 #include "output/ui/PrintAllLabelsForm.h"
 #include "output/ui/ResultSheetPrinting.h"
@@ -51,6 +52,15 @@ void RegisterOutput(TMainFormSetup& aSetup)
         TModalOutcome outcome;
         outcome.Ok = CustomReportsCommand(aServices);
         return outcome;
+    });
+    // "Export data" and the export-definition editor.
+    aSetup.Factories.RegisterModalCommand(ModalCommand::ExportData, [](TMainWindowServices& aServices) {
+        ExportDataCommand(aServices.MainWidget());
+        return TModalOutcome {};
+    });
+    aSetup.Factories.RegisterModalCommand(ModalCommand::NewExport, [](TMainWindowServices& aServices) {
+        NewExportCommand(aServices.MainWidget());
+        return TModalOutcome {};
     });
     aSetup.Factories.RegisterModalCommand(ModalCommand::PrintAllLabels, [](TMainWindowServices& aServices) {
         TPrintAllLabelsForm form(aServices, aServices.MainWidget());
