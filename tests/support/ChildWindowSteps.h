@@ -4,8 +4,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPoint>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -36,12 +39,30 @@ inline ::testing::AssertionResult VisibleIn(const QWidget* aWidget, const QWidge
     return ::testing::AssertionSuccess();
 }
 
-// The button that shows aAction in a tool bar or a row of buttons, when there is one.
+// The button that opens aMenu (a push button's or a tool button's menu), when there is one.
+inline const QWidget* ButtonOpening(const QMenu* aMenu)
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* push = qobject_cast<QPushButton*>(widget); push && push->menu() == aMenu)
+            return push;
+        if (auto* tool = qobject_cast<QToolButton*>(widget); tool
+            && (tool->menu() == aMenu || (tool->defaultAction() && tool->defaultAction()->menu<QMenu*>() == aMenu)))
+            return tool;
+    }
+    return nullptr;
+}
+
+// The button that shows aAction in a tool bar or a row of buttons, or for an item of a button's
+// menu the button that opens the menu; null when there is none.
 inline const QWidget* ButtonOf(const QAction* aAction)
 {
     for (QObject* object : aAction->associatedObjects())
         if (auto* button = qobject_cast<QAbstractButton*>(object))
             return button;
+    for (QObject* object : aAction->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(object))
+            if (const QWidget* button = ButtonOpening(menu))
+                return button;
     return nullptr;
 }
 
@@ -84,7 +105,26 @@ inline ::testing::AssertionResult VisibleInWindow(const QAction* aAction, const 
 {
     if (!aAction)
         return ::testing::AssertionFailure() << "no action";
-    return VisibleInWindow(ChildWindowChecks::ButtonOf(aAction), aForm);
+    const QWidget* button = ChildWindowChecks::ButtonOf(aAction);
+    if (!button)
+        return ::testing::AssertionFailure() << ChildWindowChecks::NameOf(aAction) << " has no button";
+    return VisibleInWindow(button, aForm);
+}
+
+// The same for several parts (widgets or actions) at once: the first one out of sight fails.
+template <class... TPart> ::testing::AssertionResult AllVisibleInChildFrame(const TPart*... aParts)
+{
+    ::testing::AssertionResult result = ::testing::AssertionSuccess();
+    ((result = result ? VisibleInChildFrame(aParts) : result), ...);
+    return result;
+}
+
+template <class... TPart>
+::testing::AssertionResult AllVisibleInWindow(const QWidget& aForm, const TPart*... aParts)
+{
+    ::testing::AssertionResult result = ::testing::AssertionSuccess();
+    ((result = result ? VisibleInWindow(aParts, aForm) : result), ...);
+    return result;
 }
 
 // Closes the window as its title bar's button would and lets it be deleted; true when it closed.

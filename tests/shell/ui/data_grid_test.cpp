@@ -4,6 +4,7 @@
 #include "shell/DefaultViews.h"
 #include "shell/ui/DataGrid.h"
 #include "shell/ui/ViewsGrid.h"
+#include "support/ChildWindowSteps.h"
 #include "support/MessageCapture.h"
 #include "support/TempCompetitionDatabase.h"
 
@@ -122,7 +123,7 @@ TEST_F(DataGridOnCompetitors, ShowsTheViewsColumnsAndFiltersAsTyped)
         filterRow, Qt::LeftButton, {}, QPoint(HeaderCentre(lastName).x(), filterRow->height() / 2));
     QLineEdit* editor = Grid.FilterEditor(lastName);
     ASSERT_NE(editor, nullptr);
-    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(VisibleInWindow(editor, Grid));
     QTest::keyClicks(editor, "nov");
     EXPECT_EQ(Grid.ShownRowCount(), 2);
     editor->insert(QStringLiteral("á")); // QTest types ASCII only
@@ -186,7 +187,7 @@ TEST_F(DataGridOnCompetitors, GroupsByCommandAndByDraggingAHeader)
     Views.CompetitorsViewManager->GetActiveView()->AllowGrouping = true;
     ApplyActiveView(*Views.CompetitorsViewManager, Grid, 1);
     QWidget* box = Grid.GroupByBoxWidget();
-    ASSERT_TRUE(box->isVisible());
+    ASSERT_TRUE(VisibleInWindow(box, Grid));
     QWidget* header = Header()->viewport();
     const QPoint start = HeaderCentre(Column("CATEGORYID"));
     const QPoint onBox = header->mapFromGlobal(box->mapToGlobal(box->rect().center()));

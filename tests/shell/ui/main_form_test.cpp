@@ -5,6 +5,7 @@
 #include "shell/CompetitionNotifier.h"
 #include "shell/ui/PlaceholderForm.h"
 #include "shell/ui/Program.h"
+#include "support/ChildWindowSteps.h"
 #include "support/MainFormFixture.h"
 
 #include <QFile>
@@ -198,6 +199,7 @@ TEST_F(Registry, ACommandTwiceGivesOneWindowRestoredAndRaised)
     QWidget* countries = form.ChildForm(0);
     ASSERT_NE(countries, nullptr);
     EXPECT_EQ(qobject_cast<TPlaceholderForm*>(countries)->MissingClassName(), "TEditCountriesForm");
+    EXPECT_TRUE(VisibleInChildFrame(countries));
     Action("EditClubsMenuItem")->trigger();
     ASSERT_EQ(form.ChildArea()->subWindowList().size(), 2);
 

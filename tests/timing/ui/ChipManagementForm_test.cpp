@@ -1,8 +1,10 @@
 #include "shell/ui/DataGrid.h"
+#include "support/ChildWindowSteps.h"
 #include "support/CardBuilder.h"
 #include "support/MessageCapture.h"
 #include "support/QuestionAnswerer.h"
 #include "support/ReadoutCompetition.h"
+#include "support/TempUserDataFolder.h"
 #include "timing/StoredReadouts.h"
 #include "timing/ui/AddControl.h"
 #include "timing/ui/ChipManagementForm.h"
@@ -10,7 +12,6 @@
 #include <QAction>
 #include <QImage>
 #include <QLineEdit>
-#include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -22,7 +23,6 @@ class ChipManagementWindow : public ::testing::Test
 protected:
     ChipManagementWindow()
     {
-        QStandardPaths::setTestModeEnabled(true);
         const int category = Competition.AddCategory("H21", Competition.AddCourse("A", { "31", "32", "33" }));
         ID = Competition.AddCompetitor("Novak", category, 5001, 0, { { "FinishType1", 5 } });
         auto card = MakeCard(2, { { 31, 36300 }, { 33, 36900 }, { 99, 37000 } }, 37200);
@@ -33,6 +33,10 @@ protected:
         Form->resize(1000, 600);
         Form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        // The panels dock in a window of the form's own, which must not become a window of its own.
+        EXPECT_TRUE(AllVisibleInWindow(*Form, Form->CompetitorsGrid->View()->viewport(),
+            Form->PunchesGrid->View()->viewport(), Form->InsertAction, Form->DeleteAction, Form->RevertAction,
+            Form->FinishEdit));
         Form->LocateCompetitor(1, ID);
     }
     QString Cell(int aRow, const char* aField) const
@@ -45,6 +49,8 @@ protected:
         Form->PunchesGrid->View()->setFocus();
     }
 
+    // The window keeps its place and panels in the user's folder: one of the test's own.
+    TempUserDataFolder Home;
     TReadoutCompetition Competition;
     TMessageCapture Messages;
     int ID = 0;
