@@ -3,11 +3,11 @@
 // expression boxes (10 of them selected) on a large label at zoom level 5. The report designer: all
 // seven bands with 30 boxes each (5 of them selected) at zoom 1.5. Items are boxes;
 // the target is under 16 ms a paint (one frame).
-#include "output/LabelDesignEditor.h"
-#include "output/LabelDesignPainting.h"
-#include "output/Labels.h"
-#include "output/ReportDesignEditor.h"
-#include "output/ReportDesignPainting.h"
+#include "output/design/LabelDesignEditor.h"
+#include "output/design/LabelDesignPainting.h"
+#include "output/design/ReportDesignEditor.h"
+#include "output/design/ReportDesignPainting.h"
+#include "output/labels/Labels.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -3,8 +3,8 @@
 // written to memory from a snapshot loaded once, and, for reference, each export's full load.
 #include "core/base/WindowsCodePages.h"
 #include "core/model/Competition.h"
-#include "output/ExportData.h"
-#include "output/ExportDefinitions.h"
+#include "output/export/ExportData.h"
+#include "output/export/ExportDefinitions.h"
 #include "support/BenchCompetitionBuilder.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 // Labels, report rows and export lines parse their expressions anew for every record, because
 // identifier values are bound while parsing: this measures parse + evaluate + free per record.
-#include "output/prExpr.h"
+#include "output/expr/prExpr.h"
 
 #include <QHash>
 #include <array>

@@ -5,7 +5,7 @@
 // evaluations. A second benchmark builds only the place tables, for their share of the first.
 #include "core/db/FirebirdDBHelper.h"
 #include "core/model/Competition.h"
-#include "output/ExpressionIdentifiers.h"
+#include "output/expr/ExpressionIdentifiers.h"
 #include "support/TempCompetitionDatabase.h"
 
 #include <QCoreApplication>

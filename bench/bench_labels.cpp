@@ -10,8 +10,8 @@
 //   sheets.
 #include "core/db/FirebirdDBHelper.h"
 #include "core/model/Competition.h"
-#include "output/LabelJob.h"
-#include "output/SplitTimesBox.h"
+#include "output/labels/LabelJob.h"
+#include "output/labels/SplitTimesBox.h"
 #include "support/BenchCompetitionBuilder.h"
 
 #include <QCoreApplication>

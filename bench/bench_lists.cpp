@@ -4,8 +4,8 @@
 // entity ranking they replace. Reading the rows (and for the split times the punches) is measured
 // apart. Items are competitors.
 #include "core/model/ClassPlaces.h"
-#include "output/ListGeneration.h"
-#include "output/Report.h"
+#include "output/lists/ListGeneration.h"
+#include "output/lists/Report.h"
 #include "support/BenchCompetitionBuilder.h"
 
 #include <QCoreApplication>

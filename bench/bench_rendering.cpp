@@ -10,13 +10,13 @@
 // - List: the official overall results after stage 5 (10,000 competitors in 60 classes), its table
 //   generated once outside the timing, laid out on A4 pages and written to PDF, and laid out alone.
 //   Items are pages; the target is under 2 s for the layout and the PDF.
-#include "output/LabelLayout.h"
-#include "output/ListGeneration.h"
-#include "output/ListPageLayout.h"
-#include "output/PageFonts.h"
-#include "output/ReportLayout.h"
-#include "output/ResultSheets.h"
-#include "output/UserDefinedReportEvaluation.h"
+#include "output/labels/LabelLayout.h"
+#include "output/labels/ResultSheets.h"
+#include "output/lists/ListGeneration.h"
+#include "output/lists/ListPageLayout.h"
+#include "output/pages/PageFonts.h"
+#include "output/reports/ReportLayout.h"
+#include "output/reports/UserDefinedReportEvaluation.h"
 #include "support/BenchCompetitionBuilder.h"
 
 #include <QBuffer>

@@ -5,7 +5,7 @@
 // fees with the money format, counters, class and course values). BM_EvaluateUserDefinedReport
 // times the evaluation alone on the loaded snapshot (items are competitors); BM_LoadReportSnapshot
 // times the load it needs, for reference.
-#include "output/UserDefinedReportEvaluation.h"
+#include "output/reports/UserDefinedReportEvaluation.h"
 #include "support/BenchCompetitionBuilder.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,8 @@
 # quorva_add_subsystem(<name> LIBS … UI_LIBS …) makes a folder's two libraries:
-#   quorva_<name>     every .cpp/.h below src/<name> except ui/: the logic, no Qt Widgets;
-#   quorva_<name>_ui  every .cpp/.h below src/<name>/ui: windows, dialogs, item models.
+#   quorva_<name>     every .cpp/.h below src/<name> outside any ui/ folder: the logic, no Qt Widgets;
+#   quorva_<name>_ui  every .cpp/.h in a ui/ folder below src/<name> (src/<name>/ui, or
+#                     src/<name>/<concern>/ui where the subsystem is split by concern): windows,
+#                     dialogs, item models.
 # Sources are globbed, so adding a unit needs no edit here. A folder without ui/ sources still gets
 # its _ui target (an interface library), and a folder without logic an interface quorva_<name>, so
 # users can name both before the first unit lands.
@@ -9,8 +11,8 @@ function(quorva_add_subsystem name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(ui_sources ${sources})
-  list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/ui/")
-  list(FILTER ui_sources INCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/ui/")
+  list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/(.*/)?ui/")
+  list(FILTER ui_sources INCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/(.*/)?ui/")
 
   # Units are included from src/ with their folder: "core/base/Variant.h".
   if(sources)

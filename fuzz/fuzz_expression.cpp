@@ -1,7 +1,7 @@
 // Expressions come from design and export files that users share: any text must parse into a tree
 // or fail with the library's own exceptions, and any tree must evaluate or fail the same way.
 #include "core/base/Exceptions.h"
-#include "output/prExpr.h"
+#include "output/expr/prExpr.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Report design files come from disk and may be damaged or foreign: reading arbitrary bytes must
 // end in a design or a refusal, never in a crash, a huge allocation or a half-changed report. A
 // design that was read writes back to bytes that read again to the same bytes.
-#include "output/ReportDesignFile.h"
-#include "output/UserDefinedReport.h"
+#include "output/reports/ReportDesignFile.h"
+#include "output/reports/UserDefinedReport.h"
 
 #include <QBuffer>
 #include <cstdint>

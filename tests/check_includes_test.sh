@@ -9,7 +9,8 @@ failures=0
 
 tree() { # tree <name>: a small tree that keeps every rule
   local t="$tmp/$1"
-  mkdir -p "$t"/core/base "$t"/core/ui "$t"/shell/ui "$t"/entries/ui "$t"/timing/ui "$t"/output "$t"/app
+  mkdir -p "$t"/core/base "$t"/core/ui "$t"/shell/ui "$t"/entries/ui "$t"/timing/ui "$t"/app \
+    "$t"/output/expr "$t"/output/lists/ui "$t"/output/pages/ui
   echo '#include <QString>' > "$t/core/base/Variant.h"
   printf '#include "core/base/Variant.h"\n#include <QWidget>\n' > "$t/core/ui/MyForm.h"
   printf '#include "core/base/Variant.h"\n' > "$t/shell/Views.h"
@@ -17,7 +18,15 @@ tree() { # tree <name>: a small tree that keeps every rule
   printf '#include "shell/Views.h"\n' > "$t/entries/Clubs.h"
   printf '#include "entries/Clubs.h"\n#include "shell/ui/MainForm.h"\n' > "$t/entries/ui/ClubsForm.h"
   printf '#include "entries/Clubs.h"\n#include <QSerialPort>\n' > "$t/timing/Reader.h"
-  printf '#include "timing/Reader.h"\n' > "$t/output/Lists.h"
+  # output is split by concern, each with its own ui/; the expression language is its bottom.
+  printf '#include "core/base/Variant.h"\n' > "$t/output/expr/prExpr.h"
+  printf '#include "output/expr/prExpr.h"\n#include "output/expr/Nodes.h"\n' > "$t/output/expr/Check.h"
+  printf '#include "timing/Reader.h"\n#include "output/expr/prExpr.h"\n' > "$t/output/pages/Page.h"
+  printf '#include "output/pages/Page.h"\n' > "$t/output/lists/Lists.h"
+  printf '#include "output/pages/Page.h"\n#include "shell/ui/MainForm.h"\n#include <QWidget>\n' \
+    > "$t/output/pages/ui/Preview.h"
+  printf '#include "output/lists/Lists.h"\n#include "output/pages/ui/Preview.h"\n#include <QDialog>\n' \
+    > "$t/output/lists/ui/ListsForm.h"
   printf '#include "entries/ui/ClubsForm.h"\n#include "timing/ui/Form.h"\n' > "$t/app/main.cpp"
   echo "$t"
 }
@@ -56,8 +65,26 @@ expect fail "one subsystem's ui/ including another's" "$t" "timing/ui/Form.h:1"
 t=$(tree lateral); echo '#include "timing/Reader.h"' >> "$t/entries/Clubs.h"
 expect fail "a subsystem using the logic of one later in the data flow" "$t" "entries/Clubs.h:2"
 
-t=$(tree app_from_logic); echo '#include "app/main.h"' >> "$t/output/Lists.h"
-expect fail "logic including app" "$t" "output/Lists.h:2"
+t=$(tree app_from_logic); echo '#include "app/main.h"' >> "$t/output/lists/Lists.h"
+expect fail "logic including app" "$t" "output/lists/Lists.h:2"
+
+t=$(tree concern_logic_ui); echo '#include "output/pages/ui/Preview.h"' >> "$t/output/lists/Lists.h"
+expect fail "a concern's logic including a ui/ header of its subsystem" "$t" "output/lists/Lists.h:2"
+
+t=$(tree concern_own_ui); echo '#include "output/lists/ui/ListsForm.h"' >> "$t/output/lists/Lists.h"
+expect fail "a concern's logic including its own ui/" "$t" "output/lists/Lists.h:2"
+
+t=$(tree concern_widgets); echo '#include <QPrinter>' >> "$t/output/pages/Page.h"
+expect fail "a concern's logic including a Qt printing header" "$t" "output/pages/Page.h:3"
+
+t=$(tree concern_other_ui); echo '#include "entries/ui/ClubsForm.h"' >> "$t/output/lists/ui/ListsForm.h"
+expect fail "a concern's ui/ including another subsystem's ui/" "$t" "output/lists/ui/ListsForm.h:4"
+
+t=$(tree expr_up); echo '#include "output/pages/Page.h"' >> "$t/output/expr/Check.h"
+expect fail "the expression language including another output folder" "$t" "output/expr/Check.h:3"
+
+t=$(tree expr_ui); echo '#include "output/lists/ui/ListsForm.h"' >> "$t/output/expr/prExpr.h"
+expect fail "the expression language including an output ui/ header" "$t" "output/expr/prExpr.h:2"
 
 t=$(tree bare); echo '#include "Variant.h"' >> "$t/shell/Views.h"
 expect fail "an include without its folder" "$t" "shell/Views.h:2"

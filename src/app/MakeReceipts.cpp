@@ -1,7 +1,7 @@
 // quorva_makereceipts <program folder>: writes the five club receipt designs into
 // <program folder>/Reports/Receipt. The build runs it to put them beside the program.
 
-#include "output/ReceiptReports.h"
+#include "output/reports/ReceiptReports.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,5 +1,6 @@
 #include "app/Registrations.h"
 #include "core/base/TimeFormatting.h"
+#include "output/labels/ResultSheets.h"
 #include "shell/MainCommands.h"
 #include "shell/ui/MainUnit.h"
 #include "timing/ui/BatchProcessCompetitorsForm.h"
@@ -24,7 +25,13 @@ template <class Form> TModalOutcome RunStageDialog(TMainWindowServices& aService
 void RegisterTiming(TMainFormSetup& aSetup)
 {
     TWindowFactories& factories = aSetup.Factories;
-    factories.RegisterChildForm(ChildFormKey::EditFinishTimes, &CreateEditFinishTimesForm);
+    // The finish desk's result-sheet settings read label designs through the labels code.
+    factories.RegisterChildForm(
+        ChildFormKey::EditFinishTimes, [](TMainWindowServices& aServices) -> QWidget* {
+            auto* desk = new TEditFinishTimesForm(aServices);
+            desk->ResultSheetDesignReader = &ReadResultSheetDesignFacts;
+            return desk;
+        });
     factories.RegisterChildForm(ChildFormKey::ChipManagement,
         [](TMainWindowServices& aServices) -> QWidget* { return new TChipManagementForm(&aServices); });
     factories.RegisterModalCommand(ModalCommand::UnsyncControls, RunStageDialog<TUnsyncControlsForm>);

@@ -52,14 +52,15 @@ std::vector<TCourseImportPreviewSection> BuildCourseImportPreview(const TImporte
             updated.Lines.append(course.CourseName);
             continue;
         }
-        if (step.Action != TCourseImportAction::Insert)
-            continue;
         QString line = course.CourseName;
         if (course.ListOfVariations.size() > 1) {
             line += QStringLiteral(" (") + Tr(QStringLiteral("STR_VARIATIONS"), QStringLiteral("Variations"))
                 + QStringLiteral(": ") + QString::number(course.ListOfVariations.size()) + QLatin1Char(')');
         }
+        // A course without variations is listed like the others, though storing makes no row of it.
         added.Lines.append(line);
+        if (step.Action != TCourseImportAction::Insert)
+            continue;
         for (const TImportVariation& variation : course.ListOfVariations)
             planner.Stored(StoredCourseName(course, variation), 0);
 

@@ -34,28 +34,67 @@ QByteArray DeclaredEncoding(const QByteArray& aBytes)
     return declaration.mid(i + 1, close - i - 1).trimmed();
 }
 
-// The document as UTF-8 bytes, for pugixml told to read UTF-8 (it then ignores the declaration).
-QByteArray ToUtf8(const QByteArray& aBytes, TWindowsCodePage aCodePage)
+// The line (from 1) of the first bytes that are not UTF-8; 0 when all are. A line feed is never
+// part of a multi-byte sequence, so the lines can be checked one by one.
+int FirstLineNotUtf8(const QByteArray& aBytes)
 {
+    if (IsValidUtf8(aBytes))
+        return 0;
+    const QByteArrayView bytes(aBytes);
+    int line = 1;
+    for (qsizetype start = 0;; ++line) {
+        const qsizetype end = aBytes.indexOf('\n', start);
+        // The last line is the faulty one when every line before it is whole.
+        if (end < 0 || !IsValidUtf8(bytes.sliced(start, end - start)))
+            return line;
+        start = end + 1;
+    }
+}
+
+struct TUtf8Document
+{
+    QByteArray Bytes;
+    // A file that is or says it is UTF-8 and holds bytes that are not: the line of the first. The
+    // file is refused, as an XML parser refuses it, rather than read with replacement characters.
+    int LineNotUtf8 = 0;
+};
+
+// The document as UTF-8 bytes, for pugixml told to read UTF-8 (it then ignores the declaration).
+TUtf8Document ToUtf8(const QByteArray& aBytes, TWindowsCodePage aCodePage)
+{
+    if (aBytes.startsWith("\xEF\xBB\xBF")) {
+        if (const int line = FirstLineNotUtf8(aBytes))
+            return { {}, line };
+        return { aBytes.sliced(3) };
+    }
     if (const std::optional<QString> text = DecodeByByteOrderMark(aBytes))
-        return text->toUtf8();
+        return { text->toUtf8() };
     // UTF-16 without a mark: the declaration's first characters tell the byte order.
     if (aBytes.startsWith(QByteArrayView("<\0?\0", 4)))
-        return QString(QStringDecoder(QStringDecoder::Utf16LE).decode(aBytes)).toUtf8();
+        return { QString(QStringDecoder(QStringDecoder::Utf16LE).decode(aBytes)).toUtf8() };
     if (aBytes.startsWith(QByteArrayView("\0<\0?", 4)))
-        return QString(QStringDecoder(QStringDecoder::Utf16BE).decode(aBytes)).toUtf8();
+        return { QString(QStringDecoder(QStringDecoder::Utf16BE).decode(aBytes)).toUtf8() };
 
     const QByteArray label = DeclaredEncoding(aBytes).toLower();
     if (label.isEmpty())
-        return IsValidUtf8(aBytes) ? aBytes : DecodeWindowsCodePage(aBytes, aCodePage).toUtf8();
-    if (label == "utf-8" || label == "utf8")
-        return aBytes;
+        return { IsValidUtf8(aBytes) ? aBytes : DecodeWindowsCodePage(aBytes, aCodePage).toUtf8() };
+    if (label == "utf-8" || label == "utf8") {
+        if (const int line = FirstLineNotUtf8(aBytes))
+            return { {}, line };
+        return { aBytes };
+    }
     if (const auto codePage = WindowsCodePageForLabel(label))
-        return DecodeWindowsCodePage(aBytes, *codePage).toUtf8();
+        return { DecodeWindowsCodePage(aBytes, *codePage).toUtf8() };
     QStringDecoder decoder(label.constData());
     if (decoder.isValid())
-        return QString(decoder.decode(aBytes)).toUtf8();
-    return aBytes; // an encoding nobody here knows: the ASCII part at least reads right
+        return { QString(decoder.decode(aBytes)).toUtf8() };
+    return { aBytes }; // an encoding nobody here knows: the ASCII part at least reads right
+}
+
+QString InvalidXmlMessage(int aLine, const QString& aReason)
+{
+    return Tr(QStringLiteral("STR_INVALID_FORMAT_OF_XML_FILE"), QStringLiteral("Invalid format of XML file."))
+        + QLatin1Char('\n') + FormatErrorLine(aLine, aReason);
 }
 
 QString Text(const pugi::xml_node& aNode)
@@ -161,17 +200,22 @@ private:
 TCourseReadResult ReadIofXmlCourses(const QByteArray& aBytes, TWindowsCodePage aCodePage)
 {
     TCourseReadResult result;
-    const QByteArray utf8 = ToUtf8(aBytes, aCodePage);
+    const TUtf8Document decoded = ToUtf8(aBytes, aCodePage);
+    if (decoded.LineNotUtf8 > 0) {
+        result.Error = InvalidXmlMessage(decoded.LineNotUtf8,
+            Tr(QStringLiteral("STR_XML_NOT_UTF8"),
+                QStringLiteral("Text that is not UTF-8, as the file says")));
+        return result;
+    }
+    const QByteArray& utf8 = decoded.Bytes;
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(
         utf8.constData(), std::size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8);
     if (!parsed || !document.document_element()) {
         const qsizetype offset = std::clamp<qsizetype>(qsizetype(parsed.offset), 0, utf8.size());
         const int line = int(std::count(utf8.constBegin(), utf8.constBegin() + offset, '\n')) + 1;
-        result.Error = Tr(QStringLiteral("STR_INVALID_FORMAT_OF_XML_FILE"),
-                           QStringLiteral("Invalid format of XML file."))
-            + QLatin1Char('\n')
-            + FormatErrorLine(line, QString::fromUtf8(parsed ? "no document element" : parsed.description()));
+        result.Error = InvalidXmlMessage(
+            line, QString::fromUtf8(parsed ? "no document element" : parsed.description()));
         return result;
     }
     TReader(result).ReadCourses(document.document_element());

@@ -15,8 +15,10 @@
 //
 // The bytes are decoded as their byte-order mark or XML declaration says; Windows-1250 and
 // Windows-1252 (also declared as ISO-8859-1) by the program's own tables. A file with neither that
-// is not valid UTF-8 is read in aCodePage.
+// is not valid UTF-8 is read in aCodePage; one that is or says it is UTF-8 (its mark or its
+// declaration) must be valid UTF-8 throughout.
 //
-// Nothing is read (a message says why) from a file that is not well-formed XML (the message gives
-// the line), when a control has no numeric Sequence, or when a variation has more than 70 controls.
+// Nothing is read (a message says why) from a file that is not well-formed XML or not the UTF-8 it
+// says it is (the message gives the line), when a control has no numeric Sequence, or when a
+// variation has more than 70 controls.
 TCourseReadResult ReadIofXmlCourses(const QByteArray& aBytes, TWindowsCodePage aCodePage);

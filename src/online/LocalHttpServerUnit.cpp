@@ -10,7 +10,7 @@
 #include "online/FairTurns.h"
 #include "online/LocalHttpPageCache.h"
 #include "online/ResultsPageData.h"
-#include "output/ExpressionIdentifiers.h"
+#include "output/expr/ExpressionIdentifiers.h"
 
 #include <QFile>
 #include <QTextStream>

@@ -134,10 +134,14 @@ QString CreateCompetition(const TCompetitionRow& aRow, const QString& aFolder, c
         auto query = manager.GetFirebirdQueryObject(nullptr, false, true);
         aRow.Insert(*query);
         query->Transaction()->Commit();
-    } catch (const EFirebirdError& e) {
+    } catch (const std::exception& e) {
+        // Whatever stopped the row, the half-made file goes (its connection is closed by now).
         QFile::remove(temporary);
-        ShowErrorMessage(e.Message());
+        ShowErrorMessage(QString::fromUtf8(e.what()));
         return {};
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
     }
 
     // The numbered name, taken without replacing a file that appeared meanwhile.
@@ -193,7 +197,16 @@ bool UpdateOpenCompetition(const TCompetitionRow& aRow)
         ShowErrorMessage(e.Message());
         return false;
     }
-    TCompetitionData::ReloadCompetitionData();
+    // The row is saved whatever follows: a reload that fails is said, and the edit still counts as
+    // done. CompetitionData is then null, as after any failed load, and windows are not told.
+    try {
+        TCompetitionData::ReloadCompetitionData();
+    } catch (const std::exception& e) {
+        ShowErrorMessage(Tr(QStringLiteral("STR_ERROR_LOADING_COMPETITION"),
+                             QStringLiteral("Error occured while loading competition data: "))
+            + QString::fromUtf8(e.what()));
+        return true;
+    }
     NotifyCompetitionChanged();
     return true;
 }

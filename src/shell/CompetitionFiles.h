@@ -34,14 +34,15 @@ void CloseCompetition();
 // caller), and opens it. The template is copied under a temporary name and the row written and
 // committed there on a connection of its own; only then does the file take the first free numbered
 // name (never replacing a file) and become the open competition. Returns its path. On any failure
-// the message is shown ("Error creating database file" when the copy fails, else the database's
-// own), no new file is left behind, and the competition open before stays open and named.
+// the message is shown ("Error creating database file" when the copy fails, else the error's own),
+// no new file is left behind, and the competition open before stays open and named.
 QString CreateCompetition(const TCompetitionRow& aRow, const QString& aFolder = CompetitionsFolder(),
     const QString& aTemplate = TemplateDatabaseFileName());
 
 // Writes aRow over the open competition's row on a connection of its own, reloads CompetitionData
 // and tells windows the competition changed. A database error is shown, rolled back, and false
-// returned.
+// returned. Once the row is committed the result is true: a reload that fails then is shown
+// ("Error occured while loading competition data: " and the cause) and leaves CompetitionData null.
 bool UpdateOpenCompetition(const TCompetitionRow& aRow);
 
 // One row of the selection list: a local competition file.

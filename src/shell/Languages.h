@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -29,21 +30,31 @@ class TLanguageDispatcher : public QObject
 public:
     using QObject::QObject;
 
-    // Makes aLanguage the translation store's active language, then announces it: first
-    // LanguageChanged (every window reads its texts anew), then LanguageApplied (the main window's
-    // title, which shows the active child window's caption).
+    // Makes aLanguage the translation store's active language, sets the additional translations,
+    // then announces it: first LanguageChanged (every window reads its texts anew), then
+    // LanguageApplied (the main window's title, which shows the active child window's caption).
     void SetLanguage(int aLanguage);
+
+    // Each key of AdditionalTranslations, looked up in the main scope of the translation store in
+    // its active language, becomes the caption it stands for. Runs with every SetLanguage, so after
+    // a language command and after the translation file is loaded (which a SetLanguage follows).
+    void SetAdditionalTranslations();
+    // The caption of a key of AdditionalTranslations as last set; its English text before.
+    QString AdditionalCaption(const char* aKey) const;
 
 signals:
     void LanguageChanged();
     void LanguageApplied();
+
+private:
+    QHash<QString, QString> fAdditionalCaptions;
 };
 
 // Null outside the main window's life.
 extern TLanguageDispatcher* MainLanguageDispatcher;
 
-// Captions of our own widgets that stand in for the platform's (date editor, grid filter): the
-// widgets look these keys up in the main scope themselves, with these English defaults.
+// Captions of our own widgets that stand in for the platform's (the date editor's buttons, the grid
+// filter list's fixed items), by translation key with the English text.
 struct TAdditionalTranslation
 {
     const char* Key;
@@ -56,3 +67,7 @@ inline constexpr TAdditionalTranslation AdditionalTranslations[] = {
     { "STR_GRID_FILTER_BLANKS", "Blanks" },
     { "STR_GRID_FILTER_NON_BLANKS", "Non blanks" },
 };
+
+// The caption of a key of AdditionalTranslations, as the main window's dispatcher last set it; the
+// English text outside the main window's life.
+QString AdditionalCaption(const char* aKey);

@@ -252,7 +252,8 @@ int AlignmentFlag(TColumnAlignment aAlignment)
 std::shared_ptr<const TGridLookup> StartTimeTypeLookup()
 {
     auto lookup = std::make_shared<TGridLookup>();
-    for (int type = 1; type <= 3; ++type)
+    // Normal/Blocks, Early, Late and Fixed time.
+    for (int type = 1; type <= 4; ++type)
         lookup->Add(Variant(type), GetStartTimeTypeText(type));
     return lookup;
 }

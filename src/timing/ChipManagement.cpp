@@ -1,5 +1,6 @@
 #include "timing/ChipManagement.h"
 
+#include "core/base/Functions.h"
 #include "core/base/Globals.h"
 #include "core/base/TimeFormatting.h"
 #include "core/base/Translations.h"
@@ -199,6 +200,22 @@ TChipReadoutView LoadChipReadoutView(const TChipCompetitor& aCompetitor)
     return view;
 }
 
+namespace {
+
+// Seconds of the day on the card's own clock: 12 hours for a card 5, 24 for a card 6.
+int OnCardClock(int aSeconds, int aCardType)
+{
+    if (aCardType == 1)
+        while (aSeconds > 43200)
+            aSeconds -= 43200;
+    else if (aCardType == 2)
+        while (aSeconds > 86400)
+            aSeconds -= 86400;
+    return aSeconds;
+}
+
+} // namespace
+
 int GetSeconds(const QString& aText, int aCardType, const TChipCompetitor& aCompetitor)
 {
     const TStartTimeDisplayFormat format = CurrentSettings()->InputTimeFormat;
@@ -211,13 +228,16 @@ int GetSeconds(const QString& aText, int aCardType, const TChipCompetitor& aComp
                 Tr(QStringLiteral("STR_ERROR_NO_START_TIME"), QStringLiteral("No start time")).toStdString());
         n += aCompetitor.FirstStart + StartSeconds(aCompetitor);
     }
-    if (aCardType == 1)
-        while (n > 43200)
-            n -= 43200;
-    else if (aCardType == 2)
-        while (n > 86400)
-            n -= 86400;
-    return n;
+    return OnCardClock(n, aCardType);
+}
+
+QString ChipManagementTimeText(const Variant& aFinishType, const Variant& aCompetitionTime, int aFirstStart)
+{
+    if (!aFinishType.isNumber())
+        return aCompetitionTime.isEmpty() ? QString() : aCompetitionTime.toString();
+    if (aFinishType.toInt() == 1)
+        return FormatTimeHundredths(aCompetitionTime, CurrentSettings()->ResultsTimeFormat, aFirstStart);
+    return GetFinishTypeText(aFinishType.toInt());
 }
 
 QString PunchTimeForInput(int aSeconds, const TChipCompetitor& aCompetitor)
@@ -362,16 +382,25 @@ bool RevertChipReadout(const TChipCompetitor& aCompetitor)
     return reverted;
 }
 
-void SaveChipTimes(const TChipCompetitor& aCompetitor, const QString& aStart, const QString& aFinish)
+void SaveChipTimes(const TChipCompetitor& aCompetitor, const TChipReadoutView& aShown, const QString& aStart,
+    const QString& aFinish)
 {
     const int cardType = ReadoutCardType(aCompetitor);
-    // Both texts are read before anything is written.
-    const int start = aStart.isEmpty() ? -1 : GetSeconds(aStart, cardType, aCompetitor);
-    const int finish = aFinish.isEmpty() ? -1 : GetSeconds(aFinish, cardType, aCompetitor);
-    if (!aStart.isEmpty())
-        CheckTime(start);
-    if (!aFinish.isEmpty())
-        CheckTime(finish);
+    // The boxes hold clock times of the card, whatever the input format: a box is read as one, and
+    // only when the organiser changed it (an untouched time is never written back). Both are read
+    // before anything is written.
+    const auto changed = [&](const QString& aText, const QString& aShownText) {
+        const QString text = aText.trimmed();
+        if (text.isEmpty() || text == aShownText.trimmed())
+            return -1;
+        const int seconds = TimeTextToSeconds(text, stdfAbsoluteHHMMSS, aCompetitor.Stage, 0, true);
+        CheckTime(seconds);
+        return OnCardClock(seconds, cardType);
+    };
+    const int start = changed(aStart, aShown.StartTime);
+    const int finish = changed(aFinish, aShown.FinishTime);
+    if (start < 0 && finish < 0)
+        return;
     const auto query = OwnQuery(false);
     RunInTransaction(*query, [&] {
         int unused = -1;

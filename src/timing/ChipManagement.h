@@ -71,6 +71,10 @@ TChipReadoutView LoadChipReadoutView(const TChipCompetitor& aCompetitor);
 // A negative value (unreadable text) is returned as it is. Throws EChipManagementError for a running
 // time when the competitor has no start.
 int GetSeconds(const QString& aText, int aCardType, const TChipCompetitor& aCompetitor);
+// The "Time" column of the competitors list: the competition time in the settings' ResultsTimeFormat
+// for finish type 1, the finish-type word for any other type (nothing for 0, no result), the stored
+// value as it is when the finish type is not set.
+QString ChipManagementTimeText(const Variant& aFinishType, const Variant& aCompetitionTime, int aFirstStart);
 // A punch's fixed relative seconds in the form the organiser types them.
 QString PunchTimeForInput(int aSeconds, const TChipCompetitor& aCompetitor);
 
@@ -92,8 +96,12 @@ void DeleteChipPunch(const TChipCompetitor& aCompetitor, int aPunchID);
 // Points the competitor at the original of its copied readout and removes the copy, in one
 // transaction. Returns false when the readout is no copy.
 bool RevertChipReadout(const TChipCompetitor& aCompetitor);
-// Writes the typed start and finish (empty: unchanged) to the copy, in one transaction.
-void SaveChipTimes(const TChipCompetitor& aCompetitor, const QString& aStart, const QString& aFinish);
+// "Save changes" of the times panel, whose boxes show the clock times of aShown: writes the start
+// and the finish the organiser changed to the copy, in one transaction, each read as a clock time
+// on the card's clock whatever the input format. A box left as shown, or emptied, changes nothing.
+// Throws EChipManagementError "Invalid value" for a changed box that is no clock time.
+void SaveChipTimes(const TChipCompetitor& aCompetitor, const TChipReadoutView& aShown, const QString& aStart,
+    const QString& aFinish);
 // Attaches readout aText (an integer, not checked against the stored readouts). Throws
 // EChipManagementError "Error!" for any other text.
 void SetChipReadoutID(const TChipCompetitor& aCompetitor, const QString& aText);

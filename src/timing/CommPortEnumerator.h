@@ -12,3 +12,8 @@ struct TEnumeratedCommPort
 
 // Appends one entry per serial port present. Pseudo-terminals are never listed.
 void EnumerateCommPorts(std::vector<TEnumeratedCommPort>& aList);
+
+// Whether the reader could find aPort here: a device path that exists, or a name (ttyUSB0, COM3)
+// of a device that exists or of a port listed as present. A port stored on another machine (the
+// default COM3 on Linux) does not.
+bool CommPortExists(const QString& aPort);

@@ -39,14 +39,26 @@ TErrorsBufferThread::TErrorsBufferThread(
 {
 }
 
-TErrorsBufferThread* TErrorsBufferThread::Start(
+TErrorsBufferThread::~TErrorsBufferThread()
+{
+    Stop();
+}
+
+std::unique_ptr<TErrorsBufferThread> TErrorsBufferThread::Start(
     TFirebirdManager& aDatabase, int aStage, QObject* aContext, TTarget aTarget)
 {
-    auto* thread = new TErrorsBufferThread(aDatabase, aStage, aContext, std::move(aTarget));
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    std::unique_ptr<TErrorsBufferThread> thread(
+        new TErrorsBufferThread(aDatabase, aStage, aContext, std::move(aTarget)));
     ErrorsBufferThreadRunning.store(true);
     thread->start();
     return thread;
+}
+
+void TErrorsBufferThread::Stop()
+{
+    fStopped->store(true);
+    requestInterruption();
+    wait();
 }
 
 bool TErrorsBufferThread::ShowsProgressBar(qint64 aElapsedMs, int aIndex, int aCount)
@@ -61,8 +73,8 @@ void TErrorsBufferThread::Post(std::function<void()> aCall) const
         return;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [context = fContext, call = std::move(aCall)] {
-            if (context)
+        [context = fContext, stopped = fStopped, call = std::move(aCall)] {
+            if (context && !stopped->load())
                 call();
         },
         Qt::QueuedConnection);
@@ -108,7 +120,7 @@ void TErrorsBufferThread::RecheckOn(TFbQuery& aQuery, TFbQuery& aUpdate, const Q
 
     const int n = int(ids.size());
     bool barShown = false;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && !isInterruptionRequested(); ++i) {
         if (!barShown && ShowsProgressBar(aStarted.elapsed(), i, n)) {
             barShown = true;
             Post(fTarget.ShowProgressBar);
@@ -125,6 +137,6 @@ void TErrorsBufferThread::RecheckOn(TFbQuery& aQuery, TFbQuery& aUpdate, const Q
             Post([target = fTarget.UpdateProgressBar, position] { target(position); });
         }
     }
-    if (fTarget.UpdateProgressBar)
+    if (fTarget.UpdateProgressBar && !isInterruptionRequested())
         Post([target = fTarget.UpdateProgressBar] { target(100); });
 }

@@ -3,7 +3,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QThread>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class QElapsedTimer;
 class TFbQuery;
@@ -16,8 +18,11 @@ class TFirebirdManager;
 // controls: that is asked when a readout is reassigned.
 //
 // The window hears of it only through queued calls on the GUI thread, each dropped when the
-// window (aContext) is gone. A process-wide flag is set while a re-check runs; the finish-times
-// window refuses to close meanwhile.
+// window (aContext) is gone or the re-check was stopped. A process-wide flag is set while a
+// re-check runs; the finish-times window refuses to close meanwhile.
+//
+// The caller owns the thread: destroying it stops the re-check between two readouts and waits for
+// the thread, so it never outlives the window or the database it reads.
 class TErrorsBufferThread : public QThread
 {
     Q_OBJECT
@@ -36,10 +41,14 @@ public:
     static constexpr int ShowProgressAfterMs = 200;
     static bool ShowsProgressBar(qint64 aElapsedMs, int aIndex, int aCount);
 
-    // Sets the running flag and starts a re-check of aStage on aDatabase; the thread frees itself
-    // when it ends. Must be called on the GUI thread.
-    static TErrorsBufferThread* Start(
+    // Sets the running flag and starts a re-check of aStage on aDatabase. Must be called on the
+    // GUI thread.
+    static std::unique_ptr<TErrorsBufferThread> Start(
         TFirebirdManager& aDatabase, int aStage, QObject* aContext, TTarget aTarget);
+    // Stops the re-check (the readouts checked so far keep their new codes) and waits for the
+    // thread; nothing it had posted reaches the window any more.
+    ~TErrorsBufferThread() override;
+    void Stop();
 
     int Stage() const { return fStage; }
 
@@ -56,6 +65,8 @@ private:
     const int fStage;
     const QPointer<QObject> fContext;
     const TTarget fTarget;
+    // Set by Stop; read by the calls already posted, which may run after the thread is gone.
+    const std::shared_ptr<std::atomic<bool>> fStopped = std::make_shared<std::atomic<bool>>(false);
 };
 
 // The process-wide flag: set while a re-check runs.

@@ -252,9 +252,9 @@ TReadoutProcessor::TResult TReadoutProcessor::Run(TRun& aRun)
         if (code == rpUnknownChipNumber || code == rpDuplicatedChipNumber) {
             const bool duplicated = code == rpDuplicatedChipNumber;
             const TUnknownChipAnswer answer = askForCompetitor(duplicated);
-            if (answer.Choice == TUnknownChipChoice::Cancel)
-                return { TReadoutOutcome::Cancelled, -1 };
-            if (answer.Choice == TUnknownChipChoice::SaveToBuffer) {
+            // Closed without a choice, the chip still belongs to nobody (or to several): the
+            // readout waits in the errors buffer, where it is seen and can be reassigned.
+            if (answer.Choice != TUnknownChipChoice::Ok) {
                 saveToBuffer = true;
             } else {
                 if (duplicated)

@@ -28,7 +28,9 @@ enum TInputTypeEnum : int {
 enum class TReadoutOutcome {
     Written, // the competitor's result of the stage
     Declined, // the organiser did not want the existing result overwritten: nothing written
-    Cancelled, // the organiser closed the unknown-chip dialog: nothing more happens to it
+    // The organiser declined the overwrite and closed the unknown-chip dialog offered instead:
+    // nothing more happens to it (the chip is somebody's, who keeps the result)
+    Cancelled,
     Buffered, // it went (or stays) in the error buffer
 };
 
@@ -36,7 +38,7 @@ struct TReassignResult
 {
     int Reassigned = 0; // left the buffer
     int Stayed = 0; // still have a problem
-    int Kept = 0; // the organiser cancelled their dialog: left in the buffer
+    int Kept = 0; // the organiser declined the overwrite and cancelled the dialog: left in the buffer
 };
 
 // Turns card readouts into competitors' results for the finish desk's stage: stores the readout,

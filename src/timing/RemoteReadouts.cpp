@@ -5,6 +5,7 @@
 #include "timing/DecimalText.h"
 
 #include <QUrlQuery>
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <pugixml.hpp>
@@ -123,4 +124,9 @@ TRemoteParseResult ParseRemoteSiCardReadout(
         result.Error = QString::fromUtf8(e.what());
     }
     return result;
+}
+
+int RemoteReadoutTimerIntervalMs(int aSeconds)
+{
+    return std::clamp(aSeconds, 1, RemoteReadoutMaxAutoReadSeconds) * 1000;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <limits>
 
 class TSICardData;
 
@@ -15,6 +16,15 @@ class TSICardData;
 // The request: aBaseUrl + "?Stage=" + stage + "&CompetitionID=" + competition (added to a query the
 // address may already carry).
 QUrl RemoteReadoutRequestUrl(const QString& aBaseUrl, int aStage, int aCompetitionID);
+
+// The automatic reading's period in seconds (the setting RemoteReadoutAutoReadSeconds): the
+// settings dialog offers 10 up to the longest period the timer can count, whose interval is a
+// number of milliseconds held in an int (about 24 days).
+constexpr int RemoteReadoutMinAutoReadSeconds = 10;
+constexpr int RemoteReadoutMaxAutoReadSeconds = std::numeric_limits<int>::max() / 1000;
+// The timer's interval for a stored period; a value no dialog offers (a settings file from
+// elsewhere) is brought to the nearest that the timer can count, at least one second.
+int RemoteReadoutTimerIntervalMs(int aSeconds);
 
 // The most punch elements taken from one readout, and the range of its numbers.
 constexpr int RemoteReadoutMaxControls = 200;

@@ -63,6 +63,20 @@ private:
     QList<int> mListOfSpooledIds;
 };
 
+// What the result-sheet settings dialog shows of a label design, and whether it may print result
+// sheets. The labels code reads designs; the program hands its reader to the finish desk.
+struct TResultSheetDesignFacts
+{
+    QString PaperSize; // width "x" height in whole millimetres: "80 x 200"
+    QString Orientation; // "Portrait" or "Landscape"
+    QString Labels; // columns "x" rows: "1 x 1"
+    // Why the design cannot print result sheets (one of club labels); empty when it can.
+    QString Refusal;
+};
+// Reads the design file aName of the per-user folder "Labels"; nothing when it cannot be read (the
+// reader has said why).
+using TResultSheetDesignReader = std::function<std::optional<TResultSheetDesignFacts>(const QString& aName)>;
+
 // The label designs offered for result sheets: the names of the normal files in the per-user
 // folder "Labels" (no folders, no hidden files, no name that could lead outside the folder), by
 // name ignoring letter case; empty when the folder is missing.

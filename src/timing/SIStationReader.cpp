@@ -111,10 +111,27 @@ void TSIStationReader::PortOpenTimerTick()
     default:
         if (mStationConnectionOK)
             return;
+        // The station answered at neither speed: the port stays open for a station that sends
+        // cards without answering the probe, at the speed stations are set to by default.
+        fDecoder.Clear();
+        if (fPort.isOpen())
+            fPort.setBaudRate(QSerialPort::Baud38400);
         fLastErrorText = tr("The station does not answer.");
         FailOpen();
         break;
     }
+}
+
+// Any frame the station sends proves the line's speed as well as the probe answer does: a station
+// busy with a card inserted during the probe may never answer the probe itself, and switching the
+// speed then would garble that card and every later one.
+void TSIStationReader::StationAnswered()
+{
+    if (mStationConnectionOK)
+        return;
+    mStationConnectionOK = true;
+    PortOpenTimer.stop();
+    emit OnReaderOpened();
 }
 
 void TSIStationReader::ResetBufferTimerTick()
@@ -160,21 +177,25 @@ void TSIStationReader::HandleMessage(TSIMessage aMessage)
 {
     switch (aMessage.Kind) {
     case TSIMessageKind::ProbeAnswer:
-        mStationConnectionOK = true;
-        PortOpenTimer.stop();
-        emit OnReaderOpened();
+        // A probe answered while the station was known already (the probe sent again) changes
+        // nothing.
+        StationAnswered();
         break;
     case TSIMessageKind::Card5Inserted:
         SendData(ReadCard5.data(), int(ReadCard5.size()));
+        StationAnswered();
         break;
     case TSIMessageKind::Card6Inserted:
         SendData(ReadCard6.data(), int(ReadCard6.size()));
+        StationAnswered();
         break;
     case TSIMessageKind::CardRead:
         fPendingCards.push_back(std::move(aMessage.Card));
         QMetaObject::invokeMethod(this, &TSIStationReader::DeliverCards, Qt::QueuedConnection);
+        StationAnswered();
         break;
     case TSIMessageKind::CardRejected:
+        StationAnswered();
         if (ProgramLogger)
             ProgramLogger->Warning(QStringLiteral("SI-Card 6 reporting more than %1 punches ignored")
                                        .arg(Card6MaxReportedPunches));

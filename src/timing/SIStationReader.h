@@ -15,6 +15,11 @@
 // the answer and hands the card on through OnCardRead. It does not acknowledge cards: the handler
 // of OnCardRead sends SendACK().
 //
+// The port is never left at a speed the station did not answer at: any frame of the station (a
+// card inserted during the probe, say) ends the probe at the speed it came at, as the probe answer
+// does. When the station answers at neither speed the port stays open at 38400 baud, and the first
+// frame that arrives then still counts as the answer.
+//
 // Everything runs on the thread that owns the reader. Cards are handed on with a queued call, one
 // at a time and in the order read: a handler that opens a modal dialog keeps the port read (its
 // event loop delivers the bytes), and a card read meanwhile is handed on after the handler returns.
@@ -66,6 +71,7 @@ private:
     void ResetBufferTimerTick();
     void ReceiveData();
     void HandleMessage(TSIMessage aMessage);
+    void StationAnswered();
     void DeliverCards();
     bool SetSpeedAndOpen(qint32 aBaudRate);
     void FailOpen();

@@ -144,6 +144,16 @@ TEST_F(CourseFiles, UnreadableXmlFilesReadNothing)
         { "malformed", "<?xml version=\"1.0\"?>\n<CourseData>\n<Course></Cours>\n</CourseData>",
             "Invalid format of XML file.\nLine 3: Start-end tags mismatch" },
         { "not XML", "H21;A;0;4.2;120", "Invalid format of XML file.\nLine 1: No document element found" },
+        // Latin-1 bytes in a file that says it is UTF-8: refused, not read as replacement characters.
+        { "declared UTF-8, Latin-1 bytes",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CourseData>\n<Course><CourseName>L\xe5ng "
+            "bana</CourseName><CourseVariation>"
+                + Control(1, "31") + "</CourseVariation></Course>\n</CourseData>",
+            "Invalid format of XML file.\nLine 3: Text that is not UTF-8, as the file says" },
+        { "UTF-8 mark, Latin-1 bytes",
+            "\xEF\xBB\xBF<CourseData><Course><CourseName>J\xf6rg</CourseName><CourseVariation>"
+                + Control(1, "31") + "</CourseVariation></Course></CourseData>",
+            "Invalid format of XML file.\nLine 1: Text that is not UTF-8, as the file says" },
         { "more than 70 controls",
             "<CourseData><Course><CourseName>Marathon</CourseName><CourseVariation>" + seventyOne
                 + "</CourseVariation></Course></CourseData>",

@@ -204,6 +204,8 @@ TEST_F(CourseStore, PreviewShowsWhatStoringWillDo)
                             "H35;X;0;3;80;S1;0.1;42;0.1;F1\n"
                             "d21;N;0;3;80;S1;0.1;43;0.1;F1\n"
                             "W99;N;0;3;80;S1;0.1;43;0.1;F1\n");
+    // A course of an XML file with neither variation nor branch: listed, never linked.
+    imported.Courses.push_back({ "Empty", { "H21" }, {} });
     imported.ErrorLines.push_back({ 7, "H50;B;0;2;50;S1;0.2;3a;0.1;F1" });
     const TCourseImportPreviewContext context = LoadCourseImportPreviewContext(fManager, 1);
 
@@ -219,15 +221,16 @@ TEST_F(CourseStore, PreviewShowsWhatStoringWillDo)
     // Links only for new courses of one variation; the competition's spelling of the class.
     EXPECT_EQ(sections(TCourseImportMode::DeleteOldCourses, true),
         (std::vector<std::pair<K, QStringList>> { { K::CoursesToBeDeleted, { "A", "B", "C" } },
-            { K::CoursesToBeAdded, { "A", "X (Variations: 2)", "N" } },
+            { K::CoursesToBeAdded, { "A", "X (Variations: 2)", "N", "Empty" } },
             { K::LinkedClasses, { "H21\t-->\tA", "D21\t-->\tN" } }, { K::LinesWithErrors, errors } }));
     EXPECT_EQ(sections(TCourseImportMode::UseExistingCourses, true),
         (std::vector<std::pair<K, QStringList>> { { K::CoursesToBeUpdated, { "A" } },
-            { K::CoursesToBeAdded, { "X (Variations: 2)", "N" } }, { K::LinkedClasses, { "D21\t-->\tN" } },
-            { K::LinesWithErrors, errors } }));
+            { K::CoursesToBeAdded, { "X (Variations: 2)", "N", "Empty" } },
+            { K::LinkedClasses, { "D21\t-->\tN" } }, { K::LinesWithErrors, errors } }));
     EXPECT_EQ(sections(TCourseImportMode::KeepOldCourses, false),
         (std::vector<std::pair<K, QStringList>> {
-            { K::CoursesToBeAdded, { "A", "X (Variations: 2)", "N" } }, { K::LinesWithErrors, errors } }));
+            { K::CoursesToBeAdded, { "A", "X (Variations: 2)", "N", "Empty" } },
+            { K::LinesWithErrors, errors } }));
 
     const auto preview
         = BuildCourseImportPreview(imported, { 1, TCourseImportMode::DeleteOldCourses, true }, context);

@@ -122,6 +122,17 @@ QByteArray TSimulatedStation::ReceivedBytes() const
     return all;
 }
 
+bool TSimulatedStation::SpeedMismatch() const
+{
+    return fWrongSpeedGarbles && fStationSpeed != 0 && LineSpeed() != fStationSpeed;
+}
+
+void TSimulatedStation::InsertCardAtProbe(int aBaud, const TSICardData& aCard)
+{
+    fCardAtProbeSpeed = aBaud;
+    fCardAtProbe = CopyCard(aCard);
+}
+
 void TSimulatedStation::InsertCard(const TSICardData& aCard)
 {
     fInsertedCard = CopyCard(aCard);
@@ -161,9 +172,12 @@ void TSimulatedStation::WriteNow(const QByteArray& aBytes)
 {
     if (fMaster < 0)
         return; // unplugged
+    // Bytes sent at another speed than the program reads at come out as framing noise, which
+    // never forms a frame.
+    const QByteArray bytes = SpeedMismatch() ? QByteArray(aBytes.size(), char(0xF8)) : aBytes;
     qsizetype done = 0;
-    while (done < aBytes.size()) {
-        const ssize_t written = ::write(fMaster, aBytes.constData() + done, size_t(aBytes.size() - done));
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fMaster, bytes.constData() + done, size_t(bytes.size() - done));
         if (written > 0)
             done += written;
         else if (written < 0 && errno != EAGAIN && errno != EINTR)
@@ -179,7 +193,8 @@ void TSimulatedStation::ReadProgramBytes()
         if (count <= 0)
             break;
         fReceived.push_back({ NowNs(), QByteArray(bytes, count) });
-        fCommandBuffer += QByteArray(bytes, count);
+        if (!SpeedMismatch())
+            fCommandBuffer += QByteArray(bytes, count);
     }
     ParseCommands();
 }
@@ -202,7 +217,10 @@ void TSimulatedStation::ParseCommands()
         if (fCommandBuffer.startsWith(ProbeCommand)) {
             fCommandBuffer.remove(0, ProbeCommand.size());
             ++fProbes;
-            if (fStationSpeed != 0 && LineSpeed() == fStationSpeed)
+            if (fCardAtProbe && LineSpeed() == fCardAtProbeSpeed) {
+                const std::unique_ptr<TSICardData> card = std::move(fCardAtProbe);
+                InsertCard(*card);
+            } else if (fStationSpeed != 0 && LineSpeed() == fStationSpeed)
                 Send(fLongProbeAnswer ? QByteArray("\x02\x70\x01\x02\x4D\x03", 6)
                                       : QByteArray("\x02\x70\x01\x4D\x03", 5));
             else if (!fWrongSpeedReply.isEmpty())

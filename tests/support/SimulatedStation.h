@@ -37,6 +37,13 @@ public:
     void SetStationSpeed(int aBaud) { fStationSpeed = aBaud; }
     // What the station sends back to a probe at the wrong speed (nothing unless set).
     void SetWrongSpeedReply(const QByteArray& aBytes) { fWrongSpeedReply = aBytes; }
+    // As a real line does: while the program's speed is not the station's, what the station sends
+    // arrives as noise and what the program sends is not understood (off unless set: a pty itself
+    // carries bytes at any speed).
+    void SetWrongSpeedGarbles(bool aGarbles) { fWrongSpeedGarbles = aGarbles; }
+    // The card is put in just as a probe arrives at aBaud: the station reports the card first and,
+    // busy with it, leaves that probe unanswered.
+    void InsertCardAtProbe(int aBaud, const TSICardData& aCard);
     // Answers the probe with the six-byte form 02 70 x y 4D 03.
     void SetLongProbeAnswer(bool aLong) { fLongProbeAnswer = aLong; }
     // Outgoing bytes are written in pieces of aChunk bytes (0: at once), aPauseMs apart.
@@ -91,9 +98,14 @@ private:
     std::unique_ptr<QSocketNotifier> fNotifier;
     QTimer fWriteTimer;
 
+    bool SpeedMismatch() const;
+
     int fStationSpeed = 38400;
     bool fLongProbeAnswer = false;
     QByteArray fWrongSpeedReply;
+    bool fWrongSpeedGarbles = false;
+    int fCardAtProbeSpeed = 0;
+    std::unique_ptr<TSICardData> fCardAtProbe;
     int fChunk = 0;
     int fPauseMs = 0;
     bool fCorruptNext = false;

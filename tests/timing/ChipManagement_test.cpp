@@ -138,14 +138,14 @@ TEST_F(ChipManagement, TypedTimesGoToTheCardsClock)
     Competition.Exec("update qrvCompetitor set StartTime1=6000 where ID=:p0", { ID });
     EXPECT_EQ(GetSeconds("20:00", 2, Competitor()), 36000 + 60 + 1200);
     Competition.Exec("update qrvCompetitor set StartTime1=null where ID=:p0", { ID });
-    EXPECT_THROW(SaveChipTimes(Competitor(), "10:00", "20:00"), EChipManagementError);
+    EXPECT_THROW(GetSeconds("20:00", 2, Competitor()), EChipManagementError);
     EXPECT_EQ(Readout(), Original);
     EXPECT_EQ(Competition.Count("qrvSICardReadout"), 1);
 }
 
 TEST_F(ChipManagement, SavedTimesChangeTheCopy)
 {
-    SaveChipTimes(Competitor(), "10:01:00", "");
+    SaveChipTimes(Competitor(), LoadChipReadoutView(Competitor()), "10:01:00", "");
     const int copy = Readout();
     ASSERT_NE(copy, Original);
     EXPECT_EQ(
@@ -154,9 +154,56 @@ TEST_F(ChipManagement, SavedTimesChangeTheCopy)
         Competition.Value("select FinishTime from qrvSICardReadout where ID=:p0", { copy }), Variant(37200));
 
     // An unreadable time is refused rather than stored as a negative clock time.
-    EXPECT_THROW(SaveChipTimes(Competitor(), "", "ab"), EChipManagementError);
+    EXPECT_THROW(
+        SaveChipTimes(Competitor(), LoadChipReadoutView(Competitor()), "", "ab"), EChipManagementError);
     EXPECT_EQ(
         Competition.Value("select FinishTime from qrvSICardReadout where ID=:p0", { copy }), Variant(37200));
+}
+
+// The boxes show clock times: in every input format an untouched time stays as it is, and a changed
+// one is read as the clock time it shows, on the card's clock.
+TEST_F(ChipManagement, SaveWritesOnlyWhatWasChangedReadAsAClockTime)
+{
+    Competition.Exec("update qrvSICardReadout set StartTime=36060 where ID=:p0", { Original });
+    Competition.Exec("update qrvCompetitor set StartTime1=6000 where ID=:p0", { ID });
+    const auto times = [&] {
+        return Competition
+            .Value("select StartTime || '/' || FinishTime from qrvSICardReadout where ID=:p0", { Readout() })
+            .toString();
+    };
+    for (const TStartTimeDisplayFormat format :
+        { stdfRelativeHHMMSS, stdfRelativeMMMSS, stdfAbsoluteHHMMSS }) {
+        SCOPED_TRACE(int(format));
+        ChangeProgramSettings([format](TSettings& aSettings) { aSettings.InputTimeFormat = format; });
+        const TChipReadoutView shown = LoadChipReadoutView(Competitor());
+        ASSERT_EQ(shown.StartTime, "10:01:00");
+        ASSERT_EQ(shown.FinishTime, "10:20:00");
+        SaveChipTimes(Competitor(), shown, shown.StartTime, " 10:21:00");
+        EXPECT_EQ(times(), "36060/37260");
+        SaveChipTimes(Competitor(), LoadChipReadoutView(Competitor()), "10:02:00", "10:21:00 ");
+        EXPECT_EQ(times(), "36120/37260");
+        SaveChipTimes(Competitor(), LoadChipReadoutView(Competitor()), "10:01:00", "10:20:00");
+        EXPECT_EQ(times(), "36060/37200");
+    }
+    EXPECT_EQ(Competition.Count("qrvSICardReadout"), 2); // one copy, changed in place
+
+    // A card 5 keeps its 12-hour clock.
+    Competition.Exec("update qrvSICardReadout set CardType=1 where ID=:p0", { Readout() });
+    SaveChipTimes(Competitor(), LoadChipReadoutView(Competitor()), "", "13:05:00");
+    EXPECT_EQ(times(), "36060/3900");
+}
+
+TEST(ChipManagementTime, FinishTypeWordOrTimeAsTheColumnShowsThem)
+{
+    const struct
+    {
+        Variant FinishType, Time;
+        const char* Shown;
+    } cases[] = { { 1, 120000, "20:00" }, { 0, 120000, "" }, { 0, Variant::Null(), "" }, { 3, 120000, "dnf" },
+        { 5, Variant::Null(), "mp" }, { Variant::Null(), 120000, "120000" } };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChipManagementTimeText(c.FinishType, c.Time, 36000), c.Shown)
+            << c.FinishType.toString().toStdString();
 }
 
 TEST_F(ChipManagement, InsertAndAddRewriteThePunchesInTheirNewOrder)

@@ -233,7 +233,7 @@ TEST_F(ReadoutBuffer, RecheckRewritesTheCodesOnItsOwnThread)
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(1);
-    TErrorsBufferThread::Start(*CompetitionDatabase, 1, &window, target);
+    const auto thread = TErrorsBufferThread::Start(*CompetitionDatabase, 1, &window, target);
     EXPECT_TRUE(IsErrorsBufferThreadRunning());
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished == 1; }, 20000));
     EXPECT_FALSE(IsErrorsBufferThreadRunning());
@@ -264,7 +264,7 @@ TEST_F(ReadoutBuffer, RecheckOfTwoRowsShowsNoBarAndCallsNothingOnAWindowThatIsGo
     target.Finished = [&] { ++finished; };
     QElapsedTimer elapsed;
     elapsed.start();
-    TErrorsBufferThread::Start(*CompetitionDatabase, 1, &window, target);
+    const auto thread = TErrorsBufferThread::Start(*CompetitionDatabase, 1, &window, target);
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished == 1; }, 20000));
     if (elapsed.elapsed() < TErrorsBufferThread::ShowProgressAfterMs)
         EXPECT_EQ(bars, 0);
@@ -275,7 +275,7 @@ TEST_F(ReadoutBuffer, RecheckOfTwoRowsShowsNoBarAndCallsNothingOnAWindowThatIsGo
     TErrorsBufferThread::TTarget counting;
     counting.FillBufferGrid = [&] { ++calls; };
     counting.Finished = [&] { ++calls; };
-    TErrorsBufferThread::Start(*CompetitionDatabase, 1, gone.get(), counting);
+    const auto second = TErrorsBufferThread::Start(*CompetitionDatabase, 1, gone.get(), counting);
     gone.reset();
     ASSERT_TRUE(QTest::qWaitFor([] { return !IsErrorsBufferThreadRunning(); }, 20000));
     QTest::qWait(50);

@@ -97,6 +97,39 @@ TEST_F(ReadoutEndToEnd, UnknownChipThroughTheBufferToAResult)
     EXPECT_EQ(Window.Lines.back().InputType, rlitErrorsBuffer);
 }
 
+// The unknown-chip dialog closed without a choice, for an unknown and for a duplicated chip: the
+// readout is not dropped from sight but waits in the errors buffer with its line in the list.
+TEST_F(ReadoutEndToEnd, ChipDialogClosedWithoutAChoicePutsTheReadoutInTheBuffer)
+{
+    Competition.AddCompetitor("Twin", Category, 3003, 0);
+    Competition.AddCompetitor("Twin", Category, 3003, 0);
+    const struct
+    {
+        const char* Card;
+        bool Duplicated;
+        int Problem;
+    } cases[] = { { "2002", false, 1 }, { "3003", true, 32 } };
+    int done = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Card);
+        Station.InsertCard(Card5(c.Card)); // the scripted dialog is closed: Cancel
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Window.BufferChanges == done + 1; }, Generous));
+        ++done;
+        ASSERT_EQ(Window.UnknownChipRequests.size(), std::size_t(done));
+        EXPECT_EQ(Window.UnknownChipRequests.back().Duplicated, c.Duplicated);
+        EXPECT_EQ(
+            Competition.Count("qrvSIReadoutBuffer",
+                QStringLiteral("ProblemType = %1 and ReadoutID = (select max(ID) from qrvSICardReadout)")
+                    .arg(c.Problem)),
+            1);
+        ASSERT_EQ(Window.Lines.size(), std::size_t(done));
+        EXPECT_EQ(Window.Lines.back().Status, Variant(int(rlsBuffered)));
+        EXPECT_EQ(Window.Lines.back().ChipNumber, c.Card);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Station.AcksReceived() == done; }, Generous));
+    }
+    EXPECT_EQ(Competition.Count("qrvSIReadoutBuffer"), 2);
+}
+
 TEST_F(ReadoutEndToEnd, RemoteReadoutQueuedBehindAnOpenQuestion)
 {
     const int owner = Competition.AddCompetitor(

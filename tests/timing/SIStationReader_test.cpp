@@ -29,6 +29,15 @@ struct TCardLog
     }
 };
 
+// Every card aReader hands on is acknowledged and logged, as the finish desk's handler does.
+void AcknowledgeAndLog(TSIStationReader& aReader, TCardLog& aLog)
+{
+    QObject::connect(&aReader, &TSIStationReader::OnCardRead, [&aReader, &aLog](const TSICardData& aCard) {
+        aReader.SendACK();
+        aLog.Take(aCard);
+    });
+}
+
 class SIStationReaderTest : public ::testing::Test
 {
 protected:
@@ -39,10 +48,7 @@ protected:
     void SetUp() override
     {
         Reader.SetPortName(Station.PortPath());
-        QObject::connect(&Reader, &TSIStationReader::OnCardRead, [this](const TSICardData& aCard) {
-            Reader.SendACK();
-            Log.Take(aCard);
-        });
+        AcknowledgeAndLog(Reader, Log);
     }
 
     void OpenAndWait()
@@ -112,9 +118,50 @@ TEST_F(SIStationReaderTest, NoAnswerAtEitherSpeed)
     EXPECT_EQ(opened.count(), 0);
     EXPECT_FALSE(Reader.StationConnectionOK());
     EXPECT_FALSE(Reader.LastErrorText().isEmpty());
-    // The port stays open: cards are still read.
+    // The port stays open at the stations' usual speed: cards are still read, and the first one
+    // tells that the station is there after all.
+    EXPECT_EQ(Station.LineSpeed(), 38400);
     Station.InsertCard(SICardSamples::Card5("00816", 1));
     EXPECT_TRUE(WaitForCards(1));
+    EXPECT_TRUE(Reader.StationConnectionOK());
+    EXPECT_EQ(opened.count(), 1);
+}
+
+// A card put in while the reader probes keeps the station busy, so the probe itself may go
+// unanswered: the card's frames prove the speed, the card is read, and the port stays at that speed
+// although its memory is still arriving when the next probe step is due.
+TEST(SIStationReader, CardInsertedDuringTheProbeIsReadAndThePortKeepsTheStationsSpeed)
+{
+    for (const int speed : { 38400, 4800 }) {
+        SCOPED_TRACE(speed);
+        TSimulatedStation station;
+        station.SetStationSpeed(speed);
+        station.SetWrongSpeedGarbles(true);
+        station.SetChunking(40, TSIStationReader::ProbeStepMs / 2);
+        station.InsertCardAtProbe(speed, SICardSamples::Card5("00815", 12));
+        TSIStationReader reader;
+        reader.SetPortName(station.PortPath());
+        TCardLog log;
+        AcknowledgeAndLog(reader, log);
+        QSignalSpy opened(&reader, &TSIStationReader::OnReaderOpened);
+        QSignalSpy failed(&reader, &TSIStationReader::OnReadedFailOpen);
+        reader.OpenReader();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return log.Cards.size() == 1; }, Generous));
+        EXPECT_EQ(log.Cards[0]->CardNumber, "00815");
+        EXPECT_EQ(log.Cards[0]->NumberOfPunchedControls, 12);
+        QTest::qWait(3 * TSIStationReader::ProbeStepMs);
+        EXPECT_EQ(opened.count(), 1);
+        EXPECT_EQ(failed.count(), 0);
+        EXPECT_TRUE(reader.StationConnectionOK());
+        EXPECT_EQ(station.LineSpeed(), speed);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return station.AcksReceived() == 1; }, Generous));
+
+        // The next runner's card is read at that speed too.
+        station.SetChunking(0, 0);
+        station.InsertCard(SICardSamples::Card6("600815", 3));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return log.Cards.size() == 2; }, Generous));
+        EXPECT_EQ(log.Cards[1]->CardNumber, "600815");
+    }
 }
 
 TEST(SIStationReader, NonexistentDevice)
@@ -324,10 +371,7 @@ TEST(SIStationReader, StationUnpluggedInAnyOrderIsReportedOnceAndThePortClosed)
         TSIStationReader reader;
         reader.SetPortName(station.PortPath());
         TCardLog log;
-        QObject::connect(&reader, &TSIStationReader::OnCardRead, [&](const TSICardData& aCard) {
-            reader.SendACK();
-            log.Take(aCard);
-        });
+        AcknowledgeAndLog(reader, log);
         QSignalSpy opened(&reader, &TSIStationReader::OnReaderOpened);
         QSignalSpy lost(&reader, &TSIStationReader::OnConnectionLost);
         reader.OpenReader();

@@ -16,8 +16,7 @@
 
 class TFbConnection;
 class TFirebirdManager;
-class TUserDefinedReport;
-class TReportBand;
+class TIdentifierSet;
 
 // An in-memory snapshot of the open competition: competitors, classes, clubs, countries, courses,
 // custom fields and payments read in one Load, with look-ups by ID, cross links, sorting, fees and
@@ -88,8 +87,8 @@ public:
     TClubForLoad* ClubForExpression = nullptr; // also the club of the club fee totals
     TCategoryForLoad* CategoryForExpression = nullptr;
     TTempDataForExpression TempDataForExpression;
-    const TReportBand* ReportBandForExpression = nullptr;
-    const TUserDefinedReport* ReportForExpression = nullptr;
+    // The names a report band's expressions may use; none set, report expressions are not checked.
+    const TIdentifierSet* ReportIdentifiersForExpression = nullptr;
     TExpressionType ExpressionType = etLabels;
     int StageForExpression = 0;
     int NumberOfCompetitorsInGroup = 0;

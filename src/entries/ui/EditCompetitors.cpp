@@ -147,8 +147,12 @@ TEditCompetitorsForm::TEditCompetitorsForm(
     FilterPanel->setAutoFillBackground(true);
     FilterPanel->setFixedWidth(150);
     FilterPanel->setContentsMargins(4, 0, 4, 0);
+    EmptyPanel = new QLabel(StatusBar);
+    EmptyPanel->setObjectName(QStringLiteral("EmptyPanel"));
+    EmptyPanel->setFixedWidth(100);
     StatusBar->addWidget(RecordsPanel);
     StatusBar->addWidget(FilterPanel);
+    StatusBar->addWidget(EmptyPanel);
     layout()->addWidget(StatusBar);
 
     WatchGrid(

@@ -74,6 +74,7 @@ public:
     QStatusBar* StatusBar;
     QLabel* RecordsPanel;
     QLabel* FilterPanel;
+    QLabel* EmptyPanel; // the status bar's third panel, which shows nothing
 
 protected:
     void LanguageChanged() override;

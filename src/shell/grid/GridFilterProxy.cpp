@@ -1,6 +1,7 @@
 #include "shell/grid/GridFilterProxy.h"
 
 #include "core/base/Translations.h"
+#include "shell/Languages.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -118,17 +119,15 @@ std::vector<TGridFilterListItem> TGridFilterProxy::FilterList(int aColumn) const
 {
     using TKind = TGridFilterListItem::TKind;
     std::vector<TGridFilterListItem> list;
-    list.push_back({ TKind::All, Tr(QStringLiteral("STR_GRID_FILTER_ALL"), QStringLiteral("(All)")), {} });
+    list.push_back({ TKind::All, AdditionalCaption("STR_GRID_FILTER_ALL"), {} });
     if (!fModel || aColumn < 0 || aColumn >= fModel->ColumnCount())
         return list;
     if (fModel->Column(aColumn).Kind == TGridCellKind::CheckBox) {
         list.push_back({ TKind::Value, FilterChecked(), Variant(1) });
         list.push_back({ TKind::Value, FilterUnchecked(), Variant(0) });
     } else {
-        list.push_back(
-            { TKind::Blanks, Tr(QStringLiteral("STR_GRID_FILTER_BLANKS"), QStringLiteral("(Blanks)")), {} });
-        list.push_back({ TKind::NonBlanks,
-            Tr(QStringLiteral("STR_GRID_FILTER_NON_BLANKS"), QStringLiteral("(Non blanks)")), {} });
+        list.push_back({ TKind::Blanks, AdditionalCaption("STR_GRID_FILTER_BLANKS"), {} });
+        list.push_back({ TKind::NonBlanks, AdditionalCaption("STR_GRID_FILTER_NON_BLANKS"), {} });
         // The distinct shown values, in the column's order.
         const std::vector<int>& ranks = fModel->SortRanks(aColumn);
         std::vector<int> rows(static_cast<std::size_t>(fModel->RowCount()));

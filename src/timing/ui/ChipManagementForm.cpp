@@ -139,8 +139,8 @@ TChipManagementForm::TChipManagementForm(TMainWindowServices* aServices, QWidget
     CompetitorsModeAction->setChecked(true);
     QAction* reevaluate = toolbar->addAction(
         Tr(QStringLiteral("STR_REEVALUATE_CHIP_DATA"), QStringLiteral("Reevaluate chip data")));
-    QAction* close = toolbar->addAction(Tr(QStringLiteral("STR_CLOSE"), QStringLiteral("Close")));
-    close->setObjectName(QStringLiteral("CloseButton"));
+    CloseAction = toolbar->addAction(Tr(QStringLiteral("STR_CLOSE"), QStringLiteral("Close")));
+    CloseAction->setObjectName(QStringLiteral("CloseButton"));
     layout->addWidget(toolbar);
 
     // The three panels dock inside a window of their own; they cannot float.
@@ -271,7 +271,7 @@ TChipManagementForm::TChipManagementForm(TMainWindowServices* aServices, QWidget
     connect(CompetitorsModeAction, &QAction::triggered, this, [this] { SetRawMode(false); });
     connect(RawModeAction, &QAction::triggered, this, [this] { SetRawMode(true); });
     connect(reevaluate, &QAction::triggered, this, &TChipManagementForm::ReevaluateChipData);
-    connect(close, &QAction::triggered, this, [this] { CloseWindow(); });
+    connect(CloseAction, &QAction::triggered, this, [this] { CloseWindow(); });
     connect(InsertAction, &QAction::triggered, this, [this] { InsertOrAddControlButtonClick(true); });
     connect(AddAction, &QAction::triggered, this, [this] { InsertOrAddControlButtonClick(false); });
     connect(DeleteAction, &QAction::triggered, this, &TChipManagementForm::DeleteControl);
@@ -405,13 +405,8 @@ void TChipManagementForm::BuildCompetitorsGrid()
             aModel.FieldValue(aRow, QStringLiteral("CompetitionTime")));
     };
     result.DisplayText = [offset](const Variant&, const TGridRowModel& aModel, int aRow) {
-        const Variant finishType = aModel.FieldValue(aRow, QStringLiteral("FinishType"));
-        const Variant time = aModel.FieldValue(aRow, QStringLiteral("CompetitionTime"));
-        if (!finishType.isNumber() || finishType.toInt() == 0)
-            return time.isEmpty() ? QString() : time.toString();
-        if (finishType.toInt() != 1)
-            return GetFinishTypeText(finishType.toInt());
-        return FormatTimeHundredths(time, CurrentSettings()->ResultsTimeFormat, offset);
+        return ChipManagementTimeText(aModel.FieldValue(aRow, QStringLiteral("FinishType")),
+            aModel.FieldValue(aRow, QStringLiteral("CompetitionTime")), offset);
     };
     AddColumn(layout, QStringLiteral("FinishType"), QString(), 40);
     // A refresh keeps the widths the organiser gave the columns.
@@ -690,7 +685,7 @@ void TChipManagementForm::SaveChanges()
     const auto competitor = FocusedCompetitor();
     if (!competitor)
         return;
-    if (Try([&] { SaveChipTimes(*competitor, StartEdit->text().trimmed(), FinishEdit->text().trimmed()); }))
+    if (Try([&] { SaveChipTimes(*competitor, fView, StartEdit->text(), FinishEdit->text()); }))
         AfterChange(competitor->ID, true);
     SaveChangesButton->hide();
 }

@@ -53,6 +53,7 @@ public:
     std::function<bool(TAddControlForm&)> RunAddControlDialog;
 
     QSpinBox* StageSpin = nullptr;
+    QAction* CloseAction = nullptr;
     QAction* CompetitorsModeAction = nullptr;
     QAction* RawModeAction = nullptr;
     QAction* InsertAction = nullptr;

@@ -81,11 +81,8 @@ QString TChooseCommPortForm::ChosenPort() const
         if (CommPortsCombo->itemData(k).toString() == text)
             return text;
     }
-    // A typed device: a path, or a name under /dev, that exists.
-    if (text.startsWith(QLatin1Char('/')) ? QFileInfo::exists(text)
-                                          : QFileInfo::exists(QStringLiteral("/dev/") + text))
-        return text;
-    return {};
+    // A typed device that exists.
+    return CommPortExists(text) ? text : QString();
 }
 
 void TChooseCommPortForm::accept()

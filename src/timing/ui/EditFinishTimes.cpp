@@ -171,7 +171,10 @@ TEditFinishTimesForm::TEditFinishTimesForm(TMainWindowServices& aServices, QWidg
     ConnectReader();
     SetReaderStatusImage(TReaderStatus::rsOff);
 
-    fResultSheets.SpoolChanged = [this] { RefreshSpooledButtonCaption(); };
+    fResultSheets.SpoolChanged = [this] {
+        fSpoolMayBeLost = false;
+        RefreshSpooledButtonCaption();
+    };
     RefreshSpooledButtonCaption();
     connect(&RemoteTimer, &QTimer::timeout, this, &TEditFinishTimesForm::ReadFromServerNow);
     if (TCompetitionNotifier* notifier = CompetitionNotifier())
@@ -183,6 +186,7 @@ TEditFinishTimesForm::TEditFinishTimesForm(TMainWindowServices& aServices, QWidg
 TEditFinishTimesForm::~TEditFinishTimesForm()
 {
     RemoteTimer.stop();
+    StopWorkers();
     for (const QPointer<TRemoteReadoutDownloader>& download : fDownloads)
         delete download.data();
     if (fShown && !fClosing)
@@ -494,27 +498,48 @@ void TEditFinishTimesForm::FormShow()
     SetRemoteReadOutTimer();
 }
 
+bool TEditFinishTimesForm::AskToLoseSpool()
+{
+    if (fResultSheets.Spooled().isEmpty() || fSpoolMayBeLost)
+        return true;
+    fSpoolMayBeLost = MessageDlg(TextOf("STR_THERE_ARE_SPOOLED_RESULT_SHEETS",
+                                     "You have some result sheets in the spool! If you exit this dialog, you "
+                                     "will lose them. Do you really want to exit?"),
+                          TMsgDlgType::mtWarning, TMsgDlgButtons::mbYesNoCancel)
+        == TModalResult::mrYes;
+    return fSpoolMayBeLost;
+}
+
+bool TEditFinishTimesForm::CloseQuery()
+{
+    if (!AskToLoseSpool())
+        return false;
+    fProgramClosing = true;
+    return true;
+}
+
+void TEditFinishTimesForm::StopWorkers()
+{
+    for (const QPointer<TRemoteReadoutDownloader>& download : fDownloads)
+        if (download)
+            download->CancelAndWait();
+    BufferPanel->StopRecheck();
+}
+
 void TEditFinishTimesForm::closeEvent(QCloseEvent* aEvent)
 {
-    if (!fResultSheets.Spooled().isEmpty()
-        && MessageDlg(
-               TextOf("STR_THERE_ARE_SPOOLED_RESULT_SHEETS",
-                   "You have some result sheets in the spool! If you exit this dialog, you will lose them. "
-                   "Do you really want to exit?"),
-               TMsgDlgType::mtWarning, TMsgDlgButtons::mbYesNoCancel)
-            != TModalResult::mrYes) {
+    if (!AskToLoseSpool()) {
         aEvent->ignore();
         return;
     }
-    if (!TReadoutBufferPanel::CanClose()) {
+    // The organiser waits for a re-check; when the program closes, the re-check is stopped.
+    if (!fProgramClosing && !TReadoutBufferPanel::CanClose()) {
         aEvent->ignore();
         return;
     }
     fClosing = true;
     RemoteTimer.stop();
-    for (const QPointer<TRemoteReadoutDownloader>& download : fDownloads)
-        if (download)
-            download->CancelAndWait();
+    StopWorkers();
     fReader.Close();
     SetReaderStatusImage(TReaderStatus::rsOff);
     StoreLayout();
@@ -535,9 +560,7 @@ void TEditFinishTimesForm::CompetitionClosing()
 {
     // Nothing of the database may be held once it closes.
     RemoteTimer.stop();
-    for (const QPointer<TRemoteReadoutDownloader>& download : fDownloads)
-        if (download)
-            download->CancelAndWait();
+    StopWorkers();
     fReader.Close();
     SetReaderStatusImage(TReaderStatus::rsOff);
     RunnersGrid->Rows().Clear();
@@ -932,7 +955,15 @@ void TEditFinishTimesForm::ManualInputWritten(const TManualInputOutcome& aOutcom
 
 void TEditFinishTimesForm::OpenReader()
 {
-    fReader.SetPortName(CurrentSettings()->SIPort);
+    const QString port = CurrentSettings()->SIPort;
+    if (!CommPortExists(port)) {
+        // A port this machine does not have (the default COM3 at a first start, a station on
+        // another machine): the organiser picks the station's port rather than reading that it
+        // failed. Once the window is up; the setting stays until a port is chosen.
+        QMetaObject::invokeMethod(this, &TEditFinishTimesForm::ChooseComPort, Qt::QueuedConnection);
+        return;
+    }
+    fReader.SetPortName(port);
     fReader.OpenReader();
 }
 
@@ -949,6 +980,8 @@ void TEditFinishTimesForm::SetReaderStatusImage(TReaderStatus aStatus)
 
 void TEditFinishTimesForm::ChooseComPort()
 {
+    if (fClosing)
+        return;
     TSettings chosen = *CurrentSettings();
     {
         const THeldReadouts held(fProcessor);
@@ -1021,7 +1054,7 @@ void TEditFinishTimesForm::ClearSpool()
 void TEditFinishTimesForm::ShowResultSheetsSettings()
 {
     const THeldReadouts held(fProcessor);
-    TResultSheetsSettingsForm form(fServices.ResultSheetsPrinter(), this);
+    TResultSheetsSettingsForm form(fServices.ResultSheetsPrinter(), ResultSheetDesignReader, this);
     form.exec();
 }
 
@@ -1039,7 +1072,7 @@ void TEditFinishTimesForm::ShowRemoteSettings()
 
 void TEditFinishTimesForm::SetRemoteReadOutTimer()
 {
-    RemoteTimer.setInterval(std::max(1, CurrentSettings()->RemoteReadoutAutoReadSeconds) * 1000);
+    RemoteTimer.setInterval(RemoteReadoutTimerIntervalMs(CurrentSettings()->RemoteReadoutAutoReadSeconds));
     if (RemoteReadoutAction->isChecked() && !fClosing)
         RemoteTimer.start();
     else

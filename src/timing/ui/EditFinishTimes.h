@@ -2,6 +2,7 @@
 
 #include "core/base/Variant.h"
 #include "core/ui/MyForm.h"
+#include "shell/ui/MainWindowServices.h"
 #include "timing/ReadoutProcessor.h"
 #include "timing/ReadoutProcessorWindow.h"
 #include "timing/RemoteReadoutDownloader.h"
@@ -40,7 +41,7 @@ enum class TReaderStatus { rsOn, rsOff, rsReading };
 // The window owns the station reader and the readout processor; it reaches the main window only
 // through TMainWindowServices. The work behind its commands lives in the timing logic (readout
 // processing, manual input, remote readouts, result sheets).
-class TEditFinishTimesForm : public TMyForm, public TReadoutProcessorWindow
+class TEditFinishTimesForm : public TMyForm, public TReadoutProcessorWindow, public TCloseQuery
 {
     Q_OBJECT
 public:
@@ -48,6 +49,11 @@ public:
 
     explicit TEditFinishTimesForm(TMainWindowServices& aServices, QWidget* aParent = nullptr);
     ~TEditFinishTimesForm() override;
+
+    // ---- TCloseQuery ----
+    // The program is closing: with result sheets spooled only Yes lets it close. A re-check of the
+    // errors buffer does not keep the program open: it is stopped when the window closes.
+    bool CloseQuery() override;
 
     // ---- TReadoutProcessorWindow ----
     TReadoutToggles Toggles() const override;
@@ -68,6 +74,9 @@ public:
     TReaderStatus ReaderStatus() const { return fReaderStatus; }
     // Limits of the remote-readout downloads (tests trust their own authority and wait less).
     TRemoteReadoutOptions RemoteOptions;
+    // What the result-sheet settings show of a label design: the program's labels code, set by
+    // the factory the program registers (without it the dialog shows and refuses nothing).
+    TResultSheetDesignReader ResultSheetDesignReader;
     // Remote-readout downloads still running.
     int RunningDownloads() const;
 
@@ -184,6 +193,10 @@ private:
     int FirstStart() const;
     bool ElectronicPunching() const;
     void StoreToggle(QAction* aAction);
+    // The spool question, asked once: false unless the spool is empty or the organiser said Yes.
+    bool AskToLoseSpool();
+    // Whatever runs on other threads for the window: downloads and the buffer re-check.
+    void StopWorkers();
 
     TMainWindowServices& fServices;
     TSIStationReader fReader;
@@ -196,7 +209,9 @@ private:
     int fTextHeight = 0;
     bool fShown = false;
     bool fClosing = false;
+    bool fSpoolMayBeLost = false; // the spool question was answered Yes for the spool as it is
+    bool fProgramClosing = false; // CloseQuery agreed: the program, not the organiser, closes it
 };
 
-// The factory the program registers under the window's key.
+// The factory of the window's key (the program's own also sets ResultSheetDesignReader).
 QWidget* CreateEditFinishTimesForm(TMainWindowServices& aServices);

@@ -78,7 +78,7 @@ TReadoutBufferPanel::TReadoutBufferPanel(TReadoutProcessor& aProcessor, QWidget*
     connect(Grid->View(), &QWidget::customContextMenuRequested, this, &TReadoutBufferPanel::ShowContextMenu);
 }
 
-TReadoutBufferPanel::~TReadoutBufferPanel() = default;
+TReadoutBufferPanel::~TReadoutBufferPanel() = default; // stops and waits for a re-check
 
 void TReadoutBufferPanel::FillSIBufferGrid()
 {
@@ -114,21 +114,39 @@ bool TReadoutBufferPanel::CanClose()
     return false;
 }
 
+bool TReadoutBufferPanel::RecheckRunning() const
+{
+    return fRecheck && fRecheck->isRunning();
+}
+
+void TReadoutBufferPanel::StopRecheck()
+{
+    if (!fRecheck)
+        return;
+    fRecheck.reset();
+    RecheckEnded();
+}
+
+void TReadoutBufferPanel::RecheckEnded()
+{
+    ProgressBar->hide();
+    ReevaluateAction->setEnabled(true);
+}
+
 void TReadoutBufferPanel::ReevaluateErrors()
 {
     if (!CompetitionDatabase || IsErrorsBufferThreadRunning())
         return;
+    // A re-check that has ended is only waited for here.
+    fRecheck.reset();
     ReevaluateAction->setEnabled(false);
     ProgressBar->setValue(0);
     TErrorsBufferThread::TTarget target;
     target.ShowProgressBar = [this] { ProgressBar->show(); };
     target.UpdateProgressBar = [this](int aPosition) { ProgressBar->setValue(aPosition); };
     target.FillBufferGrid = [this] { FillSIBufferGrid(); };
-    target.Finished = [this] {
-        ProgressBar->hide();
-        ReevaluateAction->setEnabled(true);
-    };
-    TErrorsBufferThread::Start(*CompetitionDatabase, fProcessor.Stage(), this, std::move(target));
+    target.Finished = [this] { RecheckEnded(); };
+    fRecheck = TErrorsBufferThread::Start(*CompetitionDatabase, fProcessor.Stage(), this, std::move(target));
 }
 
 void TReadoutBufferPanel::ReassignSelected()

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -9,6 +10,7 @@ class QMenu;
 class QProgressBar;
 class QToolBar;
 class TDataGrid;
+class TErrorsBufferThread;
 class TReadoutProcessor;
 
 // "Errors buffer": the finish desk's side panel listing the stage's buffered readouts (chip
@@ -38,6 +40,10 @@ public:
     // False (with the error box STR_THREAD_STILL_RUNNING) while a re-check runs: the window must
     // not close meanwhile.
     static bool CanClose();
+    // Stops a running re-check and waits for its thread (the program closes, the competition
+    // closes); the command is enabled again. The panel's destruction does the same.
+    void StopRecheck();
+    bool RecheckRunning() const;
 
     void ReevaluateErrors();
     void ReassignSelected();
@@ -55,6 +61,8 @@ public:
 
 private:
     void ShowContextMenu(const QPoint& aPos);
+    void RecheckEnded();
 
     TReadoutProcessor& fProcessor;
+    std::unique_ptr<TErrorsBufferThread> fRecheck;
 };

@@ -1,6 +1,7 @@
 #include "timing/ui/RemoteReadoutSettings.h"
 
 #include "core/base/Globals.h"
+#include "timing/RemoteReadouts.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -23,7 +24,7 @@ TRemoteReadoutSettingsForm::TRemoteReadoutSettingsForm(QWidget* aParent)
     CompetitionIDSpin->setRange(0, std::numeric_limits<int>::max());
     layout->addRow(QStringLiteral("Competition ID"), CompetitionIDSpin);
     SecondsSpin = new QSpinBox;
-    SecondsSpin->setRange(10, 10000000);
+    SecondsSpin->setRange(RemoteReadoutMinAutoReadSeconds, RemoteReadoutMaxAutoReadSeconds);
     auto* seconds = new QHBoxLayout;
     seconds->addWidget(SecondsSpin);
     seconds->addWidget(new QLabel(QStringLiteral("seconds")));

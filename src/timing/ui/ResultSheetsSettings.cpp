@@ -10,13 +10,16 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 
-TResultSheetsSettingsForm::TResultSheetsSettingsForm(QPrinter& aPrinter, QWidget* aParent)
+TResultSheetsSettingsForm::TResultSheetsSettingsForm(
+    QPrinter& aPrinter, TResultSheetDesignReader aReader, QWidget* aParent)
     : QDialog(aParent)
     , fPrinter(aPrinter)
+    , fReader(std::move(aReader))
 {
     setWindowTitle(
         Tr(QStringLiteral("STR_RESULT_SHEETS_SETTINGS"), QStringLiteral("Result sheets settings")));
@@ -42,6 +45,13 @@ TResultSheetsSettingsForm::TResultSheetsSettingsForm(QPrinter& aPrinter, QWidget
     LabelsCombo->setCurrentIndex(ResultSheetsLabelIndex(files, CurrentSettings()->ResultSheetsLabelName));
     designLayout->addRow(
         Tr(QStringLiteral("STR_SELECT_LABELS_DESIGN"), QStringLiteral("Select labels design:")), LabelsCombo);
+    PaperSizeLabel = new QLabel;
+    OrientationLabel = new QLabel;
+    LabelsLabel = new QLabel;
+    designLayout->addRow(Tr(QStringLiteral("STR_PAPER_SIZE"), QStringLiteral("Paper size:")), PaperSizeLabel);
+    designLayout->addRow(
+        Tr(QStringLiteral("STR_ORIENTATION"), QStringLiteral("Orientation:")), OrientationLabel);
+    designLayout->addRow(Tr(QStringLiteral("STR_LABELS_COLON"), QStringLiteral("Labels:")), LabelsLabel);
     layout->addRow(design);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -50,6 +60,19 @@ TResultSheetsSettingsForm::TResultSheetsSettingsForm(QPrinter& aPrinter, QWidget
     connect(buttons, &QDialogButtonBox::accepted, this, &TResultSheetsSettingsForm::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(PrinterButton, &QPushButton::clicked, this, &TResultSheetsSettingsForm::ChoosePrinter);
+    connect(LabelsCombo, &QComboBox::currentIndexChanged, this, [this] { ShowDesign(); });
+    ShowDesign();
+}
+
+std::optional<TResultSheetDesignFacts> TResultSheetsSettingsForm::ShowDesign()
+{
+    std::optional<TResultSheetDesignFacts> facts;
+    if (LabelsCombo->currentIndex() >= 0 && fReader)
+        facts = fReader(LabelsCombo->currentText());
+    PaperSizeLabel->setText(facts ? facts->PaperSize : QString());
+    OrientationLabel->setText(facts ? facts->Orientation : QString());
+    LabelsLabel->setText(facts ? facts->Labels : QString());
+    return facts;
 }
 
 void TResultSheetsSettingsForm::ChoosePrinter()
@@ -60,6 +83,11 @@ void TResultSheetsSettingsForm::ChoosePrinter()
 
 void TResultSheetsSettingsForm::accept()
 {
+    // The design is read again: the file may have changed since it was chosen.
+    if (const auto facts = ShowDesign(); facts && !facts->Refusal.isEmpty()) {
+        ShowErrorMessage(facts->Refusal);
+        return;
+    }
     const QString label = LabelsCombo->currentIndex() >= 0 ? LabelsCombo->currentText() : QString();
     const QString printer = PrinterEdit->text();
     ChangeProgramSettings([&](TSettings& aSettings) {

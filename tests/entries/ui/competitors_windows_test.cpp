@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 namespace {
@@ -38,7 +39,7 @@ protected:
         fCompetition = MakeLastCompetition(QStringLiteral("Spring Cup"), 2, 1);
         for (const QString& sql : {
                  QStringLiteral("update qrvCompetition set Set_UsingBlocks=1, ElectronicPunchingType=1, "
-                                "Set_CoursesType=%1")
+                                "Set_UsingStartTimeTypes=1, Set_CoursesType=%1")
                      .arg(aCoursesType),
                  QStringLiteral(
                      "insert into qrvCountry (ID, LongName, ShortName) values (1, 'Slovenia', 'SLO')"),
@@ -55,8 +56,8 @@ protected:
                  QStringLiteral("insert into qrvCategory (ID, CategoryName, CourseID1) values (1, 'H21', 1)"),
                  QStringLiteral("insert into qrvCategory (ID, CategoryName, GroupID1) values (2, 'D21', 1)"),
                  QStringLiteral(
-                     "insert into qrvCompetitor (ID, FirstName, LastName, ClubID, CategoryID, ChipNumber1) "
-                     "values (1, 'Ana', 'Novak', 1, 1, 4711)"),
+                     "insert into qrvCompetitor (ID, FirstName, LastName, ClubID, CategoryID, ChipNumber1, "
+                     "StartTimeType1) values (1, 'Ana', 'Novak', 1, 1, 4711, 4)"),
                  QStringLiteral("insert into qrvCompetitor (ID, FirstName, LastName, ClubID, CategoryID) "
                                 "values (2, 'Bea', 'Kos', 2, 2)"),
                  QStringLiteral("insert into qrvCompetitor (ID, FirstName, LastName, ClubID, CategoryID) "
@@ -126,10 +127,16 @@ TEST_F(CompetitorsWindows, TheListShowsNamesAndIsEditedThroughTheDialogs)
     TDataGrid& grid = *window.CompetitorsGrid;
     EXPECT_TRUE(Shows(grid, QStringLiteral("Novak|Ana")));
     const QString ana = Shown(grid).filter(QStringLiteral("Novak")).value(0);
-    for (const char* text : { "OK Azimut", "H21", "Long", "4711", "red", "XL" })
+    for (const char* text : { "OK Azimut", "H21", "Long", "4711", "red", "XL", "Fixed time" })
         EXPECT_TRUE(ana.contains(QString::fromLatin1(text))) << text << " in " << ana.toStdString();
     EXPECT_TRUE(Shows(grid, QStringLiteral("Zupan|Cene")));
     EXPECT_EQ(window.RecordsPanel->text(), QStringLiteral("3 records"));
+    // Three panels: the count, the filter state and one that shows nothing.
+    std::vector<int> panelWidths;
+    for (QLabel* panel : window.StatusBar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (panel->isVisible())
+            panelWidths.push_back(panel->width());
+    EXPECT_EQ(panelWidths, (std::vector<int> { 100, 150, 100 }));
     EXPECT_FALSE(window.VariationsButton->isVisible());
     EXPECT_TRUE(AllVisibleInChildFrame(window.DeleteAllBlocksButton, window.AddButton, window.DeleteButton,
         window.GroupByClubsButton, window.GroupByNoneButton, window.ClearFilterButton, window.RecordsPanel,

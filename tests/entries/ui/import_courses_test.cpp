@@ -119,6 +119,10 @@ TEST_F(ImportCoursesWizard, ThroughBothPagesTheCoursesAreStored)
 TEST_F(ImportCoursesWizard, ReadingErrorsKeepPageOne)
 {
     const QString notXml = WriteFile("courses.xml", "H21;A;0;4.250;120;S1;0.1;31;0.1;F1\n");
+    const QString latin1 = WriteFile("latin1.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CourseData><Course><CourseName>L\xe5ng bana"
+        "</CourseName><CourseVariation><CourseControl><Sequence>1</Sequence><ControlCode>31</ControlCode>"
+        "</CourseControl></CourseVariation></Course></CourseData>\n");
     const QString iof30 = WriteFile("iof30.xml",
         R"(<?xml version="1.0"?><CourseData iofVersion="3.0"><RaceCourseData><Course><Name>A</Name>)"
         R"(</Course></RaceCourseData></CourseData>)");
@@ -132,6 +136,8 @@ TEST_F(ImportCoursesWizard, ReadingErrorsKeepPageOne)
         { "no file name", QString(), "Please input filename." },
         { "missing file", fDir.filePath("nothing.xml"), "File does not exist." },
         { "not XML", notXml, "Invalid format of XML file.\nLine 2: No document element found" },
+        { "declared UTF-8, Latin-1 bytes", latin1,
+            "Invalid format of XML file.\nLine 2: Text that is not UTF-8, as the file says" },
         { "IOF XML 3.0", iof30,
             "No course with controls was found in the file, so nothing can be imported." },
     };

@@ -136,13 +136,12 @@ TEST(GridFilter, ValueDropDownListsAndItsHook)
             list.append(item.Text);
         return list;
     };
-    EXPECT_EQ(texts(2), QStringList({ "(All)", "(Blanks)", "(Non blanks)", "Alpha", "Beta" }));
-    EXPECT_EQ(texts(3), QStringList({ "(All)", "Checked", "Unchecked" }));
-    EXPECT_EQ(
-        texts(4), QStringList({ "(All)", "(Blanks)", "(Non blanks)", FormatMoney(12.5), FormatMoney(20) }));
+    EXPECT_EQ(texts(2), QStringList({ "All", "Blanks", "Non blanks", "Alpha", "Beta" }));
+    EXPECT_EQ(texts(3), QStringList({ "All", "Checked", "Unchecked" }));
+    EXPECT_EQ(texts(4), QStringList({ "All", "Blanks", "Non blanks", FormatMoney(12.5), FormatMoney(20) }));
     grid.Filter.SetFilterListHook(
         [](int, std::vector<TGridFilterListItem>& aList) { aList.erase(aList.begin() + 1); });
-    EXPECT_EQ(texts(2), QStringList({ "(All)", "(Non blanks)", "Alpha", "Beta" }));
+    EXPECT_EQ(texts(2), QStringList({ "All", "Non blanks", "Alpha", "Beta" }));
     // Choosing a shown value keeps its rows; All removes the condition.
     grid.Filter.SetValueFilter(2, grid.Filter.FilterList(2)[3]);
     EXPECT_EQ(grid.ShownIDs(), IDs({ 2, 5 }));

@@ -23,6 +23,7 @@
 #include "support/TempUserDataFolder.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -80,6 +81,15 @@ void ClickInNextModal(const char* aButton)
         if (auto* button = modal->findChild<QPushButton*>(aButton))
             button->click();
     });
+}
+
+// Opens the calendar of aEdit as a user does, by its arrow at the right end; the drop-down, or null
+// when none showed.
+QWidget* OpenCalendar(TNullableDateEdit& aEdit)
+{
+    QTest::mouseClick(&aEdit, Qt::LeftButton, {}, QPoint(aEdit.width() - 6, aEdit.height() / 2));
+    QWidget* popup = aEdit.calendarWidget()->window();
+    return popup != aEdit.window() && popup->isVisible() ? popup : nullptr;
 }
 
 class CompetitionDialogs : public ::testing::Test
@@ -244,6 +254,23 @@ TEST_F(CompetitionDialogs, NullableDateEditCanBeEmptied)
     // Typing into an empty box starts from a real date.
     QTest::keyClick(&edit, Qt::Key_Up);
     EXPECT_TRUE(edit.Value().isValid());
+
+    // The drop-down's Today and Clear buttons set the date or empty the box, and close it.
+    edit.SetValue(QDate(2026, 5, 1));
+    QWidget* popup = OpenCalendar(edit);
+    ASSERT_NE(popup, nullptr);
+    auto* today = Child<QPushButton>(*popup, "TodayButton");
+    auto* clear = Child<QPushButton>(*popup, "ClearButton");
+    EXPECT_EQ(today->text(), "Today");
+    EXPECT_EQ(clear->text(), "Clear");
+    EXPECT_TRUE(IsNotBlank(popup->grab().toImage()));
+    QTest::mouseClick(today, Qt::LeftButton);
+    EXPECT_EQ(edit.Value(), QDate::currentDate());
+    EXPECT_FALSE(popup->isVisible());
+    ASSERT_EQ(OpenCalendar(edit), popup);
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_FALSE(edit.Value().isValid());
+    EXPECT_FALSE(popup->isVisible());
 }
 
 TEST_F(CompetitionDialogs, EditDialogShowsAndSavesTheOpenCompetition)
@@ -264,6 +291,42 @@ TEST_F(CompetitionDialogs, EditDialogShowsAndSavesTheOpenCompetition)
     Child<QPushButton>(form, "OKButton")->click();
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(CompetitionData->Organizer, Variant("OK Lokomotiva"));
+}
+
+TEST_F(CompetitionDialogs, AnEditWhoseReloadFailsIsSavedAndClosesTheDialog)
+{
+    const QString path = CreateOpen();
+    ASSERT_FALSE(path.isEmpty());
+    // A column that cannot be read once the organiser is "Unreadable": the update is stored, the
+    // reload of the row after it fails.
+    CloseCompetition();
+    {
+        TFirebirdManager manager(path);
+        auto query = manager.GetFirebirdQueryObject(nullptr, false, true);
+        query->SetSQL("alter table qrvCompetition add Unreadable computed by (case when Organizer = "
+                      "'Unreadable' then 1 / (NumberOfStages - NumberOfStages) end)");
+        query->ExecSQL();
+        query->Transaction()->Commit();
+    }
+    OpenCompetition(path, true);
+
+    TNewCompetitionForm form(1, nullptr);
+    form.show();
+    Child<QLineEdit>(form, "OrganizerEdit")->setText("Unreadable");
+    TMessageCapture messages;
+    Child<QPushButton>(form, "OKButton")->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_FALSE(form.isVisible());
+    ASSERT_EQ(messages.Errors.size(), 1);
+    EXPECT_TRUE(messages.Errors[0].startsWith("Error occured while loading competition data: "))
+        << messages.Errors[0].toStdString();
+    EXPECT_EQ(CompetitionData, nullptr);
+    CloseCompetition();
+    TFirebirdManager manager(path);
+    auto query = manager.GetFirebirdQueryObject(nullptr, false, true);
+    query->SetSQL("select Organizer from qrvCompetition");
+    query->Open();
+    EXPECT_EQ(query->Field(0).AsString(), "Unreadable");
 }
 
 TEST_F(CompetitionDialogs, SelectDialogUpgradesOpensAndDeletes)

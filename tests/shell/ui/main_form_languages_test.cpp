@@ -1,12 +1,20 @@
 #include "core/base/biLogger.h"
+#include "shell/MainCommands.h"
 #include "shell/TranslationsFile.h"
+#include "shell/grid/GridFilterProxy.h"
+#include "shell/ui/CompetitionFileCommands.h"
+#include "shell/ui/NewCompetitionForm.h"
+#include "shell/ui/NullableDateEdit.h"
 #include "support/LocalTlsServer.h"
 #include "support/MainFormFixture.h"
+#include "support/ModalDialogs.h"
 
+#include <QCalendarWidget>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
 
@@ -110,6 +118,51 @@ TEST_F(Languages, TheMenuDownloadUsesTheNewTextsAtOnce)
     EXPECT_EQ(Action("NewCompetitionMenuItem")->text(), "Ny tävling");
     EXPECT_EQ(fMessages.Others, QStringList { "Translations were updated." });
     EXPECT_TRUE(QFile::exists(DataFolder() + "/Translations.sil"));
+}
+
+TEST_F(Languages, TheDateEditorAndTheGridFilterTakeTheirCaptionsFromTheLanguage)
+{
+    WriteFile(DataFolder() + "/Translations.sil", R"(<?xml version="1.0" encoding="UTF-8"?>
+<translations version="1">
+  <scope name="">
+    <text key="STR_DATE_EDIT_TODAY"><lang id="7">Idag</lang></text>
+    <text key="STR_DATE_EDIT_CLEAR"><lang id="7">Rensa</lang></text>
+    <text key="STR_GRID_FILTER_ALL"><lang id="7">Alla</lang></text>
+  </scope>
+</translations>
+)");
+    auto competition = MakeLastCompetition("Spring Cup", 1, 0);
+    TMainFormSetup setup;
+    setup.Factories.RegisterModalCommand(ModalCommand::EditCompetition, [](TMainWindowServices& aServices) {
+        return TModalOutcome { RunEditCompetitionCommand(aServices.MainWidget())
+            == TCompetitionCommandResult::Done };
+    });
+    Start(std::move(setup));
+    // The date editor's drop-down and the grid filter list's fixed items, as the user meets them now.
+    const auto captions = [&] {
+        QStringList texts;
+        WhenShown<TNewCompetitionForm>([&](TNewCompetitionForm& aForm) {
+            auto* date = aForm.findChild<TNullableDateEdit*>("Date1Edit");
+            QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(date->width() - 6, date->height() / 2));
+            QWidget* popup = date->calendarWidget()->window();
+            EXPECT_TRUE(popup->isVisible());
+            for (const char* name : { "TodayButton", "ClearButton" })
+                texts.append(popup->findChild<QPushButton*>(name)->text());
+            popup->close();
+            aForm.reject();
+        });
+        Action("EditCompetitionMenuItem")->trigger();
+        TGridFilterProxy filter;
+        for (const TGridFilterListItem& item : filter.FilterList(0))
+            texts.append(item.Text);
+        return texts;
+    };
+    EXPECT_EQ(captions(), QStringList({ "Today", "Clear", "All" }));
+    Action("SwedishLanguageMenuItem")->trigger();
+    EXPECT_EQ(captions(), QStringList({ "Idag", "Rensa", "Alla" }));
+    Action("EnglishLanguageMenuItem")->trigger();
+    EXPECT_EQ(captions(), QStringList({ "Today", "Clear", "All" }));
+    EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join('\n').toStdString();
 }
 
 using Skins = MainFormFixture;

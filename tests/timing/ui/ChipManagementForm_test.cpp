@@ -1,6 +1,10 @@
+#include "core/base/TimeFormatting.h"
+#include "shell/MainCommands.h"
 #include "shell/ui/DataGrid.h"
 #include "support/ChildWindowSteps.h"
 #include "support/CardBuilder.h"
+#include "support/ChildWindowSteps.h"
+#include "support/MainFormFixture.h"
 #include "support/MessageCapture.h"
 #include "support/QuestionAnswerer.h"
 #include "support/ReadoutCompetition.h"
@@ -12,7 +16,11 @@
 #include <QAction>
 #include <QImage>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -152,6 +160,120 @@ TEST_F(ChipManagementWindow, ReadoutIDMustBeANumber)
     Form->SetReadoutID();
     EXPECT_EQ(Messages.Errors, QStringList { "Error!" });
     EXPECT_EQ(Competition.Competitor(ID, "PunchID1"), Variant(Original));
+}
+
+// Chip management opened by the main window's command on a competition file: stage 1 from 10:00,
+// course 31, 32, 33; the competitor started at 10:00 and read a card with a start punch at 10:01.
+class ChipManagementFromTheMainWindow : public MainFormFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainFormFixture::SetUp();
+        fDatabase = std::make_unique<TempCompetitionDatabase>(false);
+        fDatabase->Exec("insert into qrvCompetition (ID, CompetitionName, NumberOfStages, FirstStart1, "
+                        "ElectronicPunchingType, Set_HandlingFees, Set_UsingCustomFields, DBVersion) values "
+                        "(1, 'Chips', 1, 36000, 1, 0, 1, 406)");
+        fDatabase->Exec("insert into qrvCourse (ID, CourseName, Stage, Control1, Control2, Control3) values "
+                        "(1, 'A', 1, '31', '32', '33')");
+        fDatabase->Exec("insert into qrvCategory (ID, CategoryName, CourseID1) values (1, 'H21', 1)");
+        fDatabase->Exec("insert into qrvCompetitor (ID, FirstName, LastName, CategoryID, ChipNumber1, "
+                        "StartTime1, FinishType1, CompetitionTime1) values (1, 'Ana', 'Novak', 1, 5001, 0, "
+                        "0, 120000)");
+        const QString fileName = fDatabase->FileName();
+        WriteSettings([&](TSettings& aSettings) {
+            aSettings.LastCompetitionFileName = fileName;
+            aSettings.MainFormSelectedStage = 1;
+            aSettings.InputTimeFormat = stdfRelativeHHMMSS;
+        });
+        TMainFormSetup setup;
+        setup.Factories.RegisterChildForm(ChildFormKey::ChipManagement,
+            [](TMainWindowServices& aServices) -> QWidget* { return new TChipManagementForm(&aServices); });
+        Start(std::move(setup));
+        auto card = MakeCard(2, { { 31, 36300 }, { 32, 36600 }, { 33, 36900 } }, 37200);
+        card->CardNumber = QStringLiteral("5001");
+        card->StartTimeSeconds = 36060;
+        fDatabase->Exec(
+            QStringLiteral("update qrvCompetitor set PunchID1 = %1 where ID = 1").arg(SaveCardData(*card)));
+    }
+
+    TChipManagementForm* Open()
+    {
+        Action("ChipManagementMenuButton")->trigger();
+        auto* form = qobject_cast<TChipManagementForm*>(fForm->ChildForm(ChildFormKey::ChipManagement));
+        EXPECT_NE(form, nullptr);
+        if (form)
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+        return form;
+    }
+
+    QString Readout(const char* aColumn)
+    {
+        return fDatabase
+            ->Scalar(QStringLiteral("select %1 from qrvSICardReadout where ID = (select PunchID1 from "
+                                    "qrvCompetitor where ID = 1)")
+                         .arg(aColumn))
+            .toString();
+    }
+
+    std::unique_ptr<TempCompetitionDatabase> fDatabase;
+};
+
+TEST_F(ChipManagementFromTheMainWindow, SaveChangesWritesTheChangedTimeOnlyAndTheTimeColumnShowsNoRawNumber)
+{
+    TChipManagementForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    form->LocateCompetitor(1, 1);
+    const TDataGrid& competitors = *form->CompetitorsGrid;
+    const int time = competitors.Rows().ColumnOfField("TimeKey");
+    EXPECT_EQ(competitors.Rows().ShownText(0, time), ""); // finish type 0: no result yet
+
+    EXPECT_EQ(form->StartEdit->text(), "10:01:00");
+    EXPECT_EQ(form->FinishEdit->text(), "10:20:00");
+    EXPECT_TRUE(VisibleInChildFrame(form->FinishEdit));
+    form->FinishEdit->selectAll();
+    QTest::keyClicks(form->FinishEdit, "10:21:00");
+    EXPECT_TRUE(VisibleInChildFrame(form->SaveChangesButton));
+    QTest::mouseClick(form->SaveChangesButton, Qt::LeftButton);
+    EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join('\n').toStdString();
+    EXPECT_EQ(Readout("StartTime"), "36060");
+    EXPECT_EQ(Readout("FinishTime"), "37260");
+    EXPECT_FALSE(form->SaveChangesButton->isVisible());
+    // The result was evaluated again from the changed finish.
+    EXPECT_EQ(competitors.Rows().ShownText(0, time), "21:00");
+}
+
+TEST_F(ChipManagementFromTheMainWindow, CloseLeavesNoFrameAndTheWindowComesBackWhereItWas)
+{
+    for (const bool byFrame : { false, true }) {
+        SCOPED_TRACE(byFrame ? "frame" : "Close");
+        QPointer<TChipManagementForm> form = Open();
+        ASSERT_FALSE(form.isNull());
+        QWidget* frame = ChildFrame(form);
+        ASSERT_NE(frame, form.data());
+        // As it first opens, every command of its toolbar is there to click.
+        if (!byFrame)
+            EXPECT_TRUE(VisibleInChildFrame(form->findChild<QToolBar*>()->widgetForAction(form->CloseAction)));
+        const QRect place(QPoint(30 + 20 * int(byFrame), 40), QSize(1000, 560));
+        frame->setGeometry(place);
+        if (byFrame) {
+            EXPECT_TRUE(CloseChildWindow(form));
+        } else {
+            auto* button = form->findChild<QToolBar*>()->widgetForAction(form->CloseAction);
+            EXPECT_TRUE(VisibleInChildFrame(button));
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(form.isNull());
+        EXPECT_TRUE(fForm->ChildArea()->subWindowList().isEmpty());
+        EXPECT_TRUE(fForm->OpenChildFormKeys().isEmpty());
+
+        TChipManagementForm* again = Open();
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(ChildFrame(again)->geometry(), place);
+        EXPECT_TRUE(CloseChildWindow(again));
+    }
 }
 
 TEST(AddControlDialog, AcceptsFOrCodesFrom1To10000AndAReadableTime)

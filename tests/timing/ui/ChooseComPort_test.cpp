@@ -97,3 +97,17 @@ TEST(ChooseComPort, TypedDevicePath)
     EXPECT_EQ(again.result(), QDialog::Accepted);
     EXPECT_EQ(again.SIPort(), station.PortPath());
 }
+
+TEST(ChooseComPort, APortExistsWhenItsDeviceIsHere)
+{
+    TSimulatedStation station;
+    const struct
+    {
+        QString Port;
+        bool Exists;
+    } cases[] = { { station.PortPath(), true }, { "COM3", false }, { "", false }, { "  ", false },
+        { "/dev/quorva-no-such-station", false }, { "quorva-no-such-station", false },
+        { station.PortPath().mid(5), true }, { "pts/../null", false } };
+    for (const auto& c : cases)
+        EXPECT_EQ(CommPortExists(c.Port), c.Exists) << c.Port.toStdString();
+}

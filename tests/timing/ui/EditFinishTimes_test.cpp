@@ -1,13 +1,17 @@
 // The finish desk opened by the real main window on a fixture competition, offscreen.
 #include "core/db/FirebirdDBHelper.h"
+#include "output/labels/LabelDesignFile.h"
+#include "output/labels/ResultSheets.h"
 #include "shell/ui/DataGrid.h"
 #include "support/ChildWindowSteps.h"
 #include "support/CardBuilder.h"
 #include "support/MainFormFixture.h"
+#include "support/ModalDialogs.h"
 #include "support/QuestionAnswerer.h"
 #include "support/ServiceDouble.h"
 #include "support/SimulatedStation.h"
 #include "timing/ErrorsBufferThread.h"
+#include "timing/RemoteReadouts.h"
 #include "timing/ResultSheets.h"
 #include "timing/ui/ChooseComPort.h"
 #include "timing/ui/EditFinishTimes.h"
@@ -15,6 +19,8 @@
 #include "timing/ui/ReadoutBufferPanel.h"
 #include "timing/ui/ReadoutListModel.h"
 #include "timing/ui/ReadoutNameCell.h"
+#include "timing/ui/RemoteReadoutSettings.h"
+#include "timing/ui/ResultSheetsSettings.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -68,7 +74,8 @@ protected:
         WriteSettings([&](TSettings& aSettings) {
             aSettings.LastCompetitionFileName = fileName;
             aSettings.MainFormSelectedStage = 1;
-            aSettings.SIPort = QStringLiteral("/dev/quorva-no-such-port");
+            // A device that is there but no serial port: the reader fails to open it.
+            aSettings.SIPort = QStringLiteral("/dev/null");
             if (aChange)
                 aChange(aSettings);
         });
@@ -91,6 +98,24 @@ protected:
         return id;
     }
 
+    // aCount readouts of unknown SI-Card 6 chips 90001.. waiting in the errors buffer of stage 1.
+    void BufferUnknownReadouts(int aCount)
+    {
+        const QString numbers
+            = QStringLiteral(" from (with recursive n(i) as (select 1 from rdb$database union "
+                             "all select i + 1 from n where i < %1) select i from n)")
+                  .arg(aCount);
+        fDatabase->Exec("insert into qrvSICardReadout (ID, CardNumber, CardType, CheckTime, StartTime, "
+                        "FinishTime) select 100000 + i, 90000 + i, 2, 61166, 61166, 37200"
+            + numbers);
+        fDatabase->Exec("insert into qrvSIPunches (ID, ReadoutID, Code, PunchTime) select 100000 + i, "
+                        "100000 + i, 31, 36300"
+            + numbers);
+        fDatabase->Exec("insert into qrvSIReadoutBuffer (ID, ReadoutID, Stage, ProblemType) select "
+                        "100000 + i, 100000 + i, 1, 1"
+            + numbers);
+    }
+
     Variant Column(int aID, const QString& aColumn) const
     {
         return fDatabase->Scalar(
@@ -101,7 +126,12 @@ protected:
     TMainForm& StartDesk()
     {
         TMainFormSetup setup;
-        setup.Factories.RegisterChildForm(ChildFormKey::EditFinishTimes, &CreateEditFinishTimesForm);
+        // As the program registers it: result-sheet designs are read by the labels code.
+        setup.Factories.RegisterChildForm(ChildFormKey::EditFinishTimes, [](TMainWindowServices& aServices) {
+            auto* desk = new TEditFinishTimesForm(aServices);
+            desk->ResultSheetDesignReader = &ReadResultSheetDesignFacts;
+            return static_cast<QWidget*>(desk);
+        });
         setup.Factories.RegisterChildForm(ChildFormKey::DesignLabel, [this](TMainWindowServices&) {
             fDesigner = new TDesignerStandIn;
             return fDesigner.data();
@@ -136,7 +166,7 @@ protected:
         return *desk;
     }
 
-    // The desk of a competition with punching tries the port of the settings, which is not there.
+    // The desk of a competition with punching tries the port of the settings, which is no station.
     void WaitForReaderFailure()
     {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !fMessages.Errors.isEmpty(); }, Generous));
@@ -362,6 +392,34 @@ TEST_F(FinishDesk, AFailedReaderLeavesTheDeskUsableAndTheSamePortDoesNotReconnec
     EXPECT_EQ(desk.ReaderStatus(), TReaderStatus::rsOff);
 }
 
+TEST_F(FinishDesk, APortThisMachineLacksOpensThePortChoiceInsteadOfAnError)
+{
+    TSimulatedStation station;
+    MakeCompetition(1, 1, [](TSettings& aSettings) { aSettings.SIPort = QStringLiteral("COM3"); });
+    StartDesk();
+    // The first opening: the choice comes up by itself; cancelled, nothing is stored.
+    bool cancelled = false;
+    WhenShown<TChooseCommPortForm>(
+        [](TChooseCommPortForm& aForm) { aForm.CancelButton->click(); }, &cancelled);
+    TEditFinishTimesForm& desk = OpenDesk();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled; }, Generous));
+    QTest::qWait(3 * TSIStationReader::ProbeStepMs);
+    EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join('\n').toStdString();
+    EXPECT_EQ(desk.ReaderStatus(), TReaderStatus::rsOff);
+    EXPECT_EQ(CurrentSettings()->SIPort, "COM3");
+
+    // "Open SI reader" offers it again; the station's port chosen, the reader connects.
+    WhenShown<TChooseCommPortForm>([&](TChooseCommPortForm& aForm) {
+        EXPECT_TRUE(aForm.CommPortsCombo->isVisible());
+        aForm.CommPortsCombo->setEditText(station.PortPath());
+        aForm.OKButton->click();
+    });
+    desk.OpenReaderAction->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desk.ReaderStatus() == TReaderStatus::rsOn; }, Generous));
+    EXPECT_EQ(CurrentSettings()->SIPort, station.PortPath());
+    EXPECT_TRUE(fMessages.Errors.isEmpty());
+}
+
 TEST_F(FinishDesk, ClosingAsksWithASpoolAndWaitsForARecheck)
 {
     MakeCompetition(1, 1, [](TSettings& aSettings) {
@@ -405,6 +463,50 @@ TEST_F(FinishDesk, ClosingAsksWithASpoolAndWaitsForARecheck)
     fForm->ChildArea()->subWindowList().first()->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return pointer.isNull(); }, Generous));
     EXPECT_TRUE(fForm->OpenChildFormKeys().isEmpty());
+}
+
+// The program asks the desk before it closes: with sheets spooled, No and Cancel keep it running
+// (once each, no second question from the closing itself) and Yes closes it; a buffer re-check that
+// runs then is stopped and waited for before the database closes.
+TEST_F(FinishDesk, TheProgramClosesOnlyOnYesWithASpoolAndStopsARecheck)
+{
+    MakeCompetition(1, 1, [](TSettings& aSettings) {
+        aSettings.ResultSheetsType = rstSpool;
+        aSettings.EditFinishTimesSilentRead = true;
+    });
+    const int novak = AddCompetitor("Novak", "1001", "0");
+    BufferUnknownReadouts(400);
+    StartDesk();
+    TEditFinishTimesForm& desk = OpenDesk();
+    WaitForReaderFailure();
+    desk.ProcessResultSheet(novak);
+    ASSERT_EQ(desk.SpoolAction->text(), "1");
+    ASSERT_EQ(desk.BufferPanel->Grid->Rows().RowCount(), 400);
+
+    QPointer<TEditFinishTimesForm> pointer = &desk;
+    TQuestionAnswerer answers;
+    answers.Answers = { TModalResult::mrNo, TModalResult::mrCancel, TModalResult::mrYes };
+    for (int refused = 1; refused <= 2; ++refused) {
+        EXPECT_FALSE(fForm->close());
+        EXPECT_EQ(answers.Questions.size(), refused);
+        ASSERT_FALSE(pointer.isNull());
+        EXPECT_EQ(fForm->OpenChildFormKeys(), QList<int> { ChildFormKey::EditFinishTimes });
+        EXPECT_TRUE(fForm->isVisible());
+        EXPECT_TRUE(desk.isVisible());
+    }
+    EXPECT_TRUE(answers.Questions.first().startsWith("You have some result sheets in the spool!"));
+
+    EXPECT_TRUE(desk.BufferPanel->ReevaluateAction->isVisible());
+    desk.BufferPanel->ReevaluateAction->trigger();
+    ASSERT_TRUE(IsErrorsBufferThreadRunning());
+    EXPECT_TRUE(fForm->close());
+    EXPECT_EQ(answers.Questions.size(), 3);
+    EXPECT_FALSE(IsErrorsBufferThreadRunning());
+    EXPECT_TRUE(pointer.isNull());
+    EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join('\n').toStdString();
+    // The databases close with nothing left that reads them.
+    Destroy();
+    QTest::qWait(50);
 }
 
 TEST_F(FinishDesk, ResultSheetsPrintSpoolOrNothingThroughTheMainWindow)
@@ -473,6 +575,52 @@ TEST_F(FinishDesk, ResultSheetsPrintSpoolOrNothingThroughTheMainWindow)
     menuAction("Edit competitor")->trigger();
     EXPECT_EQ(EditedCompetitors, QList<int> { other });
     EXPECT_TRUE(fMessages.Errors.isEmpty());
+}
+
+// The settings show the chosen design's paper, orientation and labels per sheet as the selection
+// moves, and OK refuses a design of club labels, keeping the dialog open and the setting as it was.
+TEST_F(FinishDesk, ResultSheetSettingsShowTheDesignAndRefuseClubLabels)
+{
+    MakeCompetition(1, 1);
+    StartDesk();
+    TLabelDesign sheet = MakeResultSheetDesign();
+    ASSERT_TRUE(SaveLabelDesign(sheet, "ResultSheet"));
+    TLabelDesign clubs;
+    clubs.LabelsType = ltClubs;
+    clubs.PaperWidth = 21000;
+    clubs.PaperHeight = 29700;
+    clubs.Orientation = lpoLandscape;
+    clubs.Columns = 3;
+    clubs.Rows = 8;
+    ASSERT_TRUE(SaveLabelDesign(clubs, "Clubs"));
+    TEditFinishTimesForm& desk = OpenDesk();
+    WaitForReaderFailure();
+
+    bool done = false;
+    WhenShown<TResultSheetsSettingsForm>(
+        [&](TResultSheetsSettingsForm& aForm) {
+            const auto lines = [&] {
+                return QStringList { aForm.PaperSizeLabel->text(), aForm.OrientationLabel->text(),
+                    aForm.LabelsLabel->text() };
+            };
+            EXPECT_TRUE(aForm.PaperSizeLabel->isVisible());
+            EXPECT_EQ(aForm.LabelsCombo->currentText(), "Clubs"); // the first, none being set
+            EXPECT_EQ(lines(), (QStringList { "210 x 297", "Landscape", "3 x 8" }));
+            aForm.accept();
+            EXPECT_EQ(fMessages.Errors,
+                QStringList { "You selected wrong type of labels. Please select labels for competitors." });
+            EXPECT_TRUE(aForm.isVisible());
+            EXPECT_EQ(aForm.result(), QDialog::Rejected);
+
+            aForm.LabelsCombo->setCurrentIndex(aForm.LabelsCombo->findText("ResultSheet"));
+            EXPECT_EQ(lines(), (QStringList { "80 x 200", "Portrait", "1 x 1" }));
+            aForm.accept();
+        },
+        &done);
+    desk.ResultSheetsSettingsAction->trigger();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(fMessages.Errors.size(), 1);
+    EXPECT_EQ(CurrentSettings()->ResultSheetsLabelName, "ResultSheet");
 }
 
 TEST_F(FinishDesk, ResultSheetWithoutAPrintCommandKeepsTheSpool)
@@ -559,4 +707,35 @@ TEST_F(FinishDesk, RemoteReadoutsComeInForTheStageTheyWereFetchedFor)
     fForm->ChildArea()->subWindowList().first()->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return pointer.isNull() && download.isNull(); }, Generous));
     EXPECT_LT(timer.elapsed(), 2000);
+}
+
+// A period stored by an older settings dialog (up to 10,000,000 seconds) overflowed the timer's
+// milliseconds; the timer takes the longest period it can count, and the dialog offers no more.
+TEST_F(FinishDesk, RemoteReadingPeriodStaysWithinWhatTheTimerCounts)
+{
+    MakeCompetition(1, 0, [](TSettings& aSettings) {
+        aSettings.RemoteReadoutAutoReadSeconds = 10000000;
+        aSettings.EditFinishTimesAutoReadReadoutsFromServer = true;
+    });
+    StartDesk();
+    TEditFinishTimesForm& desk = OpenDesk();
+    EXPECT_TRUE(desk.RemoteTimer.isActive());
+    EXPECT_EQ(desk.RemoteTimer.interval(), RemoteReadoutMaxAutoReadSeconds * 1000);
+
+    bool shown = false;
+    WhenShown<TRemoteReadoutSettingsForm>(
+        [](TRemoteReadoutSettingsForm& aForm) {
+            EXPECT_TRUE(aForm.SecondsSpin->isVisible());
+            EXPECT_EQ(aForm.SecondsSpin->minimum(), 10);
+            EXPECT_EQ(aForm.SecondsSpin->maximum(), RemoteReadoutMaxAutoReadSeconds);
+            EXPECT_EQ(aForm.SecondsSpin->value(), RemoteReadoutMaxAutoReadSeconds);
+            aForm.SecondsSpin->setValue(20);
+            aForm.accept();
+        },
+        &shown);
+    desk.RemoteSettingsAction->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(CurrentSettings()->RemoteReadoutAutoReadSeconds, 20);
+    EXPECT_EQ(desk.RemoteTimer.interval(), 20000);
+    EXPECT_TRUE(desk.RemoteTimer.isActive());
 }

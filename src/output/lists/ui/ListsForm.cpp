@@ -1,0 +1,766 @@
+#include "output/lists/ui/ListsForm.h"
+
+#include "core/base/Translations.h"
+#include "core/db/CompetitionData.h"
+#include "core/db/FirebirdDBHelper.h"
+#include "core/fb/FbQuery.h"
+#include "core/fb/FbTransaction.h"
+#include "output/lists/ListCommands.h"
+#include "output/lists/ListDataSets.h"
+#include "output/lists/ListGeneration.h"
+#include "output/lists/ui/ListExportCommands.h"
+#include "output/lists/ui/ListPrinting.h"
+#include "output/lists/ui/ListSelectionModel.h"
+#include "output/lists/ui/ListTableView.h"
+#include "output/pages/ui/PagePreview.h"
+#include "shell/CompetitionNotifier.h"
+#include "shell/ui/FormProperties.h"
+#include "shell/ui/MainWindowServices.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+QString ListsText(const char* aKey, const char* aText)
+{
+    return TrIn(ListsFormScope, QString::fromLatin1(aKey), QString::fromLatin1(aText));
+}
+
+// A captioned group of a ribbon tab holding a tool bar.
+QToolBar* RibbonGroup(QHBoxLayout* aTab, const QString& aCaption)
+{
+    auto* group = new QGroupBox(aCaption);
+    auto* layout = new QHBoxLayout(group);
+    layout->setContentsMargins(4, 2, 4, 2);
+    auto* bar = new QToolBar(group);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    layout->addWidget(bar);
+    aTab->addWidget(group);
+    return bar;
+}
+
+QHBoxLayout* RibbonTab(QTabWidget* aRibbon, const QString& aCaption)
+{
+    auto* page = new QWidget;
+    auto* layout = new QHBoxLayout(page);
+    layout->setContentsMargins(2, 2, 2, 2);
+    aRibbon->addTab(page, aCaption);
+    return layout;
+}
+
+QAction* Command(QToolBar* aBar, const char* aName, const QString& aCaption, const QString& aHint = {})
+{
+    auto* action = aBar->addAction(aCaption);
+    action->setObjectName(QString::fromLatin1(aName));
+    if (!aHint.isEmpty())
+        action->setToolTip(aHint);
+    return action;
+}
+
+QAction* Toggle(QToolBar* aBar, const char* aName, const QString& aCaption, const QString& aHint = {})
+{
+    QAction* action = Command(aBar, aName, aCaption, aHint);
+    action->setCheckable(true);
+    return action;
+}
+
+// The status bar's warning colour when some groups are left out: the dark red 155.
+const QColor SelectionWarningColour(155, 0, 0);
+
+} // namespace
+
+TListsForm::TListsForm(TMainWindowServices& aServices, QWidget* aParent)
+    : TMyForm(aParent)
+    , fServices(aServices)
+{
+    setObjectName(PropertiesName);
+    setWindowTitle(ListsText("STR_REPORTS", "Reports"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    CreateRibbon();
+    layout->addWidget(Ribbon);
+
+    // The inner main window holds what only a main window has: the dock panel and the status bar.
+    fInner = new QMainWindow(this, Qt::Widget);
+    fInner->setObjectName(QStringLiteral("ListsPanels"));
+    auto* central = new QWidget;
+    auto* centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    CreateOptionsBar(central);
+    CreateTable();
+    centralLayout->addWidget(Pages, 1);
+    fInner->setCentralWidget(central);
+    CreateSelectionPanel();
+    SelectionStatus = new QLabel;
+    SelectionStatus->setObjectName(QStringLiteral("SelectionStatus"));
+    fInner->statusBar()->addWidget(SelectionStatus, 1);
+    layout->addWidget(fInner, 1);
+
+    fStartUpTimer.setSingleShot(true);
+    fStartUpTimer.setInterval(500);
+    connect(&fStartUpTimer, &QTimer::timeout, this, &TListsForm::StartUpTimer);
+    if (TCompetitionNotifier* notifier = CompetitionNotifier()) {
+        connect(notifier, &TCompetitionNotifier::CompetitionClosing, this, &TListsForm::CompetitionClosing);
+        connect(notifier, &TCompetitionNotifier::CompetitionOpened, this, [this] {
+            OpenQuery();
+            FormShow();
+            RefreshReport(true);
+        });
+    }
+    OpenQuery();
+
+    // The first list: competitors by name, on the first tab, in the basic mode.
+    ListActions[rtCompetitorsByName]->setChecked(true);
+    Ribbon->setCurrentIndex(0);
+    BasicModeAction->setChecked(true);
+    DisplayModeChosen();
+    EnableDisablePrintButtons();
+    resize(1000, 700);
+}
+
+TListsForm::~TListsForm()
+{
+    if (fShown && !fLayoutStored)
+        StoreLayout();
+}
+
+QWidget* CreateListsForm(TMainWindowServices& aServices)
+{
+    return new TListsForm(aServices);
+}
+
+TReport* TListsForm::SelectedReport() const
+{
+    return PredefinedReports[fSelectedType].get();
+}
+
+// ---- building ----
+
+void TListsForm::CreateRibbon()
+{
+    Ribbon = new QTabWidget(this);
+    Ribbon->setObjectName(QStringLiteral("Ribbon"));
+    Ribbon->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    fListGroup = new QActionGroup(this);
+    fListGroup->setExclusive(true);
+
+    QHBoxLayout* basic = RibbonTab(Ribbon, ListsText("STR_BASIC_REPORTS", "Basic reports"));
+    QToolBar* competitors = RibbonGroup(basic, ListsText("STR_COMPETITORS", "Competitors"));
+    QToolBar* startList = RibbonGroup(basic, ListsText("STR_START_LIST", "Start list"));
+    QToolBar* results
+        = RibbonGroup(basic, ListsText("STR_RESULTS_AND_SPLIT_TIMES", "Results && split times"));
+    basic->addStretch(1);
+    QHBoxLayout* other = RibbonTab(Ribbon, ListsText("STR_OTHER_REPORTS", "Other reports"));
+    QToolBar* statistics = RibbonGroup(other, ListsText("STR_STATISTICS", "Statistics"));
+    QToolBar* others = RibbonGroup(other, ListsText("STR_OTHER", "Other"));
+    other->addStretch(1);
+
+    for (const TListCommand& command : ListCommands()) {
+        QToolBar* bar = nullptr;
+        switch (command.Group) {
+        case TListCommandGroup::Competitors:
+            bar = competitors;
+            break;
+        case TListCommandGroup::StartList:
+            bar = startList;
+            break;
+        case TListCommandGroup::Results:
+            bar = results;
+            break;
+        case TListCommandGroup::Statistics:
+            bar = statistics;
+            break;
+        case TListCommandGroup::Other:
+            bar = others;
+            break;
+        }
+        const QString caption = QString::fromUtf8(command.Caption);
+        const QString hint = *command.Hint ? QString::fromUtf8(command.Hint) : QString();
+        QAction* action = nullptr;
+        if (command.Type == rtAllStagesResultsUnofficial) {
+            // The overall results: a split button whose menu says which of the two lists it shows.
+            action = new QAction(OverallResultsCaption(false), this);
+            action->setObjectName(QString::fromLatin1(command.Name));
+            action->setCheckable(true);
+            auto* menu = new QMenu(this);
+            UnofficialResultsAction = menu->addAction(OverallResultsCaption(false));
+            UnofficialResultsAction->setObjectName(QStringLiteral("UnofficialResultsAction"));
+            OfficialResultsAction = menu->addAction(OverallResultsCaption(true));
+            OfficialResultsAction->setObjectName(QStringLiteral("OfficialResultsAction"));
+            connect(
+                UnofficialResultsAction, &QAction::triggered, this, [this] { OverallResultsChosen(false); });
+            connect(OfficialResultsAction, &QAction::triggered, this, [this] { OverallResultsChosen(true); });
+            OverallResultsButton = new QToolButton;
+            OverallResultsButton->setObjectName(QStringLiteral("OverallResultsButton"));
+            OverallResultsButton->setDefaultAction(action);
+            OverallResultsButton->setMenu(menu);
+            OverallResultsButton->setPopupMode(QToolButton::MenuButtonPopup);
+            bar->addWidget(OverallResultsButton);
+            connect(action, &QAction::triggered, this,
+                [this] { SelectReport(OverallResultsType(fIsMultiStageResultsOfficial)); });
+        } else {
+            action = Toggle(bar, command.Name, caption, hint);
+            const TReportType type = command.Type;
+            connect(action, &QAction::triggered, this, [this, type] { SelectReport(type); });
+        }
+        fListGroup->addAction(action);
+        ListActions[command.Type] = action;
+    }
+
+    QHBoxLayout* print = RibbonTab(Ribbon, ListsText("STR_PRINT_AND_PREVIEW", "Print && Print preview"));
+    QToolBar* modes = RibbonGroup(print, ListsText("STR_DISPLAY_MODE", "Display mode"));
+    fModeGroup = new QActionGroup(this);
+    BasicModeAction = Toggle(modes, "BasicModeAction", ListsText("STR_BASIC", "Basic"));
+    LineSelectionModeAction
+        = Toggle(modes, "LineSelectionModeAction", ListsText("STR_LINE_SELECTION", "Line selection"));
+    PreviewModeAction = Toggle(modes, "PreviewModeAction", ListsText("STR_PRINT_PREVIEW", "Print preview"));
+    for (QAction* mode : { BasicModeAction, LineSelectionModeAction, PreviewModeAction }) {
+        fModeGroup->addAction(mode);
+        connect(mode, &QAction::triggered, this, &TListsForm::DisplayModeChosen);
+    }
+    QToolBar* printing = RibbonGroup(print, ListsText("STR_PRINT", "Print"));
+    PrintAction = Command(printing, "PrintAction", ListsText("STR_PRINT", "Print"));
+    PrintCurrentPageAction = Command(
+        printing, "PrintCurrentPageAction", ListsText("STR_PRINT_CURRENT_PAGE", "Print current page"));
+    QToolBar* setup = RibbonGroup(print, ListsText("STR_SETUP", "Setup"));
+    PrinterSetupAction
+        = Command(setup, "PrinterSetupAction", ListsText("STR_PRINTER_PREFERENCES", "Printer preferences"));
+    QToolBar* zoom = RibbonGroup(print, ListsText("STR_ZOOM", "Zoom"));
+    ZoomInAction = Command(zoom, "ZoomInAction", ListsText("STR_ZOOM_IN", "Zoom in"));
+    ZoomOutAction = Command(zoom, "ZoomOutAction", ListsText("STR_ZOOM_OUT", "Zoom out"));
+    QToolBar* navigation = RibbonGroup(print, ListsText("STR_NAVIGATION", "Navigation"));
+    FirstPageAction = Command(navigation, "FirstPageAction", ListsText("STR_FIRST_PAGE", "First page"));
+    PreviousPageAction
+        = Command(navigation, "PreviousPageAction", ListsText("STR_PREVIOUS_PAGE", "Previous page"));
+    NextPageAction = Command(navigation, "NextPageAction", ListsText("STR_NEXT_PAGE", "Next page"));
+    LastPageAction = Command(navigation, "LastPageAction", ListsText("STR_LAST_PAGE", "Last page"));
+    print->addStretch(1);
+
+    QHBoxLayout* exportTab = RibbonTab(Ribbon, ListsText("STR_EXPORT", "Export"));
+    QToolBar* exports = RibbonGroup(exportTab, ListsText("STR_EXPORT", "Export"));
+    CsvExportAction = Command(exports, "CsvExportAction", QStringLiteral("CSV"));
+    HtmlExportAction = Command(exports, "HtmlExportAction", QStringLiteral("HTML"));
+    PdfExportAction = Command(exports, "PdfExportAction", QStringLiteral("PDF"));
+    exportTab->addStretch(1);
+
+    QHBoxLayout* additional = RibbonTab(Ribbon, ListsText("STR_ADDITIONAL_SETTINGS", "Additional settings"));
+    QToolBar* sizes = RibbonGroup(additional, ListsText("STR_ADDITIONAL_SETTINGS", "Additional settings"));
+    sizes->addWidget(new QLabel(ListsText("STR_COLUMN_SPACING", "Column spacing") + u' '));
+    ColumnSpacingSpin = new QSpinBox;
+    ColumnSpacingSpin->setObjectName(QStringLiteral("ColumnSpacingSpin"));
+    ColumnSpacingSpin->setRange(1, 20);
+    ColumnSpacingSpin->setValue(1);
+    sizes->addWidget(ColumnSpacingSpin);
+    sizes->addWidget(new QLabel(u' ' + ListsText("STR_FONT_SIZE", "Font size (default=0)") + u' '));
+    FontSizeSpin = new QSpinBox;
+    FontSizeSpin->setObjectName(QStringLiteral("FontSizeSpin"));
+    FontSizeSpin->setRange(0, 30);
+    sizes->addWidget(FontSizeSpin);
+    additional->addStretch(1);
+    connect(ColumnSpacingSpin, &QSpinBox::valueChanged, this, [this] { RefreshReport(false); });
+    connect(FontSizeSpin, &QSpinBox::valueChanged, this, [this] { RefreshReport(false); });
+}
+
+void TListsForm::CreateOptionsBar(QWidget* aParent)
+{
+    auto* bar = new QToolBar(aParent);
+    bar->setObjectName(QStringLiteral("OptionsBar"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    aParent->layout()->addWidget(bar);
+
+    RefreshAction = Command(bar, "RefreshAction", ListsText("STR_REFRESH", "Refresh"));
+    connect(RefreshAction, &QAction::triggered, this, [this] { RefreshReport(false); });
+
+    StageSpin = new QSpinBox;
+    StageSpin->setObjectName(QStringLiteral("StageSpin"));
+    StageSpin->setToolTip(ListsText("STR_STAGE", "Stage"));
+    StageSpin->setRange(1, 1);
+    // The stage changes only with the arrows: a half-typed number never shows another stage.
+    StageSpin->findChild<QLineEdit*>()->setReadOnly(true);
+    StageSpinAction = bar->addWidget(StageSpin);
+    connect(StageSpin, &QSpinBox::valueChanged, this, &TListsForm::StageChanged);
+
+    struct TOptionButton
+    {
+        TListOption Option;
+        const char* Name;
+        const char* Key;
+        const char* Caption;
+        const char* HintKey;
+        const char* Hint;
+    };
+    static const TOptionButton buttons[] = {
+        { TListOption::AllStages, "AllStagesAction", "STR_ALL_STAGES", "All stages", "", "" },
+        { TListOption::ShowVacants, "ShowVacantsAction", "STR_SHOW_VACANTS", "Show vacants", "", "" },
+        { TListOption::ShowNC, "ShowNCAction", "STR_SHOW_NC", "Show NC", "STR_SHOW_NC_HINT",
+            "Show 'not to be classified' competitors" },
+        { TListOption::ShowOnlyRunning, "RunningAction", "STR_RUNNING", "Running", "STR_RUNNING_HINT",
+            "Show only competitors that are running on particular stage" },
+        { TListOption::LeaveSpaceForName, "LeaveSpaceForNameAction", "STR_LEAVE_SPACE_FOR_NAME",
+            "Leave space for name", "", "" },
+        { TListOption::ShowLines, "ShowLinesAction", "STR_SHOW_LINES", "Show lines", "STR_SHOW_LINES_HINT",
+            "Show lines between clubs/classes/minutes" },
+        { TListOption::SeparatePages, "SeparatePagesAction", "STR_SEPARATE_PAGES", "Separate pages",
+            "STR_SEPARATE_PAGES_HINT", "Print each club/class on separate page" },
+    };
+    for (const TOptionButton& button : buttons) {
+        QAction* action = Toggle(bar, button.Name, ListsText(button.Key, button.Caption),
+            *button.HintKey ? ListsText(button.HintKey, button.Hint) : QString());
+        const int option = int(button.Option);
+        OptionActions[option] = action;
+        connect(action, &QAction::triggered, this, [this, option](bool aOn) { OptionToggled(option, aOn); });
+    }
+
+    FirstNSpin = new QSpinBox;
+    FirstNSpin->setObjectName(QStringLiteral("FirstNSpin"));
+    FirstNSpin->setToolTip(ListsText("STR_SHOW_FIRST_N", "Show first N classified competitors"));
+    FirstNSpin->setRange(0, 100000);
+    bar->addWidget(FirstNSpin);
+    connect(FirstNSpin, &QSpinBox::valueChanged, this, &TListsForm::FirstNChanged);
+
+    SortCombo = new QComboBox;
+    SortCombo->setObjectName(QStringLiteral("SortCombo"));
+    SortCombo->setToolTip(ListsText("STR_SORT_BY", "Sort by"));
+    SortCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    bar->addWidget(SortCombo);
+    connect(SortCombo, &QComboBox::currentIndexChanged, this, &TListsForm::SortChosen);
+}
+
+void TListsForm::CreateSelectionPanel()
+{
+    SelectionDock = new QDockWidget(fInner);
+    SelectionDock->setObjectName(QStringLiteral("SelectionDock"));
+    SelectionDock->setWindowTitle(ListsText("STR_NO_SELECTION_CLUBS", "Clubs"));
+    SelectionDock->setAllowedAreas(Qt::AllDockWidgetAreas);
+    SelectionDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    auto* panel = new QWidget;
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QToolBar(panel);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    RefreshSelectionsAction = Command(bar, "RefreshSelectionsAction",
+        ListsText("STR_REFRESH_SELECTIONS_TABLE", "Refresh selections table"));
+    CheckUncheckAllAction
+        = Command(bar, "CheckUncheckAllAction", ListsText("STR_CHECK_UNCHECK_ALL", "Check/Uncheck all"));
+    InvertSelectionAction
+        = Command(bar, "InvertSelectionAction", ListsText("STR_INVERT_SELECTION", "Invert selection"));
+    AutoRefreshAction
+        = Toggle(bar, "AutoRefreshAction", ListsText("STR_AUTO_REFRESH_REPORT", "Auto refresh report"));
+    AutoRefreshAction->setChecked(true);
+    layout->addWidget(bar);
+    SelectionModel = new TListSelectionModel(fSelection, this);
+    SelectionView = new QTreeView;
+    SelectionView->setObjectName(QStringLiteral("SelectionView"));
+    SelectionView->setRootIsDecorated(false);
+    SelectionView->setUniformRowHeights(true);
+    SelectionView->setModel(SelectionModel);
+    layout->addWidget(SelectionView, 1);
+    SelectionDock->setWidget(panel);
+    fInner->addDockWidget(Qt::LeftDockWidgetArea, SelectionDock);
+
+    connect(SelectionModel, &TListSelectionModel::TicksChanged, this, &TListsForm::SelectionTicksChanged);
+    connect(RefreshSelectionsAction, &QAction::triggered, this, &TListsForm::RefreshSelectionsTable);
+    connect(CheckUncheckAllAction, &QAction::triggered, this, &TListsForm::CheckUncheckAll);
+    connect(InvertSelectionAction, &QAction::triggered, this, &TListsForm::InvertSelection);
+}
+
+void TListsForm::CreateTable()
+{
+    Pages = new QStackedWidget;
+    Pages->setObjectName(QStringLiteral("Pages"));
+    Table = new TListTableView;
+    Table->setObjectName(QStringLiteral("ListTable"));
+    TableModel = new TListTableModel(this);
+    TableModel->SetContentFont(Table->font());
+    Table->setModel(TableModel);
+    Pages->addWidget(Table);
+    Preview = new TPagePreview;
+    Preview->setObjectName(QStringLiteral("ListPreview"));
+    Preview->SetLogContext(QStringLiteral("TListsForm"));
+    Pages->addWidget(Preview);
+    // The ribbon holds the preview's commands.
+    if (auto* previewBar = Preview->findChild<QToolBar*>())
+        previewBar->hide();
+    PrintCommands = new TListPrintCommands(
+        *Preview, [this] { return fHasList ? &TableModel->Table() : nullptr; },
+        [this] {
+            TListPageOptions options;
+            options.FontSize = FontSizeSpin->value();
+            options.ColumnSpacing = ColumnSpacingSpin->value();
+            return options;
+        });
+    connect(Table, &QAbstractItemView::doubleClicked, this, &TListsForm::TableDoubleClicked);
+    ConnectPrintCommands();
+}
+
+void TListsForm::ConnectPrintCommands()
+{
+    const auto then = [this](auto aStep) {
+        return [this, aStep] {
+            aStep();
+            EnableDisablePrintButtons();
+        };
+    };
+    connect(PrintAction, &QAction::triggered, this, then([this] { PrintCommands->Print(); }));
+    connect(PrintCurrentPageAction, &QAction::triggered, this,
+        then([this] { PrintCommands->PrintCurrentPage(); }));
+    connect(PrinterSetupAction, &QAction::triggered, this,
+        then([this] { PrintCommands->PrinterPreferences(this); }));
+    connect(ZoomInAction, &QAction::triggered, this, then([this] { Preview->ZoomIn(); }));
+    connect(ZoomOutAction, &QAction::triggered, this, then([this] { Preview->ZoomOut(); }));
+    connect(FirstPageAction, &QAction::triggered, this, then([this] { Preview->FirstPage(); }));
+    connect(PreviousPageAction, &QAction::triggered, this, then([this] { Preview->PreviousPage(); }));
+    connect(NextPageAction, &QAction::triggered, this, then([this] { Preview->NextPage(); }));
+    connect(LastPageAction, &QAction::triggered, this, then([this] { Preview->LastPage(); }));
+    // A long list's later pages are laid out after the first is shown.
+    connect(Preview, &TPagePreview::PagesAdded, this, &TListsForm::EnableDisablePrintButtons);
+    connect(PdfExportAction, &QAction::triggered, this, then([this] { PrintCommands->RunPdfExport(this); }));
+    connect(CsvExportAction, &QAction::triggered, this, [this] {
+        if (fHasList)
+            RunListCsvExport(TableModel->Table(), this);
+    });
+    connect(HtmlExportAction, &QAction::triggered, this, [this] {
+        if (fHasList)
+            RunListHtmlExport(TableModel->Table(), this);
+    });
+}
+
+// ---- life ----
+
+void TListsForm::OpenQuery()
+{
+    // Its own transaction, ended after every generation, so each refresh sees what other
+    // connections committed meanwhile.
+    fQuery.reset();
+    if (CompetitionDatabase)
+        fQuery = CompetitionDatabase->GetFirebirdQueryObject(nullptr, false, true);
+}
+
+void TListsForm::CompetitionClosing()
+{
+    fStartUpTimer.stop();
+    fHasList = false;
+    TableModel->SetTable(TListTable());
+    PrintCommands->LayOut();
+    fSelection.Clear();
+    SelectionModel->Reload();
+    RefreshSelectionDockPanelCaption();
+    fQuery.reset();
+}
+
+void TListsForm::showEvent(QShowEvent* aEvent)
+{
+    TMyForm::showEvent(aEvent);
+    if (fShown)
+        return;
+    fShown = true;
+    fMayRefreshReport = true;
+    RestoreLayout();
+    FormShow();
+    fSortGateOpen = true;
+    Preview->SetPrinter(&fServices.ListsPrinter());
+    fStartUpTimer.start();
+}
+
+void TListsForm::FormShow()
+{
+    const int stages = std::max(1, GetNumberOfStages());
+    {
+        const QSignalBlocker block(StageSpin);
+        StageSpin->setRange(1, stages);
+        StageSpin->setValue(std::clamp(fServices.SelectedStage(), 1, stages));
+    }
+    // One stage: nothing to choose.
+    StageSpinAction->setVisible(stages > 1);
+    OptionActions[int(TListOption::AllStages)]->setVisible(stages > 1);
+}
+
+void TListsForm::StartUpTimer()
+{
+    fStartUpTimer.stop();
+    RefreshReport(true);
+    Preview->SetZoom(Preview->WholePageZoom());
+    EnableDisablePrintButtons();
+}
+
+void TListsForm::closeEvent(QCloseEvent* aEvent)
+{
+    // Generation frees its objects itself: there is nothing to wait for.
+    fStartUpTimer.stop();
+    StoreLayout();
+    fLayoutStored = true;
+    aEvent->accept();
+}
+
+void TListsForm::RestoreLayout()
+{
+    const TFormProperties properties(PropertiesName);
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    properties.RestoreGeometry(*frame);
+    const QSignalBlocker spacing(ColumnSpacingSpin);
+    const QSignalBlocker size(FontSizeSpin);
+    ColumnSpacingSpin->setValue(properties.Value(QStringLiteral("ColumnSpacing"), 1).toInt());
+    FontSizeSpin->setValue(properties.Value(QStringLiteral("FontSize"), 0).toInt());
+}
+
+void TListsForm::StoreLayout()
+{
+    TFormProperties properties(PropertiesName);
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    properties.StoreGeometry(*frame);
+    properties.SetValue(QStringLiteral("ColumnSpacing"), ColumnSpacingSpin->value());
+    properties.SetValue(QStringLiteral("FontSize"), FontSizeSpin->value());
+}
+
+// ---- commands ----
+
+void TListsForm::SelectReport(TReportType aType)
+{
+    fSelectedType = aType;
+    const TReportType checked = aType == rtAllStagesResultsOfficial ? rtAllStagesResultsUnofficial : aType;
+    if (QAction* action = ListActions[checked])
+        action->setChecked(true);
+    RefreshReport(true);
+}
+
+void TListsForm::OverallResultsChosen(bool aOfficial)
+{
+    fIsMultiStageResultsOfficial = aOfficial;
+    ListActions[rtAllStagesResultsUnofficial]->setText(OverallResultsCaption(aOfficial));
+    SelectReport(OverallResultsType(aOfficial));
+}
+
+void TListsForm::OptionToggled(int aOption, bool aValue)
+{
+    if (TReport* report = SelectedReport())
+        SetListOption(*report, TListOption(aOption), aValue);
+    RefreshReport(false);
+}
+
+void TListsForm::FirstNChanged(int aValue)
+{
+    TReport* report = SelectedReport();
+    if (!report || !fMayRefreshReport)
+        return;
+    SetShowFirstNRunners(*report, aValue);
+    RefreshReport(false);
+}
+
+void TListsForm::StageChanged()
+{
+    const TReport* report = SelectedReport();
+    RefreshReport(report && StageChangeChangesList(*report));
+}
+
+void TListsForm::SortChosen(int aIndex)
+{
+    TReport* report = SelectedReport();
+    if (!fSortGateOpen || !report || aIndex < 0)
+        return;
+    report->SortBy = TSortBy(SortCombo->itemData(aIndex).toInt());
+    RefreshReport(true);
+}
+
+void TListsForm::DisplayModeChosen()
+{
+    const bool preview = PreviewModeAction->isChecked();
+    PrintCommands->SetPrintPreviewMode(preview);
+    Pages->setCurrentWidget(preview ? static_cast<QWidget*>(Preview) : Table);
+    Table->SetLineSelection(LineSelectionModeAction->isChecked());
+    if (fShown)
+        RefreshReport(true);
+}
+
+void TListsForm::EnableDisableOptions()
+{
+    const TReport* report = SelectedReport();
+    if (!report)
+        return;
+    for (const TListOption option : AllListOptions) {
+        QAction* action = OptionActions[int(option)];
+        action->setEnabled(IsListOptionOffered(*report, option));
+        action->setChecked(ListOptionValue(*report, option));
+    }
+    const QSignalBlocker block(FirstNSpin);
+    FirstNSpin->setEnabled(report->ShowFirstNRunnersEnabled);
+    FirstNSpin->setValue(report->ShowFirstNRunners);
+}
+
+void TListsForm::FillSortByCombo()
+{
+    const TReport* report = SelectedReport();
+    if (!report)
+        return;
+    const bool gate = fSortGateOpen;
+    fSortGateOpen = false;
+    SortCombo->clear();
+    const std::vector<TSortItem> items = SortItems(*report);
+    for (const TSortItem& item : items)
+        SortCombo->addItem(item.Text, int(item.Sort));
+    SortCombo->setCurrentIndex(SelectedSortItem(items, *report));
+    fSortGateOpen = gate;
+}
+
+void TListsForm::EnableDisablePrintButtons()
+{
+    const TPreviewCommands commands = PrintCommands->Availability();
+    PrintAction->setEnabled(commands.Print);
+    PrintCurrentPageAction->setEnabled(commands.PrintCurrentPage);
+    PrinterSetupAction->setEnabled(commands.PrinterSetup);
+    ZoomInAction->setEnabled(commands.ZoomIn);
+    ZoomOutAction->setEnabled(commands.ZoomOut);
+    FirstPageAction->setEnabled(commands.FirstPage);
+    PreviousPageAction->setEnabled(commands.PreviousPage);
+    NextPageAction->setEnabled(commands.NextPage);
+    LastPageAction->setEnabled(commands.LastPage);
+    PdfExportAction->setEnabled(commands.ExportPdf);
+}
+
+// ---- refresh ----
+
+void TListsForm::RefreshReport(bool aReportChanged)
+{
+    const TReport* selected = SelectedReport();
+    if (!selected || !fQuery)
+        return;
+    const int stage = StageSpin->value();
+    const TReport copy = TReport::WorkingCopy(*selected, stage, selected->AllStagesValue);
+    const TSelectionGrouping grouping = SelectionGrouping(copy);
+    SelectionModel->SetColumnTitle(SelectionColumnTitle(grouping));
+    try {
+        if (aReportChanged) {
+            fSelectionGateOpen = false;
+            fSelection.Load(ReadSelectionRows(*fQuery, copy, stage), grouping,
+                ReportSelections.GetSelectionItem(selected->ReportType, stage));
+            SelectionModel->Reload();
+            RefreshSelectionDockPanelCaption();
+            fSelectionGateOpen = true;
+            RememberSelection();
+        }
+        const int topRow = Table->TopRow();
+        EnableDisableOptions();
+        FillSortByCombo();
+        TListTable table = GenerateList(*fQuery, copy, stage);
+        fQuery->Transaction()->Commit();
+        setWindowTitle(ListsText("STR_REPORTS", "Reports") + QStringLiteral(" - ") + table.Title);
+        TableModel->SetTable(std::move(table));
+        fHasList = true;
+        if (PrintCommands->PrintPreviewMode())
+            PrintCommands->LayOut();
+        else
+            Table->FixedApplyBestFit();
+        EnableDisablePrintButtons();
+        if (!aReportChanged)
+            Table->ScrollToTopRow(topRow);
+    } catch (const std::exception& aError) {
+        fSelectionGateOpen = true;
+        if (fQuery->Transaction()->Active())
+            fQuery->Transaction()->Rollback();
+        fServices.ShowMessage(TMsgDlgType::mtError, QString::fromUtf8(aError.what()));
+    }
+}
+
+// ---- selection panel ----
+
+void TListsForm::SelectionTicksChanged()
+{
+    if (!fSelectionGateOpen)
+        return;
+    RememberSelection();
+    if (AutoRefreshAction->isChecked())
+        RefreshReport(false);
+}
+
+void TListsForm::RememberSelection()
+{
+    if (const TReport* report = SelectedReport(); report && fSelection.Grouping() != TSelectionGrouping::None)
+        fSelection.Remember(ReportSelections, report->ReportType, StageSpin->value());
+    RefreshSelectionDockPanelCaption();
+}
+
+void TListsForm::RefreshSelectionDockPanelCaption()
+{
+    SelectionDock->setWindowTitle(fSelection.PanelCaption());
+    SelectionStatus->setText(fSelection.StatusText());
+    QFont font = SelectionStatus->font();
+    font.setBold(!fSelection.AllTicked());
+    SelectionStatus->setFont(font);
+    QPalette palette = SelectionStatus->palette();
+    palette.setColor(QPalette::WindowText,
+        fSelection.AllTicked() ? this->palette().color(QPalette::WindowText) : SelectionWarningColour);
+    SelectionStatus->setPalette(palette);
+}
+
+void TListsForm::RefreshSelectionsTable()
+{
+    const TReport* selected = SelectedReport();
+    if (!selected || !fQuery)
+        return;
+    const int stage = StageSpin->value();
+    try {
+        const TReport copy = TReport::WorkingCopy(*selected, stage, selected->AllStagesValue);
+        fSelection.Load(ReadSelectionRows(*fQuery, copy, stage), SelectionGrouping(copy),
+            ReportSelections.GetSelectionItem(selected->ReportType, stage));
+        fQuery->Transaction()->Commit();
+        SelectionModel->Reload();
+        RefreshSelectionDockPanelCaption();
+    } catch (const std::exception& aError) {
+        if (fQuery->Transaction()->Active())
+            fQuery->Transaction()->Rollback();
+        fServices.ShowMessage(TMsgDlgType::mtError, QString::fromUtf8(aError.what()));
+    }
+}
+
+void TListsForm::CheckUncheckAll()
+{
+    fSelection.CheckUncheckAll();
+    SelectionModel->Reload();
+    SelectionTicksChanged();
+}
+
+void TListsForm::InvertSelection()
+{
+    fSelection.Invert();
+    SelectionModel->Reload();
+    SelectionTicksChanged();
+}
+
+// ---- table ----
+
+void TListsForm::TableDoubleClicked(const QModelIndex& aIndex)
+{
+    if (!Table->LineSelection() || !aIndex.isValid())
+        return;
+    const int competitorID = aIndex.data(TListTableModel::CompetitorIDRole).toInt();
+    if (competitorID == 0)
+        return;
+    TCompetitorDialogRequest request;
+    request.OpenType = 1;
+    request.RecordID = competitorID;
+    const int topRow = Table->TopRow();
+    if (fServices.RunNewCompetitorForm(request)) {
+        RefreshReport(false);
+        Table->ScrollToTopRow(topRow);
+    }
+}

@@ -1,0 +1,227 @@
+// The export windows offscreen on the shared three-stage competition: the fixed export, the hidden
+// "New export" command end to end, and the selection dialog.
+#include "core/base/Globals.h"
+#include "output/export/ExportDefinitions.h"
+#include "output/export/ExportTestData.h"
+#include "output/export/ui/DataExportForm.h"
+#include "output/export/ui/ExportCommands.h"
+#include "output/export/ui/ExportDataForm.h"
+#include "output/export/ui/NewExportDataColumnForm.h"
+#include "output/labels/SelectLabels.h"
+#include "output/labels/ui/SelectLabelsForm.h"
+#include "support/MessageCapture.h"
+#include "support/ModalDialogs.h"
+#include "support/QuestionAnswerer.h"
+#include "support/TempCompetitionDatabase.h"
+#include "support/TempUserDataFolder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool IsNotBlank(QWidget& aWidget)
+{
+    const QImage picture = aWidget.grab().toImage();
+    if (picture.isNull())
+        return false;
+    int differing = 0;
+    const QRgb corner = picture.pixel(0, 0);
+    for (int y = 0; y < picture.height(); y += 4)
+        for (int x = 0; x < picture.width(); x += 4)
+            differing += picture.pixel(x, y) != corner;
+    return differing > 50;
+}
+
+QStringList Rows(const TDataExportForm& aForm)
+{
+    QStringList rows;
+    const QAbstractItemModel& model = *aForm.ColumnsGrid()->model();
+    for (int row = 0; row < model.rowCount(); ++row)
+        rows << model.index(row, 0).data().toString() + QStringLiteral(" | ")
+                + (model.index(row, 1).data(Qt::CheckStateRole).toInt() == Qt::Checked ? "quoted" : "plain");
+    return rows;
+}
+
+class ExportForms : public ::testing::Test
+{
+protected:
+    void SetUp() override { FillExportCompetition(db); }
+
+    QString Home(const QString& aPath) const { return home.Path() + QLatin1Char('/') + aPath; }
+
+    TempUserDataFolder home;
+    TempCompetitionDatabase db;
+    TMessageCapture messages;
+    TQuestionAnswerer answers;
+};
+
+TEST_F(ExportForms, FixedExportOfStageTwoMatchesTheGolden)
+{
+    TExportDataForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.windowTitle(), "Export data");
+    EXPECT_EQ(form.StageSpin()->maximum(), 3);
+    EXPECT_EQ(form.StageSpin()->value(), 1);
+    EXPECT_FALSE(form.AddAdditionalFieldsCheck()->isChecked());
+
+    const QString fileName = Home(QStringLiteral("stage2.csv"));
+    QTest::keyClicks(form.FileNameEdit(), fileName);
+    form.StageSpin()->setValue(2);
+    QTest::mouseClick(form.ExportButton(), Qt::LeftButton);
+    EXPECT_EQ(form.StatusLabel()->text(),
+        "Data has been exported successfully. 1 characters could not be written in Windows-1252 and were "
+        "replaced.");
+    EXPECT_EQ(form.StatusLabel()->palette().color(QPalette::WindowText), QColor(Qt::darkGreen));
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), FixedExportStage2Golden1252);
+    EXPECT_TRUE(IsNotBlank(form));
+
+    // A folder that does not exist: the error in red, the window stays.
+    form.FileNameEdit()->setText(Home(QStringLiteral("missing/stage2.csv")));
+    QTest::mouseClick(form.ExportButton(), Qt::LeftButton);
+    EXPECT_TRUE(form.StatusLabel()->text().startsWith("Error has occured: "))
+        << form.StatusLabel()->text().toStdString();
+    EXPECT_EQ(form.StatusLabel()->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(ExportForms, NewExportThroughTheHiddenCommandSavesAndModifyReadsItBack)
+{
+    answers.Inputs = { QStringLiteral("Smoke") };
+    QStringList rowsWhenSaved;
+    bool memoFocusedAfterRefusal = false;
+
+    // The selection dialog: a new definition.
+    WhenShown<TSelectLabelsForm>([](TSelectLabelsForm& aSelect) {
+        EXPECT_EQ(aSelect.windowTitle(), "Select export definition");
+        EXPECT_FALSE(aSelect.ModifyButton()->isEnabled());
+        aSelect.NewButton()->click();
+    });
+    const auto addColumn
+        = [](TDataExportForm& aEditor, std::function<void(TNewExportDataColumnForm&)> aFill) {
+              WhenShown<TNewExportDataColumnForm>(std::move(aFill));
+              aEditor.NewButton()->click();
+          };
+    WhenShown<TDataExportForm>([&](TDataExportForm& aEditor) {
+        EXPECT_EQ(aEditor.windowTitle(), "Export data");
+        addColumn(aEditor, [](TNewExportDataColumnForm& aColumn) {
+            aColumn.DataRadio()->setChecked(true);
+            aColumn.DataTypeCombo()->setCurrentIndex(
+                aColumn.DataTypeCombo()->findData(int(exCompetitorLastName)));
+            aColumn.QuotesCheck()->setChecked(true);
+            QTest::mouseClick(aColumn.OkButton(), Qt::LeftButton);
+        });
+        addColumn(aEditor, [](TNewExportDataColumnForm& aColumn) {
+            aColumn.TextRadio()->setChecked(true);
+            QTest::keyClicks(aColumn.TextEdit(), QStringLiteral("Fixed"));
+            QTest::mouseClick(aColumn.OkButton(), Qt::LeftButton);
+        });
+        addColumn(aEditor, [&](TNewExportDataColumnForm& aColumn) {
+            aColumn.ExpressionRadio()->setChecked(true);
+            aColumn.AdvancedExpressionMemo()->setPlainText(QStringLiteral("PAGE_NUMBER"));
+            QTest::mouseClick(aColumn.OkButton(), Qt::LeftButton);
+            // Refused: the dialog stays, the expression has the focus.
+            EXPECT_TRUE(aColumn.isVisible());
+            memoFocusedAfterRefusal = aColumn.focusWidget() == aColumn.AdvancedExpressionMemo();
+            aColumn.AdvancedExpressionMemo()->setPlainText(QStringLiteral("COMPETITOR_CHIP_NUMBER(STAGE)"));
+            aColumn.IsStageExpressionCheck()->setChecked(true);
+            QTest::mouseClick(aColumn.OkButton(), Qt::LeftButton);
+        });
+        EXPECT_EQ(aEditor.FocusedRow(), 2);
+        // The expression moves up and keeps the focus.
+        aEditor.MoveUpButton()->click();
+        EXPECT_EQ(aEditor.FocusedRow(), 1);
+        QTest::keyClicks(aEditor.FirstLineEdit(), QStringLiteral("Name;Chip;Fixed"));
+        aEditor.SaveAsButton()->click();
+        EXPECT_EQ(aEditor.windowTitle(), "Export data - Smoke");
+        rowsWhenSaved = Rows(aEditor);
+        aEditor.CloseButton()->click();
+    });
+    NewExportCommand(nullptr);
+
+    EXPECT_EQ(messages.Errors, QStringList({ "Unknown identifier PAGE_NUMBER" }));
+    EXPECT_TRUE(memoFocusedAfterRefusal);
+    EXPECT_EQ(rowsWhenSaved,
+        QStringList(
+            { "Competitor->Last name | quoted", "COMPETITOR_CHIP_NUMBER(STAGE) | plain", "Fixed | plain" }));
+
+    // Modify: the same rows and header come back.
+    QStringList rowsRead;
+    QString headerRead;
+    QString captionRead;
+    WhenShown<TSelectLabelsForm>([](TSelectLabelsForm& aSelect) {
+        ASSERT_EQ(aSelect.List()->count(), 1);
+        aSelect.List()->setCurrentRow(0);
+        EXPECT_TRUE(aSelect.ModifyButton()->isEnabled());
+        aSelect.ModifyButton()->click();
+    });
+    WhenShown<TDataExportForm>([&](TDataExportForm& aEditor) {
+        rowsRead = Rows(aEditor);
+        headerRead = aEditor.FirstLineEdit()->text();
+        captionRead = aEditor.windowTitle();
+        EXPECT_TRUE(IsNotBlank(aEditor));
+        aEditor.CloseButton()->click();
+    });
+    NewExportCommand(nullptr);
+    EXPECT_EQ(rowsRead, rowsWhenSaved);
+    EXPECT_EQ(headerRead, "Name;Chip;Fixed");
+    EXPECT_EQ(captionRead, "Export data - Smoke");
+    EXPECT_EQ(messages.Errors.size(), 1);
+}
+
+TEST_F(ExportForms, SelectionDialogForReportsAsksTheKindAndDeletesOnYes)
+{
+    ASSERT_TRUE(CreateDesignFolder(sdtReports).isEmpty());
+    QFile(DesignFilePath(sdtReports, QStringLiteral("Entries"))).open(QIODevice::WriteOnly);
+
+    TSelectLabelsForm select(sdtReports);
+    select.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&select));
+    EXPECT_EQ(select.windowTitle(), "Select report");
+    ASSERT_EQ(select.List()->count(), 1);
+    EXPECT_FALSE(select.DeleteButton()->isEnabled());
+
+    // New shows the menu; closing it keeps the dialog open.
+    select.NewButton()->click();
+    EXPECT_TRUE(select.NewReportMenu()->isVisible());
+    select.NewReportMenu()->close();
+    EXPECT_TRUE(select.isVisible());
+    EXPECT_EQ(select.ButtonClicked(), TSelectLabelsForm::TButton::None);
+
+    // Delete asks; only Yes deletes.
+    select.List()->setCurrentRow(0);
+    answers.Answers = { TModalResult::mrNo, TModalResult::mrYes };
+    select.DeleteButton()->click();
+    EXPECT_EQ(select.List()->count(), 1);
+    select.DeleteButton()->click();
+    EXPECT_EQ(select.List()->count(), 0);
+    EXPECT_FALSE(select.ModifyButton()->isEnabled());
+    EXPECT_EQ(answers.Questions.first(), "Are you sure you want to delete selected file?");
+
+    select.NewReportMenu()->actions().at(1)->trigger();
+    EXPECT_EQ(select.ButtonClicked(), TSelectLabelsForm::TButton::NewButton);
+    EXPECT_EQ(select.ReportType(), 1); // clubs
+    EXPECT_EQ(select.result(), QDialog::Accepted);
+}
+
+} // namespace
