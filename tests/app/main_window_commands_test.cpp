@@ -158,6 +158,10 @@ protected:
         EXPECT_EQ(qobject_cast<TPlaceholderForm*>(window), nullptr);
         EXPECT_TRUE(VisibleInChildFrame(window)) << aClassName;
         EXPECT_EQ(fForm->ChildArea()->subWindowList().size(), 1) << aClassName;
+        // No part of it is a window of its own (drawn apart, or hidden and never drawn).
+        for (const QWidget* part : window->findChildren<QWidget*>())
+            EXPECT_NE(part->windowType(), Qt::Window)
+                << aClassName << ": " << part->metaObject()->className() << " " << part->objectName().toStdString();
         return window;
     }
 
