@@ -9,6 +9,7 @@
 #include "output/export/ui/NewExportDataColumnForm.h"
 #include "output/labels/SelectLabels.h"
 #include "output/labels/ui/SelectLabelsForm.h"
+#include "support/ChildWindowSteps.h"
 #include "support/MessageCapture.h"
 #include "support/ModalDialogs.h"
 #include "support/QuestionAnswerer.h"
@@ -82,6 +83,8 @@ TEST_F(ExportForms, FixedExportOfStageTwoMatchesTheGolden)
     EXPECT_EQ(form.StageSpin()->maximum(), 3);
     EXPECT_EQ(form.StageSpin()->value(), 1);
     EXPECT_FALSE(form.AddAdditionalFieldsCheck()->isChecked());
+    EXPECT_TRUE(AllVisibleInWindow(form, form.FileNameEdit(), form.StageSpin(),
+        form.AddAdditionalFieldsCheck(), form.ExportButton(), form.StatusLabel()));
 
     const QString fileName = Home(QStringLiteral("stage2.csv"));
     QTest::keyClicks(form.FileNameEdit(), fileName);
@@ -105,7 +108,7 @@ TEST_F(ExportForms, FixedExportOfStageTwoMatchesTheGolden)
     EXPECT_TRUE(form.isVisible());
 }
 
-TEST_F(ExportForms, NewExportThroughTheHiddenCommandSavesAndModifyReadsItBack)
+TEST_F(ExportForms, NewExportThroughItsCommandSavesAndModifyReadsItBack)
 {
     answers.Inputs = { QStringLiteral("Smoke") };
     QStringList rowsWhenSaved;
@@ -115,6 +118,7 @@ TEST_F(ExportForms, NewExportThroughTheHiddenCommandSavesAndModifyReadsItBack)
     WhenShown<TSelectLabelsForm>([](TSelectLabelsForm& aSelect) {
         EXPECT_EQ(aSelect.windowTitle(), "Select export definition");
         EXPECT_FALSE(aSelect.ModifyButton()->isEnabled());
+        EXPECT_TRUE(AllVisibleInWindow(aSelect, aSelect.List(), aSelect.NewButton(), aSelect.ModifyButton()));
         aSelect.NewButton()->click();
     });
     const auto addColumn
@@ -124,7 +128,11 @@ TEST_F(ExportForms, NewExportThroughTheHiddenCommandSavesAndModifyReadsItBack)
           };
     WhenShown<TDataExportForm>([&](TDataExportForm& aEditor) {
         EXPECT_EQ(aEditor.windowTitle(), "Export data");
+        EXPECT_TRUE(AllVisibleInWindow(aEditor, aEditor.NewButton(), aEditor.MoveUpButton(),
+            aEditor.FirstLineEdit(), aEditor.SaveAsButton(), aEditor.CloseButton()));
         addColumn(aEditor, [](TNewExportDataColumnForm& aColumn) {
+            EXPECT_TRUE(AllVisibleInWindow(aColumn, aColumn.DataRadio(), aColumn.DataTypeCombo(),
+                aColumn.QuotesCheck(), aColumn.TextRadio(), aColumn.ExpressionRadio(), aColumn.OkButton()));
             aColumn.DataRadio()->setChecked(true);
             aColumn.DataTypeCombo()->setCurrentIndex(
                 aColumn.DataTypeCombo()->findData(int(exCompetitorLastName)));
