@@ -3,15 +3,14 @@
 // that already holds 100,000 rows, so the delete of the old archive is part of the time. Counters
 // split each run into transfer, XML parsing and database work. The archive lies in the temporary
 // folder: run with TMPDIR on a RAM disk (/dev/shm) to see it without the disk's synchronous writes.
+#include "BenchMain.h"
 #include "core/db/DatabaseSchema.h"
 #include "core/db/FirebirdDBHelper.h"
-#include "core/fb/FbConnection.h"
 #include "online/ArchiveDataImport.h"
 #include "online/VeskoAnswers.h"
 #include "online/VeskoClient.h"
 #include "support/ServiceDouble.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -96,10 +95,5 @@ BENCHMARK(BM_ArchiveDownload100000Records)->Unit(benchmark::kMillisecond)->Itera
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ShutdownFirebirdClient();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -5,6 +5,7 @@
 // second. For reference, Debian's gbak backs up and restores the same file while it is closed.
 // QUORVA_BENCH_KEEP=<file> keeps a copy of the competition written, QUORVA_BENCH_FROM=<file> starts
 // from such a copy instead of writing it again.
+#include "BenchMain.h"
 #include "core/db/CompetitionData.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "shell/CompetitionBackup.h"
@@ -15,7 +16,6 @@
 #include "support/TempCompetitionDatabase.h"
 #include "support/TempUserDataFolder.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -112,35 +112,32 @@ void PrintGbakReference()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    TempUserDataFolder home;
-    TempCompetitionDatabase database(false);
-    QTemporaryDir out;
-    TBench bench;
-    bench.Database = database.FileName();
-    bench.Backup = out.filePath(QStringLiteral("bench backup.gdb"));
-    if (const char* from = std::getenv("QUORVA_BENCH_FROM")) {
-        QFile::remove(bench.Database);
-        QFile::copy(QString::fromLocal8Bit(from), bench.Database);
-        QFile::setPermissions(bench.Database, QFile::ReadOwner | QFile::WriteOwner);
-    } else {
-        QElapsedTimer timer;
-        timer.start();
-        TFirebirdManager manager(bench.Database);
-        const int readouts = BuildBenchCompetition(manager);
-        std::fprintf(stderr, "competition of %d competitors, %d readouts written in %.1f s\n",
-            BenchCompetition::Competitors, readouts, double(timer.elapsed()) / 1000.0);
-    }
-    if (const char* keep = std::getenv("QUORVA_BENCH_KEEP"))
-        QFile::copy(bench.Database, QString::fromLocal8Bit(keep));
-    bench.DatabaseBytes = QFileInfo(bench.Database).size();
-    Bench = &bench;
-    OpenCompetition(bench.Database, true);
-    benchmark::RunSpecifiedBenchmarks();
-    PrintGbakReference();
-    benchmark::Shutdown();
-    Bench = nullptr;
-    CloseCompetition();
-    return 0;
+    return RunBenchmarks(argc, argv, [] {
+        TempUserDataFolder home;
+        TempCompetitionDatabase database(false);
+        QTemporaryDir out;
+        TBench bench;
+        bench.Database = database.FileName();
+        bench.Backup = out.filePath(QStringLiteral("bench backup.gdb"));
+        if (const char* from = std::getenv("QUORVA_BENCH_FROM")) {
+            QFile::remove(bench.Database);
+            QFile::copy(QString::fromLocal8Bit(from), bench.Database);
+            QFile::setPermissions(bench.Database, QFile::ReadOwner | QFile::WriteOwner);
+        } else {
+            QElapsedTimer timer;
+            timer.start();
+            TFirebirdManager manager(bench.Database);
+            const int readouts = BuildBenchCompetition(manager);
+            std::fprintf(stderr, "competition of %d competitors, %d readouts written in %.1f s\n",
+                BenchCompetition::Competitors, readouts, double(timer.elapsed()) / 1000.0);
+        }
+        KeepBenchDatabase(bench.Database);
+        bench.DatabaseBytes = QFileInfo(bench.Database).size();
+        Bench = &bench;
+        OpenCompetition(bench.Database, true);
+        benchmark::RunSpecifiedBenchmarks();
+        PrintGbakReference();
+        Bench = nullptr;
+        CloseCompetition();
+    });
 }

@@ -4,6 +4,7 @@
 // custom values and the stage-1 e-Punching lines) and shown. BM_CompetitorDialogSave: OK on an
 // edited name: the checks, the locked re-read, the write of the row and its custom values, the
 // commit. Competitors per second are items per second.
+#include "BenchMain.h"
 #include "core/base/Globals.h"
 #include "core/base/ProgramFolders.h"
 #include "core/base/SettingsFile.h"
@@ -177,12 +178,8 @@ BENCHMARK(BM_CompetitorDialogSave)->Unit(benchmark::kMillisecond)->Iterations(20
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    TheBench.reset();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QApplication>(argc, argv, [] {
+        benchmark::RunSpecifiedBenchmarks();
+        TheBench.reset();
+    });
 }

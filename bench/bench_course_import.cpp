@@ -4,15 +4,14 @@
 // the old stage is not timed. Counters split each run into reading and storing. The competition
 // file lies in the temporary folder and is written with forced writes: run with TMPDIR on a RAM
 // disk (/dev/shm) to see the import without the disk's synchronous writes.
+#include "BenchMain.h"
 #include "core/base/TextDecoding.h"
 #include "core/db/FirebirdDBHelper.h"
-#include "core/fb/FbConnection.h"
 #include "entries/CourseImportStore.h"
 #include "entries/IofXmlCourseReader.h"
 #include "entries/OcadCourseReader.h"
 #include "support/TempCompetitionDatabase.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <memory>
@@ -171,10 +170,5 @@ BENCHMARK(BM_ImportCoursesDeleteMode)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ShutdownFirebirdClient();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -1,5 +1,6 @@
 // Persistence layer figures on an embedded database: bulk insert in one transaction, reading a
 // whole table back, and loading single rows by ID.
+#include "BenchMain.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "core/db/LiteORM.h"
 #include "support/TempDatabase.h"
@@ -210,13 +211,13 @@ BENCHMARK(BM_PersistenceLoadByIDSameRow)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    TempDatabase db;
-    Db = &db;
-    CreateTable();
-    OpenCompetitionDatabase(db.path());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    CloseCompetitionDatabase();
-    return 0;
+    return RunBenchmarks(argc, argv, [] {
+        TempDatabase db;
+        Db = &db;
+        CreateTable();
+        OpenCompetitionDatabase(db.path());
+        benchmark::RunSpecifiedBenchmarks();
+        CloseCompetitionDatabase();
+        Db = nullptr;
+    });
 }

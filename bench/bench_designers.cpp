@@ -3,6 +3,7 @@
 // expression boxes (10 of them selected) on a large label at zoom level 5. The report designer: all
 // seven bands with 30 boxes each (5 of them selected) at zoom 1.5. Items are boxes;
 // the target is under 16 ms a paint (one frame).
+#include "BenchMain.h"
 #include "output/design/LabelDesignEditor.h"
 #include "output/design/LabelDesignPainting.h"
 #include "output/design/ReportDesignEditor.h"
@@ -130,10 +131,5 @@ BENCHMARK(BM_ReportDesignerPaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -3,6 +3,7 @@
 // them early or late starters, 1% with fixed times, with start-time blocks off and on (a fifth of the
 // clubs holding a block). BM_DrawAllStage reads the cache, draws and writes every class;
 // BM_DrawEngine draws the same members in memory only. Competitors per second are items per second.
+#include "BenchMain.h"
 #include "core/base/RandomSource.h"
 #include "core/db/CompetitionData.h"
 #include "core/db/FirebirdDBHelper.h"
@@ -11,7 +12,6 @@
 #include "startorg/StartOrganizationData.h"
 #include "support/TempCompetitionDatabase.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -157,13 +157,8 @@ BENCHMARK(BM_DrawEngine)->Arg(0)->Arg(1)->ArgName("blocks")->Unit(benchmark::kMi
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    {
+    return RunBenchmarks(argc, argv, [] {
         DrawCompetition competition;
         benchmark::RunSpecifiedBenchmarks();
-    }
-    benchmark::Shutdown();
-    ShutdownFirebirdClient();
-    return 0;
+    });
 }

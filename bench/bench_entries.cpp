@@ -4,6 +4,7 @@
 // that opens the competitors window until its grid first paints, offscreen, on the benchmark
 // competition (10,000 competitors) with three custom fields; target under 500 ms. Lines and
 // competitors per second are items per second.
+#include "BenchMain.h"
 #include "core/base/ProgramFolders.h"
 #include "core/base/SettingsFile.h"
 #include "core/db/FirebirdDBHelper.h"
@@ -210,11 +211,5 @@ BENCHMARK(BM_CompetitorsWindowFirstPaint)->UseManualTime()->Unit(benchmark::kMil
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QApplication>(argc, argv);
 }

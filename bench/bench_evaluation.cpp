@@ -1,5 +1,6 @@
 // Card evaluation speed: 10,000 cards of 25 punches each against their courses, in memory and as
 // the split-time lists load them from a competition database.
+#include "BenchMain.h"
 #include "core/db/DBSchema.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "core/evaluation/CardEvaluation.h"
@@ -10,7 +11,6 @@
 #include "core/evaluation/SplitAlignment.h"
 #include "support/TempCompetitionDatabase.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <random>
@@ -232,9 +232,5 @@ BENCHMARK(BM_EvaluateLoadCompetitorsPunchesFromDatabase)->Unit(benchmark::kMilli
 int main(int argc, char** argv)
 {
     // The competition database is made from the template in the program's folder.
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

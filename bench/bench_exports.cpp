@@ -1,6 +1,7 @@
 // Export figures on the benchmark competition (10,000 competitors, 5 stages, a 25-punch readout for
 // every competitor on every stage): the fixed competitor export and a user-defined export definition
 // written to memory from a snapshot loaded once, and, for reference, each export's full load.
+#include "BenchMain.h"
 #include "core/base/WindowsCodePages.h"
 #include "core/model/Competition.h"
 #include "output/export/ExportData.h"
@@ -8,7 +9,6 @@
 #include "support/BenchCompetitionBuilder.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -129,13 +129,11 @@ BENCHMARK(BM_LoadForExportRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Competition competition;
-    TheCompetition = &competition;
-    benchmark::RunSpecifiedBenchmarks();
-    std::fprintf(stderr, "peak RSS of the process: %.1f MiB\n", double(PeakRssKiB()) / 1024.0);
-    benchmark::Shutdown();
-    TheCompetition = nullptr;
-    return 0;
+    return RunBenchmarks(argc, argv, [] {
+        Competition competition;
+        TheCompetition = &competition;
+        benchmark::RunSpecifiedBenchmarks();
+        std::fprintf(stderr, "peak RSS of the process: %.1f MiB\n", double(PeakRssKiB()) / 1024.0);
+        TheCompetition = nullptr;
+    });
 }

@@ -3,12 +3,12 @@
 // evaluated and freed, as a label sheet of the whole competition does; two of them are places and
 // one an overall time, and the place tables are built afresh in every iteration. Items are
 // evaluations. A second benchmark builds only the place tables, for their share of the first.
+#include "BenchMain.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "core/model/Competition.h"
 #include "output/expr/ExpressionIdentifiers.h"
 #include "support/TempCompetitionDatabase.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -177,12 +177,10 @@ BENCHMARK(BM_PlaceTablesOfOneStage)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Competition competition;
-    TheCompetition = &competition;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    TheCompetition = nullptr;
-    return 0;
+    return RunBenchmarks(argc, argv, [] {
+        Competition competition;
+        TheCompetition = &competition;
+        benchmark::RunSpecifiedBenchmarks();
+        TheCompetition = nullptr;
+    });
 }

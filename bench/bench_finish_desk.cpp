@@ -2,6 +2,7 @@
 // 10,000-competitor competition, an SI-Card 6 of 25 punches put into a simulated station on a
 // pseudo-terminal. Timed from the card's last byte on the line to the result committed and the
 // window's row and readout line updated (the line is added last), evaluation included.
+#include "BenchMain.h"
 #include "core/base/ProgramFolders.h"
 #include "core/base/SettingsFile.h"
 #include "core/db/FirebirdDBHelper.h"
@@ -131,11 +132,5 @@ BENCHMARK(BM_ReadoutLatencyStationToWindow)->UseManualTime()->Unit(benchmark::kM
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QApplication>(argc, argv);
 }

@@ -2,6 +2,7 @@
 // in the program's grid widget, offscreen, with 30 columns (two lookups, ten times through a
 // display callback, money from the database and a calculated fee, check boxes): loaded from the
 // database, filtered, grouped with summaries and sorted. Rows per second are items per second.
+#include "BenchMain.h"
 #include "core/base/TimeFormatting.h"
 #include "shell/ui/DataGrid.h"
 #include "support/BenchCompetitionBuilder.h"
@@ -179,11 +180,7 @@ BENCHMARK(BM_GridSortFirstAfterLoad)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    {
+    return RunBenchmarks<QApplication>(argc, argv, [] {
         Competition competition(false);
         TheCompetition = &competition;
         {
@@ -208,7 +205,5 @@ int main(int argc, char** argv)
         benchmark::RunSpecifiedBenchmarks();
         TheGrid = nullptr;
         TheCompetition = nullptr;
-    }
-    benchmark::Shutdown();
-    return 0;
+    });
 }

@@ -8,13 +8,13 @@
 //   iteration, as each job makes its own), from stage-1 readouts written for the first 1,000
 //   competitors along their courses (now and then a control left out or an extra punch). Items are
 //   sheets.
+#include "BenchMain.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "core/model/Competition.h"
 #include "output/labels/LabelJob.h"
 #include "output/labels/SplitTimesBox.h"
 #include "support/BenchCompetitionBuilder.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -102,13 +102,11 @@ BENCHMARK(BM_SplitTimeCellsOf1000Sheets)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Competition competition(false);
-    WriteStageOneReadouts(competition, Sheets);
-    TheCompetition = &competition;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    TheCompetition = nullptr;
-    return 0;
+    return RunBenchmarks(argc, argv, [] {
+        Competition competition(false);
+        WriteStageOneReadouts(competition, Sheets);
+        TheCompetition = &competition;
+        benchmark::RunSpecifiedBenchmarks();
+        TheCompetition = nullptr;
+    });
 }

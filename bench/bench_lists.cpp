@@ -3,16 +3,14 @@
 // stage 5 generated into a list table from rows already read, and the place tables against the
 // entity ranking they replace. Reading the rows (and for the split times the punches) is measured
 // apart. Items are competitors.
+#include "BenchMain.h"
 #include "core/model/ClassPlaces.h"
 #include "output/lists/ListGeneration.h"
 #include "output/lists/Report.h"
 #include "support/BenchCompetitionBuilder.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -156,27 +154,24 @@ BENCHMARK(BM_ReferenceQuadraticPlaces)->Unit(benchmark::kMillisecond)->Iteration
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Competition competition;
-    TheCompetition = &competition;
-    if (const char* keep = std::getenv("QUORVA_BENCH_KEEP"))
-        QFile::copy(competition.FileName(), QString::fromLocal8Bit(keep));
-    // The generator leaves the not-classified flags unset; the program writes 0 (and the split
-    // list shows only classified runners).
-    {
-        TFbQuery query;
-        query.SetConnection(&competition.Connection());
-        query.SetSQL(QStringLiteral("update qrvCompetitor set NotClassified1 = 0, NotClassified2 = 0, "
-                                    "NotClassified3 = 0, NotClassified4 = 0, NotClassified5 = 0"));
-        query.ExecSQL();
-        competition.Connection().DefaultTransaction()->Commit();
-    }
-    CreatePredefinedReports();
-    benchmark::RunSpecifiedBenchmarks();
-    FreePredefinedReports();
-    std::fprintf(stderr, "peak RSS of the process: %.1f MiB\n", double(PeakRssKiB()) / 1024.0);
-    benchmark::Shutdown();
-    TheCompetition = nullptr;
-    return 0;
+    return RunBenchmarks(argc, argv, [] {
+        Competition competition;
+        TheCompetition = &competition;
+        KeepBenchDatabase(competition.FileName());
+        // The generator leaves the not-classified flags unset; the program writes 0 (and the split
+        // list shows only classified runners).
+        {
+            TFbQuery query;
+            query.SetConnection(&competition.Connection());
+            query.SetSQL(QStringLiteral("update qrvCompetitor set NotClassified1 = 0, NotClassified2 = 0, "
+                                        "NotClassified3 = 0, NotClassified4 = 0, NotClassified5 = 0"));
+            query.ExecSQL();
+            competition.Connection().DefaultTransaction()->Commit();
+        }
+        CreatePredefinedReports();
+        benchmark::RunSpecifiedBenchmarks();
+        FreePredefinedReports();
+        std::fprintf(stderr, "peak RSS of the process: %.1f MiB\n", double(PeakRssKiB()) / 1024.0);
+        TheCompetition = nullptr;
+    });
 }

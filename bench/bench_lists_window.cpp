@@ -7,6 +7,7 @@
 // set-up waits for the first list, and each iteration chooses the list by its command. The untimed
 // step before each iteration (another list) keeps the database's and the fonts' caches as warm as
 // an organiser switching lists finds them.
+#include "BenchMain.h"
 #include "core/base/ProgramFolders.h"
 #include "core/base/SettingsFile.h"
 #include "core/db/FirebirdDBHelper.h"
@@ -140,19 +141,15 @@ BENCHMARK(BM_ListsWindowResultsPreview)->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    {
-        // Five stages of results are wider than the paper: the organiser lets the font shrink.
-        TQuestionAnswerer answerer(TModalResult::mrYes);
-        TListsWindowBench bench;
-        Bench = &bench;
-        benchmark::RunSpecifiedBenchmarks();
-        Bench = nullptr;
-    }
-    std::fprintf(stderr, "peak RSS of the process: %.1f MiB\n", double(PeakRssKiB()) / 1024.0);
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QApplication>(argc, argv, [] {
+        {
+            // Five stages of results are wider than the paper: the organiser lets the font shrink.
+            TQuestionAnswerer answerer(TModalResult::mrYes);
+            TListsWindowBench bench;
+            Bench = &bench;
+            benchmark::RunSpecifiedBenchmarks();
+            Bench = nullptr;
+        }
+        std::fprintf(stderr, "peak RSS of the process: %.1f MiB\n", double(PeakRssKiB()) / 1024.0);
+    });
 }

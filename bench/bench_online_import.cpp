@@ -4,8 +4,8 @@
 // timed. Counters split each run into transfer, XML parsing and database work. The competition file
 // lies in the temporary folder and is written with forced writes, as every competition is: run with
 // TMPDIR on a RAM disk (/dev/shm) to see the import without the disk's synchronous writes.
+#include "BenchMain.h"
 #include "core/db/FirebirdDBHelper.h"
-#include "core/fb/FbConnection.h"
 #include "online/CompetitionDataImport.h"
 #include "online/VeskoAnswers.h"
 #include "online/VeskoClient.h"
@@ -13,7 +13,6 @@
 #include "support/ServiceDouble.h"
 #include "support/TempCompetitionDatabase.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <memory>
@@ -86,10 +85,5 @@ BENCHMARK(BM_OnlineImport10000Entries)->Arg(0)->Arg(1)->Unit(benchmark::kMillise
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ShutdownFirebirdClient();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

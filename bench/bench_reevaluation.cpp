@@ -1,11 +1,11 @@
 // Re-evaluation speed on 10,000 competitors in 60 classes with stored 25-punch readouts: a whole
 // stage with times (load and commit included), and one competitor as every punch edit runs it.
+#include "BenchMain.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "core/fb/FbQuery.h"
 #include "support/BenchCompetitionBuilder.h"
 #include "timing/Reevaluation.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -52,9 +52,5 @@ BENCHMARK(BM_ReevaluateOneCompetitor)->Unit(benchmark::kMillisecond)->UseRealTim
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

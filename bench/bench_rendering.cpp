@@ -10,6 +10,7 @@
 // - List: the official overall results after stage 5 (10,000 competitors in 60 classes), its table
 //   generated once outside the timing, laid out on A4 pages and written to PDF, and laid out alone.
 //   Items are pages; the target is under 2 s for the layout and the PDF.
+#include "BenchMain.h"
 #include "output/labels/LabelLayout.h"
 #include "output/labels/ResultSheets.h"
 #include "output/lists/ListGeneration.h"
@@ -234,15 +235,12 @@ BENCHMARK(BM_RenderListToPdf)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RegisterPageFonts();
-    Competition competition(false);
-    WriteStageOneReadouts(competition, Sheets);
-    TheCompetition = &competition;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    TheCompetition = nullptr;
-    return 0;
+    return RunBenchmarks<QGuiApplication>(argc, argv, [] {
+        RegisterPageFonts();
+        Competition competition(false);
+        WriteStageOneReadouts(competition, Sheets);
+        TheCompetition = &competition;
+        benchmark::RunSpecifiedBenchmarks();
+        TheCompetition = nullptr;
+    });
 }

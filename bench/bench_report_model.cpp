@@ -5,10 +5,10 @@
 // fees with the money format, counters, class and course values). BM_EvaluateUserDefinedReport
 // times the evaluation alone on the loaded snapshot (items are competitors); BM_LoadReportSnapshot
 // times the load it needs, for reference.
+#include "BenchMain.h"
 #include "output/reports/UserDefinedReportEvaluation.h"
 #include "support/BenchCompetitionBuilder.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -86,12 +86,10 @@ BENCHMARK(BM_EvaluateUserDefinedReport)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Competition competition(false);
-    TheCompetition = &competition;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    TheCompetition = nullptr;
-    return 0;
+    return RunBenchmarks(argc, argv, [] {
+        Competition competition(false);
+        TheCompetition = &competition;
+        benchmark::RunSpecifiedBenchmarks();
+        TheCompetition = nullptr;
+    });
 }

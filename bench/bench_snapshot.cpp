@@ -2,6 +2,7 @@
 // readout for every competitor on every stage, 300 clubs and 60 classes, loaded from an embedded
 // database with the stored punches matched to the courses, sorted, and freed. Peak memory is the
 // process's peak resident set (getrusage).
+#include "BenchMain.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "core/evaluation/CardEvaluationData.h"
 #include "core/evaluation/CompetitorPunches.h"
@@ -9,12 +10,9 @@
 #include "core/model/Competition.h"
 #include "support/BenchCompetitionBuilder.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <random>
 #include <sys/resource.h>
@@ -127,16 +125,14 @@ BENCHMARK(BM_SnapshotSort)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Competition competition;
-    TheCompetition = &competition;
-    if (const char* keep = std::getenv("QUORVA_BENCH_KEEP"))
-        QFile::copy(competition.FileName(), QString::fromLocal8Bit(keep));
-    std::fprintf(stderr, "peak RSS after writing the competition: %.1f MiB\n", double(PeakRssKiB()) / 1024.0);
-    benchmark::RunSpecifiedBenchmarks();
-    std::fprintf(stderr, "peak RSS of the process: %.1f MiB\n", double(PeakRssKiB()) / 1024.0);
-    benchmark::Shutdown();
-    TheCompetition = nullptr;
-    return 0;
+    return RunBenchmarks(argc, argv, [] {
+        Competition competition;
+        TheCompetition = &competition;
+        KeepBenchDatabase(competition.FileName());
+        std::fprintf(
+            stderr, "peak RSS after writing the competition: %.1f MiB\n", double(PeakRssKiB()) / 1024.0);
+        benchmark::RunSpecifiedBenchmarks();
+        std::fprintf(stderr, "peak RSS of the process: %.1f MiB\n", double(PeakRssKiB()) / 1024.0);
+        TheCompetition = nullptr;
+    });
 }

@@ -5,6 +5,7 @@
 // filled into their item models. BM_StartOrganizationDrop: one item's settings stored and the same
 // refill, as every drop does. Start items (classes, courses, first controls) per second are items
 // per second.
+#include "BenchMain.h"
 #include "core/db/CompetitionData.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "startorg/StartOrganizationDetails.h"
@@ -180,15 +181,8 @@ BENCHMARK(BM_StartOrganizationDrop)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    {
+    return RunBenchmarks<QApplication>(argc, argv, [] {
         StartOrganizationCompetition competition;
         benchmark::RunSpecifiedBenchmarks();
-    }
-    benchmark::Shutdown();
-    ShutdownFirebirdClient();
-    return 0;
+    });
 }

@@ -1,5 +1,6 @@
 // SportIdent station: how fast the byte decoder takes card memory, and how long a card takes from
 // the last byte written on the line to the program's card event and to its stored readout.
+#include "BenchMain.h"
 #include "support/SICardImage.h"
 #include "support/SICardSamples.h"
 #include "support/SimulatedStation.h"
@@ -8,7 +9,6 @@
 #include "timing/SIStationReader.h"
 #include "timing/StoredReadouts.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
@@ -161,9 +161,5 @@ BENCHMARK(BM_Card6StoredLatency)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -60,20 +60,15 @@ TCustomFieldsForm::TCustomFieldsForm(
     body->addWidget(FieldsGrid, 1);
 
     auto* buttons = new QVBoxLayout;
-    const TListButtons listButtons = AddListButtons(*buttons, QStringLiteral("TCustomFieldsForm"));
-    NewButton = listButtons.New;
-    EditButton = listButtons.Edit;
-    DeleteButton = listButtons.Delete;
-    MoveUpButton = listButtons.MoveUp;
-    MoveDownButton = listButtons.MoveDown;
-    auto* newMenu = new QMenu(NewButton);
+    ListButtons = AddListButtons(*buttons, QStringLiteral("TCustomFieldsForm"));
+    auto* newMenu = new QMenu(ListButtons.New);
     NewTextFieldAction = newMenu->addAction(Caption("TextField", "Text field"));
     NewTextFieldAction->setObjectName(QStringLiteral("NewTextFieldAction"));
     NewCheckBoxFieldAction = newMenu->addAction(Caption("CheckboxField", "Checkbox field"));
     NewCheckBoxFieldAction->setObjectName(QStringLiteral("NewCheckBoxFieldAction"));
     NewDropDownFieldAction = newMenu->addAction(Caption("DropdownField", "Dropdown field"));
     NewDropDownFieldAction->setObjectName(QStringLiteral("NewDropDownFieldAction"));
-    NewButton->setMenu(newMenu);
+    ListButtons.New->setMenu(newMenu);
     body->addLayout(buttons);
     layout->addLayout(body, 1);
     auto* bottom = new QHBoxLayout;
@@ -87,10 +82,10 @@ TCustomFieldsForm::TCustomFieldsForm(
         NewCheckBoxFieldAction, &QAction::triggered, this, [this] { NewField(CustomFieldType::CheckBox); });
     connect(
         NewDropDownFieldAction, &QAction::triggered, this, [this] { NewField(CustomFieldType::DropDown); });
-    connect(EditButton, &QPushButton::clicked, this, &TCustomFieldsForm::EditField);
-    connect(DeleteButton, &QPushButton::clicked, this, &TCustomFieldsForm::DeleteField);
-    connect(MoveUpButton, &QPushButton::clicked, this, [this] { MoveField(-1); });
-    connect(MoveDownButton, &QPushButton::clicked, this, [this] { MoveField(1); });
+    connect(ListButtons.Edit, &QPushButton::clicked, this, &TCustomFieldsForm::EditField);
+    connect(ListButtons.Delete, &QPushButton::clicked, this, &TCustomFieldsForm::DeleteField);
+    connect(ListButtons.MoveUp, &QPushButton::clicked, this, [this] { MoveField(-1); });
+    connect(ListButtons.MoveDown, &QPushButton::clicked, this, [this] { MoveField(1); });
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(FieldsGrid, &TDataGrid::DataCellDoubleClicked, this, [this](int, int) { EditField(); });
     connect(FieldsGrid, &TDataGrid::FocusedRowChanged, this, [this](int) { UpdateButtons(); });
@@ -141,8 +136,7 @@ int TCustomFieldsForm::FocusedFieldID() const
 
 void TCustomFieldsForm::UpdateButtons()
 {
-    TListButtons { NewButton, EditButton, DeleteButton, MoveUpButton, MoveDownButton }.SetStates(
-        FieldsGrid->FocusedRow(), FieldsGrid->Rows().RowCount());
+    ListButtons.SetStates(FieldsGrid->FocusedRow(), FieldsGrid->Rows().RowCount());
 }
 
 void TCustomFieldsForm::NewField(int aFieldType)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entries/ui/ListButtons.h"
+
 #include <QDialog>
 
 class QAction;
@@ -20,14 +22,11 @@ public:
     ~TCustomFieldsForm() override;
 
     TDataGrid* FieldsGrid;
-    QPushButton* NewButton;
+    // New, Edit, Delete, Move up and Move down.
+    TListButtons ListButtons {};
     QAction* NewTextFieldAction;
     QAction* NewCheckBoxFieldAction;
     QAction* NewDropDownFieldAction;
-    QPushButton* EditButton;
-    QPushButton* DeleteButton;
-    QPushButton* MoveUpButton;
-    QPushButton* MoveDownButton;
     QPushButton* CloseButton;
 
     // Reads the fields anew and focuses the one with aFieldID (none: no row).

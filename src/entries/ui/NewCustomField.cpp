@@ -3,6 +3,7 @@
 #include "core/base/Translations.h"
 #include "core/db/CompetitionData.h"
 #include "entries/EditRecord.h"
+#include "entries/ui/CustomFieldSave.h"
 #include "entries/ui/RecordBinding.h"
 #include "shell/ui/DialogButtons.h"
 #include "shell/ui/MainWindowServices.h"
@@ -129,13 +130,8 @@ void TNewCustomFieldForm::accept()
         field.FeeChecked = ParseMoneyText(FeeCheckedEdit->text());
     if (FeeUncheckedEdit->text() != MoneyEditText(fField.FeeUnchecked))
         field.FeeUnchecked = ParseMoneyText(FeeUncheckedEdit->text());
-    const TEditOutcome outcome = SaveCustomField(fDatabase, field);
-    if (!outcome) {
-        fServices.ShowMessage(TMsgDlgType::mtError, outcome.Message);
-        if (outcome.Field == QLatin1String("FieldName"))
-            FieldNameEdit->setFocus();
+    if (!CustomFieldSaved(fServices, SaveCustomField(fDatabase, field), *FieldNameEdit))
         return;
-    }
     fField = field;
     QDialog::accept();
 }

@@ -2,6 +2,7 @@
 
 #include "core/base/Translations.h"
 #include "entries/EditRecord.h"
+#include "entries/ui/CustomFieldSave.h"
 #include "entries/ui/ListButtons.h"
 #include "entries/ui/NewDropDownValue.h"
 #include "shell/ui/DataGrid.h"
@@ -73,23 +74,18 @@ TNewDropDownCustomFieldForm::TNewDropDownCustomFieldForm(TMainWindowServices& aS
     ValuesGrid->ApplyLayout(grid);
     valuesLayout->addWidget(ValuesGrid, 1);
     auto* buttons = new QVBoxLayout;
-    const TListButtons listButtons = AddListButtons(*buttons, QStringLiteral("TNewDropDownCustomFieldForm"));
-    NewButton = listButtons.New;
-    EditButton = listButtons.Edit;
-    DeleteButton = listButtons.Delete;
-    MoveUpButton = listButtons.MoveUp;
-    MoveDownButton = listButtons.MoveDown;
+    ListButtons = AddListButtons(*buttons, QStringLiteral("TNewDropDownCustomFieldForm"));
     valuesLayout->addLayout(buttons);
     layout->addWidget(values, 1);
     const TOkCancelButtons okCancel = AddOkCancelButtons(*this, *layout);
     OKButton = okCancel.OK;
     CancelButton = okCancel.Cancel;
 
-    connect(NewButton, &QPushButton::clicked, this, &TNewDropDownCustomFieldForm::NewValue);
-    connect(EditButton, &QPushButton::clicked, this, &TNewDropDownCustomFieldForm::EditValue);
-    connect(DeleteButton, &QPushButton::clicked, this, &TNewDropDownCustomFieldForm::DeleteValue);
-    connect(MoveUpButton, &QPushButton::clicked, this, [this] { MoveValue(-1); });
-    connect(MoveDownButton, &QPushButton::clicked, this, [this] { MoveValue(1); });
+    connect(ListButtons.New, &QPushButton::clicked, this, &TNewDropDownCustomFieldForm::NewValue);
+    connect(ListButtons.Edit, &QPushButton::clicked, this, &TNewDropDownCustomFieldForm::EditValue);
+    connect(ListButtons.Delete, &QPushButton::clicked, this, &TNewDropDownCustomFieldForm::DeleteValue);
+    connect(ListButtons.MoveUp, &QPushButton::clicked, this, [this] { MoveValue(-1); });
+    connect(ListButtons.MoveDown, &QPushButton::clicked, this, [this] { MoveValue(1); });
     connect(ValuesGrid, &TDataGrid::DataCellDoubleClicked, this, [this](int, int) { EditValue(); });
     connect(ValuesGrid, &TDataGrid::FocusedRowChanged, this, [this](int) { UpdateButtons(); });
 
@@ -122,8 +118,7 @@ void TNewDropDownCustomFieldForm::FillGrid(int aFocusRow)
 
 void TNewDropDownCustomFieldForm::UpdateButtons()
 {
-    TListButtons { NewButton, EditButton, DeleteButton, MoveUpButton, MoveDownButton }.SetStates(
-        ValuesGrid->FocusedRow(), int(fValues.size()));
+    ListButtons.SetStates(ValuesGrid->FocusedRow(), int(fValues.size()));
 }
 
 void TNewDropDownCustomFieldForm::NewValue()
@@ -170,13 +165,8 @@ void TNewDropDownCustomFieldForm::accept()
     field.FieldName = FieldNameEdit->text();
     field.Description = FieldDescriptionEdit->text();
     field.ApplyFee = ApplyFeeCheck->isChecked();
-    const TEditOutcome outcome = SaveDropDownField(fDatabase, field, fValues);
-    if (!outcome) {
-        fServices.ShowMessage(TMsgDlgType::mtError, outcome.Message);
-        if (outcome.Field == QLatin1String("FieldName"))
-            FieldNameEdit->setFocus();
+    if (!CustomFieldSaved(fServices, SaveDropDownField(fDatabase, field, fValues), *FieldNameEdit))
         return;
-    }
     fField = field;
     FillGrid(ValuesGrid->FocusedRow());
     QDialog::accept();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entries/CustomFields.h"
+#include "entries/ui/ListButtons.h"
 
 #include <QDialog>
 
@@ -31,11 +32,8 @@ public:
     QLineEdit* FieldDescriptionEdit;
     QCheckBox* ApplyFeeCheck;
     TDataGrid* ValuesGrid;
-    QPushButton* NewButton;
-    QPushButton* EditButton;
-    QPushButton* DeleteButton;
-    QPushButton* MoveUpButton;
-    QPushButton* MoveDownButton;
+    // New, Edit, Delete, Move up and Move down.
+    TListButtons ListButtons {};
     QPushButton* OKButton;
     QPushButton* CancelButton;
 

@@ -80,14 +80,14 @@ TEST_F(FeeWindows, CustomFieldsAreAddedEditedMovedAndDeleted)
     StartOn({});
     bool ran = false;
     WhenShown<TCustomFieldsForm>([&](TCustomFieldsForm& aWindow) {
-        EXPECT_FALSE(aWindow.EditButton->isEnabled());
+        EXPECT_FALSE(aWindow.ListButtons.Edit->isEnabled());
         EXPECT_TRUE(AllVisibleInWindow(aWindow, aWindow.FieldsGrid, aWindow.NewTextFieldAction,
-            aWindow.NewDropDownFieldAction, aWindow.MoveUpButton, aWindow.EditButton, aWindow.DeleteButton,
-            aWindow.CloseButton));
+            aWindow.NewDropDownFieldAction, aWindow.ListButtons.MoveUp, aWindow.ListButtons.Edit,
+            aWindow.ListButtons.Delete, aWindow.CloseButton));
         // A text field: OK without a name is refused and the dialog stays open.
         WhenShown<TNewCustomFieldForm>([&](TNewCustomFieldForm& aDialog) {
-            EXPECT_TRUE(AllVisibleInWindow(
-                aDialog, aDialog.TextSheet, aDialog.FieldNameEdit, aDialog.DefaultValueEdit, aDialog.OKButton));
+            EXPECT_TRUE(AllVisibleInWindow(aDialog, aDialog.TextSheet, aDialog.FieldNameEdit,
+                aDialog.DefaultValueEdit, aDialog.OKButton));
             aDialog.OKButton->click();
             EXPECT_TRUE(aDialog.isVisible());
             EXPECT_EQ(fMessages.Errors, QStringList { "You must input field name." });
@@ -110,16 +110,16 @@ TEST_F(FeeWindows, CustomFieldsAreAddedEditedMovedAndDeleted)
                 aValue.DefaultValueCheck->setChecked(true);
                 aValue.OKButton->click();
             });
-            aDialog.NewButton->click();
+            aDialog.ListButtons.New->click();
             EXPECT_EQ(Shown(*aDialog.ValuesGrid), QStringList { "Fish|1" });
             aDialog.OKButton->click();
         });
         aWindow.NewDropDownFieldAction->trigger();
         EXPECT_EQ(Shown(*aWindow.FieldsGrid), QStringList({ "Shirt|Text field", "Meal|Drop down field" }));
         // The new field is focused: it is the last one.
-        EXPECT_TRUE(aWindow.MoveUpButton->isEnabled());
-        EXPECT_FALSE(aWindow.MoveDownButton->isEnabled());
-        aWindow.MoveUpButton->click();
+        EXPECT_TRUE(aWindow.ListButtons.MoveUp->isEnabled());
+        EXPECT_FALSE(aWindow.ListButtons.MoveDown->isEnabled());
+        aWindow.ListButtons.MoveUp->click();
         EXPECT_EQ(Shown(*aWindow.FieldsGrid), QStringList({ "Meal|Drop down field", "Shirt|Text field" }));
 
         // Edited while another station deleted it: the message, and the dialog stays open.
@@ -134,13 +134,13 @@ TEST_F(FeeWindows, CustomFieldsAreAddedEditedMovedAndDeleted)
             EXPECT_EQ(fMessages.Errors.size(), 1);
             aDialog.CancelButton->click();
         });
-        aWindow.EditButton->click();
+        aWindow.ListButtons.Edit->click();
         EXPECT_EQ(Shown(*aWindow.FieldsGrid), QStringList({ "Meal|Drop down field" }));
 
         aWindow.FieldsGrid->FocusRow(0);
-        aWindow.DeleteButton->click();
+        aWindow.ListButtons.Delete->click();
         EXPECT_TRUE(Shown(*aWindow.FieldsGrid).isEmpty());
-        EXPECT_FALSE(aWindow.DeleteButton->isEnabled());
+        EXPECT_FALSE(aWindow.ListButtons.Delete->isEnabled());
         aWindow.CloseButton->click();
         ran = true;
     });

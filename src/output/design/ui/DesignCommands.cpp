@@ -1,5 +1,7 @@
 #include "output/design/ui/DesignCommands.h"
 
+#include "core/base/Globals.h"
+#include "core/base/Translations.h"
 #include "output/labels/LabelDesignFile.h"
 #include "output/labels/Labels.h"
 #include "output/labels/SelectLabels.h"
@@ -99,4 +101,14 @@ bool CustomReportsCommand(TMainWindowServices& aServices)
     }
     return OpenDesigner<TUserDefinedReportReceiver>(aServices, ChildFormKey::DesignUserDefinedReport,
         std::move(report), &TUserDefinedReportReceiver::SetReport);
+}
+
+bool CompetitionOpenForPreview(TMainWindowServices& aServices)
+{
+    if (!CurrentSettings()->LastCompetitionFileName.isEmpty())
+        return true;
+    aServices.ShowMessage(TMsgDlgType::mtError,
+        TScopedTexts()("STR_COMPETITION_NOT_OPEN",
+            "In order to open preview window, please first open or create competition."));
+    return false;
 }

@@ -45,3 +45,7 @@ bool OpenLabelDesignFile(TMainWindowServices& aServices, const QString& aName);
 // chosen design; then the report designer is opened with it, only while none is open. True when a
 // designer was opened.
 bool CustomReportsCommand(TMainWindowServices& aServices);
+
+// A designer's previews read the open competition: without one the organiser is told to open or
+// create one first, and false comes back.
+bool CompetitionOpenForPreview(TMainWindowServices& aServices);

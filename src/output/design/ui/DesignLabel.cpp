@@ -1,6 +1,5 @@
 #include "output/design/ui/DesignLabel.h"
 
-#include "core/base/Globals.h"
 #include "core/base/Translations.h"
 #include "core/ui/PrinterFunctions.h"
 #include "output/design/LabelDesignPainting.h"
@@ -96,7 +95,7 @@ TDesignLabelForm::TDesignLabelForm(
     fVerticalRuler->setObjectName(QStringLiteral("VerticalRuler"));
     SetUpRuler(*fVerticalRuler, TRulerKind::rbVertical);
     const TDesignerSurface surface = AddDesignerSurface(
-        *layout, *this, fHorizontalRuler, fVerticalRuler, nullptr, QStringLiteral("LabelPaper"));
+        *layout, *this, fHorizontalRuler, fVerticalRuler, nullptr, QStringLiteral("LabelPaper"), *this);
     fLabelPaper = surface.Paper;
     fHorizontalBar = surface.HorizontalBar;
     fVerticalBar = surface.VerticalBar;
@@ -107,20 +106,10 @@ TDesignLabelForm::TDesignLabelForm(
     onTop->setObjectName(QStringLiteral("OnTopMenuItem"));
     connect(onTop, &QAction::triggered, this, &TDesignLabelForm::OnTop);
 
-    connect(fLabelPaper, &TCustomPaintControl::Paint, this, &TDesignLabelForm::PaintSurface);
-    connect(fLabelPaper, &TCustomPaintControl::MouseDown, this, &TDesignLabelForm::MouseDown);
-    connect(fLabelPaper, &TCustomPaintControl::MouseMove, this, &TDesignLabelForm::MouseMove);
-    connect(fLabelPaper, &TCustomPaintControl::MouseUp, this, &TDesignLabelForm::MouseUp);
-    connect(fLabelPaper, &TCustomPaintControl::DblClick, this, &TDesignLabelForm::DoubleClick);
-    connect(fLabelPaper, &TCustomPaintControl::Click, this, [this] { fLabelPaper->setFocus(); });
-    connect(fLabelPaper, &TCustomPaintControl::KeyDown, this, &TDesignLabelForm::KeyDown);
-    connect(fLabelPaper, &TCustomPaintControl::MouseWheel, this, &TDesignLabelForm::Wheel);
     connect(fLabelPaper, &TCustomPaintControl::MouseLeave, this, [this] {
         fHorizontalRuler->SetMousePos(-1);
         fVerticalRuler->SetMousePos(-1);
     });
-    connect(fHorizontalBar, &QScrollBar::valueChanged, this, &TDesignLabelForm::ScrollChanged);
-    connect(fVerticalBar, &QScrollBar::valueChanged, this, &TDesignLabelForm::ScrollChanged);
 
     ApplyZoom();
     SetCaption();
@@ -275,16 +264,9 @@ bool TDesignLabelForm::eventFilter(QObject* aWatched, QEvent* aEvent)
 
 // ---- drawing and the mouse ----
 
-void TDesignLabelForm::PaintSurface(QPainter& aPainter)
+void TDesignLabelForm::PaintDesign(QPainter& aPainter, QSize aSize)
 {
-    const QSize size = fLabelPaper->size();
-    if (fBuffer.size() != size)
-        fBuffer = QPixmap(size);
-    {
-        QPainter buffer(&fBuffer);
-        PaintLabelDesign(buffer, fEditor, size, palette().color(QPalette::Button));
-    }
-    aPainter.drawPixmap(0, 0, fBuffer);
+    PaintLabelDesign(aPainter, fEditor, aSize, palette().color(QPalette::Button));
 }
 
 void TDesignLabelForm::MouseDown(QMouseEvent* aEvent)
@@ -451,12 +433,8 @@ void TDesignLabelForm::AddImage()
 
 void TDesignLabelForm::Preview(int aPages)
 {
-    if (CurrentSettings()->LastCompetitionFileName.isEmpty()) {
-        fServices.ShowMessage(TMsgDlgType::mtError,
-            Text("STR_COMPETITION_NOT_OPEN",
-                "In order to open preview window, please first open or create competition."));
+    if (!CompetitionOpenForPreview(fServices))
         return;
-    }
     LabelDesign().OpenType = olptPreview;
     TLabelsPreviewForm preview(fServices, this);
     preview.SetLabelDesign(&LabelDesign());

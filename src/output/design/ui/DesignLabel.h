@@ -14,10 +14,10 @@
 #include "core/ui/MyForm.h"
 #include "output/design/LabelDesignEditor.h"
 #include "output/design/ui/DesignCommands.h"
+#include "output/design/ui/DesignerSurface.h"
 #include "output/labels/Labels.h"
 #include "shell/ui/MainWindowServices.h"
 
-#include <QPixmap>
 #include <functional>
 #include <memory>
 
@@ -29,7 +29,10 @@ class TCustomPaintControl;
 class TLabelsPreviewForm;
 class TRuler;
 
-class TDesignLabelForm : public TMyForm, public TCloseQuery, public TLabelDesignReceiver
+class TDesignLabelForm : public TMyForm,
+                         public TCloseQuery,
+                         public TLabelDesignReceiver,
+                         private TDesignerSurfaceEvents
 {
     Q_OBJECT
 public:
@@ -96,23 +99,22 @@ private:
     void SetCaption();
     void SetScrollBars();
     void ApplyZoom();
-    void ScrollChanged();
+    void ScrollChanged() override;
     void Repaint();
     void Edited();
-    void PaintSurface(QPainter& aPainter);
-    void MouseDown(QMouseEvent* aEvent);
-    void MouseMove(QMouseEvent* aEvent);
-    void MouseUp(QMouseEvent* aEvent);
-    void DoubleClick(QMouseEvent* aEvent);
-    void KeyDown(QKeyEvent* aEvent);
-    void Wheel(QWheelEvent* aEvent);
+    void PaintDesign(QPainter& aPainter, QSize aSize) override;
+    void MouseDown(QMouseEvent* aEvent) override;
+    void MouseMove(QMouseEvent* aEvent) override;
+    void MouseUp(QMouseEvent* aEvent) override;
+    void DoubleClick(QMouseEvent* aEvent) override;
+    void KeyDown(QKeyEvent* aEvent) override;
+    void Wheel(QWheelEvent* aEvent) override;
     bool RunOutput(TLabelsPreviewOpenType aOpenType, const QString& aPdfFileName);
 
     TMainWindowServices& fServices;
     TLabelDesignEditor fEditor;
     bool fFormShowed = false;
     bool fCloseAllowed = false; // the close question was answered already
-    QPixmap fBuffer; // the surface is drawn here first
     std::unique_ptr<TLabelsPreviewForm> fLabelsPreviewFormForPrint;
     QTabWidget* fRibbon = nullptr;
     TRuler* fHorizontalRuler = nullptr;

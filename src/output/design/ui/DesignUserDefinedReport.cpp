@@ -1,6 +1,5 @@
 #include "output/design/ui/DesignUserDefinedReport.h"
 
-#include "core/base/Globals.h"
 #include "core/base/Translations.h"
 #include "core/base/biLogger.h"
 #include "output/design/ReportDesignPainting.h"
@@ -143,7 +142,7 @@ TDesignUserDefinedReportForm::TDesignUserDefinedReportForm(TMainWindowServices& 
     corner->setPalette(cornerPalette);
     CreateRulers();
     const TDesignerSurface surface = AddDesignerSurface(
-        *layout, *this, fHorizontalRuler, fVerticalRuler, corner, QStringLiteral("ReportPaper"));
+        *layout, *this, fHorizontalRuler, fVerticalRuler, corner, QStringLiteral("ReportPaper"), *this);
     fReportPaper = surface.Paper;
     fHorizontalBar = surface.HorizontalBar;
     fVerticalBar = surface.VerticalBar;
@@ -157,17 +156,6 @@ TDesignUserDefinedReportForm::TDesignUserDefinedReportForm(TMainWindowServices& 
     fStatusText->setObjectName(QStringLiteral("StatusText"));
     statusBar->addWidget(fStatusText, 1);
     layout->addWidget(statusBar);
-
-    connect(fReportPaper, &TCustomPaintControl::Paint, this, &TDesignUserDefinedReportForm::PaintSurface);
-    connect(fReportPaper, &TCustomPaintControl::MouseDown, this, &TDesignUserDefinedReportForm::MouseDown);
-    connect(fReportPaper, &TCustomPaintControl::MouseMove, this, &TDesignUserDefinedReportForm::MouseMove);
-    connect(fReportPaper, &TCustomPaintControl::MouseUp, this, &TDesignUserDefinedReportForm::MouseUp);
-    connect(fReportPaper, &TCustomPaintControl::DblClick, this, &TDesignUserDefinedReportForm::DoubleClick);
-    connect(fReportPaper, &TCustomPaintControl::Click, this, [this] { fReportPaper->setFocus(); });
-    connect(fReportPaper, &TCustomPaintControl::KeyDown, this, &TDesignUserDefinedReportForm::KeyDown);
-    connect(fReportPaper, &TCustomPaintControl::MouseWheel, this, &TDesignUserDefinedReportForm::Wheel);
-    connect(fHorizontalBar, &QScrollBar::valueChanged, this, &TDesignUserDefinedReportForm::ScrollChanged);
-    connect(fVerticalBar, &QScrollBar::valueChanged, this, &TDesignUserDefinedReportForm::ScrollChanged);
 
     // The box dialog for a double click and the add commands, the settings dialog for Settings.
     fBoxDialog = [this](TReportBox& aBox) {
@@ -391,17 +379,10 @@ QString TDesignUserDefinedReportForm::StatusText() const
 
 // ---- drawing and the mouse ----
 
-void TDesignUserDefinedReportForm::PaintSurface(QPainter& aPainter)
+void TDesignUserDefinedReportForm::PaintDesign(QPainter& aPainter, QSize aSize)
 {
     UpdateRulerTracks(fReportPaper->mapFromGlobal(QCursor::pos()));
-    const QSize size = fReportPaper->size();
-    if (fBuffer.size() != size)
-        fBuffer = QPixmap(size);
-    {
-        QPainter buffer(&fBuffer);
-        PaintReportDesign(buffer, *fEditor, size);
-    }
-    aPainter.drawPixmap(0, 0, fBuffer);
+    PaintReportDesign(aPainter, *fEditor, aSize);
 }
 
 void TDesignUserDefinedReportForm::MouseDown(QMouseEvent* aEvent)
@@ -484,12 +465,8 @@ void TDesignUserDefinedReportForm::AddBox(TUserDefinedReportBoxType aBoxType)
 
 void TDesignUserDefinedReportForm::Preview()
 {
-    if (CurrentSettings()->LastCompetitionFileName.isEmpty()) {
-        fServices.ShowMessage(TMsgDlgType::mtError,
-            Text("STR_COMPETITION_NOT_OPEN",
-                "In order to open preview window, please first open or create competition."));
+    if (!CompetitionOpenForPreview(fServices))
         return;
-    }
     TReportPreviewForm preview(fServices.ReportsPrinter(), this);
     preview.SetReport(&Report());
     preview.exec();

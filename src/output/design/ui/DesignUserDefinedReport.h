@@ -14,9 +14,9 @@
 #include "core/ui/PrinterFunctions.h"
 #include "output/design/ReportDesignEditor.h"
 #include "output/design/ui/DesignCommands.h"
+#include "output/design/ui/DesignerSurface.h"
 #include "shell/ui/MainWindowServices.h"
 
-#include <QPixmap>
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,7 +38,10 @@ using TPrinterMarginsReader = std::function<TMargins(const QPrinter&)>;
 TReportRect ReportDesignerMargins(
     const QPrinter& aPrinter, const TPrinterMarginsReader& aRead = GetPrinterMargins);
 
-class TDesignUserDefinedReportForm : public TMyForm, public TCloseQuery, public TUserDefinedReportReceiver
+class TDesignUserDefinedReportForm : public TMyForm,
+                                     public TCloseQuery,
+                                     public TUserDefinedReportReceiver,
+                                     private TDesignerSurfaceEvents
 {
     Q_OBJECT
 public:
@@ -100,19 +103,19 @@ private:
     void CreateRulers();
     void SetCaption();
     void SetScrollBars();
-    void ScrollChanged();
+    void ScrollChanged() override;
     void ApplyZoom();
     void UpdateAddBandActions();
     void UpdateRulerTracks(QPoint aMouse);
     void Repaint();
     void Edited();
-    void PaintSurface(QPainter& aPainter);
-    void MouseDown(QMouseEvent* aEvent);
-    void MouseMove(QMouseEvent* aEvent);
-    void MouseUp(QMouseEvent* aEvent);
-    void DoubleClick(QMouseEvent* aEvent);
-    void KeyDown(QKeyEvent* aEvent);
-    void Wheel(QWheelEvent* aEvent);
+    void PaintDesign(QPainter& aPainter, QSize aSize) override;
+    void MouseDown(QMouseEvent* aEvent) override;
+    void MouseMove(QMouseEvent* aEvent) override;
+    void MouseUp(QMouseEvent* aEvent) override;
+    void DoubleClick(QMouseEvent* aEvent) override;
+    void KeyDown(QKeyEvent* aEvent) override;
+    void Wheel(QWheelEvent* aEvent) override;
 
     TMainWindowServices& fServices;
     TReportRect fMargins;
@@ -121,7 +124,6 @@ private:
     TReportSettingsDialog fSettingsDialog;
     bool fFormShowed = false;
     bool fCloseAllowed = false; // the close question was answered already
-    QPixmap fBuffer; // the surface is drawn here first
     QTabWidget* fRibbon = nullptr;
     QMenu* fAddBandMenu = nullptr;
     std::map<TUserDefinedReportBand, QAction*> fAddBandActions;
