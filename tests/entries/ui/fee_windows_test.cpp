@@ -99,7 +99,7 @@ TEST_F(FeeWindows, CustomFieldsAreAddedEditedMovedAndDeleted)
         // A drop-down field with one item, the default.
         WhenShown<TNewDropDownCustomFieldForm>([&](TNewDropDownCustomFieldForm& aDialog) {
             EXPECT_TRUE(AllVisibleInWindow(aDialog, aDialog.FieldNameEdit, aDialog.ApplyFeeCheck,
-                aDialog.NewButton, aDialog.ValuesGrid, aDialog.OKButton));
+                aDialog.ListButtons.New, aDialog.ValuesGrid, aDialog.OKButton));
             QTest::keyClicks(aDialog.FieldNameEdit, "Meal");
             aDialog.ApplyFeeCheck->setChecked(true);
             WhenShown<TNewDropDownValueForm>([](TNewDropDownValueForm& aValue) {
