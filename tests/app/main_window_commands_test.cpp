@@ -16,8 +16,8 @@
 #include "timing/ui/ChipManagementForm.h"
 
 #include <QAbstractButton>
-#include <QLineEdit>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -99,30 +99,28 @@ protected:
     {
         if (aCompetition) {
             fCompetition = MakeLastCompetition(QStringLiteral("Spring Cup"), 2, 1);
-            for (const char* sql : {
-                     "insert into qrvCountry (ID, LongName, ShortName) values (1, 'Slovenia', 'SLO')",
-                     "insert into qrvClub (ID, LongName, ShortName, CountryID) values (1, 'OK Azimut', 'AZI', 1)",
-                     "insert into qrvClub (ID, LongName, ShortName, CountryID) values (2, 'OK Trim', 'TRI', 1)",
-                     "insert into qrvCourse (ID, CourseName, Stage, Control1, Control2) values (1, 'Long', 1, "
-                     "'31', '32')",
-                     "insert into qrvCategory (ID, CategoryName, CourseID1) values (1, 'H21', 1)",
-                     "insert into qrvCategory (ID, CategoryName, CourseID1) values (2, 'D21', 1)",
-                     "insert into qrvCompetitor (ID, FirstName, LastName, ClubID, CategoryID, ChipNumber1, "
-                     "StartNumber) values (1, 'Ana', 'Novak', 1, 1, 5001, 101)",
-                     "insert into qrvCompetitor (ID, FirstName, LastName, ClubID, CategoryID, ChipNumber1, "
-                     "StartNumber) values (2, 'Eva', 'Zupan', 2, 2, 5002, 102)",
-                     "insert into qrvCompetitor (ID, FirstName, LastName, ClubID, CategoryID) values (3, "
-                     "'Jan', 'Kos', 1, 1)",
-                 })
+            for (const char* sql :
+                {
+                    "insert into qrvCountry (ID, LongName, ShortName) values (1, 'Slovenia', 'SLO')",
+                    "insert into qrvClub (ID, LongName, ShortName, CountryID) values (1, 'OK Azimut', 'AZI', "
+                    "1)",
+                    "insert into qrvClub (ID, LongName, ShortName, CountryID) values (2, 'OK Trim', 'TRI', "
+                    "1)",
+                    "insert into qrvCourse (ID, CourseName, Stage, Control1, Control2) values (1, 'Long', 1, "
+                    "'31', '32')",
+                    "insert into qrvCategory (ID, CategoryName, CourseID1) values (1, 'H21', 1)",
+                    "insert into qrvCategory (ID, CategoryName, CourseID1) values (2, 'D21', 1)",
+                    "insert into qrvCompetitor (ID, FirstName, LastName, ClubID, CategoryID, ChipNumber1, "
+                    "StartNumber) values (1, 'Ana', 'Novak', 1, 1, 5001, 101)",
+                    "insert into qrvCompetitor (ID, FirstName, LastName, ClubID, CategoryID, ChipNumber1, "
+                    "StartNumber) values (2, 'Eva', 'Zupan', 2, 2, 5002, 102)",
+                    "insert into qrvCompetitor (ID, FirstName, LastName, ClubID, CategoryID) values (3, "
+                    "'Jan', 'Kos', 1, 1)",
+                })
                 fCompetition->Exec(QString::fromLatin1(sql));
         }
         TMainFormSetup setup;
-        RegisterShell(setup);
-        RegisterEntries(setup);
-        RegisterStartOrg(setup);
-        RegisterTiming(setup);
-        RegisterOutput(setup);
-        RegisterOnline(setup);
+        RegisterEveryPart(setup);
         Start(std::move(setup));
         fForm->resize(1280, 900);
         // The hidden tools are shown as the sixth click on the background shows them.
@@ -160,8 +158,8 @@ protected:
         EXPECT_EQ(fForm->ChildArea()->subWindowList().size(), 1) << aClassName;
         // No part of it is a window of its own (drawn apart, or hidden and never drawn).
         for (const QWidget* part : window->findChildren<QWidget*>())
-            EXPECT_NE(part->windowType(), Qt::Window)
-                << aClassName << ": " << part->metaObject()->className() << " " << part->objectName().toStdString();
+            EXPECT_NE(part->windowType(), Qt::Window) << aClassName << ": " << part->metaObject()->className()
+                                                      << " " << part->objectName().toStdString();
         return window;
     }
 
@@ -229,7 +227,8 @@ const TWindowCase WindowCases[] = {
     { "FeesOverviewMenuItem", ChildFormKey::FeeOverview, "TFeeOverviewForm", "ExitButton" },
     { "EditFinishTimesMenuItem", ChildFormKey::EditFinishTimes, "TEditFinishTimesForm", nullptr },
     { "ReportsMenuItem", ChildFormKey::Lists, "TListsForm", nullptr },
-    { "CustomReportsMenuItem", ChildFormKey::DesignUserDefinedReport, "TDesignUserDefinedReportForm", nullptr },
+    { "CustomReportsMenuItem", ChildFormKey::DesignUserDefinedReport, "TDesignUserDefinedReportForm",
+        nullptr },
     { "LabelsMenuItem", ChildFormKey::DesignLabel, "TDesignLabelForm", nullptr },
     { "ResultsServerMenuButton", ChildFormKey::ResultsHttpServer, "TResultsHttpServerForm", "CloseButton2" },
     { "ChipManagementMenuButton", ChildFormKey::ChipManagement, "TChipManagementForm", "CloseButton" },
@@ -284,9 +283,8 @@ TEST_F(MainWindowCommands, EveryModalCommandShowsTheDialogOfItsPart)
         ASSERT_NE(action, nullptr);
         EXPECT_TRUE(action->isEnabled());
         TModalAnswers answers;
-        answers.Steps[QStringLiteral("TSelectLabelsForm")] = [](QDialog& aDialog) {
-            static_cast<TSelectLabelsForm&>(aDialog).NewButton()->click();
-        };
+        answers.Steps[QStringLiteral("TSelectLabelsForm")]
+            = [](QDialog& aDialog) { static_cast<TSelectLabelsForm&>(aDialog).NewButton()->click(); };
         action->trigger();
         Settle();
         EXPECT_EQ(answers.Shown, c.Dialogs);
@@ -325,24 +323,27 @@ TEST_F(MainWindowCommands, EveryWindowClosesByItsOwnCloseAndByItsFrameAndKeepsIt
         const QRect place(c.Key, 9 * c.Key, 1100 + c.Key, 640);
         frame->setGeometry(place);
         Settle();
+        // A fresh window, where the last one was.
+        const auto reopened = [&]() -> QPointer<QWidget> {
+            action->trigger();
+            QWidget* fresh = OpenedWindow(c.Key, c.ClassName);
+            if (fresh) {
+                EXPECT_EQ(ChildFrame(fresh)->geometry(), place);
+            }
+            return fresh;
+        };
         if (c.OwnClose) {
             ASSERT_TRUE(ClickOwnClose(*window, c.OwnClose));
             ExpectClosed(c.Key, window, "own close");
-
-            // A fresh window where the last one was.
-            action->trigger();
-            window = OpenedWindow(c.Key, c.ClassName);
+            window = reopened();
             ASSERT_NE(window, nullptr);
-            EXPECT_EQ(ChildFrame(window)->geometry(), place);
         }
 
         // Closed by its frame, as the frame's close button does.
         EXPECT_TRUE(CloseChildWindow(window));
         ExpectClosed(c.Key, window, "frame close");
-        action->trigger();
-        window = OpenedWindow(c.Key, c.ClassName);
+        window = reopened();
         ASSERT_NE(window, nullptr);
-        EXPECT_EQ(ChildFrame(window)->geometry(), place);
         EXPECT_TRUE(CloseChildWindow(window));
         ExpectClosed(c.Key, window, "frame close again");
     }
