@@ -4,6 +4,7 @@
 #include "core/base/biLogger.h"
 #include "core/db/CompetitorStatements.h"
 #include "core/db/FirebirdDBHelper.h"
+#include "entries/EditOutcome.h"
 
 #include <stdexcept>
 
@@ -183,6 +184,11 @@ int SaveCourseGroup(
         group.ID = *aGroupID;
         group.IsLoaded = true;
         group.Update({ QStringLiteral("GroupName") });
+        // A group deleted at another station meanwhile is not renamed into being.
+        if (query->RowsAffected() == 0) {
+            query->OwnTransaction().Rollback();
+            throw EFirebirdError(CantUpdateDataText());
+        }
     } else {
         group.Stage = aStage;
         group.Insert();

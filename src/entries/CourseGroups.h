@@ -42,6 +42,7 @@ bool DeleteCourseGroup(const TFirebirdManager& aDatabase, int aGroupID);
 // The group dialog's data: the name of a group; nothing when the group is gone.
 std::optional<QString> LoadCourseGroupName(const TFirebirdManager& aDatabase, int aGroupID);
 // Stores a new group of aStage (no aGroupID) or a group's new name, and gives the group's ID.
-// Database errors pass to the caller, with nothing stored.
+// Database errors pass to the caller, with nothing stored; so does a group that is gone
+// (STR_CANT_UPDATE_DATA).
 int SaveCourseGroup(
     const TFirebirdManager& aDatabase, std::optional<int> aGroupID, const QString& aGroupName, int aStage);

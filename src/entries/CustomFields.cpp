@@ -318,11 +318,13 @@ bool SwapCustomFieldOrder(const TFirebirdManager& aDatabase, int aFieldID, int a
 
 TEditOutcome DeleteCustomField(const TFirebirdManager& aDatabase, int aFieldID)
 {
-    return DeleteRows(aDatabase, QStringLiteral("TCustomFieldsForm.DeleteButtonClick"),
-        ErrorDeletingDataText(), [aFieldID](TFbQuery& aQuery) {
+    return DeleteRows(
+        aDatabase, QStringLiteral("TCustomFieldsForm.DeleteButtonClick"), ErrorDeletingDataText(),
+        [aFieldID](TFbQuery& aQuery) {
             aQuery.SetSQL(QStringLiteral("delete from qrvCustomField where ID=:ID"));
             aQuery.ParamByName(QStringLiteral("ID")).SetValue(aFieldID);
             aQuery.ExecSQL();
             return aQuery.RowsAffected();
-        });
+        },
+        TEngineErrors::Shown);
 }

@@ -86,5 +86,6 @@ int PutDropDownValue(TDropDownValues& aValues, int aIndex, TDropDownValue aValue
 // is gone (false). Errors are logged and passed on.
 bool SwapCustomFieldOrder(const TFirebirdManager& aDatabase, int aFieldID, int aOtherFieldID);
 
-// Deletes a field (its competitors' values go with it).
+// Deletes a field (its competitors' values go with it). A field gone meanwhile, or held by another
+// station's change, fails with a message that says so.
 TEditOutcome DeleteCustomField(const TFirebirdManager& aDatabase, int aFieldID);

@@ -33,7 +33,7 @@ TEditOutcome SaveRecord(TEditRecord& aRecord, const QString& aWhere, const std::
 }
 
 TEditOutcome DeleteRows(const TFirebirdManager& aDatabase, const QString& aWhere, const QString& aCantDelete,
-    const std::function<int(TFbQuery&)>& aDelete)
+    const std::function<int(TFbQuery&)>& aDelete, TEngineErrors aEngineErrors)
 {
     try {
         auto query = TIBCQueryWithTransaction::CreateWithTransaction(false, aDatabase.DBName(), aDatabase);
@@ -45,8 +45,10 @@ TEditOutcome DeleteRows(const TFirebirdManager& aDatabase, const QString& aWhere
         if (error.IsForeignKeyViolation())
             return TEditOutcome::Failed(aCantDelete);
         LogEntriesError(aWhere, error);
-        // An error of the engine itself is not shown; one of the data-access layer is.
-        return TEditOutcome::Failed(error.GdsCode() != 0 ? QString() : ErrorDeletingDataText());
+        // An error of the data-access layer is always shown.
+        if (error.GdsCode() == 0)
+            return TEditOutcome::Failed(ErrorDeletingDataText());
+        return TEditOutcome::Failed(aEngineErrors == TEngineErrors::Shown ? error.Message() : QString());
     } catch (const std::exception& error) {
         LogEntriesError(aWhere, error);
         return TEditOutcome::Failed(ErrorDeletingDataText());

@@ -35,12 +35,16 @@ void LogEntriesError(const QString& aWhere, const std::exception& aError);
 TEditOutcome SaveRecord(TEditRecord& aRecord, const QString& aWhere, const std::function<void()>& aWrite,
     const std::function<QString(const std::exception&)>& aMessage);
 
+// What a delete does with an error of the database engine other than a foreign-key violation (a
+// row held by another station's change, say): it is logged, and shown as its own message or not.
+enum class TEngineErrors { Hidden, Shown };
+
 // A delete in one transaction of its own: aDelete runs the statements, which must remove a row
 // (none removed: the row was already gone). A foreign-key violation gives aCantDelete; another
-// error of the database engine is logged and not shown; any other error gives
+// error of the database engine is as aEngineErrors says; any other error gives
 // STR_ERROR_DELETING_DATA.
 TEditOutcome DeleteRows(const TFirebirdManager& aDatabase, const QString& aWhere, const QString& aCantDelete,
-    const std::function<int(TFbQuery&)>& aDelete);
+    const std::function<int(TFbQuery&)>& aDelete, TEngineErrors aEngineErrors = TEngineErrors::Hidden);
 
 // Messages shared by several windows.
 QString ErrorDeletingDataText(); // STR_ERROR_DELETING_DATA

@@ -98,6 +98,8 @@ void SaveFirstControlStartSettings(qrvFirstControl& aFirstControl, TFbQuery& aQu
     aQuery.ParamByName(QStringLiteral("pCode")).SetValue(aFirstControl.Code);
     aQuery.Open();
     const bool found = !aQuery.Eof();
+    // The row of this code and stage, also one another station inserted since this one was made.
+    const int foundID = found ? aQuery.FieldByName(QStringLiteral("ID")).AsInteger() : 0;
     aQuery.Close();
     if (!found) {
         aQuery.SetSQL(QStringLiteral("insert into qrvFirstControl (CODE, STAGE, STARTBOX, FIRSTSTART, "
@@ -109,16 +111,14 @@ void SaveFirstControlStartSettings(qrvFirstControl& aFirstControl, TFbQuery& aQu
         aQuery.SetSQL(
             QStringLiteral("update qrvFirstControl set STARTBOX =:pStartBox, FIRSTSTART=:pFirstStart, "
                            "STARTINTERVAL=:pStartInterval where ID=")
-            + QString::number(aFirstControl.ID));
+            + QString::number(foundID));
     }
     aQuery.ParamByName(QStringLiteral("pStartBox")).SetValue(aFirstControl.StartBox);
     aQuery.ParamByName(QStringLiteral("pFirstStart")).SetValue(aFirstControl.FirstStart);
     aQuery.ParamByName(QStringLiteral("pStartInterval")).SetValue(aFirstControl.StartInterval);
     aQuery.ExecSQL();
-    if (!found) {
-        aFirstControl.ID = aQuery.ParamByName(QStringLiteral("RET_ID")).AsInteger();
-        aFirstControl.IsLoaded = true;
-    }
+    aFirstControl.ID = found ? foundID : aQuery.ParamByName(QStringLiteral("RET_ID")).AsInteger();
+    aFirstControl.IsLoaded = true;
 }
 
 TCategoriesForStartTimes LoadCategoriesWithRunnerCount(int aStage)

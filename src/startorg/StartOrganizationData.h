@@ -32,8 +32,8 @@ QString GetCourseFirstControlCode(const qrvCourse& aCourse);
 // back. Database errors pass on.
 void SaveCategoryStartSettings(const qrvCategory& aCategory, TFbQuery& aQuery, int aStage);
 void SaveCourseStartSettings(const qrvCourse& aCourse, TFbQuery& aQuery, int aStage);
-// Updates the row of the first control's code and stage, or inserts one and gives the object its
-// generated ID (marking it loaded).
+// Updates the row of the first control's code and stage, or inserts one; the object then carries
+// that row's ID (marked loaded).
 void SaveFirstControlStartSettings(qrvFirstControl& aFirstControl, TFbQuery& aQuery, int aStage);
 
 // The loads read through the shared competition connection; database errors pass on.

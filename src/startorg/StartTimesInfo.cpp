@@ -5,6 +5,7 @@
 #include "core/base/Translations.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "core/db/LiteORM.h"
+#include "entries/EditOutcome.h"
 #include "startorg/StartListDrawEngine.h"
 #include "startorg/StartOrganizationData.h"
 
@@ -201,13 +202,19 @@ bool SwapStartTimes(int aStage, const TStartTimeInfo& aDragged, const TStartTime
         auto query = NewCompetitionQuery(false);
         query->SetSQL(QStringLiteral("update qrvCompetitor set ") + column
             + QStringLiteral(" = :StartTime where ID=:ID"));
-        query->ParamByName(QStringLiteral("StartTime")).SetValue(aTarget.StartTimeInMiliSeconds);
-        query->ParamByName(QStringLiteral("ID")).SetValue(aDragged.CompetitorID);
-        query->ExecSQL();
-        if (!aTarget.IsFreeSlot()) {
-            query->ParamByName(QStringLiteral("StartTime")).SetValue(aDragged.StartTimeInMiliSeconds);
-            query->ParamByName(QStringLiteral("ID")).SetValue(aTarget.CompetitorID);
+        const auto setStartTime = [&](int aID, const Variant& aTime) {
+            query->ParamByName(QStringLiteral("StartTime")).SetValue(aTime);
+            query->ParamByName(QStringLiteral("ID")).SetValue(aID);
             query->ExecSQL();
+            return query->RowsAffected() == 1;
+        };
+        // A competitor deleted at another station meanwhile: nothing of the swap is kept.
+        if (!setStartTime(aDragged.CompetitorID, aTarget.StartTimeInMiliSeconds)
+            || (!aTarget.IsFreeSlot()
+                && !setStartTime(aTarget.CompetitorID, aDragged.StartTimeInMiliSeconds))) {
+            query->Transaction()->Rollback();
+            ShowErrorMessage(CantUpdateDataText());
+            return false;
         }
         query->Transaction()->Commit();
         return true;

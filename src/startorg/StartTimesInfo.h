@@ -118,5 +118,6 @@ bool CanDragStartTimeInfo(const TStartTimeInfo& aRow);
 bool CanDropStartTimeInfo(const TStartTimeInfo& aDragged, const TStartTimeInfo& aTarget);
 // Gives the dragged competitor the target's time and a target competitor the dragged one's former
 // time, in one transaction of its own. Refused with STR_CANT_DO_THE_SWAP when either competitor has
-// finish data in the stage; a database failure shows its cause. True when stored.
+// finish data in the stage, and with STR_CANT_UPDATE_DATA when either was deleted meanwhile; a
+// database failure shows its cause. True when stored.
 bool SwapStartTimes(int aStage, const TStartTimeInfo& aDragged, const TStartTimeInfo& aTarget);

@@ -1,6 +1,7 @@
 // Course groups of a stage on a real competition database.
 #include "core/db/FirebirdDBHelper.h"
 #include "entries/CourseGroups.h"
+#include "entries/EditOutcome.h"
 #include "support/CourseGroupsCompetition.h"
 #include "support/MessageCapture.h"
 #include "support/TempCompetitionDatabase.h"
@@ -115,4 +116,14 @@ TEST_F(CourseGroups, GroupDialogSavesNewAndRenamedGroups)
     EXPECT_EQ(LoadCourseGroupName(fManager, 1), QStringLiteral("Loop 'A'"));
     EXPECT_EQ(Count("select Stage from qrvCourseGroup where ID=1"), 1);
     EXPECT_EQ(LoadCourseGroupName(fManager, 999), std::nullopt);
+
+    // A rename of a group another station deleted meanwhile says so and brings nothing back.
+    fDb.Exec(QStringLiteral("delete from qrvCourseGroup where ID=%1").arg(id));
+    try {
+        SaveCourseGroup(fManager, id, QStringLiteral("Butterfly 2"), 2);
+        ADD_FAILURE() << "the rename of a deleted group succeeded";
+    } catch (const EFirebirdError& e) {
+        EXPECT_EQ(e.Message(), CantUpdateDataText());
+    }
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from qrvCourseGroup where ID=%1").arg(id)), 0);
 }

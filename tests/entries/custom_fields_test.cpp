@@ -3,7 +3,10 @@
 #include "entries/CustomFields.h"
 #include "support/TempCompetitionDatabase.h"
 
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -195,4 +198,33 @@ TEST_F(CustomFields, SwappingExchangesExactlyTheTwoPositions)
     ASSERT_TRUE(DeleteCustomField(fManager, a));
     EXPECT_EQ(Order(), QStringList({ "B:1", "C:3" }));
     EXPECT_FALSE(DeleteCustomField(fManager, a));
+}
+
+TEST_F(CustomFields, ADeleteThatFailsSaysWhy)
+{
+    const int field = AddField("Shirt", CustomFieldType::Text);
+    // Another station renames the field and commits while the delete waits for its row.
+    std::promise<void> renamed;
+    std::thread station([&] {
+        TFirebirdManager other(fDb.FileName());
+        auto query = TIBCQueryWithTransaction::CreateWithTransaction(false, other.DBName(), other);
+        query->SetSQL(QStringLiteral("update qrvCustomField set FieldName='Cap' where ID=%1").arg(field));
+        query->ExecSQL();
+        renamed.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        query->OwnTransaction().Commit();
+    });
+    renamed.get_future().wait();
+    const TEditOutcome locked = DeleteCustomField(fManager, field);
+    station.join();
+    EXPECT_FALSE(locked);
+    EXPECT_TRUE(locked.Message.contains("update conflicts with concurrent update"))
+        << locked.Message.toStdString();
+    EXPECT_EQ(Order(), QStringList { "Cap:1" });
+
+    // Deleted at another station meanwhile.
+    fDb.Exec(QStringLiteral("delete from qrvCustomField where ID=%1").arg(field));
+    const TEditOutcome gone = DeleteCustomField(fManager, field);
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(gone.Message, ErrorDeletingDataText());
 }

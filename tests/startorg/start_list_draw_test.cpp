@@ -386,6 +386,21 @@ TEST_F(StartListDraw, SwappingTwoRowsOrARowAndAFreeSlot)
     EXPECT_EQ(messages.Errors,
         QStringList { "Can't move competitor(s), because one or both already have finish data." });
     EXPECT_EQ(Times(), "1:12000 2:0 3:6000 4:18000");
+
+    // Either competitor deleted at another station meanwhile: said so, nothing swapped.
+    refill();
+    const TStartTimeInfo first = row(1);
+    const TStartTimeInfo second = row(2);
+    const TStartTimeInfo third = row(3);
+    db.Exec("delete from qrvCompetitor where ID=2");
+    messages.Errors.clear();
+    EXPECT_FALSE(SwapStartTimes(1, first, second));
+    EXPECT_FALSE(SwapStartTimes(1, second, third));
+    EXPECT_EQ(messages.Errors,
+        QStringList(2,
+            "Error savinig data. Probably this record has already been deleted by another user. "
+            "Please refresh data."));
+    EXPECT_EQ(Times(), "1:12000 3:6000 4:18000");
 }
 
 TEST_F(StartListDraw, TheCacheListsOrganisedItemsInTreeOrderWithCaptions)

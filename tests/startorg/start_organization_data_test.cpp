@@ -60,6 +60,25 @@ TEST_F(StartOrganizationData, SavingANewFirstControlInsertsThenUpdatesItsRow)
     EXPECT_EQ(Value("select Stage || ':' || Code from qrvFirstControl"), Variant("1:31"));
 }
 
+TEST_F(StartOrganizationData, AFirstControlInsertedMeanwhileAtAnotherStationIsTheRowUpdated)
+{
+    qrvFirstControl control;
+    control.Code = QStringLiteral("31");
+    control.StartBox = 2;
+    control.FirstStart = 60000;
+    control.StartInterval = 6000;
+    db.Exec("insert into qrvFirstControl (ID, Code, Stage, StartBox) values (7, '31', 1, 3)");
+    auto query = NewCompetitionQuery(false);
+    SaveFirstControlStartSettings(control, *query, 1);
+    query->Transaction()->Commit();
+    EXPECT_EQ(Value("select count(*) from qrvFirstControl").toInt(), 1);
+    EXPECT_EQ(Value("select StartBox || ':' || FirstStart || ':' || StartInterval from qrvFirstControl where "
+                    "ID=7"),
+        Variant("2:60000:6000"));
+    EXPECT_EQ(control.ID, 7);
+    EXPECT_TRUE(control.IsLoaded);
+}
+
 TEST_F(StartOrganizationData, FirstControlsComeFromTheCoursesOnePerCodeAndStage)
 {
     AddCourse(1, 1, QStringLiteral("31"));

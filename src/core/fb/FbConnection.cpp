@@ -6,6 +6,17 @@
 
 #include <algorithm>
 #include <ibase.h>
+#include <mutex>
+
+namespace {
+
+// Asked by the client before it shuts down: any answer but 0 keeps it from doing so.
+int DeclineShutdownForSignal(const int aReason, const int, void*)
+{
+    return aReason == fb_shutrsn_signal ? 1 : 0;
+}
+
+} // namespace
 
 TFbConnection::TFbConnection() = default;
 
@@ -181,5 +192,19 @@ void ShutdownFirebirdClient(unsigned aTimeoutMs)
         return;
     FbApi::CallQuietly([aTimeoutMs](Firebird::ThrowStatusWrapper* aStatus) {
         FbApi::Provider()->shutdown(aStatus, aTimeoutMs, fb_shutrsn_app_stopped);
+    });
+}
+
+void DeclineFirebirdSignalShutdown()
+{
+    // The client keeps every callback it is given until the process ends: register one only.
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        // The client is first reached through the layer's own entry, which prepares it.
+        FbApi::Master();
+        ISC_STATUS_ARRAY status {};
+        if (fb_shutdown_callback(status, &DeclineShutdownForSignal, fb_shut_confirmation, nullptr) != 0)
+            throw EFirebirdError(
+                QStringLiteral("The Firebird client refused the shut-down callback (%1).").arg(status[1]));
     });
 }

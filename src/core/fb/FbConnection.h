@@ -112,3 +112,10 @@ private:
 // cache are written before the process goes, and no engine thread is still ending while the process
 // exits. Connections used after this fail with a Firebird error.
 void ShutdownFirebirdClient(unsigned aTimeoutMs = 10000);
+
+// The Firebird client stops the embedded engine by itself when the process gets SIGINT or SIGTERM,
+// under a program that goes on running with dead connections. From this call on, for the rest of
+// the process, the client asks first and is told no: a program that handles these signals closes
+// its databases along its own path and ends the engine with ShutdownFirebirdClient. Raises
+// EFirebirdError when the client refuses the request.
+void DeclineFirebirdSignalShutdown();

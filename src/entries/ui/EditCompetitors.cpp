@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -441,12 +442,21 @@ bool TEditCompetitorsForm::ExportToFile(const QString& aFileName)
 
 void TEditCompetitorsForm::ExportAsExcel()
 {
-    QString fileName = QFileDialog::getSaveFileName(
-        this, windowTitle(), QString(), Text("SaveDialog.Filter", "Excel file (*.xlsx)"));
+    // The file dialog would ask about the name as typed, not about the file written: the suffix is
+    // added first, then the question is asked here.
+    QString fileName = QFileDialog::getSaveFileName(this, windowTitle(), QString(),
+        Text("SaveDialog.Filter", "Excel file (*.xlsx)"), nullptr, QFileDialog::DontConfirmOverwrite);
     if (fileName.isEmpty())
         return;
     if (!fileName.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
         fileName += QStringLiteral(".xlsx");
+    if (QFileInfo::exists(fileName)
+        && Services().MessageDlg(
+               Tr(QStringLiteral("STR_FILE_WITH_THAT_NAME_ALREADY_EXISTS"),
+                   QStringLiteral("File with that name already exists. Overwrite existing file?")),
+               TMsgDlgType::mtWarning, TMsgDlgButtons::mbYesNoCancel)
+            != TModalResult::mrYes)
+        return;
     if (!ExportToFile(fileName))
         Services().ShowMessage(TMsgDlgType::mtError,
             Tr(QStringLiteral("STR_ERROR_WRITING_FILE"), QStringLiteral("Error writing file."))

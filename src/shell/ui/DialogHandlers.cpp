@@ -25,6 +25,15 @@ QMessageBox::Icon IconOf(TMsgDlgType aType)
     return QMessageBox::Information;
 }
 
+// Takes aOwn out of its slot, and only it: a handler installed over it since (a test's) stays.
+template <class Handler, class Function> void RemoveOwn(Handler (*aSet)(Handler), Function* aOwn)
+{
+    Handler current = aSet(nullptr);
+    Function* const* installed = current.template target<Function*>();
+    if (!installed || *installed != aOwn)
+        aSet(std::move(current));
+}
+
 } // namespace
 
 TDialogHandlers::TDialogHandlers()
@@ -47,11 +56,25 @@ TDialogHandlers::TDialogHandlers()
 TDialogHandlers::~TDialogHandlers()
 {
     if (fMessage)
-        SetMessageHandler(nullptr);
+        RemoveOwn(&SetMessageHandler, &ShowMessageBox);
     if (fQuestion)
-        SetQuestionHandler(nullptr);
+        RemoveOwn(&SetQuestionHandler, &AskQuestion);
     if (fInput)
-        SetInputHandler(nullptr);
+        RemoveOwn(&SetInputHandler, &AskInput);
+}
+
+TNoDialogs::TNoDialogs()
+    : fMessage(SetMessageHandler(nullptr))
+    , fQuestion(SetQuestionHandler(nullptr))
+    , fInput(SetInputHandler(nullptr))
+{
+}
+
+TNoDialogs::~TNoDialogs()
+{
+    SetMessageHandler(std::move(fMessage));
+    SetQuestionHandler(std::move(fQuestion));
+    SetInputHandler(std::move(fInput));
 }
 
 void TDialogHandlers::ShowMessageBox(TMsgDlgType aType, const QString& aText)

@@ -24,5 +24,23 @@ private:
     bool fInput = false;
 };
 
+// While it lives nothing is shown and nobody is asked, whatever handlers were installed: messages
+// go to the program log, questions get the answer that changes nothing, input queries are
+// cancelled (the translation store's behaviour without handlers). The handlers come back when it
+// goes.
+class TNoDialogs
+{
+public:
+    TNoDialogs();
+    ~TNoDialogs();
+    TNoDialogs(const TNoDialogs&) = delete;
+    TNoDialogs& operator=(const TNoDialogs&) = delete;
+
+private:
+    TMessageHandler fMessage;
+    TQuestionHandler fQuestion;
+    TInputHandler fInput;
+};
+
 // aText as a tool tip that is shown as typed even when it looks like markup.
 QString PlainToolTip(const QString& aText);

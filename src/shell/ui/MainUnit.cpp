@@ -25,6 +25,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -39,9 +40,12 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <vector>
 
 namespace {
 
@@ -153,6 +157,8 @@ void TMainForm::FormCreate()
     fGlobals = std::make_unique<TProgramGlobals>(fSetup.Hooks);
     connect(MainLanguageDispatcher, &TLanguageDispatcher::LanguageChanged, this, &TMainForm::ReadTexts);
     connect(MainLanguageDispatcher, &TLanguageDispatcher::LanguageApplied, this, &TMainForm::SetTitle);
+    connect(&fGlobals->Notifier(), &TCompetitionNotifier::CompetitionOpened, this,
+        [this] { ++fCompetitionsOpened; });
 
     CreateCommands();
     CreateMenus();
@@ -274,19 +280,59 @@ void TMainForm::FormShow()
 
 void TMainForm::closeEvent(QCloseEvent* aEvent)
 {
-    // A window with unsaved work asks first; its Cancel keeps the program running.
-    if (!fClosed) {
+    // A window with unsaved work asks first; its Cancel keeps the program running, unless nobody
+    // is there to answer.
+    if (!fClosed && !fClosingUnattended) {
+        std::vector<QPointer<QWidget>> agreed;
         for (int key : OpenChildFormKeys()) {
-            auto* query = dynamic_cast<TCloseQuery*>(ChildForm(key));
-            if (query && !query->CloseQuery()) {
+            QWidget* form = ChildForm(key);
+            auto* query = dynamic_cast<TCloseQuery*>(form);
+            if (!query)
+                continue;
+            if (!query->CloseQuery()) {
+                for (const QPointer<QWidget>& other : agreed)
+                    if (auto* otherQuery = dynamic_cast<TCloseQuery*>(other.data()))
+                        otherQuery->CloseCancelled();
                 aEvent->ignore();
                 return;
             }
+            agreed.emplace_back(form);
         }
     }
     FormClose();
     aEvent->accept();
     emit Closed();
+}
+
+void TMainForm::CloseUnattended()
+{
+    if (fClosingUnattended || fClosed)
+        return;
+    fClosingUnattended = true;
+    LogWarning(QStringLiteral("The program was asked to end: it closes without asking anything."));
+    fNoDialogs = std::make_unique<TNoDialogs>();
+    CloseWhenNoDialogIsOpen();
+}
+
+void TMainForm::CloseWhenNoDialogIsOpen()
+{
+    // The windows a dialog or a menu belongs to must not go while its event loop still runs: each
+    // is cancelled (one busy with its work finishes first), and the window closes from the outer
+    // loop once none is left.
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget()
+        || QThread::currentThread()->loopLevel() > 1) {
+        QTimer::singleShot(50, this, &TMainForm::CloseWhenNoDialogIsOpen);
+        return;
+    }
+    close();
 }
 
 void TMainForm::FormClose()
@@ -324,6 +370,7 @@ void TMainForm::FormDestroy()
     if (!fAppliedLook.isEmpty())
         ApplyNativeLook();
     fGlobals.reset();
+    fNoDialogs.reset();
     fDialogHandlers.reset();
     if (MainWindow == this)
         MainWindow = nullptr;
@@ -583,22 +630,15 @@ void TMainForm::ExecuteCommand(TMainCommand aCommand)
         OpenChildForm(info.ChildFormKey);
         return;
     case TCommandAction::RunModal: {
+        const int openedBefore = fCompetitionsOpened;
         const TModalOutcome outcome = RunModalCommand(*info.ModalName);
         switch (aCommand) {
         case C::NewCompetition:
-            if (outcome.Ok)
-                AfterNewCompetition();
-            break;
         case C::SelectCompetition:
-            AfterSelectCompetition();
-            break;
         case C::EditCompetition:
-            AfterEditCompetition();
-            break;
         case C::RestoreCompetition:
-            // The restored file may differ in stages and switches from what was loaded.
-            if (outcome.Ok)
-                AfterSelectCompetition();
+            // A failed command may have closed the competition it started from.
+            AfterCompetitionCommand(fCompetitionsOpened != openedBefore);
             break;
         case C::ConnectToVesko:
             AfterConnectToVesko(outcome);
@@ -645,60 +685,16 @@ void TMainForm::CloseCompetition()
     FixUserInterface();
 }
 
-void TMainForm::ReloadCompetitionData()
+void TMainForm::AfterCompetitionCommand(bool aCompetitionOpened)
 {
-    if (!CompetitionDatabase) {
-        CompetitionData.reset();
-        return;
-    }
-    try {
-        TCompetitionData::ReloadCompetitionData();
-    } catch (const std::exception& e) {
-        CompetitionData.reset();
-        LogError(QStringLiteral("TMainForm.ReloadCompetitionData: ") + QString::fromUtf8(e.what()));
-        ShowErrorMessage(Tr(QStringLiteral("STR_ERROR_LOADING_COMPETITION"),
-                             QStringLiteral("Error occured while loading competition data: "))
-            + QString::fromUtf8(e.what()));
-    }
-}
-
-void TMainForm::AfterNewCompetition()
-{
-    ReloadCompetitionData();
     SetTitle();
+    // The stages and switches may have changed: the stage selector's range with the commands.
     EnableDisableControls();
     FixUserInterface();
-    ResetCompetitorsViews();
-    ResetReportSelections();
-    if (CompetitionData)
-        NotifyCompetitionOpened();
-}
-
-void TMainForm::AfterSelectCompetition()
-{
-    if (!CurrentSettings()->LastCompetitionFileName.isEmpty()) {
-        ReloadCompetitionData();
+    if (aCompetitionOpened) {
         ResetCompetitorsViews();
         ResetReportSelections();
-    } else if (!CompetitionDatabase) {
-        CompetitionData.reset();
     }
-    SetTitle();
-    EnableDisableControls();
-    FixUserInterface();
-    if (CompetitionData)
-        NotifyCompetitionOpened();
-}
-
-void TMainForm::AfterEditCompetition()
-{
-    ReloadCompetitionData();
-    SetTitle();
-    // The stages may have changed: the stage selector's range with the switches.
-    EnableDisableControls();
-    FixUserInterface();
-    if (CompetitionData)
-        NotifyCompetitionChanged();
 }
 
 void TMainForm::AfterConnectToVesko(const TModalOutcome& aOutcome)

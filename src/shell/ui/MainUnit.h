@@ -20,6 +20,7 @@ class QMenu;
 class QSpinBox;
 class QToolBar;
 class TDialogHandlers;
+class TNoDialogs;
 class THelpForm;
 class TProgramGlobals;
 
@@ -71,7 +72,14 @@ public:
     bool IsNativeStyle() const override;
     TGridStyle GridStyle(TGridStyleName aStyle) const override;
     void ShowHelp(int aContext) override;
+    bool ClosingUnattended() const override { return fClosingUnattended; }
     void SomeUpdate(const TServedRequestInfo& aRequest) override;
+
+    // Ends the program with nobody to answer (SIGTERM, SIGINT, SIGHUP): from now on no dialog is
+    // shown (messages are logged, questions get the answer that changes nothing), open dialogs are
+    // cancelled, and once their event loops have ended the window closes along its usual path,
+    // whatever the windows' close queries say. Later calls do nothing.
+    void CloseUnattended();
 
     // ---- title ----
     // "Quorva 4.4.2.2", or with a competition "Quorva 4.4.2.2 - <name> (<file>)" from its row; a
@@ -85,11 +93,11 @@ public:
     void ExecuteCommand(TMainCommand aCommand);
     // Closes the competition: windows are told, the database closes, no competition is named.
     void CloseCompetition();
-    // What follows the competition dialogs (they run as modal commands); each reloads the
-    // competition's row and refreshes title and commands.
-    void AfterNewCompetition();
-    void AfterSelectCompetition();
-    void AfterEditCompetition();
+    // What follows a competition command (new, select, edit, restore), whatever it ended with: the
+    // title and the commands show the competition open now, or none. The routines that opened or
+    // changed the competition have told the windows and reloaded its row; a competition opened
+    // during the command starts from the default competitors views and fresh report selections.
+    void AfterCompetitionCommand(bool aCompetitionOpened);
     void AfterConnectToVesko(const TModalOutcome& aOutcome);
     void ResetCompetitorsViews();
     void ResetReportSelections();
@@ -141,7 +149,6 @@ private:
     void UpdateCaption();
 
     void OpenLastCompetition();
-    void ReloadCompetitionData();
     TCommandStates CurrentCommandStates() const;
     void ApplyEnabledStates(const TCommandStates& aStates);
     void ApplyVisibility(const TCommandStates& aStates);
@@ -154,12 +161,15 @@ private:
     void RaiseChildForm(QWidget* aForm);
     void ChildFormDestroyed(int aKey, QObject* aForm);
     void CloseChildForms();
+    void CloseWhenNoDialogIsOpen();
 
     void ApplyNativeLook();
     void ApplySkin(const TSkin& aSkin);
 
     TMainFormSetup fSetup;
     std::unique_ptr<TDialogHandlers> fDialogHandlers;
+    // Set while the program closes unattended.
+    std::unique_ptr<TNoDialogs> fNoDialogs;
     std::unique_ptr<TProgramGlobals> fGlobals;
     std::unique_ptr<QPrinter> fResultSheetsPrinter;
     std::unique_ptr<QPrinter> fLabelsPrinter;
@@ -173,8 +183,12 @@ private:
     QPointer<THelpForm> fHelpForm;
 
     int NumClicksOnMainWindow = 0;
+    // Competitions opened so far (the notifier's CompetitionOpened): tells a command whether it
+    // opened one.
+    int fCompetitionsOpened = 0;
     bool fShown = false;
     bool fClosed = false;
+    bool fClosingUnattended = false;
     bool fDestroying = false;
     QString fMainCaption;
     QString fSkinsFolder;

@@ -49,13 +49,17 @@ public:
 };
 
 // A child window that may refuse to close (unsaved work): asked before the main window closes, so
-// that a Cancel keeps the program running.
+// that a Cancel keeps the program running. When the program ends without a person to answer
+// (MainWindow->ClosingUnattended(): a signal, such as the system shutting down), the windows are
+// closed whatever a close query says: a window then decides without asking, keeping what it can.
 class TCloseQuery
 {
 public:
     virtual ~TCloseQuery() = default;
     // Asks what it must (saving, say); false when the window is to stay open.
     virtual bool CloseQuery() = 0;
+    // The window agreed, but another one refused: the program goes on running.
+    virtual void CloseCancelled() {}
 };
 
 // The results-server window: SomeUpdate hands it each request to log, on the GUI thread.
@@ -147,6 +151,12 @@ public:
 
     // Opens the help at a context (1: the index).
     virtual void ShowHelp(int aContext) = 0;
+
+    // ---- shut-down ----
+    // True once the program is ending with nobody to answer (a signal: log-out, system shut-down):
+    // no dialog is shown any more, questions get the answer that changes nothing, and every window
+    // is closed whatever its close query says.
+    virtual bool ClosingUnattended() const = 0;
 
     // ---- messages, questions, input: the translation store's seams ----
     void ShowMessage(TMsgDlgType aType, const QString& aText) { ::ShowMessage(aType, aText); }

@@ -3,7 +3,9 @@
 #include "core/base/Translations.h"
 #include "core/base/biLogger.h"
 #include "core/fb/FbConnection.h"
+#include "core/fb/FbError.h"
 #include "shell/ProgramVersion.h"
+#include "shell/TerminationSignals.h"
 #include "shell/ui/SplashScreen.h"
 
 #include <QTimer>
@@ -36,6 +38,14 @@ int RunProgram(int& aArgc, char** aArgv, TMainFormSetup aSetup, const TProgramOp
     QApplication::setApplicationName(ProgramName);
     // The program ends with its main window, whatever other windows (splash, help) are up.
     QApplication::setQuitOnLastWindowClosed(false);
+    // A log-out, a system shut-down or a kill ends the program along its usual closing, without
+    // questions; the Firebird client must not stop the engine under it meanwhile.
+    TTerminationSignals terminationSignals;
+    try {
+        DeclineFirebirdSignalShutdown();
+    } catch (const EFirebirdError& e) {
+        qWarning("%s", qPrintable(e.Message()));
+    }
 
     // The splash shows before any other window exists; the main window closes it.
     auto* splash = new TSplashScreenForm;
@@ -50,6 +60,9 @@ int RunProgram(int& aArgc, char** aArgv, TMainFormSetup aSetup, const TProgramOp
         TMainForm mainForm(std::move(aSetup));
         QObject::connect(
             &mainForm, &TMainForm::Closed, &application, &QApplication::quit, Qt::QueuedConnection);
+        QObject::connect(&terminationSignals, &TTerminationSignals::Received, &mainForm,
+            [&mainForm] { mainForm.CloseUnattended(); });
+        terminationSignals.Start();
         mainForm.show();
         if (aOptions.QuitAtFirstIdle)
             QTimer::singleShot(0, &mainForm, &QWidget::close);

@@ -518,6 +518,11 @@ bool TEditFinishTimesForm::CloseQuery()
     return true;
 }
 
+void TEditFinishTimesForm::CloseCancelled()
+{
+    fProgramClosing = false;
+}
+
 void TEditFinishTimesForm::StopWorkers()
 {
     for (const QPointer<TRemoteReadoutDownloader>& download : fDownloads)
@@ -528,7 +533,11 @@ void TEditFinishTimesForm::StopWorkers()
 
 void TEditFinishTimesForm::closeEvent(QCloseEvent* aEvent)
 {
-    if (!AskToLoseSpool()) {
+    // With nobody to answer (the program ends on a signal) the window closes as at program close:
+    // the spool is given up and a re-check stopped, the reader and the layout kept as ever.
+    if (MainWindow && MainWindow->ClosingUnattended())
+        fProgramClosing = true;
+    else if (!AskToLoseSpool()) {
         aEvent->ignore();
         return;
     }

@@ -54,6 +54,7 @@ public:
     // The program is closing: with result sheets spooled only Yes lets it close. A re-check of the
     // errors buffer does not keep the program open: it is stopped when the window closes.
     bool CloseQuery() override;
+    void CloseCancelled() override;
 
     // ---- TReadoutProcessorWindow ----
     TReadoutToggles Toggles() const override;

@@ -115,7 +115,11 @@ TEST(Settings, AreReplacedWholeWhileAWorkerFormatsTimes)
             ++formatted;
         }
     });
-    for (int i = 0; i < 2000; ++i) {
+    // The replacing goes on until the worker has formatted a good many times meanwhile, however the
+    // two threads are scheduled.
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; (i < 2000 || formatted < 2000) && clock.elapsed() < 60000; ++i) {
         ChangeProgramSettings([i](TSettings& s) { s.TimeSeparator = QLatin1Char(i % 2 ? '.' : ':'); });
         if (i % 3 == 0)
             SetProgramSettings(std::make_shared<const TSettings>(i % 2 ? dot : colon));
@@ -124,7 +128,7 @@ TEST(Settings, AreReplacedWholeWhileAWorkerFormatsTimes)
     worker.join();
     SetProgramSettings(nullptr);
 
-    EXPECT_GT(formatted.load(), 0);
+    EXPECT_GE(formatted.load(), 2000);
     EXPECT_EQ(torn.load(), 0);
     // A reader keeps its snapshot alive after it was replaced.
     SetProgramSettings(std::make_shared<const TSettings>(dot));

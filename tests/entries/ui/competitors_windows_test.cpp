@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -204,6 +205,46 @@ TEST_F(CompetitorsWindows, TheListShowsNamesAndIsEditedThroughTheDialogs)
     const QString fileName = folder.filePath(QStringLiteral("competitors.xlsx"));
     EXPECT_TRUE(window.ExportToFile(fileName));
     EXPECT_GT(QFileInfo(fileName).size(), 0);
+}
+
+TEST_F(CompetitorsWindows, TheSpreadsheetExportAsksBeforeItReplacesTheFileItWrites)
+{
+    StartOn();
+    TEditCompetitorsForm& window = OpenCompetitors();
+    QTemporaryDir folder;
+    const QString earlier = folder.filePath(QStringLiteral("competitors.xlsx"));
+    {
+        QFile file(earlier);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the list of yesterday");
+    }
+    const auto contents = [](const QString& aFileName) {
+        QFile file(aFileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // The name typed in the file dialog, without its suffix.
+    const auto exportAs = [&](const QString& aTyped) {
+        WhenShown<QFileDialog>([&folder, aTyped](QFileDialog& aDialog) {
+            aDialog.selectFile(folder.filePath(aTyped));
+            static_cast<QDialog&>(aDialog).accept(); // its Save button
+        });
+        window.findChild<QAction*>(QStringLiteral("ExportAsXSLFileButton"))->trigger();
+    };
+    const QString question = QStringLiteral("File with that name already exists. Overwrite existing file?");
+
+    fAnswers.Answers = { TModalResult::mrNo };
+    exportAs(QStringLiteral("competitors"));
+    EXPECT_EQ(fAnswers.Questions, QStringList { question });
+    EXPECT_EQ(contents(earlier), "the list of yesterday");
+
+    exportAs(QStringLiteral("competitors"));
+    EXPECT_EQ(fAnswers.Questions, QStringList(2, question));
+    EXPECT_TRUE(contents(earlier).startsWith("PK")); // a spreadsheet now
+
+    // A new name is written without a question.
+    exportAs(QStringLiteral("club list"));
+    EXPECT_EQ(fAnswers.Questions.size(), 2);
+    EXPECT_TRUE(contents(folder.filePath(QStringLiteral("club list.xlsx"))).startsWith("PK"));
 }
 
 TEST_F(CompetitorsWindows, VacantsArePlannedAndGeneratedFromTheirDialog)

@@ -2,20 +2,34 @@
 #include "core/base/biLogger.h"
 #include "core/db/CompetitionData.h"
 #include "core/db/FirebirdDBHelper.h"
+#include "shell/CompetitionBackup.h"
+#include "shell/CompetitionFiles.h"
 #include "shell/CompetitionNotifier.h"
+#include "shell/ui/CompetitionFileCommands.h"
+#include "shell/ui/NewCompetitionForm.h"
+#include "shell/ui/NewCompetitionTemplateForm.h"
+#include "shell/ui/NullableDateEdit.h"
 #include "shell/ui/PlaceholderForm.h"
 #include "shell/ui/Program.h"
+#include "shell/ui/SelectCompetitionForm.h"
 #include "support/ChildWindowSteps.h"
 #include "support/MainFormFixture.h"
+#include "support/ModalDialogs.h"
+#include "support/QuestionAnswerer.h"
+#include "support/WidgetChecks.h"
 
+#include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <thread>
@@ -64,11 +78,88 @@ public:
     QStringList Logged;
 };
 
+// A child window that asks before it closes and stays unless told Yes, as a designer with unsaved
+// work does; it asks again when closed on its own.
+class TAskingForm : public QWidget, public TCloseQuery
+{
+public:
+    bool CloseQuery() override
+    {
+        return MessageDlg(QStringLiteral("Do you want to save label design?"), TMsgDlgType::mtConfirmation,
+                   TMsgDlgButtons::mbYesNoCancel)
+            == TModalResult::mrYes;
+    }
+
+protected:
+    void closeEvent(QCloseEvent* aEvent) override
+    {
+        if (!CloseQuery())
+            aEvent->ignore();
+    }
+};
+
+// A child window that always lets the program close and hears when another window kept it open.
+class TAgreeingForm : public QWidget, public TCloseQuery
+{
+public:
+    bool CloseQuery() override
+    {
+        ++Asked;
+        return true;
+    }
+    void CloseCancelled() override { ++Cancelled; }
+    int Asked = 0;
+    int Cancelled = 0;
+};
+
 class TThrowingObject : public QObject
 {
 protected:
     bool event(QEvent*) override { throw std::runtime_error("the handler failed"); }
 };
+
+// The shell's competition-file commands, registered as the program registers them; Restore
+// competition restores aBackupFile.
+TMainFormSetup WithCompetitionFileCommands(const QString& aBackupFile = {})
+{
+    using TCommand = TCompetitionCommandResult (*)(QWidget*);
+    const auto outcome = [](TCompetitionCommandResult aResult) {
+        return TModalOutcome { aResult == TCompetitionCommandResult::Done };
+    };
+    TMainFormSetup setup;
+    for (const auto& [name, command] :
+        { std::pair<QString, TCommand> { ModalCommand::NewCompetition, &RunNewCompetitionCommand },
+            std::pair<QString, TCommand> { ModalCommand::SelectCompetition, &RunSelectCompetitionCommand },
+            std::pair<QString, TCommand> { ModalCommand::EditCompetition, &RunEditCompetitionCommand } }) {
+        const TCommand run = command;
+        setup.Factories.RegisterModalCommand(name,
+            [run, outcome](TMainWindowServices& aServices) { return outcome(run(aServices.MainWidget())); });
+    }
+    setup.Factories.RegisterModalCommand(
+        ModalCommand::RestoreCompetition, [aBackupFile, outcome](TMainWindowServices& aServices) {
+            return outcome(RunRestoreCompetitionCommand(aServices.MainWidget(), aBackupFile));
+        });
+    return setup;
+}
+
+// Answers the dialogs of New competition once they show: the first template, then a one-stage
+// competition aName made from aTemplate. A creation that fails leaves the dialog, which is then
+// cancelled.
+void CreateThroughTheDialogs(const QString& aName, const QString& aTemplate)
+{
+    WhenShown<TNewCompetitionTemplateForm>([](TNewCompetitionTemplateForm& aChooser) {
+        aChooser.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    WhenShown<TNewCompetitionForm>([aName, aTemplate](TNewCompetitionForm& aForm) {
+        aForm.SetLocations(CompetitionsFolder(), aTemplate);
+        Child<QLineEdit>(aForm, "CompetitionNameEdit")->setText(aName);
+        Child<TNullableDateEdit>(aForm, "Date1Edit")->SetValue(QDate(2026, 4, 18));
+        Child<QLineEdit>(aForm, "FirstStart1Edit")->setText("10:00:00");
+        Child<QPushButton>(aForm, "OKButton")->click();
+        if (aForm.isVisible())
+            aForm.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    });
+}
 
 } // namespace
 
@@ -333,28 +424,12 @@ TEST_F(Competition, CloseCompetitionTellsTheWindowsThenFreesEverything)
     EXPECT_EQ(ReadSettingsFile().LastCompetitionFileName, "");
 }
 
-TEST_F(Competition, TheCompetitionDialogsResultsFeedTheAfterSteps)
+TEST_F(Competition, EachCompetitionCommandTellsTheWindowsOnceAndTheCommandsFollow)
 {
     auto first = MakeLastCompetition("Spring Cup", 1, 0);
-    TempCompetitionDatabase second(false);
-    second.Exec(
-        "insert into qrvCompetition (ID, CompetitionName, NumberOfStages, Set_HandlingFees, DBVersion) "
-        "values (1, 'Autumn Race', 4, 1, 406)");
-    int edits = 0;
+    TempCompetitionDatabase competitionTemplate(false);
     int resets = 0;
-    TMainFormSetup setup;
-    // What the competition dialogs leave behind: another competition open and named.
-    setup.Factories.RegisterModalCommand(ModalCommand::NewCompetition, [&](TMainWindowServices&) {
-        OpenCompetitionDatabase(second.FileName());
-        ChangeProgramSettings(
-            [&](TSettings& aSettings) { aSettings.LastCompetitionFileName = second.FileName(); });
-        return TModalOutcome { true };
-    });
-    setup.Factories.RegisterModalCommand(ModalCommand::EditCompetition, [&](TMainWindowServices&) {
-        ++edits;
-        second.Exec("update qrvCompetition set NumberOfStages = 2, Set_HandlingFees = 0");
-        return TModalOutcome { true };
-    });
+    TMainFormSetup setup = WithCompetitionFileCommands();
     setup.Factories.RegisterModalCommand(ModalCommand::ConnectToVesko, [](TMainWindowServices&) {
         return TModalOutcome { true, VeskoImportData };
     });
@@ -362,23 +437,97 @@ TEST_F(Competition, TheCompetitionDialogsResultsFeedTheAfterSteps)
     TMainForm& form = Start(std::move(setup));
     QSignalSpy opened(CompetitionNotifier(), &TCompetitionNotifier::CompetitionOpened);
     QSignalSpy changed(CompetitionNotifier(), &TCompetitionNotifier::CompetitionChanged);
+    const auto counts = [&] { return QList<int> { int(opened.size()), int(changed.size()), resets }; };
 
+    // A new competition: opened once, from its default views.
+    CreateThroughTheDialogs("Autumn Race", competitionTemplate.FileName());
     Action("NewCompetitionMenuItem")->trigger();
-    EXPECT_EQ(form.windowTitle(), "Quorva 4.4.2.2 - Autumn Race (" + second.FileName() + ")");
-    EXPECT_EQ(form.StageSpin()->maximum(), 4);
-    EXPECT_TRUE(Visible("StageSpinItem")); // both refreshes after New
-    EXPECT_TRUE(Visible("FeesMenuItem"));
-    EXPECT_EQ(resets, 1);
-    EXPECT_EQ(opened.size(), 1);
+    const QString created = QDir(CompetitionsFolder()).filePath("Competition1.gdb");
+    EXPECT_EQ(form.windowTitle(), "Quorva 4.4.2.2 - Autumn Race (" + created + ")");
+    EXPECT_EQ(counts(), (QList<int> { 1, 0, 1 }));
 
-    // An online import is followed by the competition settings.
+    // Its settings edited and cancelled: nothing to tell.
+    WhenShown<TNewCompetitionForm>([](TNewCompetitionForm& aForm) { aForm.reject(); });
+    Action("EditCompetitionMenuItem")->trigger();
+    EXPECT_EQ(counts(), (QList<int> { 1, 0, 1 }));
+
+    // An online import is followed by the competition settings: two stages now, told once.
+    WhenShown<TNewCompetitionForm>([](TNewCompetitionForm& aForm) {
+        Child<QSpinBox>(aForm, "NumStagesSpin")->setValue(2);
+        Child<TNullableDateEdit>(aForm, "Date2Edit")->SetValue(QDate(2026, 4, 19));
+        Child<QLineEdit>(aForm, "FirstStart2Edit")->setText("10:00:00");
+        Child<QPushButton>(aForm, "OKButton")->click();
+    });
     Action("DownloadDataFromVeskoMenuItem")->trigger();
-    EXPECT_EQ(edits, 1);
-    EXPECT_EQ(form.StageSpin()->maximum(), 2); // both refreshes after Edit
-    EXPECT_FALSE(Visible("FeesMenuItem"));
-    EXPECT_EQ(changed.size(), 1);
-    Destroy();
-    CloseCompetitionDatabase();
+    EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join('\n').toStdString();
+    EXPECT_EQ(CompetitionData->NumberOfStages, 2);
+    EXPECT_EQ(form.StageSpin()->maximum(), 2);
+    EXPECT_TRUE(Visible("StageSpinItem"));
+    EXPECT_EQ(counts(), (QList<int> { 1, 1, 1 }));
+
+    // The first competition selected again by its path.
+    WhenShown<TSelectCompetitionForm>([&](TSelectCompetitionForm& aForm) {
+        Child<QTabWidget>(aForm, "PageControl")
+            ->setCurrentWidget(Child<QWidget>(aForm, "RemoteDatabaseSheet"));
+        Child<QLineEdit>(aForm, "RemoteDatabaseFileName")->setText(first->FileName());
+        Child<QPushButton>(aForm, "OKButton")->click();
+    });
+    Action("SelectCompetitionMenuItem")->trigger();
+    EXPECT_EQ(form.windowTitle(), "Quorva 4.4.2.2 - Spring Cup (" + first->FileName() + ")");
+    EXPECT_EQ(form.StageSpin()->maximum(), 1);
+    EXPECT_FALSE(Visible("StageSpinItem"));
+    EXPECT_EQ(counts(), (QList<int> { 2, 1, 2 }));
+}
+
+// A command that fails after it closed the competition, and cannot open the one from before again,
+// leaves no competition named and its commands disabled.
+TEST_F(Competition, AFailedCommandThatClosedTheCompetitionLeavesNoneNamed)
+{
+    TempCompetitionDatabase competitionTemplate(false);
+    const QString backup = DataFolder() + "/backup.gdb";
+    const struct
+    {
+        const char* Command;
+        std::function<void()> Drive;
+    } cases[] = {
+        { "RestoreCompetitionMenuButton", [] {} },
+        { "NewCompetitionMenuItem",
+            [&] { CreateThroughTheDialogs("Autumn Race", competitionTemplate.FileName()); } },
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Command);
+        auto competition = MakeLastCompetition("Spring Cup", 3, 1);
+        BackupDatabase(competition->FileName(), backup, {});
+        TMainForm& form = Start(WithCompetitionFileCommands(backup));
+        ASSERT_TRUE(Enabled("EditCountriesMenuItem"));
+        // The files go while the competition closes: no competition file can be opened again.
+        const QString previous = competition->FileName();
+        QObject::connect(CompetitionNotifier(), &TCompetitionNotifier::CompetitionClosing, [previous] {
+            QStringList files { previous };
+            for (const QString& name : QDir(CompetitionsFolder()).entryList(QDir::Files | QDir::Hidden))
+                files << QDir(CompetitionsFolder()).filePath(name);
+            for (const QString& file : files) {
+                QFile::remove(file);
+                QDir().mkdir(file);
+            }
+        });
+        TQuestionAnswerer answers(TModalResult::mrYes);
+        fMessages.Errors.clear();
+        test.Drive();
+        Action(test.Command)->trigger();
+        EXPECT_TRUE(std::any_of(fMessages.Errors.begin(), fMessages.Errors.end(), [](const QString& aError) {
+            return aError.startsWith("Failed to open competition.");
+        })) << fMessages.Errors.join('\n').toStdString();
+        EXPECT_EQ(CompetitionDatabase, nullptr);
+        EXPECT_EQ(form.windowTitle(), "Quorva 4.4.2.2");
+        for (const char* name : { "EditCountriesMenuItem", "CloseCompetitionMenuButton",
+                 "EditCompetitionMenuItem", "BackupCompetitionMenuButton" })
+            EXPECT_FALSE(Enabled(name)) << name;
+        EXPECT_FALSE(Visible("StageSpinItem"));
+        Destroy();
+        QDir(CompetitionsFolder()).removeRecursively();
+        QDir().mkpath(CompetitionsFolder());
+    }
 }
 
 TEST_F(Competition, CommandsWithNothingRegisteredNameWhatIsMissing)
@@ -412,6 +561,72 @@ TEST_F(Competition, ACommandRegisteredWithAnArgumentGetsIt)
     EXPECT_TRUE(form.RunModalCommand(ModalCommand::ClubReceipt, QVariant(7)).Ok);
     EXPECT_EQ(received, QVariant(7));
     EXPECT_TRUE(fMessages.Others.isEmpty());
+}
+
+using Closing = MainFormFixture;
+
+TEST_F(Closing, WithNobodyToAnswerTheDialogsEndAndEveryWindowClosesUnasked)
+{
+    TMainFormSetup setup;
+    setup.Factories.RegisterChildForm(1, [](TMainWindowServices&) { return new TAskingForm; });
+    auto competition = MakeLastCompetition("Spring Cup", 3, 1);
+    TMainForm& form = Start(std::move(setup));
+    QSignalSpy closed(&form, &TMainForm::Closed);
+    Action("EditClubsMenuItem")->trigger();
+    QPointer<QWidget> asking = form.ChildForm(1);
+    ASSERT_NE(asking, nullptr);
+    form.StageSpin()->setValue(3);
+    TQuestionAnswerer answers(TModalResult::mrCancel);
+
+    // Told to end while a dialog waits for its answer: the dialog ends first, then the window
+    // closes, and no question or message reaches anyone.
+    {
+        QDialog dialog(&form);
+        QTimer::singleShot(0, &form, [&] {
+            form.CloseUnattended();
+            ShowErrorMessage(QStringLiteral("Nobody reads this."));
+        });
+        EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    }
+    EXPECT_TRUE(form.ClosingUnattended());
+    EXPECT_TRUE(closed.size() == 1 || closed.wait(5000));
+    EXPECT_TRUE(answers.Questions.isEmpty()) << answers.Questions.join('\n').toStdString();
+    EXPECT_TRUE(fMessages.Errors.isEmpty());
+    EXPECT_TRUE(asking.isNull());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(ReadSettingsFile().MainFormSelectedStage, 3);
+    form.CloseUnattended();
+    EXPECT_EQ(closed.size(), 1);
+
+    // The databases close with the window; the dialogs come back for whoever runs next.
+    Destroy();
+    EXPECT_EQ(CompetitionDatabase, nullptr);
+    MessageDlg(QStringLiteral("Still asked?"), TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo);
+    EXPECT_EQ(answers.Questions, QStringList { "Still asked?" });
+    QFile log(ProgramLogFileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("ERROR: Nobody reads this."));
+}
+
+TEST_F(Closing, WindowsThatAgreedHearWhenAnotherKeepsTheProgramRunning)
+{
+    TMainFormSetup setup;
+    setup.Factories.RegisterChildForm(0, [](TMainWindowServices&) { return new TAgreeingForm; });
+    setup.Factories.RegisterChildForm(1, [](TMainWindowServices&) { return new TAskingForm; });
+    TMainForm& form = Start(std::move(setup));
+    form.OpenChildForm(0);
+    form.OpenChildForm(1);
+    auto* agreeing = dynamic_cast<TAgreeingForm*>(form.ChildForm(0));
+    ASSERT_NE(agreeing, nullptr);
+    ASSERT_NE(form.ChildForm(1), nullptr);
+
+    TQuestionAnswerer answers(TModalResult::mrCancel);
+    EXPECT_FALSE(form.close());
+    EXPECT_EQ(agreeing->Asked, 1);
+    EXPECT_EQ(agreeing->Cancelled, 1);
+    EXPECT_TRUE(form.isVisible());
+    answers.Answers = { TModalResult::mrYes };
+    EXPECT_TRUE(form.close());
 }
 
 using Errors = MainFormFixture;

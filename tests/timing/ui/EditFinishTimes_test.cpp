@@ -509,6 +509,55 @@ TEST_F(FinishDesk, TheProgramClosesOnlyOnYesWithASpoolAndStopsARecheck)
     QTest::qWait(50);
 }
 
+// Ending on a signal nobody answers: the desk asks nothing about its spool, stops a running
+// re-check and goes, as on a Yes at program close.
+TEST_F(FinishDesk, EndingUnattendedClosesWithoutAQuestionAndStopsARecheck)
+{
+    MakeCompetition(1, 1, [](TSettings& aSettings) {
+        aSettings.ResultSheetsType = rstSpool;
+        aSettings.EditFinishTimesSilentRead = true;
+    });
+    const int novak = AddCompetitor("Novak", "1001", "0");
+    BufferUnknownReadouts(400);
+    StartDesk();
+    TEditFinishTimesForm& desk = OpenDesk();
+    WaitForReaderFailure();
+    desk.ProcessResultSheet(novak);
+    ASSERT_EQ(desk.SpoolAction->text(), "1");
+    desk.BufferPanel->ReevaluateAction->trigger();
+    ASSERT_TRUE(IsErrorsBufferThreadRunning());
+
+    QPointer<TEditFinishTimesForm> pointer = &desk;
+    TQuestionAnswerer answers(TModalResult::mrCancel);
+    fForm->CloseUnattended();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pointer.isNull(); }, Generous));
+    EXPECT_FALSE(IsErrorsBufferThreadRunning());
+    EXPECT_TRUE(answers.Questions.isEmpty()) << answers.Questions.join('\n').toStdString();
+    EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join('\n').toStdString();
+    Destroy();
+    QTest::qWait(50);
+}
+
+// A program close that another window refuses leaves the desk as it was: closing it by hand later
+// still waits for a re-check.
+TEST_F(FinishDesk, AProgramCloseRefusedElsewhereLeavesTheDeskAskingAgain)
+{
+    MakeCompetition(1, 1, [](TSettings& aSettings) { aSettings.EditFinishTimesSilentRead = true; });
+    BufferUnknownReadouts(400);
+    StartDesk();
+    TEditFinishTimesForm& desk = OpenDesk();
+    WaitForReaderFailure();
+    desk.CloseQuery();
+    desk.CloseCancelled();
+
+    desk.BufferPanel->ReevaluateAction->trigger();
+    ASSERT_TRUE(IsErrorsBufferThreadRunning());
+    EXPECT_FALSE(desk.close());
+    EXPECT_EQ(fMessages.Errors.value(0),
+        "Thread which evaluates chip errors is still running. Please wait until it is finished.");
+    ASSERT_TRUE(QTest::qWaitFor([] { return !IsErrorsBufferThreadRunning(); }, Generous));
+}
+
 TEST_F(FinishDesk, ResultSheetsPrintSpoolOrNothingThroughTheMainWindow)
 {
     MakeCompetition(1, 1, [](TSettings& aSettings) {
