@@ -2,6 +2,7 @@
 #include "output/design/ui/DesignCommands.h"
 #include "output/design/ui/DesignLabel.h"
 #include "output/design/ui/DesignUserDefinedReport.h"
+#include "output/export/ui/ExportCommands.h"
 #include "output/labels/ui/PrintAllLabelsForm.h"
 #include "output/labels/ui/ResultSheetPrinting.h"
 #include "output/lists/PredefinedReportsHooks.h"
@@ -51,6 +52,15 @@ void RegisterOutput(TMainFormSetup& aSetup)
         TModalOutcome outcome;
         outcome.Ok = CustomReportsCommand(aServices);
         return outcome;
+    });
+    // "Export data" and the export-definition editor.
+    aSetup.Factories.RegisterModalCommand(ModalCommand::ExportData, [](TMainWindowServices& aServices) {
+        ExportDataCommand(aServices.MainWidget());
+        return TModalOutcome {};
+    });
+    aSetup.Factories.RegisterModalCommand(ModalCommand::NewExport, [](TMainWindowServices& aServices) {
+        NewExportCommand(aServices.MainWidget());
+        return TModalOutcome {};
     });
     aSetup.Factories.RegisterModalCommand(ModalCommand::PrintAllLabels, [](TMainWindowServices& aServices) {
         TPrintAllLabelsForm form(aServices, aServices.MainWidget());

@@ -11,3 +11,6 @@ void RegisterStartOrg(TMainFormSetup& aSetup);
 void RegisterTiming(TMainFormSetup& aSetup);
 void RegisterOutput(TMainFormSetup& aSetup);
 void RegisterOnline(TMainFormSetup& aSetup);
+
+// Every part above, as the program starts with them.
+void RegisterEveryPart(TMainFormSetup& aSetup);

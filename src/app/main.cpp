@@ -6,11 +6,6 @@
 int main(int argc, char* argv[])
 {
     TMainFormSetup setup;
-    RegisterShell(setup);
-    RegisterEntries(setup);
-    RegisterStartOrg(setup);
-    RegisterTiming(setup);
-    RegisterOutput(setup);
-    RegisterOnline(setup);
+    RegisterEveryPart(setup);
     return RunProgram(argc, argv, std::move(setup));
 }

@@ -57,6 +57,7 @@ const std::array<TMainCommandInfo, MainCommandCount>& MainCommands()
             C::ImportData, "ImportDataMenuButton", nullptr, "Import data", M::ImportData, "TImportDataForm"),
         Modal(
             C::ExportData, "ExportDataMenuButton", nullptr, "Export data", M::ExportData, "TExportDataForm"),
+        Modal(C::NewExport, "NewExportButton", nullptr, "New export", M::NewExport, "TDataExportForm"),
         Child(C::EditClassesAndCourses, "EditClassesAndCoursesMenuItem", "EditClassesAndCoursesButton",
             "Classes and courses", "Edit classes and courses", K::EditClasses),
         Child(C::EditCountries, "EditCountriesMenuItem", "EditCountriesButton", "Countries", "Edit countries",
@@ -124,8 +125,8 @@ TCommandStates ComputeCommandStates(const TCommandStateInput& aInput)
              C::EditCustomFields, C::EditStartNumbers, C::StartTimesOrganization, C::DrawStartTimes,
              C::EditFinishTimes, C::Reports, C::BackupCompetition })
         set(command, open);
-    for (C command :
-        { C::ImportData, C::ExportData, C::CloseCompetition, C::RestoreCompetition, C::ConnectToVesko })
+    for (C command : { C::ImportData, C::ExportData, C::NewExport, C::CloseCompetition, C::RestoreCompetition,
+             C::ConnectToVesko })
         set(command, open && noChild);
     // One designer of each kind at a time.
     set(C::Labels, !aInput.OpenChildFormKeys.contains(ChildFormKey::DesignLabel));

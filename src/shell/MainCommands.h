@@ -45,6 +45,9 @@ inline const QString BackupCompetition = QStringLiteral("BackupCompetition");
 inline const QString RestoreCompetition = QStringLiteral("RestoreCompetition");
 inline const QString ImportData = QStringLiteral("ImportData"); // TImportDataForm
 inline const QString ExportData = QStringLiteral("ExportData"); // TExportDataForm
+// The export-definition editor (TDataExportForm), after the selection dialog of export definitions.
+// Its command is shown beside "Export data": a command that is never shown could not be used at all.
+inline const QString NewExport = QStringLiteral("NewExport");
 inline const QString CustomFields = QStringLiteral("CustomFields"); // TCustomFieldsForm
 inline const QString Fees = QStringLiteral("Fees"); // TEditFeesForm
 inline const QString CustomReports = QStringLiteral("CustomReports"); // the report design command
@@ -78,6 +81,7 @@ enum class TMainCommand {
     RestoreCompetition,
     ImportData,
     ExportData,
+    NewExport,
     EditClassesAndCourses,
     EditCountries,
     EditClubs,

@@ -17,7 +17,7 @@ TCommandStateInput Open(int aStages, QList<int> aKeys = {})
 }
 
 const C CompetitionFileCommands[] = { C::NewCompetition, C::SelectCompetition, C::EditCompetition,
-    C::CloseCompetition, C::RestoreCompetition, C::ImportData, C::ExportData, C::ConnectToVesko };
+    C::CloseCompetition, C::RestoreCompetition, C::ImportData, C::ExportData, C::NewExport, C::ConnectToVesko };
 const C CompetitionWindows[] = { C::EditClassesAndCourses, C::EditCountries, C::EditClubs, C::EditCompetitors,
     C::EditCustomFields, C::EditStartNumbers, C::StartTimesOrganization, C::DrawStartTimes,
     C::EditFinishTimes, C::Reports, C::BackupCompetition };

@@ -51,6 +51,11 @@ QWidget* TMyForm::Frame()
     return this;
 }
 
+bool TMyForm::CloseWindow()
+{
+    return Frame()->close();
+}
+
 std::optional<TMainWindowMetrics> TMyForm::CurrentMetrics()
 {
     QWidget* frame = Frame();

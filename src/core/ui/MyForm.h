@@ -41,11 +41,18 @@ public:
 
     void FakeMaximize();
 
+    // Closes the window as its frame's close button does, for the window's own Close and Exit
+    // commands: inside an MDI area the frame closes, which closes the window and goes with it, so
+    // no empty frame is left and the main window's registry frees the key; outside one the window
+    // itself closes. False when the window refused (its closeEvent ignored the close).
+    bool CloseWindow();
+    // The window's frame: its MDI sub-window, or itself outside an MDI area. Its geometry is what
+    // the user places and sizes, and what a window keeps between runs.
+    QWidget* Frame();
+
 protected:
     bool event(QEvent* aEvent) override;
     bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
-    // The window's frame: its MDI sub-window, or itself outside an MDI area.
-    QWidget* Frame();
 
 private:
     std::optional<TMainWindowMetrics> CurrentMetrics();

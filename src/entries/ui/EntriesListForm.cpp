@@ -10,7 +10,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -75,7 +74,7 @@ void TEntriesListForm::AddHelpAndCloseButtons()
     AddToolButton(style()->standardIcon(QStyle::SP_DialogHelpButton), "HelpButton", "Help",
         [this] { fServices.ShowHelp(fHelpContext); });
     AddToolButton(style()->standardIcon(QStyle::SP_DialogCloseButton), "CloseButton", "Close",
-        [this] { Frame()->close(); });
+        [this] { CloseWindow(); });
 }
 
 void TEntriesListForm::WatchGrid(
@@ -84,13 +83,6 @@ void TEntriesListForm::WatchGrid(
     fGrids.push_back({ &aGrid, aEdit, aAdd, aDelete });
     aGrid.View()->installEventFilter(this);
     connect(&aGrid, &TDataGrid::DataCellDoubleClicked, this, [edit = std::move(aEdit)](int, int) { edit(); });
-}
-
-QWidget* TEntriesListForm::Frame()
-{
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        return sub;
-    return this;
 }
 
 void TEntriesListForm::showEvent(QShowEvent* aEvent)

@@ -78,7 +78,6 @@ private:
         const char* Name;
         const char* English;
     };
-    QWidget* Frame();
     void Store();
     void ReadHints();
 

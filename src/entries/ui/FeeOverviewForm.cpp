@@ -55,7 +55,7 @@ TFeeOverviewForm::TFeeOverviewForm(
     RefreshButton = AddToolButton(style()->standardIcon(QStyle::SP_BrowserReload), "RefreshButton", "Refresh",
         [this] { RefreshData(); });
     ExitButton = AddToolButton(
-        style()->standardIcon(QStyle::SP_DialogCloseButton), "ExitButton", "Exit", [this] { close(); });
+        style()->standardIcon(QStyle::SP_DialogCloseButton), "ExitButton", "Exit", [this] { CloseWindow(); });
     GridView = new TDataGrid(this);
     GridView->setObjectName(QStringLiteral("GridView"));
     GridView->SetColumnMovingAllowed(false);

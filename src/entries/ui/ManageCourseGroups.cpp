@@ -4,6 +4,7 @@
 #include "core/db/CompetitorStatements.h"
 #include "entries/ui/NewCourseGroup.h"
 #include "entries/ui/StageSpinBox.h"
+#include "shell/ui/FormProperties.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -271,13 +272,14 @@ TManageCourseGroupsForm::TManageCourseGroupsForm(
     groupsLayout->setContentsMargins(0, 0, 0, 0);
     groupsLayout->addWidget(new QLabel(Caption("Label2", "Groups:"), groupsPanel));
     groupsLayout->addWidget(GroupsTreeList);
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->addWidget(coursesPanel);
-    splitter->addWidget(buttonsPanel);
-    splitter->addWidget(groupsPanel);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(2, 1);
-    splitter->setCollapsible(1, false);
+    Splitter = new QSplitter(Qt::Horizontal, this);
+    Splitter->setObjectName(QStringLiteral("Splitter"));
+    Splitter->addWidget(coursesPanel);
+    Splitter->addWidget(buttonsPanel);
+    Splitter->addWidget(groupsPanel);
+    Splitter->setStretchFactor(0, 1);
+    Splitter->setStretchFactor(2, 1);
+    Splitter->setCollapsible(1, false);
 
     CloseButton = new QPushButton(Caption("CloseButton", "Close"), this);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
@@ -291,12 +293,28 @@ TManageCourseGroupsForm::TManageCourseGroupsForm(
 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(toolBar);
-    layout->addWidget(splitter, 1);
+    layout->addWidget(Splitter, 1);
     layout->addLayout(bottom);
 
     connect(StageSpin, qOverload<int>(&QSpinBox::valueChanged), this, [this] { StageChanged(); });
     RefreshData();
     ExpandAll();
+
+    const TFormProperties properties(objectName());
+    properties.RestoreGeometry(*this);
+    properties.RestoreSplitter(*Splitter);
+    properties.RestoreHeader(*CoursesTreeList->header(), QStringLiteral("CoursesHeader"));
+    properties.RestoreHeader(*GroupsTreeList->header(), QStringLiteral("GroupsHeader"));
+}
+
+void TManageCourseGroupsForm::done(int aResult)
+{
+    TFormProperties properties(objectName());
+    properties.StoreGeometry(*this);
+    properties.StoreSplitter(*Splitter);
+    properties.StoreHeader(*CoursesTreeList->header(), QStringLiteral("CoursesHeader"));
+    properties.StoreHeader(*GroupsTreeList->header(), QStringLiteral("GroupsHeader"));
+    QDialog::done(aResult);
 }
 
 int TManageCourseGroupsForm::Stage() const

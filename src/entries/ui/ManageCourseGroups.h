@@ -9,6 +9,7 @@
 
 class QAction;
 class QPushButton;
+class QSplitter;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TFirebirdManager;
@@ -56,8 +57,12 @@ public:
     QPushButton* RemoveCoursesButton;
     QPushButton* CloseButton;
 
+    QSplitter* Splitter;
+
 protected:
     bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+    // Keeps the place, size, panel widths and column widths for the next opening.
+    void done(int aResult) override;
 
 private:
     void FillCourses();

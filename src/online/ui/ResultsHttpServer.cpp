@@ -7,6 +7,7 @@
 #include "online/LocalHttpServer.h"
 #include "online/ui/ResultsHttpServerLog.h"
 #include "shell/CompetitionNotifier.h"
+#include "shell/ui/FormProperties.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -17,12 +18,10 @@
 #include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QNetworkInterface>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSettings>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -64,12 +63,7 @@ std::optional<int> PortOf(const QString& aText)
     return port;
 }
 
-QSettings WindowSettings()
-{
-    return QSettings(QStringLiteral("Quorva"), QStringLiteral("Quorva"));
-}
-
-const QString StateGroup = QStringLiteral("Software/Quorva/Properties/ResultsHttpServer");
+const QString PropertiesName = QStringLiteral("ResultsHttpServer");
 
 } // namespace
 
@@ -126,14 +120,10 @@ TResultsHttpServerForm::TResultsHttpServerForm(TLocalHttpServer& aServer, QWidge
         connect(notifier, &TCompetitionNotifier::CompetitionOpened, this, stages);
         connect(notifier, &TCompetitionNotifier::CompetitionChanged, this, stages);
     }
-    RestoreState();
+    RestoreColumnWidths();
 }
 
-TResultsHttpServerForm::~TResultsHttpServerForm()
-{
-    if (!fStateSaved)
-        SaveState();
-}
+TResultsHttpServerForm::~TResultsHttpServerForm() = default;
 
 void TResultsHttpServerForm::BuildToolbar()
 {
@@ -153,6 +143,7 @@ void TResultsHttpServerForm::BuildToolbar()
     FillAddresses();
     HelpButton = new QPushButton(Text("HelpButton", "Help"), this);
     CloseButton2 = new QPushButton(Text("CloseButton2", "Close"), this);
+    CloseButton2->setObjectName(QStringLiteral("CloseButton2"));
     bar->addWidget(StartServerButton);
     bar->addWidget(StopServerButton);
     bar->addWidget(StageSpin);
@@ -244,6 +235,8 @@ void TResultsHttpServerForm::showEvent(QShowEvent* aEvent)
     TMyForm::showEvent(aEvent);
     if (!fShown) {
         fShown = true;
+        // The place and size belong to the frame, which the window has once it is shown.
+        TFormProperties(PropertiesName).RestoreGeometry(*Frame());
         FormShow();
     }
 }
@@ -390,51 +383,25 @@ void TResultsHttpServerForm::HelpButtonClick()
 
 void TResultsHttpServerForm::CloseButton2Click()
 {
-    close();
+    CloseWindow();
 }
 
-// --- Place and column widths
+// --- Column widths; the place and size are the frame's
 
-QWidget* TResultsHttpServerForm::Frame()
+void TResultsHttpServerForm::RestoreColumnWidths()
 {
-    if (auto* subWindow = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        return subWindow;
-    return this;
-}
-
-void TResultsHttpServerForm::RestoreState()
-{
-    QSettings settings = WindowSettings();
-    settings.beginGroup(StateGroup);
-    for (int column = 0; column < TResultsHttpServerLogModel::ColumnCount; ++column) {
-        const int width = settings.value(QStringLiteral("ColumnWidth%1").arg(column), 0).toInt();
-        if (width > 0)
-            LogGrid->setColumnWidth(column, width);
-    }
-    const int width = settings.value(QStringLiteral("Width"), 0).toInt();
-    const int height = settings.value(QStringLiteral("Height"), 0).toInt();
-    if (width > 0 && height > 0) {
-        resize(width, height);
-        move(settings.value(QStringLiteral("Left"), x()).toInt(),
-            settings.value(QStringLiteral("Top"), y()).toInt());
-    }
-    const auto state = Qt::WindowStates(settings.value(QStringLiteral("WindowState"), 0).toInt());
-    if (state & Qt::WindowMinimized)
-        setWindowState(Qt::WindowMinimized);
+    const QVariantList widths = TFormProperties(PropertiesName).Value(QStringLiteral("ColumnWidths")).toList();
+    for (int column = 0; column < widths.size() && column < TResultsHttpServerLogModel::ColumnCount; ++column)
+        if (widths[column].toInt() > 0)
+            LogGrid->setColumnWidth(column, widths[column].toInt());
 }
 
 void TResultsHttpServerForm::SaveState()
 {
-    fStateSaved = true;
-    QSettings settings = WindowSettings();
-    settings.beginGroup(StateGroup);
-    const QWidget* frame = Frame();
-    const QRect place = frame->normalGeometry().isValid() ? frame->normalGeometry() : frame->geometry();
-    settings.setValue(QStringLiteral("Left"), place.x());
-    settings.setValue(QStringLiteral("Top"), place.y());
-    settings.setValue(QStringLiteral("Width"), width());
-    settings.setValue(QStringLiteral("Height"), height());
-    settings.setValue(QStringLiteral("WindowState"), int(frame->windowState()));
+    TFormProperties properties(PropertiesName);
+    properties.StoreGeometry(*Frame());
+    QVariantList widths;
     for (int column = 0; column < TResultsHttpServerLogModel::ColumnCount; ++column)
-        settings.setValue(QStringLiteral("ColumnWidth%1").arg(column), LogGrid->columnWidth(column));
+        widths.append(LogGrid->columnWidth(column));
+    properties.SetValue(QStringLiteral("ColumnWidths"), widths);
 }

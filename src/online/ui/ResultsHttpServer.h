@@ -93,13 +93,11 @@ private:
     void BuildToolbar();
     void BuildPages();
     void FillAddresses();
-    void RestoreState();
+    void RestoreColumnWidths();
     void SaveState();
-    QWidget* Frame();
 
     TLocalHttpServer& fServer;
     TResultsHttpServerLogModel* fLogModel;
     bool fShown = false;
     bool fFollowLogEnd = true;
-    bool fStateSaved = false;
 };

@@ -52,11 +52,13 @@ public:
         initStyleOption(&option, aIndex);
         const QWidget* widget = option.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
+        // The style sizes the indicator only for an item that says it has one.
+        QStyleOptionViewItem box(option);
+        box.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect indicator = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &box, widget);
         option.features &= ~QStyleOptionViewItem::HasCheckIndicator;
         option.text.clear();
         style->drawControl(QStyle::CE_ItemViewItem, &option, aPainter, widget);
-        QStyleOptionViewItem box(aOption);
-        const QRect indicator = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &box, widget);
         box.rect = QRect(QPoint(0, 0), indicator.size());
         box.rect.moveCenter(aOption.rect.center());
         box.state = box.state & ~QStyle::State_HasFocus;

@@ -36,6 +36,15 @@ void TFormProperties::SetValue(const QString& aKey, const QVariant& aValue)
 
 void TFormProperties::RestoreGeometry(QWidget& aWindow) const
 {
+    if (!aWindow.isWindow()) {
+        // A frame in the main window's area: its place there as it was. Qt's own restore treats
+        // it as a window on the screen and moves it down to leave room for a title bar.
+        const QRect place(Value(QStringLiteral("Left")).toInt(), Value(QStringLiteral("Top")).toInt(),
+            Value(QStringLiteral("Width")).toInt(), Value(QStringLiteral("Height")).toInt());
+        if (place.width() > 0 && place.height() > 0)
+            aWindow.setGeometry(place);
+        return;
+    }
     const QByteArray geometry = Value(QStringLiteral("Geometry")).toByteArray();
     if (!geometry.isEmpty())
         aWindow.restoreGeometry(geometry);
@@ -43,6 +52,17 @@ void TFormProperties::RestoreGeometry(QWidget& aWindow) const
 
 void TFormProperties::StoreGeometry(const QWidget& aWindow)
 {
+    if (!aWindow.isWindow()) {
+        // A minimised frame (or one the tabbed view shows whole) keeps the place it had.
+        if (aWindow.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
+            return;
+        const QRect place = aWindow.geometry();
+        SetValue(QStringLiteral("Left"), place.x());
+        SetValue(QStringLiteral("Top"), place.y());
+        SetValue(QStringLiteral("Width"), place.width());
+        SetValue(QStringLiteral("Height"), place.height());
+        return;
+    }
     SetValue(QStringLiteral("Geometry"), aWindow.saveGeometry());
 }
 

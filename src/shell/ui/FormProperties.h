@@ -19,7 +19,8 @@ public:
     QVariant Value(const QString& aKey, const QVariant& aDefault = {}) const;
     void SetValue(const QString& aKey, const QVariant& aValue);
 
-    // Position, size and maximised state.
+    // Position, size and maximised state of a window; of a frame in the main window's area
+    // (a child window's QMdiSubWindow), its place and size there.
     void RestoreGeometry(QWidget& aWindow) const;
     void StoreGeometry(const QWidget& aWindow);
     // Column order, widths and visibility of a header; nothing when the stored state does not fit.

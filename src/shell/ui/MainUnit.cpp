@@ -449,7 +449,7 @@ void TMainForm::CreateMenus()
         { "CompetitionSubMenuItem",
             { Item(C::NewCompetition), Item(C::SelectCompetition), Item(C::EditCompetition),
                 Item(C::CloseCompetition), Separator, Item(C::BackupCompetition), Item(C::RestoreCompetition),
-                Separator, Item(C::ImportData), Item(C::ExportData) } },
+                Separator, Item(C::ImportData), Item(C::ExportData), Item(C::NewExport) } },
         { "EditSubmenuItem",
             { Item(C::EditClassesAndCourses), Separator, Item(C::EditCountries), Item(C::EditClubs),
                 Item(C::EditCompetitors), Separator, Item(C::EditCustomFields), Separator,

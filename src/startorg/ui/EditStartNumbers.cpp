@@ -102,7 +102,7 @@ TEditStartNumbersForm::TEditStartNumbersForm(TMainWindowServices& aServices, QWi
     DeleteStartNumbersButton
         = add("DeleteStartNumbersButton", QStyle::SP_TrashIcon, [this] { DeleteStartNumbersClick(); });
     toolBar->addSeparator();
-    CloseButton = add("dxBarLargeButton1", QStyle::SP_DialogCloseButton, [this] { CloseChildWindow(*this); });
+    CloseButton = add("dxBarLargeButton1", QStyle::SP_DialogCloseButton, [this] { CloseWindow(); });
     HelpButton = add("HelpButton", QStyle::SP_DialogHelpButton, [this] { fServices.ShowHelp(HelpContext); });
 
     GroupsGrid = new QTreeWidget(this);

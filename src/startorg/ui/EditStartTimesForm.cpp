@@ -89,7 +89,7 @@ TEditStartTimesForm::TEditStartTimesForm(int aStage, QWidget* aParent)
     FillGrid();
     SetMinNumBoxValue();
 
-    fProperties->RestoreGeometry(*this);
+    // The place and size belong to the frame, restored once it has one (first showing).
     fProperties->RestoreSplitter(*Splitter);
     fProperties->RestoreHeader(*CategoriesTreeList->header(), QStringLiteral("TreeHeader"));
 }
@@ -132,7 +132,7 @@ void TEditStartTimesForm::CreateControls()
         = ToolBar->addAction(QString(), this, &TEditStartTimesForm::CopyStartTimesOrganization);
     CopyStartTimesOrganizationButton->setObjectName(QStringLiteral("CopyStartTimesOrganizationButton"));
     ToolBar->addSeparator();
-    CloseButton = ToolBar->addAction(QString(), this, &QWidget::close);
+    CloseButton = ToolBar->addAction(QString(), this, [this] { CloseWindow(); });
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
 
     GridModel = new TStartTimesGridModel(this);
@@ -554,6 +554,7 @@ void TEditStartTimesForm::showEvent(QShowEvent* aEvent)
     if (fShown)
         return;
     fShown = true;
+    fProperties->RestoreGeometry(*Frame());
     FixUserInterface();
     fStatusBarUpdates = true;
     SetStatusBar();
@@ -561,7 +562,7 @@ void TEditStartTimesForm::showEvent(QShowEvent* aEvent)
 
 void TEditStartTimesForm::closeEvent(QCloseEvent* aEvent)
 {
-    fProperties->StoreGeometry(*this);
+    fProperties->StoreGeometry(*Frame());
     fProperties->StoreSplitter(*Splitter);
     fProperties->StoreHeader(*CategoriesTreeList->header(), QStringLiteral("TreeHeader"));
     TMyForm::closeEvent(aEvent);

@@ -141,7 +141,7 @@ TStartListDrawForm::TStartListDrawForm(TMainWindowServices& aServices, QWidget* 
     SetStartTimeBlocksButton->setObjectName(QStringLiteral("SetStartTimeBlocksButton"));
     toolBar->addSeparator();
     ExitButton = toolBar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QString(), this,
-        [this] { CloseChildWindow(*this); });
+        [this] { CloseWindow(); });
     ExitButton->setObjectName(QStringLiteral("ExitButton"));
 
     auto* treePanel = new QWidget(this);

@@ -2,27 +2,13 @@
 
 #include "core/base/Translations.h"
 #include "core/base/biLogger.h"
+#include "core/ui/MyForm.h"
 #include "shell/ui/DataGrid.h"
 #include "shell/ui/FormProperties.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QMdiSubWindow>
 #include <QPushButton>
-#include <QWidget>
-
-QWidget& WindowFrame(QWidget& aForm)
-{
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(aForm.parentWidget()))
-        return *frame;
-    return aForm;
-}
-
-void CloseChildWindow(QWidget& aForm)
-{
-    QWidget& frame = WindowFrame(aForm);
-    frame.close();
-}
 
 QString FormText(const char* aScope, const char* aControl, const char* aProperty, const char* aEnglish)
 {
@@ -58,10 +44,10 @@ void ShowFailure(const QString& aWhere, const std::exception& aError)
     ShowErrorMessage(cause);
 }
 
-void RestoreWindowState(const QString& aName, QWidget& aForm, QSplitter& aSplitter, TDataGrid& aGrid)
+void RestoreWindowState(const QString& aName, TMyForm& aForm, QSplitter& aSplitter, TDataGrid& aGrid)
 {
     const TFormProperties properties(aName);
-    properties.RestoreGeometry(WindowFrame(aForm));
+    properties.RestoreGeometry(*aForm.Frame());
     properties.RestoreSplitter(aSplitter);
     const QVariantList widths = properties.Value(QStringLiteral("ColumnWidths")).toList();
     for (int c = 0; c < widths.size() && c < aGrid.Rows().ColumnCount(); ++c)
@@ -70,10 +56,10 @@ void RestoreWindowState(const QString& aName, QWidget& aForm, QSplitter& aSplitt
 }
 
 void StoreWindowState(
-    const QString& aName, QWidget& aForm, const QSplitter& aSplitter, const TDataGrid& aGrid)
+    const QString& aName, TMyForm& aForm, const QSplitter& aSplitter, const TDataGrid& aGrid)
 {
     TFormProperties properties(aName);
-    properties.StoreGeometry(WindowFrame(aForm));
+    properties.StoreGeometry(*aForm.Frame());
     properties.StoreSplitter(aSplitter);
     QVariantList widths;
     for (int width : aGrid.ColumnWidths())

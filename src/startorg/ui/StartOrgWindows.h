@@ -9,7 +9,7 @@ class QDialogButtonBox;
 class QPushButton;
 class QSplitter;
 class TDataGrid;
-class QWidget;
+class TMyForm;
 
 // What the start-organisation windows share.
 
@@ -22,13 +22,6 @@ public:
     TWaitCursor(const TWaitCursor&) = delete;
     TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
-
-// The widget that is the window on screen: the main window's frame around a child window, or the
-// window itself. Its geometry is what a window keeps between runs.
-QWidget& WindowFrame(QWidget& aForm);
-
-// Closes a child window together with its frame in the main window.
-void CloseChildWindow(QWidget& aForm);
 
 // A window's own text: "<control>.<property>" in the window's scope (its class name).
 QString FormText(const char* aScope, const char* aControl, const char* aProperty, const char* aEnglish);
@@ -49,6 +42,6 @@ void ShowFailure(const QString& aWhere, const std::exception& aError);
 
 // What a window with a splitter and a grid keeps between runs under its name: its position and size
 // (those of its frame), the splitter's sizes and the grid's column widths.
-void RestoreWindowState(const QString& aName, QWidget& aForm, QSplitter& aSplitter, TDataGrid& aGrid);
+void RestoreWindowState(const QString& aName, TMyForm& aForm, QSplitter& aSplitter, TDataGrid& aGrid);
 void StoreWindowState(
-    const QString& aName, QWidget& aForm, const QSplitter& aSplitter, const TDataGrid& aGrid);
+    const QString& aName, TMyForm& aForm, const QSplitter& aSplitter, const TDataGrid& aGrid);

@@ -140,6 +140,7 @@ TChipManagementForm::TChipManagementForm(TMainWindowServices* aServices, QWidget
     QAction* reevaluate = toolbar->addAction(
         Tr(QStringLiteral("STR_REEVALUATE_CHIP_DATA"), QStringLiteral("Reevaluate chip data")));
     CloseAction = toolbar->addAction(Tr(QStringLiteral("STR_CLOSE"), QStringLiteral("Close")));
+    CloseAction->setObjectName(QStringLiteral("CloseButton"));
     layout->addWidget(toolbar);
 
     // The three panels dock inside a window of their own; they cannot float.
@@ -270,8 +271,7 @@ TChipManagementForm::TChipManagementForm(TMainWindowServices* aServices, QWidget
     connect(CompetitorsModeAction, &QAction::triggered, this, [this] { SetRawMode(false); });
     connect(RawModeAction, &QAction::triggered, this, [this] { SetRawMode(true); });
     connect(reevaluate, &QAction::triggered, this, &TChipManagementForm::ReevaluateChipData);
-    // The window goes with its frame: closing the inner widget alone would leave an empty frame.
-    connect(CloseAction, &QAction::triggered, this, [this] { Frame()->close(); });
+    connect(CloseAction, &QAction::triggered, this, [this] { CloseWindow(); });
     connect(InsertAction, &QAction::triggered, this, [this] { InsertOrAddControlButtonClick(true); });
     connect(AddAction, &QAction::triggered, this, [this] { InsertOrAddControlButtonClick(false); });
     connect(DeleteAction, &QAction::triggered, this, &TChipManagementForm::DeleteControl);
@@ -286,6 +286,9 @@ TChipManagementForm::TChipManagementForm(TMainWindowServices* aServices, QWidget
     connect(PunchesGrid, &TDataGrid::FocusedRowChanged, this,
         &TChipManagementForm::EnableDisableControlAddingButtons);
     connect(PunchesGrid, &TDataGrid::DataCellDoubleClicked, this, [this] { EditPunch(); });
+    connect(CompetitorsGrid, &TDataGrid::DataCellDoubleClicked, this, [this](int aRow) {
+        EditCompetitor(CompetitorsGrid->Rows().FieldValue(aRow, QStringLiteral("ID")).toInt());
+    });
 
     const TFormProperties properties(objectName());
     Refresh();
@@ -304,7 +307,7 @@ void TChipManagementForm::showEvent(QShowEvent* aEvent)
 {
     if (!fLayoutLoaded) {
         fLayoutLoaded = true;
-        // Size and place belong to the frame, which exists once the window shows.
+        // The place and size belong to the frame, which the window has once it is shown.
         TFormProperties(objectName()).RestoreGeometry(*Frame());
         QSettings settings(TFormProperties::FileName(), QSettings::IniFormat);
         fInner->restoreState(settings.value(DocksKey).toByteArray());
@@ -701,6 +704,18 @@ void TChipManagementForm::SetReadoutID()
         return;
     if (Try([&] { SetChipReadoutID(*competitor, text->trimmed()); }))
         Refresh();
+}
+
+void TChipManagementForm::EditCompetitor(int aCompetitorID)
+{
+    if (!fServices)
+        return;
+    TCompetitorDialogRequest request;
+    request.OpenType = 1;
+    request.RecordID = aCompetitorID;
+    fServices->RunNewCompetitorForm(request);
+    // The dialog may have changed the chip, the times or the readout of the row.
+    Refresh();
 }
 
 void TChipManagementForm::ReevaluateChipData()

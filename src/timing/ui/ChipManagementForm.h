@@ -45,6 +45,9 @@ public:
     void ReevaluateCompetitor(int aCompetitorID);
     void ReevaluateChipData();
     void EnableDisableControlAddingButtons();
+    // The competitor dialog on a competitor (a double click on its row), through the main window;
+    // the competitors are read again afterwards.
+    void EditCompetitor(int aCompetitorID);
 
     // Shows the add-control dialog modally; tests replace it to fill and accept the dialog.
     std::function<bool(TAddControlForm&)> RunAddControlDialog;

@@ -1,12 +1,14 @@
 #include "core/ui/MyForm.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -132,4 +134,48 @@ TEST_F(MdiForm, AnAreaWithoutMainWindowGivesItsViewport)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&bare));
     own->FakeMaximize();
     EXPECT_EQ(frame->geometry(), QRect(0, 0, bare.viewport()->width() - 4, bare.viewport()->height() - 4));
+}
+
+// A window whose closing may be refused, as one with unsaved work refuses it.
+class TRefusingForm : public TMyForm
+{
+public:
+    bool Refuse = false;
+
+protected:
+    void closeEvent(QCloseEvent* aEvent) override
+    {
+        if (Refuse)
+            aEvent->ignore();
+        else
+            TMyForm::closeEvent(aEvent);
+    }
+};
+
+TEST(MyForm, CloseWindowClosesTheFrameUnlessTheWindowRefuses)
+{
+    QMdiArea area;
+    area.resize(500, 400);
+    auto* form = new TRefusingForm;
+    QPointer<QMdiSubWindow> frame = area.addSubWindow(form);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+
+    form->Refuse = true;
+    EXPECT_FALSE(form->CloseWindow());
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(form->isVisible());
+
+    form->Refuse = false;
+    EXPECT_TRUE(form->CloseWindow());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frame.isNull()); // the window went with it
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+
+    // Outside an area the window closes itself.
+    TRefusingForm alone;
+    alone.show();
+    EXPECT_TRUE(alone.CloseWindow());
+    EXPECT_FALSE(alone.isVisible());
 }

@@ -6,6 +6,7 @@
 #include "entries/ui/NewCompetitor.h"
 #include "entries/ui/StageSpinBox.h"
 #include "entries/ui/StartTimeChanged.h"
+#include "support/ChildWindowSteps.h"
 #include "support/MainFormFixture.h"
 #include "support/QuestionAnswerer.h"
 #include "support/WidgetChecks.h"
@@ -105,6 +106,9 @@ TEST_F(CompetitorDialog, NewCompetitorFilledAndSavedWithChipCopiedToLaterStages)
     bool checked = false;
     WhenShown([&](TNewCompetitorForm& aDialog) {
         EXPECT_EQ(aDialog.windowTitle(), "New competitor");
+        EXPECT_TRUE(AllVisibleInWindow(aDialog, aDialog.FirstNameDBEdit, aDialog.LastNameDBEdit,
+            aDialog.CategoryDBLookupCombo, aDialog.ClubDBLookupCombo, aDialog.StartTimeEdits[1],
+            aDialog.ChipNumberEdits[0], aDialog.OKButton));
         // Three stages: rows 4 to 10 hidden; no e-Punching page for a new competitor.
         EXPECT_TRUE(aDialog.StartTimeEdits[2]->isVisible());
         EXPECT_FALSE(aDialog.StartTimeEdits[3]->isVisible());
@@ -246,6 +250,8 @@ TEST_F(CompetitorDialog, EPunchingPageAndSplitTimeDeleteThenSave)
     TQuestionAnswerer answers(TModalResult::mrYes);
     WhenShown([&](TNewCompetitorForm& aDialog) {
         ASSERT_GE(aDialog.PageControl->indexOf(aDialog.EPunchingSheet), 0);
+        aDialog.PageControl->setCurrentWidget(aDialog.EPunchingSheet);
+        EXPECT_TRUE(AllVisibleInWindow(aDialog, aDialog.EPunchingGrid, aDialog.DeleteSplitTimesButton));
         // 31 punched, 32 missing, the finish.
         ASSERT_EQ(aDialog.EPunchingGrid->rowCount(), 3);
         EXPECT_EQ(aDialog.EPunchingGrid->item(0, 2)->text(), "31");

@@ -10,6 +10,7 @@
 #include "shell/MainCommands.h"
 #include "shell/ViewsUnit.h"
 #include "shell/ui/DataGrid.h"
+#include "support/ChildWindowSteps.h"
 #include "support/MainFormFixture.h"
 #include "support/ModalSteps.h"
 #include "support/QuestionAnswerer.h"
@@ -138,7 +139,9 @@ TEST_F(CompetitorsWindows, TheListShowsNamesAndIsEditedThroughTheDialogs)
             panelWidths.push_back(panel->width());
     EXPECT_EQ(panelWidths, (std::vector<int> { 100, 150, 100 }));
     EXPECT_FALSE(window.VariationsButton->isVisible());
-    EXPECT_TRUE(window.DeleteAllBlocksButton->isVisible());
+    EXPECT_TRUE(AllVisibleInChildFrame(window.DeleteAllBlocksButton, window.AddButton, window.DeleteButton,
+        window.GroupByClubsButton, window.GroupByNoneButton, window.ClearFilterButton, window.RecordsPanel,
+        window.FilterPanel, grid.View()->viewport(), grid.FilterRowWidget()));
     const QImage picture = window.grab().toImage();
     EXPECT_TRUE(IsNotBlank(picture));
 
@@ -252,8 +255,11 @@ TEST_F(CompetitorsWindows, VacantsArePlannedAndGeneratedFromTheirDialog)
     WhenShown<TSetVacantsForm>(
         [&](TSetVacantsForm& aDialog) {
             EXPECT_TRUE(Shows(*aDialog.CategoriesGrid, QStringLiteral("D21|2|0")));
+            EXPECT_TRUE(AllVisibleInWindow(aDialog, aDialog.CategoriesGrid, aDialog.AddFixedButton,
+                aDialog.GenerateVacantsButton, aDialog.AddPercentageButton, aDialog.CloseButton));
             WhenShown<THowManyVacantsForm>([](THowManyVacantsForm& aHowMany) {
                 EXPECT_TRUE(aHowMany.PercentLabel->isHidden());
+                EXPECT_TRUE(AllVisibleInWindow(aHowMany, aHowMany.VacantsSpin, aHowMany.OKButton));
                 aHowMany.VacantsSpin->setValue(2);
                 aHowMany.OKButton->click();
             });
@@ -290,12 +296,15 @@ TEST_F(CompetitorsWindows, VariationsAreSetForEveryOtherCompetitor)
 {
     StartOn(2);
     TEditCompetitorsForm& window = OpenCompetitors();
-    EXPECT_TRUE(window.VariationsButton->isVisible());
+    EXPECT_TRUE(VisibleInChildFrame(window.VariationsButton));
     bool done = false;
     WhenShown<TSetVariationsForm>(
         [&](TSetVariationsForm& aDialog) {
             EXPECT_EQ(aDialog.CategoriesCombo->currentText(), QStringLiteral("D21"));
             EXPECT_EQ(aDialog.VariationsCombo->count(), 2);
+            EXPECT_TRUE(AllVisibleInWindow(aDialog, aDialog.CompetitorsGrid, aDialog.EverySpin,
+                aDialog.StartingFromSpin, aDialog.SelectButton, aDialog.VariationsCombo, aDialog.SetButton,
+                aDialog.StagesSpin, aDialog.CloseButton));
             EXPECT_EQ(aDialog.CompetitorsGrid->Rows().RowCount(), 2);
             aDialog.EverySpin->setValue(2);
             aDialog.StartingFromSpin->setValue(2);
@@ -330,6 +339,7 @@ TEST_F(CompetitorsWindows, TheImportDialogImportsAgainAfterAFailure)
     bool done = false;
     WhenShown<TImportDataForm>(
         [&](TImportDataForm& aDialog) {
+            EXPECT_TRUE(AllVisibleInWindow(aDialog, aDialog.SelectFileEdit, aDialog.ImportButton));
             aDialog.ImportButton->click();
             EXPECT_EQ(fMessages.Errors.value(0), QStringLiteral("File does not exist."));
             aDialog.SelectFileEdit->setText(fileName);

@@ -5,6 +5,7 @@
 #include "entries/ui/EditClubs.h"
 #include "entries/ui/EditCountries.h"
 #include "entries/ui/EntriesWindows.h"
+#include "entries/ui/ManageCourseGroups.h"
 #include "entries/ui/NewCategory.h"
 #include "entries/ui/NewClub.h"
 #include "entries/ui/NewClubPayment.h"
@@ -16,6 +17,7 @@
 #include "shell/ViewsUnit.h"
 #include "shell/ui/DataGrid.h"
 #include "shell/ui/NullableDateEdit.h"
+#include "support/ChildWindowSteps.h"
 #include "support/MainFormFixture.h"
 #include "support/ModalSteps.h"
 #include "support/QuestionAnswerer.h"
@@ -100,6 +102,8 @@ TEST_F(EntriesWindows, CountriesAreAddedEditedAndDeletedThroughTheirDialog)
     StartOn(1, 0);
     auto& window = Open<TEditCountriesForm>("EditCountriesMenuItem", ChildFormKey::EditCountries);
     EXPECT_EQ(window.windowTitle(), "Countries");
+    EXPECT_TRUE(AllVisibleInChildFrame(
+        window.CountriesGrid->View()->viewport(), window.AddButton, window.DeleteButton));
     EXPECT_TRUE(Shows(*window.CountriesGrid, "Slovenia|SLO"));
 
     // Add: OK without a short name is refused and keeps what was typed; then it is stored.
@@ -107,6 +111,7 @@ TEST_F(EntriesWindows, CountriesAreAddedEditedAndDeletedThroughTheirDialog)
     WhenShown<TNewCountryForm>(
         [&](TNewCountryForm& aDialog) {
             EXPECT_EQ(aDialog.ShortNameDBEdit->maxLength(), 3);
+            EXPECT_TRUE(AllVisibleInWindow(aDialog, aDialog.LongNameDBEdit, aDialog.ShortNameDBEdit, aDialog.OKButton));
             QTest::keyClicks(aDialog.LongNameDBEdit, "Austria");
             aDialog.OKButton->click();
             EXPECT_TRUE(aDialog.isVisible());
@@ -149,8 +154,8 @@ TEST_F(EntriesWindows, AClubIsAddedWithAPaymentAndShownWithItsCountryAndTotals)
 {
     StartOn(2, 1, 1);
     auto& window = Open<TEditClubsForm>("EditClubsMenuItem", ChildFormKey::EditClubs);
-    EXPECT_TRUE(window.ReceiptButton->isVisible());
-    EXPECT_TRUE(window.SetBlocksButton->isVisible());
+    EXPECT_TRUE(AllVisibleInChildFrame(window.ReceiptButton, window.SetBlocksButton, window.AddButton,
+        window.GroupByCountriesButton, window.DeleteButton, window.ClubsGrid->View()->viewport()));
     EXPECT_TRUE(Shows(*window.ClubsGrid, "OK Azimut|AZI|Slovenia"));
 
     bool added = false;
@@ -158,6 +163,8 @@ TEST_F(EntriesWindows, AClubIsAddedWithAPaymentAndShownWithItsCountryAndTotals)
         [&](TNewClubForm& aDialog) {
             EXPECT_GE(aDialog.PageControl->indexOf(aDialog.FeesSheet), 0);
             EXPECT_TRUE(aDialog.StartTimeBlockEdits[1]->isEnabled());
+            EXPECT_TRUE(AllVisibleInWindow(aDialog, aDialog.ClubNameDBEdit, aDialog.ClubShortNameDBEdit,
+                aDialog.CountryDBComboBox, aDialog.StartTimeBlockEdits[1], aDialog.OKButton));
             aDialog.ClubNameDBEdit->setText("OK Trzin");
             aDialog.ClubShortNameDBEdit->setText("TRZ");
             aDialog.CountryDBComboBox->setCurrentIndex(aDialog.CountryDBComboBox->findText("Croatia"));
@@ -168,11 +175,13 @@ TEST_F(EntriesWindows, AClubIsAddedWithAPaymentAndShownWithItsCountryAndTotals)
             EXPECT_EQ(fMessages.Errors, QStringList { "Invalid value for block. Use positive values." });
             aDialog.StartTimeBlockEdits[1]->setText("2");
             WhenShown<TNewClubPaymentForm>([](TNewClubPaymentForm& aPayment) {
+                EXPECT_TRUE(AllVisibleInWindow(aPayment, aPayment.DateEdit, aPayment.AmountEdit, aPayment.OKButton));
                 aPayment.DateEdit->SetValue(QDate(2024, 4, 2));
                 aPayment.AmountEdit->setText("25");
                 aPayment.OKButton->click();
             });
             aDialog.PageControl->setCurrentWidget(aDialog.FeesSheet);
+            EXPECT_TRUE(VisibleInWindow(aDialog.NewPaymentButton, aDialog));
             aDialog.NewPaymentButton->click();
             EXPECT_EQ(aDialog.Payments().size(), 1U);
             aDialog.OKButton->click();
@@ -212,6 +221,7 @@ TEST_F(EntriesWindows, WithoutFeesTheClubsShowNoPaymentsAndTheDialogNoFeesTab)
     auto& window = Open<TEditClubsForm>("EditClubsMenuItem", ChildFormKey::EditClubs);
     EXPECT_FALSE(window.ReceiptButton->isVisible());
     EXPECT_FALSE(window.SetBlocksButton->isVisible());
+    EXPECT_TRUE(VisibleInChildFrame(window.ClubsGrid->View()->viewport()));
     const QStringList captions = window.ClubsGrid->ExportTable().Captions;
     for (const QString& caption : captions)
         EXPECT_FALSE(caption.contains("paid", Qt::CaseInsensitive)) << caption.toStdString();
@@ -236,6 +246,7 @@ TEST_F(EntriesWindows, AFilteredClubsListSaysSoInAnOrangePanel)
     StartOn(1, 1);
     auto& window = Open<TEditClubsForm>("EditClubsMenuItem", ChildFormKey::EditClubs);
     EXPECT_EQ(window.FilterPanel->text(), "Filter: OFF");
+    EXPECT_TRUE(AllVisibleInChildFrame(window.FilterPanel, window.RecordsPanel));
     const int column = window.ClubsGrid->Rows().ColumnOfField(QStringLiteral("LONGNAME"));
     ASSERT_GE(column, 0);
     window.ClubsGrid->SetFilterText(column, "OK");
@@ -253,13 +264,19 @@ TEST_F(EntriesWindows, ClassesAndCoursesAreAddedLinkedAndDeleted)
     StartOn(1, 0);
     auto& window = Open<TEditClassesForm>("EditClassesAndCoursesMenuItem", ChildFormKey::EditClasses);
     EXPECT_FALSE(window.StagesSpin->isVisible());
-    EXPECT_TRUE(window.Splitter->isVisible());
+    EXPECT_TRUE(AllVisibleInChildFrame(window.Splitter, window.ClassesGrid->View()->viewport(),
+        window.CoursesGrid->View()->viewport(), window.AddCourseButton, window.AddClassButton, window.LinkButton,
+        window.DeleteCourseButton, window.DeleteClassButton));
     EXPECT_TRUE(Shows(*window.ClassesGrid, "H21|Long"));
     EXPECT_TRUE(Shows(*window.CoursesGrid, "Long"));
 
     // A course of three controls: "33,34" after 31 on a list of one, then OK.
     WhenShown<TNewCourseForm>([&](TNewCourseForm& aDialog) {
+        EXPECT_TRUE(AllVisibleInWindow(aDialog, aDialog.CourseNameDBEdit, aDialog.OKButton));
         aDialog.CourseNameDBEdit->setText("Short");
+        // The controls are on their own page.
+        aDialog.PageControl->setCurrentWidget(aDialog.ControlsSheet);
+        EXPECT_TRUE(VisibleInWindow(aDialog.NewControlButton, aDialog));
         WhenShown<TNewControlForm>([](TNewControlForm& aControl) {
             aControl.ControlCodeEdit->setText("31");
             aControl.OKButton->click();
@@ -284,6 +301,7 @@ TEST_F(EntriesWindows, ClassesAndCoursesAreAddedLinkedAndDeleted)
 
     // A class, then linked to the new course: the classes grid shows the course's name.
     WhenShown<TNewCategoryForm>([](TNewCategoryForm& aDialog) {
+        EXPECT_TRUE(AllVisibleInWindow(aDialog, aDialog.ClassNameDBEdit, aDialog.OKButton));
         aDialog.ClassNameDBEdit->setText("W10");
         aDialog.OKButton->click();
     });
@@ -318,8 +336,8 @@ TEST_F(EntriesWindows, TheStageSelectorShowsWithSeveralStagesAndGroupsShowWithLo
     fCompetition->Exec("insert into qrvCourse (ID, CourseName, Stage, GroupID) values (2, 'Loop A', 1, 1)");
     fCompetition->Exec("insert into qrvCourse (ID, CourseName, Stage) values (3, 'Sprint', 2)");
     auto& window = Open<TEditClassesForm>("EditClassesAndCoursesMenuItem", ChildFormKey::EditClasses);
-    EXPECT_TRUE(window.StagesSpin->isVisible());
-    EXPECT_TRUE(window.SetVariationGroupsButton->isVisible());
+    EXPECT_TRUE(VisibleInChildFrame(window.StagesSpin));
+    EXPECT_TRUE(VisibleInChildFrame(window.SetVariationGroupsButton));
     const QStringList courses = Shown(*window.CoursesGrid);
     EXPECT_TRUE(courses.contains("Not in group   (1)")) << courses.join(" / ").toStdString();
     EXPECT_TRUE(courses.contains("Loops   (1)")) << courses.join(" / ").toStdString();
@@ -337,6 +355,39 @@ TEST_F(EntriesWindows, TheStageSelectorShowsWithSeveralStagesAndGroupsShowWithLo
     EXPECT_EQ(window.Stage(), 2);
     EXPECT_TRUE(Shows(*window.CoursesGrid, "Sprint"));
     EXPECT_FALSE(Shows(*window.CoursesGrid, "Long"));
+}
+
+TEST_F(EntriesWindows, TheCourseGroupsWindowReopensWhereAndAsItWasLeft)
+{
+    StartOn(1, 0, 0, 2);
+    auto& window = Open<TEditClassesForm>("EditClassesAndCoursesMenuItem", ChildFormKey::EditClasses);
+    ASSERT_TRUE(VisibleInChildFrame(window.SetVariationGroupsButton));
+    const QRect place(40, 50, 600, 450);
+    QList<int> panels;
+    bool placed = false;
+    WhenShown<TManageCourseGroupsForm>(
+        [&](TManageCourseGroupsForm& aDialog) {
+            EXPECT_TRUE(VisibleInWindow(aDialog.CloseButton, aDialog));
+            aDialog.setGeometry(place);
+            aDialog.Splitter->setSizes({ 120, 60, 380 });
+            QApplication::processEvents();
+            panels = aDialog.Splitter->sizes();
+            QTest::mouseClick(aDialog.CloseButton, Qt::LeftButton);
+        },
+        &placed);
+    window.SetVariationGroupsButton->trigger();
+    ASSERT_TRUE(placed);
+
+    bool reopened = false;
+    WhenShown<TManageCourseGroupsForm>(
+        [&](TManageCourseGroupsForm& aDialog) {
+            EXPECT_EQ(aDialog.geometry(), place);
+            EXPECT_EQ(aDialog.Splitter->sizes(), panels);
+            aDialog.close(); // as its title bar's close button does
+        },
+        &reopened);
+    window.SetVariationGroupsButton->trigger();
+    EXPECT_TRUE(reopened);
 }
 
 TEST_F(EntriesWindows, TheControlDialogInBothModes)

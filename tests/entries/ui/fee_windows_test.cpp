@@ -15,6 +15,7 @@
 #include "shell/MainCommands.h"
 #include "shell/ui/DataGrid.h"
 #include "shell/ui/NullableDateEdit.h"
+#include "support/ChildWindowSteps.h"
 #include "support/MainFormFixture.h"
 #include "support/ModalDialogs.h"
 #include "support/QuestionAnswerer.h"
@@ -80,9 +81,13 @@ TEST_F(FeeWindows, CustomFieldsAreAddedEditedMovedAndDeleted)
     bool ran = false;
     WhenShown<TCustomFieldsForm>([&](TCustomFieldsForm& aWindow) {
         EXPECT_FALSE(aWindow.ListButtons.Edit->isEnabled());
+        EXPECT_TRUE(AllVisibleInWindow(aWindow, aWindow.FieldsGrid, aWindow.NewTextFieldAction,
+            aWindow.NewDropDownFieldAction, aWindow.ListButtons.MoveUp, aWindow.ListButtons.Edit,
+            aWindow.ListButtons.Delete, aWindow.CloseButton));
         // A text field: OK without a name is refused and the dialog stays open.
         WhenShown<TNewCustomFieldForm>([&](TNewCustomFieldForm& aDialog) {
-            EXPECT_TRUE(aDialog.TextSheet->isVisible());
+            EXPECT_TRUE(AllVisibleInWindow(aDialog, aDialog.TextSheet, aDialog.FieldNameEdit,
+                aDialog.DefaultValueEdit, aDialog.OKButton));
             aDialog.OKButton->click();
             EXPECT_TRUE(aDialog.isVisible());
             EXPECT_EQ(fMessages.Errors, QStringList { "You must input field name." });
@@ -93,9 +98,13 @@ TEST_F(FeeWindows, CustomFieldsAreAddedEditedMovedAndDeleted)
         aWindow.NewTextFieldAction->trigger();
         // A drop-down field with one item, the default.
         WhenShown<TNewDropDownCustomFieldForm>([&](TNewDropDownCustomFieldForm& aDialog) {
+            EXPECT_TRUE(AllVisibleInWindow(aDialog, aDialog.FieldNameEdit, aDialog.ApplyFeeCheck,
+                aDialog.ListButtons.New, aDialog.ValuesGrid, aDialog.OKButton));
             QTest::keyClicks(aDialog.FieldNameEdit, "Meal");
             aDialog.ApplyFeeCheck->setChecked(true);
             WhenShown<TNewDropDownValueForm>([](TNewDropDownValueForm& aValue) {
+                EXPECT_TRUE(AllVisibleInWindow(aValue, aValue.DisplayTextEdit, aValue.FeeEdit,
+                    aValue.DefaultValueCheck, aValue.OKButton));
                 QTest::keyClicks(aValue.DisplayTextEdit, "Fish");
                 aValue.FeeEdit->setText("6");
                 aValue.DefaultValueCheck->setChecked(true);
@@ -169,6 +178,8 @@ TEST_F(FeeWindows, EntryDatesChipFeesAndClassFeesAreSetInTheFeesWindow)
             "insert into qrvCategory (ID, CategoryName) values (2, 'D21')" });
     bool ran = false;
     WhenShown<TEditFeesForm>([&](TEditFeesForm& aWindow) {
+        EXPECT_TRUE(AllVisibleInWindow(aWindow, aWindow.ClassesGrid->View()->viewport(), aWindow.SetDatesLink,
+            aWindow.SetChipFeesLink, aWindow.CloseButton));
         // Two periods: their columns and markers, not the others'.
         EXPECT_TRUE(aWindow.ClassesGrid->IsColumnVisible(4));
         EXPECT_FALSE(aWindow.ClassesGrid->IsColumnVisible(5));
@@ -210,6 +221,8 @@ TEST_F(FeeWindows, EntryDatesChipFeesAndClassFeesAreSetInTheFeesWindow)
         // Three dates, the third equal to the second: refused and kept open; then stored.
         WhenShown<TSetEntryDatesForm>([&](TSetEntryDatesForm& aDialog) {
             EXPECT_EQ(aDialog.NumEntryDatesCombo->currentText(), "2");
+            EXPECT_TRUE(AllVisibleInWindow(
+                aDialog, aDialog.NumEntryDatesCombo, aDialog.EntryDateEdits[2], aDialog.OKButton));
             EXPECT_FALSE(aDialog.EntryDateEdits[2]->isEnabled());
             aDialog.NumEntryDatesCombo->setCurrentIndex(2);
             EXPECT_TRUE(aDialog.EntryDateEdits[2]->isEnabled());
@@ -228,6 +241,8 @@ TEST_F(FeeWindows, EntryDatesChipFeesAndClassFeesAreSetInTheFeesWindow)
 
         // An emptied chip fee stores 0.
         WhenShown<TSetChipRentingFeesForm>([](TSetChipRentingFeesForm& aDialog) {
+            EXPECT_TRUE(AllVisibleInWindow(
+                aDialog, aDialog.OneStageFeeEdit, aDialog.AllStagesFeeEdit, aDialog.OKButton));
             aDialog.OneStageFeeEdit->clear();
             aDialog.AllStagesFeeEdit->setText("15");
             aDialog.OKButton->click();
@@ -267,6 +282,7 @@ TEST_F(FeeWindows, TheFeeOverviewTotalsAFlatClubFeeAndOpensTheFeeDialogsFromItsL
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     TDataGrid& grid = *window->GridView;
+    EXPECT_TRUE(AllVisibleInChildFrame(grid.View()->viewport(), window->RefreshButton, window->ExitButton));
     EXPECT_EQ(grid.Rows().ColumnCount(), 7); // the six and Lunch
     // Three 20s in the flat club count 100, in the grand total too.
     EXPECT_EQ(grid.Groups().FooterSummary(FeeOverviewColumn::StartFee), Variant(120.0));

@@ -2,6 +2,7 @@
 #include "core/db/FirebirdDBHelper.h"
 #include "entries/ui/ImportCourses.h"
 #include "entries/ui/StageSpinBox.h"
+#include "support/ChildWindowSteps.h"
 #include "support/MessageCapture.h"
 #include "support/TempCompetitionDatabase.h"
 #include "support/TestPrinters.h"
@@ -65,6 +66,7 @@ TEST_F(ImportCoursesWizard, ThroughBothPagesTheCoursesAreStored)
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     EXPECT_EQ(form.windowTitle(), "Import courses");
+    EXPECT_TRUE(AllVisibleInWindow(form, form.FileNameButtonEdit, form.StageSpin, form.NextButton));
     EXPECT_EQ(form.StageSpin->value(), 2);
     EXPECT_TRUE(form.IofXmlRadio->isChecked());
     EXPECT_TRUE(form.DeleteOldCoursesRadio->isChecked());

@@ -6,7 +6,9 @@
 #include "support/CourseGroupsCompetition.h"
 #include "support/MessageCapture.h"
 #include "support/QuestionAnswerer.h"
+#include "support/ChildWindowSteps.h"
 #include "support/TempCompetitionDatabase.h"
+#include "support/TempUserDataFolder.h"
 #include "support/TestPrinters.h"
 
 #include <QAction>
@@ -59,6 +61,8 @@ protected:
         return fDb.Scalar(QStringLiteral("select GroupID from qrvCourse where ID=%1").arg(aCourseID));
     }
 
+    // The window keeps its place and panels in the user's folder: one of the test's own.
+    TempUserDataFolder fHome;
     TempCompetitionDatabase fDb;
     TFirebirdManager fManager { fDb.FileName() };
     TMessageCapture fMessages;
@@ -73,6 +77,8 @@ TEST_F(ManageCourseGroupsWindow, MovesCoursesByButtonAndKeepsCollapsedGroups)
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     EXPECT_EQ(form.windowTitle(), "Manage course groups");
+    EXPECT_TRUE(AllVisibleInWindow(form, form.CoursesTreeList, form.GroupsTreeList, form.AddCoursesButton,
+        form.RemoveCoursesButton, form.StageSpin, form.HelpButton, form.CloseButton));
     EXPECT_EQ(form.Stage(), 1);
     EXPECT_EQ(Courses(form), QStringList({ "A", "B", "C", "D" }));
     EXPECT_EQ(Groups(form), QStringList({ "+Loop: E", "+Linked: F" }));
@@ -121,6 +127,7 @@ TEST_F(ManageCourseGroupsWindow, DropOnACourseNodeMovesEverySelectedCourseIntoIt
     TManageCourseGroupsForm form(fManager, 2);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_TRUE(AllVisibleInWindow(form, form.CoursesTreeList->viewport(), form.GroupsTreeList->viewport()));
     form.GroupsTreeList->topLevelItem(0)->setExpanded(false);
     form.GroupsTreeList->topLevelItem(0)->setExpanded(true);
     QTreeWidgetItem* courseE = form.GroupsTreeList->topLevelItem(0)->child(0);
@@ -166,6 +173,7 @@ TEST_F(ManageCourseGroupsWindow, GroupsAreAddedRenamedAndDeleted)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     EXPECT_FALSE(form.StageSpin->isVisible());
     EXPECT_FALSE(form.HelpButton->isVisible());
+    EXPECT_TRUE(AllVisibleInWindow(form, form.AddNewGroup, form.DeleteGroup, form.GroupsTreeList));
 
     // The group dialog refuses an empty name, then stores the typed one.
     QTimer::singleShot(0, [this] {

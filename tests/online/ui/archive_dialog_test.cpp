@@ -3,6 +3,7 @@
 #include "core/db/DatabaseSchema.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "online/ui/DownloadArchiveFromVesko.h"
+#include "support/ChildWindowSteps.h"
 #include "support/QuestionAnswerer.h"
 #include "support/ServiceDouble.h"
 #include "support/TempUserDataFolder.h"
@@ -82,7 +83,8 @@ protected:
     static void Click(QWidget& aDialog, const char* aButton)
     {
         QPushButton* button = Child<QPushButton>(aDialog, aButton);
-        ASSERT_TRUE(button->isVisible() && button->isEnabled()) << aButton;
+        ASSERT_TRUE(VisibleInWindow(button, aDialog)) << aButton;
+        ASSERT_TRUE(button->isEnabled()) << aButton;
         QTest::mouseClick(button, Qt::LeftButton);
     }
 

@@ -1,6 +1,7 @@
 // The Eventor prototype window, offscreen: its one button downloads, its grid stays empty.
 #include "online/EventorAPI.h"
 #include "online/ui/EventorIntegration.h"
+#include "support/ChildWindowSteps.h"
 #include "support/ServiceDouble.h"
 
 #include <QElapsedTimer>
@@ -35,6 +36,7 @@ TEST(EventorIntegrationForm, ButtonDownloadsOnceAndTheGridStaysEmpty)
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Eventor integration"));
     EXPECT_TRUE(form.isModal());
     EXPECT_EQ(form.Grid()->columnCount(), 3);
+    EXPECT_TRUE(AllVisibleInWindow(form, form.DownloadButton(), form.Grid()));
 
     QSignalSpy finished(&form.Worker(), &TDownloadEventorOrganizationById::Finished);
     QTest::mouseClick(form.DownloadButton(), Qt::LeftButton);

@@ -5,8 +5,10 @@
 #include "online/LocalHttpServer.h"
 #include "online/ui/ResultsHttpServer.h"
 #include "online/ui/ResultsHttpServerLog.h"
+#include "support/ChildWindowSteps.h"
 #include "support/MessageCapture.h"
 #include "support/ResultsCompetition.h"
+#include "support/TempUserDataFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,9 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSettings>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -42,9 +42,6 @@ int DifferingPixels(const QImage& aImage)
 class ResultsHttpServerWindow : public ::testing::Test
 {
 protected:
-    // The window keeps its place in the user's settings: a test folder, not the real one.
-    static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
-
     void SetUp() override
     {
         SetProgramSettings(std::make_shared<TSettings>());
@@ -80,6 +77,8 @@ protected:
         Form = new TResultsHttpServerForm(Server);
         Form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.data()));
+        EXPECT_TRUE(AllVisibleInWindow(*Form, Form->StartServerButton, Form->StopServerButton, Form->StageSpin,
+            Form->PortEdit, Form->AddressCombo, Form->CloseButton2, Form->LogGrid->viewport()));
         return *Form;
     }
     void CloseForm()
@@ -113,6 +112,8 @@ protected:
         return Form->LogModel().index(aRow, aColumn).data().toString();
     }
 
+    // The window keeps its place in the user's folder: one of the test's own.
+    TempUserDataFolder Home;
     ResultsCompetition Competition;
     TLocalHttpServer Server;
     QPointer<TResultsHttpServerForm> Form;
@@ -204,6 +205,10 @@ TEST_F(ResultsHttpServerWindow, EachApplyStoresOnlyItsOwnPage)
     EXPECT_EQ(form.NormalTextFontSizeSpin->value(), 20);
     EXPECT_TRUE(form.ShowOverallInSecondRowCheck->isChecked());
 
+    // Each page as the user brings it up.
+    form.PageControl->setCurrentWidget(form.ApplyScrollingResultsButton->parentWidget());
+    EXPECT_TRUE(AllVisibleInWindow(
+        form, form.ScrollDelaySpin, form.InverseColorsCheck, form.ApplyScrollingResultsButton));
     form.ScrollDelaySpin->setValue(50);
     form.InverseColorsCheck->setChecked(true);
     form.TopHTMLCodeMemo->setPlainText(QStringLiteral("<p>Live</p>"));
@@ -213,6 +218,8 @@ TEST_F(ResultsHttpServerWindow, EachApplyStoresOnlyItsOwnPage)
     EXPECT_EQ(CurrentSettings()->MobileResultsTopHTMLCode, "");
 
     form.ClassFontSizeSpin->setValue(77);
+    form.PageControl->setCurrentWidget(form.ApplyMobileResultsButton->parentWidget());
+    EXPECT_TRUE(AllVisibleInWindow(form, form.ShowOverallInSecondRowCheck, form.ApplyMobileResultsButton));
     form.ShowOverallInSecondRowCheck->setChecked(false);
     QTest::mouseClick(form.ApplyMobileResultsButton, Qt::LeftButton);
     EXPECT_EQ(CurrentSettings()->MobileResultsTopHTMLCode, "<p>Live</p>");

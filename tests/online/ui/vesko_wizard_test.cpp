@@ -4,6 +4,7 @@
 #include "core/base/SettingsFile.h"
 #include "core/db/CompetitionData.h"
 #include "online/ui/ImportCompetitionFromVeskoWizard.h"
+#include "support/ChildWindowSteps.h"
 #include "support/CompetitionDataAnswer.h"
 #include "support/LogCapture.h"
 #include "support/MemorySecretStore.h"
@@ -69,7 +70,8 @@ protected:
     static void Click(QWidget& aWizard, const char* aButton)
     {
         QPushButton* button = Child<QPushButton>(aWizard, aButton);
-        ASSERT_TRUE(button->isVisible() && button->isEnabled()) << aButton;
+        ASSERT_TRUE(VisibleInWindow(button, aWizard)) << aButton;
+        ASSERT_TRUE(button->isEnabled()) << aButton;
         QTest::mouseClick(button, Qt::LeftButton);
     }
     static bool WaitForPage(QWidget& aWizard, const char* aPage)
@@ -80,6 +82,8 @@ protected:
     static void LogIn(QWidget& aWizard)
     {
         ASSERT_EQ(Page(aWizard), QStringLiteral("LoginSheet"));
+        EXPECT_TRUE(AllVisibleInWindow(
+            aWizard, Child<QLineEdit>(aWizard, "EmailEdit"), Child<QLineEdit>(aWizard, "PasswordEdit")));
         Child<QLineEdit>(aWizard, "EmailEdit")->setText(Email);
         Child<QLineEdit>(aWizard, "PasswordEdit")->clear();
         QTest::keyClicks(Child<QLineEdit>(aWizard, "PasswordEdit"), Password);
@@ -90,6 +94,7 @@ protected:
     {
         auto* grid = Child<QTableView>(aWizard, "CompetitionsGridView");
         ASSERT_EQ(grid->model()->rowCount(), 2);
+        EXPECT_TRUE(VisibleInWindow(grid->viewport(), aWizard));
         QTest::mouseClick(
             grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
         ASSERT_TRUE(grid->selectionModel()->isRowSelected(0, {}));

@@ -15,6 +15,7 @@
 #include "shell/ui/SelectCompetitionForm.h"
 #include "shell/ui/TaskProgressForm.h"
 #include "shell/ui/UpgradeDatabaseForm.h"
+#include "support/ChildWindowSteps.h"
 #include "support/MessageCapture.h"
 #include "support/QuestionAnswerer.h"
 #include "support/SchemaDowngrade.h"
@@ -167,8 +168,11 @@ TEST_F(CompetitionDialogs, NewCompetitionDialogCreatesTheCompetition)
     QTabBar* tabs = pages->tabBar();
     EXPECT_GT(DarkPixels(tabs->grab(tabs->tabRect(pages->currentIndex())).toImage()), 20);
 
-    QTest::keyClicks(Child<QLineEdit>(form, "CompetitionNameEdit"), "Spring Cup");
     auto* start1 = Child<QLineEdit>(form, "FirstStart1Edit");
+    EXPECT_TRUE(AllVisibleInWindow(form, stages, Child<QLineEdit>(form, "CompetitionNameEdit"), start1,
+        Child<QLineEdit>(form, "Name1Edit"), Child<QWidget>(form, "Date2Edit"),
+        Child<QLineEdit>(form, "FirstStart2Edit"), Child<QPushButton>(form, "OKButton")));
+    QTest::keyClicks(Child<QLineEdit>(form, "CompetitionNameEdit"), "Spring Cup");
     start1->setFocus();
     QTest::keyClicks(start1, "9");
     Child<QLineEdit>(form, "Name1Edit")->setFocus();
@@ -214,6 +218,11 @@ TEST_F(CompetitionDialogs, SearchOrderMovesAndKeepsItsCheckMarks)
     auto* list = Child<QListWidget>(form, "SearchOrderListBox");
     auto* up = Child<QPushButton>(form, "MoveUpButton");
     auto* down = Child<QPushButton>(form, "MoveDownButton");
+    // Advanced, then its "Auto create data" page.
+    Child<QTabWidget>(form, "MainPageControl")->setCurrentWidget(Child<QWidget>(form, "AdvancedSheet"));
+    Child<QTabWidget>(form, "AdvancedPageControl")
+        ->setCurrentWidget(Child<QWidget>(form, "AutoCreateDataSheet"));
+    EXPECT_TRUE(AllVisibleInWindow(form, list, up, down));
     ASSERT_EQ(list->count(), 2);
     EXPECT_FALSE(up->isEnabled());
     EXPECT_FALSE(down->isEnabled()); // nothing selected
@@ -275,6 +284,8 @@ TEST_F(CompetitionDialogs, EditDialogShowsAndSavesTheOpenCompetition)
     EXPECT_EQ(Child<TNullableDateEdit>(form, "Date1Edit")->Value(), QDate(2026, 4, 18));
     EXPECT_FALSE(Child<QComboBox>(form, "CompetitionTypeCombo")->isEnabled());
     EXPECT_FALSE(Child<QGroupBox>(form, "CoursesGroupBox")->isEnabled());
+    EXPECT_TRUE(AllVisibleInWindow(form, Child<QLineEdit>(form, "CompetitionNameEdit"),
+        Child<QPushButton>(form, "OKButton")));
     Child<QLineEdit>(form, "OrganizerEdit")->setText("OK Lokomotiva");
     TMessageCapture messages;
     Child<QPushButton>(form, "OKButton")->click();
@@ -335,6 +346,7 @@ TEST_F(CompetitionDialogs, SelectDialogUpgradesOpensAndDeletes)
     TSelectCompetitionForm form(nullptr, folder);
     form.show();
     auto* grid = Child<QTableView>(form, "CompetitionsGridView");
+    EXPECT_TRUE(AllVisibleInWindow(form, grid, Child<QLineEdit>(form, "Memo1")));
     ASSERT_EQ(grid->model()->rowCount(), 2);
     EXPECT_EQ(grid->model()->headerData(2, Qt::Horizontal).toString(), "No. stages");
     EXPECT_EQ(grid->model()->index(0, 1).data().toString(), "Old race");

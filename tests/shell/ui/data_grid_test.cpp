@@ -4,6 +4,7 @@
 #include "shell/DefaultViews.h"
 #include "shell/ui/DataGrid.h"
 #include "shell/ui/ViewsGrid.h"
+#include "support/ChildWindowSteps.h"
 #include "support/MessageCapture.h"
 #include "support/TempCompetitionDatabase.h"
 
@@ -122,7 +123,7 @@ TEST_F(DataGridOnCompetitors, ShowsTheViewsColumnsAndFiltersAsTyped)
         filterRow, Qt::LeftButton, {}, QPoint(HeaderCentre(lastName).x(), filterRow->height() / 2));
     QLineEdit* editor = Grid.FilterEditor(lastName);
     ASSERT_NE(editor, nullptr);
-    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(VisibleInWindow(editor, Grid));
     QTest::keyClicks(editor, "nov");
     EXPECT_EQ(Grid.ShownRowCount(), 2);
     editor->insert(QStringLiteral("á")); // QTest types ASCII only
@@ -142,6 +143,35 @@ TEST_F(DataGridOnCompetitors, ShowsTheViewsColumnsAndFiltersAsTyped)
     EXPECT_EQ(Grid.SelectedRows(), std::vector<int>({ 1 }));
 }
 
+TEST_F(DataGridOnCompetitors, CheckCellsDrawWhetherTheyAreTicked)
+{
+    // Chip rented: Novak yes, Nováková no; their empty national IDs are blank cells.
+    Grid.resize(2000, 300); // every column in sight
+    QApplication::processEvents();
+    Grid.View()->selectionModel()->clear();
+    const QImage image = Grid.View()->viewport()->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    const auto cell = [&](int aRow, const char* aField) {
+        return image.copy(Grid.View()->visualRect(Grid.Groups().IndexOfSourceRow(aRow, Column(aField))));
+    };
+    // Pixels of a cell that differ from its ground (taken near its top left corner).
+    const auto drawn = [](const QImage& aCell) {
+        const QRgb ground = aCell.pixel(3, 3);
+        int count = 0;
+        for (int y = 0; y < aCell.height(); ++y)
+            for (int x = 0; x < aCell.width(); ++x)
+                count += aCell.pixel(x, y) != ground ? 1 : 0;
+        return count;
+    };
+    const QImage yes = cell(0, "CHIPRENTED");
+    const QImage no = cell(1, "CHIPRENTED");
+    EXPECT_TRUE(yes != no);
+    // Both show a whole box, not a dot; the ticked one shows its mark besides.
+    const int blank = drawn(cell(1, "NATIONALID"));
+    EXPECT_GT(drawn(no) - blank, 30);
+    EXPECT_GT(drawn(yes), drawn(no));
+}
+
 TEST_F(DataGridOnCompetitors, GroupsByCommandAndByDraggingAHeader)
 {
     ASSERT_TRUE(GroupBy("CLUBID", Grid));
@@ -157,7 +187,7 @@ TEST_F(DataGridOnCompetitors, GroupsByCommandAndByDraggingAHeader)
     Views.CompetitorsViewManager->GetActiveView()->AllowGrouping = true;
     ApplyActiveView(*Views.CompetitorsViewManager, Grid, 1);
     QWidget* box = Grid.GroupByBoxWidget();
-    ASSERT_TRUE(box->isVisible());
+    ASSERT_TRUE(VisibleInWindow(box, Grid));
     QWidget* header = Header()->viewport();
     const QPoint start = HeaderCentre(Column("CATEGORYID"));
     const QPoint onBox = header->mapFromGlobal(box->mapToGlobal(box->rect().center()));

@@ -2,8 +2,11 @@
 #include "support/TempUserDataFolder.h"
 
 #include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(FormProperties, ValuesGeometryAndColumnsSurviveForTheirWindowOnly)
@@ -32,4 +35,24 @@ TEST(FormProperties, ValuesGeometryAndColumnsSurviveForTheirWindowOnly)
     // Another window has values of its own.
     EXPECT_EQ(TFormProperties(QStringLiteral("EditCountries")).Value("ShowGroups", true).toBool(), true);
     EXPECT_TRUE(TFormProperties::FileName().startsWith(home.Path()));
+}
+
+TEST(FormProperties, AFrameInTheMainWindowsAreaComesBackWhereItWas)
+{
+    TempUserDataFolder home;
+    QMdiArea area;
+    area.resize(700, 500);
+    QMdiSubWindow* frame = area.addSubWindow(new QWidget);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    // At the very top of the area, where a window on the screen would have its title bar.
+    frame->setGeometry(0, 0, 420, 310);
+    TFormProperties(QStringLiteral("EditClubs")).StoreGeometry(*frame);
+    frame->showMinimized(); // a minimised frame keeps the place it had
+    TFormProperties(QStringLiteral("EditClubs")).StoreGeometry(*frame);
+
+    QMdiSubWindow* again = area.addSubWindow(new QWidget);
+    again->show();
+    TFormProperties(QStringLiteral("EditClubs")).RestoreGeometry(*again);
+    EXPECT_EQ(again->geometry(), QRect(0, 0, 420, 310));
 }

@@ -12,6 +12,7 @@
 #include "shell/ui/PlaceholderForm.h"
 #include "shell/ui/Program.h"
 #include "shell/ui/SelectCompetitionForm.h"
+#include "support/ChildWindowSteps.h"
 #include "support/MainFormFixture.h"
 #include "support/ModalDialogs.h"
 #include "support/QuestionAnswerer.h"
@@ -289,6 +290,7 @@ TEST_F(Registry, ACommandTwiceGivesOneWindowRestoredAndRaised)
     QWidget* countries = form.ChildForm(0);
     ASSERT_NE(countries, nullptr);
     EXPECT_EQ(qobject_cast<TPlaceholderForm*>(countries)->MissingClassName(), "TEditCountriesForm");
+    EXPECT_TRUE(VisibleInChildFrame(countries));
     Action("EditClubsMenuItem")->trigger();
     ASSERT_EQ(form.ChildArea()->subWindowList().size(), 2);
 

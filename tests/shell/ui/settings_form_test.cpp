@@ -1,11 +1,13 @@
 #include "core/base/Functions.h"
 #include "shell/ui/SettingsForm.h"
+#include "support/ChildWindowSteps.h"
 #include "support/MainFormFixture.h"
 
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTimer>
 
 namespace {
@@ -22,6 +24,16 @@ void WhenSettingsFormShows(std::function<void(TSettingsForm&)> aDrive)
         }
     });
     poll->start(10);
+}
+
+// Brings a page of the dialog to the front, as a click on its tab does.
+void ShowPage(const TSettingsForm& aForm, const char* aPage)
+{
+    auto* page = aForm.findChild<QWidget*>(QString::fromLatin1(aPage));
+    ASSERT_NE(page, nullptr) << aPage;
+    auto* pages = aForm.findChild<QTabWidget*>();
+    ASSERT_NE(pages, nullptr);
+    pages->setCurrentWidget(page);
 }
 
 void Click(const TSettingsForm& aForm, const char* aButton)
@@ -45,6 +57,9 @@ TEST_F(SettingsForm, AFormatWithoutAButtonLeavesItsGroupUncheckedAndOKKeepsIt)
         EXPECT_EQ(form.ResultsGroup()->checkedButton(), nullptr);
         EXPECT_EQ(form.DataInputGroup()->checkedId(), int(stdfRelativeHHMMSS));
         EXPECT_EQ(form.OtherGroup()->checkedId(), int(stdfAbsoluteHHMMSS));
+        ShowPage(form, "DateAndTimeTabSheet");
+        EXPECT_TRUE(AllVisibleInWindow(form, form.findChild<QRadioButton*>("InputMMMSSRadio"),
+            form.findChild<QPushButton*>("OKButton")));
         form.findChild<QRadioButton*>("InputMMMSSRadio")->click();
         Click(form, "OKButton");
         EXPECT_EQ(form.result(), QDialog::Accepted);
@@ -77,9 +92,13 @@ TEST_F(SettingsForm, TheSettingsCommandsEditsReachTheFileButTheVacantWordOnlyThe
     EXPECT_EQ(CurrencyText(), "EUR");
     WhenSettingsFormShows([](TSettingsForm& aForm) {
         EXPECT_EQ(aForm.CurrencyEdit()->text(), "EUR");
+        EXPECT_TRUE(AllVisibleInWindow(aForm, aForm.CurrencyEdit(), aForm.VacantEdit(),
+            aForm.findChild<QLineEdit*>("DNSEdit"), aForm.findChild<QPushButton*>("OKButton")));
         aForm.VacantEdit()->setText("Ledig");
         aForm.findChild<QLineEdit*>("DNSEdit")->setText("ej start");
         aForm.CurrencyEdit()->clear();
+        ShowPage(aForm, "DateAndTimeTabSheet");
+        EXPECT_TRUE(VisibleInWindow(aForm.findChild<QRadioButton*>("OtherMMMSSRadio"), aForm));
         aForm.findChild<QRadioButton*>("OtherMMMSSRadio")->click();
         Click(aForm, "OKButton");
     });

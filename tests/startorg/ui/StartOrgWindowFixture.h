@@ -9,6 +9,7 @@
 #include "core/base/SettingsFile.h"
 #include "shell/ui/MainUnit.h"
 #include "startorg/ui/StartListRegistration.h"
+#include "support/ChildWindowSteps.h"
 #include "support/MessageCapture.h"
 #include "support/QuestionAnswerer.h"
 #include "support/TestPrinters.h"

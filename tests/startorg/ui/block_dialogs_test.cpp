@@ -79,6 +79,8 @@ TEST_F(BlockDialogs, AFailedStoreKeepsTheSettingsDialogOpenWithItsCause)
     FailUpdates(QStringLiteral("qrvCompetition"), QStringLiteral("new.BlockLength1 is not null"));
     TBlockSettingsForm form(*CompetitionData);
     form.show();
+    EXPECT_TRUE(VisibleInWindow(form.StageChecks[0], form));
+    EXPECT_TRUE(VisibleInWindow(form.OKButton, form));
     form.StageChecks[0]->setChecked(true);
     form.OKButton->click();
     EXPECT_TRUE(form.isVisible());
@@ -95,6 +97,9 @@ TEST_F(BlockDialogs, ClubBlocksAreSetByTheModalCommand)
         [&] { outcome = main.RunModalCommand(ModalCommand::SetClubsStartTimeBlocks); },
         [](TSetClubsStartTimeBlocksForm& aDialog) {
             EXPECT_EQ(aDialog.windowTitle(), "Set blocks for clubs");
+            for (const QWidget* part : { static_cast<QWidget*>(aDialog.MaxNumBlocksSpin),
+                     static_cast<QWidget*>(aDialog.StageChecks[0]), static_cast<QWidget*>(aDialog.OKButton) })
+                EXPECT_TRUE(VisibleInWindow(part, aDialog));
             aDialog.MaxNumBlocksSpin->setValue(4);
             aDialog.StageChecks[0]->setChecked(true);
             aDialog.CancelButton->click();
@@ -136,6 +141,11 @@ TEST_F(BlockDialogs, BlocksAreDeletedByTheModalCommandAfterTheQuestion)
             [&] { outcome = main.RunModalCommand(ModalCommand::DeleteBlocks); },
             [&](TDeleteBlocksForm& aDialog) {
                 EXPECT_EQ(aDialog.StagesCombo->count(), 10);
+                for (const QWidget* part : { static_cast<QWidget*>(aDialog.StagesCombo),
+                         static_cast<QWidget*>(aDialog.DeleteClubBlocksCheck),
+                         static_cast<QWidget*>(aDialog.DeleteCompetitorsBlocksCheck),
+                         static_cast<QWidget*>(aDialog.OKButton) })
+                    EXPECT_TRUE(VisibleInWindow(part, aDialog));
                 EXPECT_EQ(aDialog.Stage(), 1);
                 aDialog.StagesCombo->setCurrentIndex(aStageIndex);
                 aDialog.DeleteClubBlocksCheck->setChecked(aClubs);

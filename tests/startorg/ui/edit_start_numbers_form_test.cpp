@@ -78,6 +78,10 @@ TEST_F(EditStartNumbersWindow, NumbersByClubThroughTheSettingsDialog)
     auto& form = Open<TEditStartNumbersForm>(ChildFormKey::EditStartNumbers);
     EXPECT_EQ(main.ChildForm(ChildFormKey::EditStartNumbers), &form);
     EXPECT_EQ(form.windowTitle(), "Edit start numbers");
+    EXPECT_TRUE(VisibleInChildFrame(form.GroupsGrid));
+    EXPECT_TRUE(VisibleInChildFrame(form.RunnersGrid));
+    EXPECT_TRUE(VisibleInChildFrame(form.SetStartNumbersButton));
+    EXPECT_TRUE(VisibleInChildFrame(form.ShowVacantCheck));
     EXPECT_TRUE(form.SetByClubsButton->isChecked());
     EXPECT_EQ(Groups(form), QStringList({ "+Alpha", "+Beta", "+No club/Individual" }));
     EXPECT_EQ(form.RunnersGrid->Rows().RowCount(), 6);
@@ -109,6 +113,9 @@ TEST_F(EditStartNumbersWindow, UntickedGroupsAndClassesLimitNumberingAndDeleting
     db.Exec("update qrvCompetitor set StartNumber=ID");
     StartMainWindow();
     auto& form = Open<TEditStartNumbersForm>(ChildFormKey::EditStartNumbers);
+    for (const QAction* command : { form.DeleteStartNumbersButton, form.UncheckAllButton, form.CheckAllButton,
+             form.SetByClassesButton })
+        EXPECT_TRUE(VisibleInChildFrame(command));
 
     // Unticking Beta drops its two competitors at once.
     form.GroupsGrid->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
@@ -145,6 +152,7 @@ TEST_F(EditStartNumbersWindow, ClosingKeepsTheLayoutAndFreesKey7)
     {
         auto& form = Open<TEditStartNumbersForm>(ChildFormKey::EditStartNumbers);
         form.RunnersGrid->SetColumnWidth(3, 222);
+        EXPECT_TRUE(VisibleInChildFrame(form.CloseButton));
         form.CloseButton->trigger();
     }
     QTRY_COMPARE(main.ChildForm(ChildFormKey::EditStartNumbers), nullptr);
@@ -152,5 +160,5 @@ TEST_F(EditStartNumbersWindow, ClosingKeepsTheLayoutAndFreesKey7)
     auto& again = Open<TEditStartNumbersForm>(ChildFormKey::EditStartNumbers);
     EXPECT_EQ(again.RunnersGrid->ColumnWidth(3), 222);
     const QSettings ini(WindowsIni(), QSettings::IniFormat);
-    EXPECT_FALSE(ini.value("Software/Quorva/Properties/EditStartNumbers/Geometry").toByteArray().isEmpty());
+    EXPECT_GT(ini.value("Software/Quorva/Properties/EditStartNumbers/Width").toInt(), 0);
 }

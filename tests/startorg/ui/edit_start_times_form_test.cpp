@@ -9,6 +9,7 @@
 #include "startorg/ui/StartTimeOrganizationDetailsForm.h"
 #include "startorg/ui/StartTimesGridModel.h"
 #include "startorg/ui/StartTimesGridView.h"
+#include "support/ChildWindowSteps.h"
 #include "support/MessageCapture.h"
 #include "support/QuestionAnswerer.h"
 #include "support/TestPrinters.h"
@@ -137,6 +138,8 @@ TEST_F(EditStartTimesWindow, ADroppedClassIsStoredShownInTheGridAndGreyedInTheTr
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     EXPECT_EQ(form.windowTitle(), "Start times");
+    EXPECT_TRUE(VisibleInWindow(form.TimesOrganizationGridView->viewport(), form));
+    EXPECT_TRUE(VisibleInWindow(form.CategoriesTreeList, form));
     // Minute rows 0 to 18 (M21's last start is at 18 minutes), one lane: the highest in use.
     EXPECT_EQ(form.GridModel->rowCount(), 19);
     EXPECT_EQ(form.NumBoxesSpin->value(), 1);
@@ -206,6 +209,8 @@ TEST_F(EditStartTimesWindow, RefreshKeepsACollapsedNodeCollapsedAndCopyReachesSt
     TEditStartTimesForm form(1);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_TRUE(VisibleInWindow(form.RefreshButton, form));
+    EXPECT_TRUE(VisibleInWindow(form.CopyStartTimesOrganizationButton, form));
 
     QModelIndex control31 = TreeNode(form, QStringLiteral("3_31"));
     ASSERT_TRUE(control31.isValid());
@@ -262,6 +267,7 @@ TEST_F(EditStartTimesWindow, AClashIsDrawnRedWithTheClassNames)
     form.TimesOrganizationGridView->scrollTo(crowded);
 
     QTableView* view = form.TimesOrganizationGridView;
+    EXPECT_TRUE(VisibleInWindow(view->viewport(), form));
     const QImage picture = view->viewport()->grab().toImage();
     ASSERT_FALSE(picture.isNull());
     const QRect cell = view->visualRect(crowded);
@@ -289,6 +295,7 @@ TEST_F(EditStartTimesWindow, ACrowdedCellLetsTheOrganiserChooseAndRemoveEmptiesA
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QTableView* view = form.TimesOrganizationGridView;
+    EXPECT_TRUE(VisibleInWindow(view->viewport(), form));
     const QModelIndex crowded = form.GridModel->index(form.Grid().FindRow(600), 1);
     ASSERT_EQ(crowded.data().toString(), "M21, W21");
 

@@ -117,6 +117,10 @@ TEST_F(StartListDrawWindow, OpensUnderKey6WithTheItemsAndDrawsTheSelectedClass)
     auto& form = Open<TStartListDrawForm>(ChildFormKey::StartListDraw);
     EXPECT_EQ(main.ChildForm(ChildFormKey::StartListDraw), &form);
     EXPECT_EQ(form.windowTitle(), "Draw start list");
+    for (const QWidget* part :
+        { static_cast<QWidget*>(form.DrawStartTimesButton), static_cast<QWidget*>(form.GridView2),
+            static_cast<QWidget*>(form.ShowClassNamesForCourseButton) })
+        EXPECT_TRUE(VisibleInChildFrame(part));
     EXPECT_EQ(Tree(form), QStringList({ "Classes: M21", "Courses: Course 2 (\"H 21\",D21)" }));
     ASSERT_NE(form.SelectedItem(), nullptr);
     EXPECT_EQ(form.SelectedItem()->Name, "M21");
@@ -239,6 +243,7 @@ TEST_F(StartListDrawWindow, NewAndEditedCompetitorsGoThroughTheCompetitorDialog)
     };
     StartMainWindow(1, std::move(setup));
     auto& form = Open<TStartListDrawForm>(ChildFormKey::StartListDraw);
+    EXPECT_TRUE(VisibleInChildFrame(form.GridView2->View()->viewport()));
     // Row 5 is the slot of 10:01.
     const QModelIndex slot = form.GridView2->Groups().IndexOfSourceRow(5, StartTimesColumn::Name);
     const QPoint slotCentre = form.GridView2->View()->visualRect(slot).center();
@@ -308,6 +313,7 @@ TEST_F(StartListDrawWindow, BlockSettingsAreStoredOnOkAndReloaded)
     SetCompetition("Set_UsingBlocks=1");
     StartMainWindow();
     auto& form = Open<TStartListDrawForm>(ChildFormKey::StartListDraw);
+    EXPECT_TRUE(VisibleInChildFrame(form.SetStartTimeBlocksButton));
 
     EXPECT_TRUE(AnswerModal<TBlockSettingsForm>([&] { form.SetStartTimeBlocksButton->trigger(); },
         [](TBlockSettingsForm& aDialog) {
@@ -340,12 +346,13 @@ TEST_F(StartListDrawWindow, ClosingKeepsTheLayoutAndFreesKey6)
         auto& form = Open<TStartListDrawForm>(ChildFormKey::StartListDraw);
         EXPECT_FALSE(main.CommandAction(TMainCommand::SelectCompetition)->isEnabled());
         form.GridView2->SetColumnWidth(StartTimesColumn::Name, 234);
+        EXPECT_TRUE(VisibleInChildFrame(form.ExitButton));
         form.ExitButton->trigger();
     }
     QTRY_COMPARE(main.ChildForm(ChildFormKey::StartListDraw), nullptr);
     EXPECT_TRUE(main.CommandAction(TMainCommand::SelectCompetition)->isEnabled());
     const QSettings ini(WindowsIni(), QSettings::IniFormat);
-    EXPECT_FALSE(ini.value("Software/Quorva/Properties/StartListDraw/Geometry").toByteArray().isEmpty());
+    EXPECT_GT(ini.value("Software/Quorva/Properties/StartListDraw/Width").toInt(), 0);
     EXPECT_FALSE(ini.value("Software/Quorva/Properties/StartListDraw/Splitter").toByteArray().isEmpty());
 
     auto& again = Open<TStartListDrawForm>(ChildFormKey::StartListDraw);

@@ -1,4 +1,5 @@
 #include "shell/ui/DataGrid.h"
+#include "support/ChildWindowSteps.h"
 #include "support/MessageCapture.h"
 #include "support/QuestionAnswerer.h"
 #include "support/ReadoutCompetition.h"
@@ -28,6 +29,8 @@ TEST(BatchProcessWindow, SetsTheChosenFinishTypeForTheSelectedRows)
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     EXPECT_EQ(form.FinishTypeCombo->currentText(), "Normal");
+    EXPECT_TRUE(AllVisibleInWindow(
+        form, form.FinishTypeCombo, form.ShowVacantsButton, form.SetFinishTypeButton, form.Grid->View()->viewport()));
     EXPECT_EQ(form.Grid->ShownRowCount(), 2);
     form.ShowVacantsButton->click();
     EXPECT_EQ(form.Grid->ShownRowCount(), 3);

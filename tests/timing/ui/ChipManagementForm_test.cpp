@@ -1,12 +1,14 @@
 #include "core/base/TimeFormatting.h"
 #include "shell/MainCommands.h"
 #include "shell/ui/DataGrid.h"
+#include "support/ChildWindowSteps.h"
 #include "support/CardBuilder.h"
 #include "support/ChildWindowSteps.h"
 #include "support/MainFormFixture.h"
 #include "support/MessageCapture.h"
 #include "support/QuestionAnswerer.h"
 #include "support/ReadoutCompetition.h"
+#include "support/TempUserDataFolder.h"
 #include "timing/StoredReadouts.h"
 #include "timing/ui/AddControl.h"
 #include "timing/ui/ChipManagementForm.h"
@@ -17,7 +19,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -30,7 +31,6 @@ class ChipManagementWindow : public ::testing::Test
 protected:
     ChipManagementWindow()
     {
-        QStandardPaths::setTestModeEnabled(true);
         const int category = Competition.AddCategory("H21", Competition.AddCourse("A", { "31", "32", "33" }));
         ID = Competition.AddCompetitor("Novak", category, 5001, 0, { { "FinishType1", 5 } });
         auto card = MakeCard(2, { { 31, 36300 }, { 33, 36900 }, { 99, 37000 } }, 37200);
@@ -41,6 +41,10 @@ protected:
         Form->resize(1000, 600);
         Form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        // The panels dock in a window of the form's own, which must not become a window of its own.
+        EXPECT_TRUE(AllVisibleInWindow(*Form, Form->CompetitorsGrid->View()->viewport(),
+            Form->PunchesGrid->View()->viewport(), Form->InsertAction, Form->DeleteAction, Form->RevertAction,
+            Form->FinishEdit));
         Form->LocateCompetitor(1, ID);
     }
     QString Cell(int aRow, const char* aField) const
@@ -53,6 +57,8 @@ protected:
         Form->PunchesGrid->View()->setFocus();
     }
 
+    // The window keeps its place and panels in the user's folder: one of the test's own.
+    TempUserDataFolder Home;
     TReadoutCompetition Competition;
     TMessageCapture Messages;
     int ID = 0;
@@ -201,15 +207,6 @@ protected:
         return form;
     }
 
-    // Visible, and inside the child window's frame on the window the user sees.
-    static void ExpectShown(QWidget* aWidget, QWidget* aForm)
-    {
-        QWidget* frame = ChildFrame(aForm);
-        EXPECT_TRUE(aWidget->isVisible());
-        EXPECT_TRUE(frame->isAncestorOf(aWidget));
-        EXPECT_EQ(aWidget->window(), frame->window());
-    }
-
     QString Readout(const char* aColumn)
     {
         return fDatabase
@@ -233,10 +230,10 @@ TEST_F(ChipManagementFromTheMainWindow, SaveChangesWritesTheChangedTimeOnlyAndTh
 
     EXPECT_EQ(form->StartEdit->text(), "10:01:00");
     EXPECT_EQ(form->FinishEdit->text(), "10:20:00");
-    ExpectShown(form->FinishEdit, form);
+    EXPECT_TRUE(VisibleInChildFrame(form->FinishEdit));
     form->FinishEdit->selectAll();
     QTest::keyClicks(form->FinishEdit, "10:21:00");
-    ExpectShown(form->SaveChangesButton, form);
+    EXPECT_TRUE(VisibleInChildFrame(form->SaveChangesButton));
     QTest::mouseClick(form->SaveChangesButton, Qt::LeftButton);
     EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join('\n').toStdString();
     EXPECT_EQ(Readout("StartTime"), "36060");
@@ -256,14 +253,14 @@ TEST_F(ChipManagementFromTheMainWindow, CloseLeavesNoFrameAndTheWindowComesBackW
         ASSERT_NE(frame, form.data());
         // As it first opens, every command of its toolbar is there to click.
         if (!byFrame)
-            ExpectShown(form->findChild<QToolBar*>()->widgetForAction(form->CloseAction), form);
+            EXPECT_TRUE(VisibleInChildFrame(form->findChild<QToolBar*>()->widgetForAction(form->CloseAction)));
         const QRect place(QPoint(30 + 20 * int(byFrame), 40), QSize(1000, 560));
         frame->setGeometry(place);
         if (byFrame) {
             EXPECT_TRUE(CloseChildWindow(form));
         } else {
             auto* button = form->findChild<QToolBar*>()->widgetForAction(form->CloseAction);
-            ExpectShown(button, form);
+            EXPECT_TRUE(VisibleInChildFrame(button));
             QTest::mouseClick(button, Qt::LeftButton);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QApplication::processEvents();

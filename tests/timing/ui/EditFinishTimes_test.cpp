@@ -3,6 +3,7 @@
 #include "output/labels/LabelDesignFile.h"
 #include "output/labels/ResultSheets.h"
 #include "shell/ui/DataGrid.h"
+#include "support/ChildWindowSteps.h"
 #include "support/CardBuilder.h"
 #include "support/MainFormFixture.h"
 #include "support/ModalDialogs.h"
@@ -161,6 +162,7 @@ protected:
         auto* desk = qobject_cast<TEditFinishTimesForm*>(fForm->OpenChildForm(ChildFormKey::EditFinishTimes));
         EXPECT_NE(desk, nullptr);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(desk));
+        EXPECT_TRUE(AllVisibleInChildFrame(desk, desk->RunnersGrid->View()->viewport()));
         return *desk;
     }
 
@@ -212,6 +214,7 @@ TEST_F(FinishDesk, StationCardUpdatesTheRowAndListsTheReadoutWithItsChipLink)
     EXPECT_EQ(fForm->OpenChildFormKeys(), QList<int> { ChildFormKey::EditFinishTimes });
     EXPECT_EQ(desk.windowTitle(), "Edit finish times");
     ASSERT_TRUE(QTest::qWaitFor([&] { return desk.ReaderStatus() == TReaderStatus::rsOn; }, Generous));
+    EXPECT_TRUE(AllVisibleInChildFrame(desk.ReadoutView->viewport(), desk.BufferPanel));
     EXPECT_EQ(Cell(desk, novak, "LastName"), "Novak");
     EXPECT_EQ(Cell(desk, novak, "TotalTimeSortValue"), "");
 
@@ -309,7 +312,8 @@ TEST_F(FinishDesk, WithoutPunchingAndOneStageOnlyManualInputShowsAndWorks)
 
     // The start number, Enter through the fields, Enter in the seconds writes.
     TManualInputPanel& panel = *desk.ManualPanel;
-    ASSERT_TRUE(panel.isVisible());
+    ASSERT_TRUE(AllVisibleInChildFrame(&panel, panel.StartNumberEdit, panel.HoursEdit, panel.MinutesEdit,
+        panel.SecondsEdit, panel.InputOKButton));
     QTest::keyClicks(panel.StartNumberEdit, QString::number(novak));
     EXPECT_EQ(panel.NameLabel->text(), "Novak Ana");
     EXPECT_EQ(panel.StartTimeLabel->text(), "Start time: 23:50:00");

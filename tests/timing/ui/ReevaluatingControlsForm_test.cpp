@@ -1,3 +1,4 @@
+#include "support/ChildWindowSteps.h"
 #include "support/CardBuilder.h"
 #include "support/MessageCapture.h"
 #include "support/ReadoutCompetition.h"
@@ -28,6 +29,7 @@ protected:
         }
         Form.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&Form));
+        EXPECT_TRUE(AllVisibleInWindow(Form, Form.ReevaluateButton, Form.CloseButton));
     }
 
     TReadoutCompetition Competition;

@@ -1,4 +1,5 @@
 #include "shell/ui/DataGrid.h"
+#include "support/ChildWindowSteps.h"
 #include "support/MessageCapture.h"
 #include "support/QuestionAnswerer.h"
 #include "support/ReadoutCompetition.h"
@@ -35,6 +36,7 @@ TEST(UnsyncControlsWindow, AddsListsAndDeletesTheControlsOfAStage)
     TUnsyncControlsForm form(2, 2);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_TRUE(AllVisibleInWindow(form, form.StageSpin, form.AddButton, form.Grid->View()));
     EXPECT_EQ(Column(*form.Grid, "ControlCode"), QStringList { "40" });
 
     // Typed keys do not change the stage; the arrows do.
@@ -64,6 +66,7 @@ TEST(VoidedLegsWindow, TheNewLegDialogAcceptsOnlyIntegers)
     TVoidedLegsForm form(1, 1);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_TRUE(AllVisibleInWindow(form, form.AddButton, form.DeleteButton, form.Grid->View()));
     EXPECT_EQ(form.Grid->Rows().RowCount(), 0);
 
     bool stayedOpen = false;

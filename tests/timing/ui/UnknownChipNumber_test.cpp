@@ -1,4 +1,5 @@
 #include "shell/ui/DataGrid.h"
+#include "support/ChildWindowSteps.h"
 #include "support/ReadoutCompetition.h"
 #include "timing/ui/UnknownChipNumber.h"
 
@@ -39,6 +40,7 @@ protected:
         Form.IsDuplicatedChipNumber = aDuplicated;
         Form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+        EXPECT_TRUE(AllVisibleInWindow(Form, Form.StartNumberEdit, Form.OKButton, Form.SaveToBufferButton));
     }
     int Column(const QString& aField) const { return Form.Grid->Rows().ColumnOfField(aField); }
     QStringList ShownLastNames() const

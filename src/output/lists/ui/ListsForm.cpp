@@ -102,7 +102,10 @@ TListsForm::TListsForm(TMainWindowServices& aServices, QWidget* aParent)
     layout->addWidget(Ribbon);
 
     // The inner main window holds what only a main window has: the dock panel and the status bar.
-    fInner = new QMainWindow(this, Qt::Widget);
+    // QMainWindow's constructor makes it a window of its own whatever flags it is given; it is made
+    // a part of this window afterwards, or it would stay hidden and none of it would be seen.
+    fInner = new QMainWindow(this);
+    fInner->setWindowFlags(Qt::Widget);
     fInner->setObjectName(QStringLiteral("ListsPanels"));
     auto* central = new QWidget;
     auto* centralLayout = new QVBoxLayout(central);

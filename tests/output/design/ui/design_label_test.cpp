@@ -82,6 +82,8 @@ protected:
             fForm->resize(1200, 900);
             ChildFrame(form)->resize(1000, 700);
             QApplication::processEvents();
+            EXPECT_TRUE(AllVisibleInChildFrame(
+                form->Ribbon(), form->LabelPaper(), form->HorizontalRuler(), form->VerticalRuler()));
         }
         return form;
     }

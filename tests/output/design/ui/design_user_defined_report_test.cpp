@@ -114,6 +114,7 @@ protected:
             const auto found = aSelect.List()->findItems(aName, Qt::MatchExactly);
             ASSERT_EQ(found.size(), 1);
             aSelect.List()->setCurrentItem(found.first());
+            EXPECT_TRUE(AllVisibleInWindow(aSelect, aSelect.List(), aSelect.ModifyButton()));
             aSelect.ModifyButton()->click();
         });
         if (!CustomReportsCommand(*fForm))
@@ -124,6 +125,8 @@ protected:
             fForm->resize(1200, 900);
             ChildFrame(form)->resize(1000, 700);
             QApplication::processEvents();
+            EXPECT_TRUE(AllVisibleInChildFrame(form->Ribbon(), form->ReportPaper(), form->HorizontalRuler(),
+                form->VerticalRuler(), form->HorizontalScrollBar(), form->VerticalScrollBar()));
         }
         return form;
     }

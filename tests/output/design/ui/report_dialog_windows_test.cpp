@@ -5,6 +5,7 @@
 #include "output/design/ui/AddBoxToUserDefinedReportForm.h"
 #include "output/design/ui/UserDefinedReportSettingsForm.h"
 #include "output/reports/OneArgumentFormat.h"
+#include "support/ChildWindowSteps.h"
 #include "support/DialogControls.h"
 #include "support/MessageCapture.h"
 #include "support/ModalDialogs.h"
@@ -105,7 +106,7 @@ TEST_F(ReportBoxDialog, DataTypesByBandReportTypeAndGrouping)
         form.show();
         auto* combo = Child<QComboBox>(form, "BoxTypeCombo");
         ASSERT_NE(combo, nullptr);
-        EXPECT_TRUE(combo->isVisible());
+        EXPECT_TRUE(VisibleInWindow(combo, form));
         EXPECT_FALSE(Child<QLineEdit>(form, "TextEdit")->isVisible());
         EXPECT_FALSE(Child<QPlainTextEdit>(form, "AdvancedExpressionMemo")->isVisible());
         const QStringList items = Items(*combo);
@@ -133,7 +134,7 @@ TEST_F(ReportBoxDialog, DataTypeSetsPageWidthShiftAndStretch)
         form.show();
         EXPECT_EQ(form.windowTitle(), "Add data box");
         // Group bands of a report grouped by clubs shift their boxes.
-        EXPECT_TRUE(Child<QComboBox>(form, "ShiftDownCombo")->isVisible());
+        EXPECT_TRUE(VisibleInWindow(Child<QComboBox>(form, "ShiftDownCombo"), form));
         EXPECT_EQ(Items(*Child<QComboBox>(form, "ShiftDownCombo")),
             QStringList({ "Never", "Always", "When overlapped" }));
         EXPECT_EQ(Items(*Child<QComboBox>(form, "HorizontalAlignmentCombo")),
@@ -178,12 +179,11 @@ TEST_F(ReportBoxDialog, DataTypeSetsPageWidthShiftAndStretch)
     const int narrow = form.width();
     EXPECT_GE(narrow, BoxDialogNarrowWidth);
     SelectText(*combo, "Competitor->Fee");
-    EXPECT_TRUE(pages->isVisible());
-    EXPECT_TRUE(Child<QRadioButton>(form, "AllCustomFieldsRadio")->isVisible());
+    EXPECT_TRUE(AllVisibleInWindow(form, pages, Child<QRadioButton>(form, "AllCustomFieldsRadio")));
     QApplication::processEvents();
     EXPECT_GE(form.width(), BoxDialogWideWidth);
     SelectText(*combo, "Competitor->Start time");
-    EXPECT_TRUE(Child<QSpinBox>(form, "StageSpin")->isVisible());
+    EXPECT_TRUE(VisibleInWindow(Child<QSpinBox>(form, "StageSpin"), form));
     Child<QRadioButton>(form, "StageFixedRadio")->click();
     Child<QSpinBox>(form, "StageSpin")->setValue(4);
     SelectText(*combo, "Competitor->First name");
@@ -199,7 +199,7 @@ TEST_F(ReportBoxDialog, DataTypeSetsPageWidthShiftAndStretch)
     TReportBox& textBox = AddBox(*report, udrbData, udrbtText);
     TAddBoxToUserDefinedReportForm text(textBox, *report);
     text.show();
-    EXPECT_TRUE(Child<QComboBox>(text, "ShiftDownCombo")->isVisible());
+    EXPECT_TRUE(VisibleInWindow(Child<QComboBox>(text, "ShiftDownCombo"), text));
     EXPECT_FALSE(Child<QComboBox>(text, "BoxTypeCombo")->isVisible());
     QTest::keyClicks(Child<QLineEdit>(text, "TextEdit"), "Total:");
     ClickOk(text);
@@ -262,7 +262,7 @@ TEST_F(ReportBoxDialog, ExpressionIsCheckedInTheBoxesBand)
         TAddBoxToUserDefinedReportForm form(box, *report);
         form.show();
         auto* memo = Child<QPlainTextEdit>(form, "AdvancedExpressionMemo");
-        EXPECT_TRUE(memo->isVisible());
+        EXPECT_TRUE(VisibleInWindow(memo, form));
         EXPECT_FALSE(Child<QComboBox>(form, "BoxTypeCombo")->isVisible());
         EXPECT_EQ(memo->toPlainText(), "'before'");
         memo->setPlainText(QString::fromUtf8(c.Expression));
@@ -327,7 +327,7 @@ TEST_F(ReportBoxDialog, FeePageListsTheCompetitionsFeeFieldsAndStoresTheTicksInL
         box.SimpleExpressionBoxDataType = rdtCompetitorFee;
         TAddBoxToUserDefinedReportForm form(box, *report);
         form.show();
-        EXPECT_TRUE(Child<QListWidget>(form, "CustomFieldsCheckListBox")->isVisible());
+        EXPECT_TRUE(VisibleInWindow(Child<QListWidget>(form, "CustomFieldsCheckListBox"), form));
         EXPECT_EQ(Child<QListWidget>(form, "CustomFieldsCheckListBox")->count(), 0);
         EXPECT_TRUE(fMessages.Errors.isEmpty());
     }
@@ -394,6 +394,7 @@ TEST_F(ReportSettingsDialog, ShowsTheReportsChoices)
     EXPECT_EQ(Items(*groupSort), QStringList({ "Club->Long name", "Club->Short name", "Club->Database ID" }));
     EXPECT_EQ(groupSort->currentText(), "Club->Short name");
     EXPECT_EQ(mainSort->currentText(), "Competitor->Last name");
+    EXPECT_TRUE(AllVisibleInWindow(form, groupBy, groupSort, mainSort));
     EXPECT_EQ(Child<QLabel>(form, "SortCompetitorsOrClubsByLabel")->text(), "Sort competitors by:");
     EXPECT_TRUE(Child<QCheckBox>(form, "EveryGroupOnSeparatePageCheck")->isChecked());
     EXPECT_TRUE(Child<QCheckBox>(form, "ShowVacantsCheck")->isEnabled());

@@ -10,6 +10,7 @@
 #include "output/labels/SelectLabels.h"
 #include "output/labels/ui/SelectLabelsForm.h"
 #include "shell/MainCommands.h"
+#include "support/ChildWindowSteps.h"
 #include "support/MainFormFixture.h"
 #include "support/MessageCapture.h"
 #include "support/ModalDialogs.h"
@@ -175,6 +176,8 @@ TEST_F(ExportForms, FixedExportOfStageTwoMatchesTheGolden)
     EXPECT_EQ(form.StageSpin()->maximum(), 3);
     EXPECT_EQ(form.StageSpin()->value(), 1);
     EXPECT_FALSE(form.AddAdditionalFieldsCheck()->isChecked());
+    EXPECT_TRUE(AllVisibleInWindow(form, form.FileNameEdit(), form.StageSpin(),
+        form.AddAdditionalFieldsCheck(), form.ExportButton(), form.StatusLabel()));
 
     const QString fileName = Home(QStringLiteral("stage2.csv"));
     QTest::keyClicks(form.FileNameEdit(), fileName);
@@ -198,7 +201,7 @@ TEST_F(ExportForms, FixedExportOfStageTwoMatchesTheGolden)
     EXPECT_TRUE(form.isVisible());
 }
 
-TEST_F(ExportForms, NewExportThroughTheHiddenCommandSavesAndModifyReadsItBack)
+TEST_F(ExportForms, NewExportThroughItsCommandSavesAndModifyReadsItBack)
 {
     answers.Inputs = { QStringLiteral("Smoke") };
     QStringList rowsWhenSaved;
@@ -208,6 +211,7 @@ TEST_F(ExportForms, NewExportThroughTheHiddenCommandSavesAndModifyReadsItBack)
     WhenShown<TSelectLabelsForm>([](TSelectLabelsForm& aSelect) {
         EXPECT_EQ(aSelect.windowTitle(), "Select export definition");
         EXPECT_FALSE(aSelect.ModifyButton()->isEnabled());
+        EXPECT_TRUE(AllVisibleInWindow(aSelect, aSelect.List(), aSelect.NewButton(), aSelect.ModifyButton()));
         aSelect.NewButton()->click();
     });
     const auto addColumn
@@ -217,7 +221,11 @@ TEST_F(ExportForms, NewExportThroughTheHiddenCommandSavesAndModifyReadsItBack)
           };
     WhenShown<TDataExportForm>([&](TDataExportForm& aEditor) {
         EXPECT_EQ(aEditor.windowTitle(), "Export data");
+        EXPECT_TRUE(AllVisibleInWindow(aEditor, aEditor.NewButton(), aEditor.MoveUpButton(),
+            aEditor.FirstLineEdit(), aEditor.SaveAsButton(), aEditor.CloseButton()));
         addColumn(aEditor, [](TNewExportDataColumnForm& aColumn) {
+            EXPECT_TRUE(AllVisibleInWindow(aColumn, aColumn.DataRadio(), aColumn.DataTypeCombo(),
+                aColumn.QuotesCheck(), aColumn.TextRadio(), aColumn.ExpressionRadio(), aColumn.OkButton()));
             aColumn.DataRadio()->setChecked(true);
             aColumn.DataTypeCombo()->setCurrentIndex(
                 aColumn.DataTypeCombo()->findData(int(exCompetitorLastName)));

@@ -10,6 +10,7 @@
 #include "output/reports/UserDefinedReport.h"
 #include "shell/MainCommands.h"
 #include "shell/ui/PlaceholderForm.h"
+#include "support/ChildWindowSteps.h"
 #include "support/MainFormFixture.h"
 #include "support/ModalDialogs.h"
 #include "support/QuestionAnswerer.h"
@@ -55,6 +56,8 @@ TEST(SelectLabelsForm, ListsOnlyRegularVisibleFilesAndDeletesOnlyThose)
         TSelectLabelsForm select(sdtLabels);
         select.show();
         EXPECT_EQ(select.windowTitle(), QStringLiteral("Select labels"));
+        EXPECT_TRUE(AllVisibleInWindow(select, select.List(), select.NewButton(), select.ModifyButton(),
+            select.DeleteButton(), select.CloseButton()));
         EXPECT_EQ(select.List()->count(), 0);
         EXPECT_FALSE(select.ModifyButton()->isEnabled());
         EXPECT_FALSE(select.DeleteButton()->isEnabled());
@@ -188,6 +191,7 @@ TEST_F(DesignCommands, NewLabelsGoThroughThePaperDialogToTheDesigner)
     WhenShown<TSelectLabelsForm>([](TSelectLabelsForm& aSelect) { aSelect.NewButton()->click(); });
     WhenShown<TDefineLabelsPaperForm>([](TDefineLabelsPaperForm& aPaper) {
         EXPECT_EQ(aPaper.OpenType, TDefineLabelsPaperForm::otNewDesign);
+        EXPECT_TRUE(VisibleInWindow(Child<QPushButton>(aPaper, "OKButton"), aPaper));
         aPaper.LabelDesign->Rows = 7;
         Child<QPushButton>(aPaper, "OKButton")->click();
     });

@@ -6,6 +6,7 @@
 #include "output/labels/ui/AddImageForm.h"
 #include "output/labels/ui/LabelPrintingSettingsForm.h"
 #include "output/labels/ui/PenStylesCombo.h"
+#include "support/ChildWindowSteps.h"
 #include "support/DialogControls.h"
 #include "support/MessageCapture.h"
 #include "support/WidgetChecks.h"
@@ -72,14 +73,14 @@ TEST(AddDataBoxForm, DataTypeSetsTheRightHandGroupAndAlignment)
     const int narrow = form.width();
 
     SelectText(*combo, "Competitor->Split times");
-    EXPECT_TRUE(group->isVisible());
+    EXPECT_TRUE(AllVisibleInWindow(form, group, pages));
     EXPECT_EQ(pages->currentIndex(), 1);
     EXPECT_FALSE(alignment->isEnabled());
     QApplication::processEvents();
     EXPECT_GT(form.width(), narrow);
 
     SelectText(*combo, "Competitor->Chip number");
-    EXPECT_TRUE(group->isVisible());
+    EXPECT_TRUE(AllVisibleInWindow(form, group, pages));
     EXPECT_EQ(pages->currentIndex(), 0);
     EXPECT_TRUE(alignment->isEnabled());
     // The stage number is editable only for "Fixed".

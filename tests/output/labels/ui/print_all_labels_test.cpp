@@ -6,6 +6,7 @@
 #include "output/labels/PrintAllLabels.h"
 #include "output/labels/ui/PrintAllLabelsForm.h"
 #include "output/pages/SnapshotConnection.h"
+#include "support/ChildWindowSteps.h"
 #include "support/MessageCapture.h"
 #include "support/TempCompetitionDatabase.h"
 #include "support/TempUserDataFolder.h"
@@ -132,6 +133,7 @@ TEST_F(PrintAllLabels, PrintsOneFilePerCompetitorIgnoringTheCondition)
     EXPECT_EQ(form.windowTitle(), QStringLiteral("PrintAllLabelsForm"));
     EXPECT_EQ(form.FileNameEdit()->text(), QStringLiteral("aa"));
     EXPECT_EQ(form.StatusText(), QStringLiteral("Status"));
+    EXPECT_TRUE(AllVisibleInWindow(form, form.FileNameEdit(), form.StartButton()));
 
     form.FileNameEdit()->setText(QStringLiteral("Sheets"));
     QTest::mouseClick(form.StartButton(), Qt::LeftButton);

@@ -4,6 +4,7 @@
 #include "output/lists/ui/CSVExportSettingsForm.h"
 #include "output/lists/ui/HTMLExportForm.h"
 #include "output/lists/ui/ListExportCommands.h"
+#include "support/ChildWindowSteps.h"
 #include "support/MessageCapture.h"
 #include "support/ModalDialogs.h"
 #include "support/TestPrinters.h"
@@ -74,6 +75,8 @@ TEST_F(ListExportForms, CsvDialogRefusesEmptyFieldsThenWritesTheChosenExport)
         EXPECT_FALSE(aDialog.ColumnHeadersCheck()->isChecked());
         EXPECT_FALSE(aDialog.NonDataLinesCheck()->isChecked());
         EXPECT_TRUE(IsNotBlank(aDialog.grab().toImage()));
+        EXPECT_TRUE(AllVisibleInWindow(aDialog, aDialog.FileNameEdit(), aDialog.DelimiterEdit(),
+            aDialog.ColumnHeadersCheck(), aDialog.NonDataLinesCheck(), aDialog.OkButton()));
 
         QTest::mouseClick(aDialog.OkButton(), Qt::LeftButton);
         EXPECT_TRUE(aDialog.isVisible());
@@ -130,6 +133,8 @@ TEST_F(ListExportForms, HtmlDialogShowsAndStoresTheSettings)
         EXPECT_EQ(aDialog.HeaderEdit()->toPlainText(), "<h1>Club night</h1>");
         EXPECT_EQ(aDialog.FooterEdit()->toPlainText(), "<p>Thanks</p>");
         EXPECT_EQ(aDialog.FileNameEdit()->text(), folder.filePath(QStringLiteral("old.html")));
+        EXPECT_TRUE(AllVisibleInWindow(aDialog, aDialog.PreRadio(), aDialog.TableRadio(), aDialog.FontCombo(),
+            aDialog.HeaderEdit(), aDialog.FooterEdit(), aDialog.FileNameEdit(), aDialog.OkButton()));
 
         aDialog.FileNameEdit()->clear();
         QTest::mouseClick(aDialog.OkButton(), Qt::LeftButton);

@@ -163,6 +163,18 @@ TEST_F(ListsWindow, OpensOnCompetitorsByNameAndKeepsItsSettings)
     EXPECT_EQ(ListedIDs(lists).size(), 14); // the vacant place is not shown by default
     EXPECT_EQ(lists.StageSpin->maximum(), 3);
     EXPECT_TRUE(lists.StageSpinAction->isVisible());
+    // The options bar, the selection panel, the table and the status bar are all part of the
+    // window the user sees (made wide enough for every option of the bar to show).
+    ChildFrame(&lists)->resize(1500, 700);
+    QApplication::processEvents();
+    EXPECT_TRUE(AllVisibleInChildFrame(lists.RefreshAction, lists.StageSpin, lists.SelectionView->viewport(),
+        lists.RefreshSelectionsAction, lists.Table->viewport(), lists.SelectionStatus));
+    for (const auto& [option, action] : lists.OptionActions)
+        if (action->isVisible())
+            EXPECT_TRUE(VisibleInChildFrame(action)) << option;
+    lists.Ribbon->setCurrentIndex(4); // "Additional settings"
+    EXPECT_TRUE(AllVisibleInChildFrame(lists.ColumnSpacingSpin, lists.FontSizeSpin));
+    lists.Ribbon->setCurrentIndex(0);
     EXPECT_EQ(lists.SelectionStatus->text(), "Selection: None (0/0)");
     EXPECT_FALSE(lists.SelectionStatus->font().bold());
     // Column widths fit the widest text.
@@ -209,6 +221,15 @@ TEST_F(ListsWindow, UntickedClassStaysOutAndNewClassesComeUpTicked)
 
     const QImage picture = lists.grab().toImage();
     EXPECT_TRUE(IsNotBlank(picture));
+    // The list itself is drawn in the window: its first rows hold dark text.
+    const QRect rows(lists.Table->viewport()->mapTo(&lists, QPoint(0, 0)),
+        QSize(lists.Table->viewport()->width(), 3 * lists.Table->rowHeight(0)));
+    int dark = 0;
+    for (int y = rows.top(); y <= rows.bottom(); ++y)
+        for (int x = rows.left(); x <= rows.right(); ++x)
+            dark += qGray(picture.pixel(QPoint(x, y) * picture.devicePixelRatio())) < 100 ? 1 : 0;
+    EXPECT_GT(dark, 50);
+    EXPECT_TRUE(VisibleInChildFrame(lists.SelectionView->viewport()));
     EXPECT_TRUE(lists.TableModel->Table().Title.contains("Results (stage 1 - Sprint)"))
         << lists.TableModel->Table().Title.toStdString();
     EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join(u'\n').toStdString();
@@ -413,6 +434,7 @@ TEST_F(ListsWindow, PreviewAndPdfOfTheTickedClasses)
     Tick(lists, "D21", false);
     lists.PreviewModeAction->trigger();
     EXPECT_EQ(lists.Pages->currentWidget(), lists.Preview);
+    EXPECT_TRUE(VisibleInChildFrame(lists.Preview));
     ASSERT_NE(lists.Preview->Document(), nullptr);
     EXPECT_EQ(lists.Preview->Document()->PageCount(), 1);
     EXPECT_TRUE(lists.ZoomInAction->isEnabled());

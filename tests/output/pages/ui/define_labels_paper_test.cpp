@@ -3,6 +3,7 @@
 #include "output/labels/Labels.h"
 #include "output/pages/ui/DefineLabelsPaperForm.h"
 #include "output/pages/ui/PrnPapersCombo.h"
+#include "support/ChildWindowSteps.h"
 #include "support/WidgetChecks.h"
 
 #include <QComboBox>
@@ -56,7 +57,8 @@ TEST(DefineLabelsPaperForm, ShowsTheDesignAndWritesEveryChangeAtOnce)
     EXPECT_DOUBLE_EQ(paperWidth->value(), 200.5);
     EXPECT_EQ(design->PaperWidth, 20050);
     EXPECT_EQ(design->PaperType, 2);
-    EXPECT_TRUE(Child<QComboBox>(form, "LabelsTypeCombo")->isVisible());
+    EXPECT_TRUE(
+        AllVisibleInWindow(form, papers, paperWidth, paperHeight, Child<QComboBox>(form, "LabelsTypeCombo")));
     EXPECT_FALSE(Child<QLabel>(form, "LabelsTypeLabel")->isVisible());
 
     // A listed paper: the table's exact size, the size spins off.
@@ -120,7 +122,7 @@ TEST(DefineLabelsPaperForm, CancelRestoresAndAnExistingDesignKeepsItsType)
     form.OpenType = TDefineLabelsPaperForm::otExistingDesign;
     form.show();
     auto* label = Child<QLabel>(form, "LabelsTypeLabel");
-    EXPECT_TRUE(label->isVisible());
+    EXPECT_TRUE(VisibleInWindow(label, form));
     EXPECT_EQ(label->text(), QStringLiteral("Labels of clubs"));
     EXPECT_FALSE(Child<QComboBox>(form, "LabelsTypeCombo")->isVisible());
     Child<QComboBox>(form, "LabelsTypeCombo")->setCurrentIndex(0);

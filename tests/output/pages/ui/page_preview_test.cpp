@@ -9,6 +9,7 @@
 #include "output/reports/UserDefinedReport.h"
 #include "output/reports/ui/ClubReceipt.h"
 #include "output/reports/ui/ReportPreviewForm.h"
+#include "support/ChildWindowSteps.h"
 #include "support/MessageCapture.h"
 #include "support/PdfTools.h"
 #include "support/TempCompetitionDatabase.h"
@@ -108,6 +109,8 @@ TEST_F(PagePreviewWindows, LabelsPreviewPagesZoomsAndPrintsOnTheLabelsPrinter)
     form.SetLabelDesign(design.get());
     form.show();
     TPagePreview& preview = form.Preview();
+    EXPECT_TRUE(AllVisibleInWindow(
+        form, preview.PageView(), preview.PrintAction(), preview.NextPageAction(), preview.CloseAction()));
     // The full preview starts after a moment, on a worker; the commands are off meanwhile.
     EXPECT_FALSE(Enabled(preview.PrintAction()));
     EXPECT_TRUE(Enabled(preview.CloseAction()));
