@@ -174,6 +174,25 @@ protected:
         fMessages.Errors.clear();
     }
 
+    // The desk of a one-stage competition with a result sheet spooled and 400 unknown readouts in
+    // its errors buffer, its reader failed.
+    TEditFinishTimesForm& OpenDeskWithASpoolAndABuffer()
+    {
+        MakeCompetition(1, 1, [](TSettings& aSettings) {
+            aSettings.ResultSheetsType = rstSpool;
+            aSettings.EditFinishTimesSilentRead = true;
+        });
+        const int novak = AddCompetitor("Novak", "1001", "0");
+        BufferUnknownReadouts(400);
+        StartDesk();
+        TEditFinishTimesForm& desk = OpenDesk();
+        WaitForReaderFailure();
+        desk.ProcessResultSheet(novak);
+        EXPECT_EQ(desk.SpoolAction->text(), "1");
+        EXPECT_EQ(desk.BufferPanel->Grid->Rows().RowCount(), 400);
+        return desk;
+    }
+
     static int Row(TEditFinishTimesForm& aDesk, int aID)
     {
         return aDesk.RunnersGrid->Rows().FindRow("CompetitorID", Variant(aID));
@@ -470,18 +489,7 @@ TEST_F(FinishDesk, ClosingAsksWithASpoolAndWaitsForARecheck)
 // runs then is stopped and waited for before the database closes.
 TEST_F(FinishDesk, TheProgramClosesOnlyOnYesWithASpoolAndStopsARecheck)
 {
-    MakeCompetition(1, 1, [](TSettings& aSettings) {
-        aSettings.ResultSheetsType = rstSpool;
-        aSettings.EditFinishTimesSilentRead = true;
-    });
-    const int novak = AddCompetitor("Novak", "1001", "0");
-    BufferUnknownReadouts(400);
-    StartDesk();
-    TEditFinishTimesForm& desk = OpenDesk();
-    WaitForReaderFailure();
-    desk.ProcessResultSheet(novak);
-    ASSERT_EQ(desk.SpoolAction->text(), "1");
-    ASSERT_EQ(desk.BufferPanel->Grid->Rows().RowCount(), 400);
+    TEditFinishTimesForm& desk = OpenDeskWithASpoolAndABuffer();
 
     QPointer<TEditFinishTimesForm> pointer = &desk;
     TQuestionAnswerer answers;
@@ -513,17 +521,7 @@ TEST_F(FinishDesk, TheProgramClosesOnlyOnYesWithASpoolAndStopsARecheck)
 // re-check and goes, as on a Yes at program close.
 TEST_F(FinishDesk, EndingUnattendedClosesWithoutAQuestionAndStopsARecheck)
 {
-    MakeCompetition(1, 1, [](TSettings& aSettings) {
-        aSettings.ResultSheetsType = rstSpool;
-        aSettings.EditFinishTimesSilentRead = true;
-    });
-    const int novak = AddCompetitor("Novak", "1001", "0");
-    BufferUnknownReadouts(400);
-    StartDesk();
-    TEditFinishTimesForm& desk = OpenDesk();
-    WaitForReaderFailure();
-    desk.ProcessResultSheet(novak);
-    ASSERT_EQ(desk.SpoolAction->text(), "1");
+    TEditFinishTimesForm& desk = OpenDeskWithASpoolAndABuffer();
     desk.BufferPanel->ReevaluateAction->trigger();
     ASSERT_TRUE(IsErrorsBufferThreadRunning());
 
