@@ -603,8 +603,9 @@ int Serve(int aSeconds, bool aOverall)
     std::atomic<bool> stopWriting { false };
     std::thread finishDesk;
     if (const char* finishes = std::getenv("QUORVA_BENCH_FINISHES"); finishes && std::atoi(finishes) > 0)
-        finishDesk = std::thread(
-            [&, perSecond = std::atoi(finishes)] { WriteFinishes(competition.Manager(), perSecond, stopWriting); });
+        finishDesk = std::thread([&, perSecond = std::atoi(finishes)] {
+            WriteFinishes(competition.Manager(), perSecond, stopWriting);
+        });
     sigtimedwait(&ending, nullptr, &timeout);
     stopWriting = true;
     if (finishDesk.joinable())

@@ -157,8 +157,8 @@ private:
         std::optional<TBuildRef> Next; // its successor being built
     };
 
-    TBuildRef Queue(const TKey& aKey, bool aUrgent, TBuild aBuild, TPageBuilders& aBuilders, bool aForTheCache,
-        const TCheck* aCheck);
+    TBuildRef Queue(const TKey& aKey, bool aUrgent, TBuild aBuild, TPageBuilders& aBuilders,
+        bool aForTheCache, const TCheck* aCheck);
     void Run(const TKey& aKey, int aNumber, const std::shared_ptr<TPending>& aPending, const TBuild& aBuild);
     bool Joinable(const TBuildRef& aBuild, TClock::time_point aNow) const;
     // Nobody may have its parts any more (aConfirmable: nor may a newer reading of its version

@@ -139,7 +139,8 @@ TEST(LocalHttpPageCacheSuccessor, AnOldishPartIsRebuiltBehindTheScenesWhileEvery
     EXPECT_EQ(TextOf(claim("unused").Part()), "second");
 }
 
-TEST(LocalHttpPageCacheVersions, APartProvenUnchangedIsKeptAnotherVersionIsRebuiltAndOldReadingsCountForNothing)
+TEST(LocalHttpPageCacheVersions,
+    APartProvenUnchangedIsKeptAnotherVersionIsRebuiltAndOldReadingsCountForNothing)
 {
     // A lifetime of 600 ms without successors by age; a part is read again after 2 s at the latest.
     TLocalHttpPageCache cache { 600ms, 600ms, 2s };
@@ -153,12 +154,12 @@ TEST(LocalHttpPageCacheVersions, APartProvenUnchangedIsKeptAnotherVersionIsRebui
     };
     // The part handed out now; the builds the claim queued are done when it returns.
     const auto get = [&](const TCheck* aCheck) {
-        const QString now = TextOf(cache
-                                       .Claim(
-                                           key, settings, false,
-                                           [&] { return PartWith(QString::number(++built)); }, builders,
-                                           nullptr, aCheck)
-                                       .Part());
+        const QString now
+            = TextOf(cache
+                         .Claim(
+                             key, settings, false, [&] { return PartWith(QString::number(++built)); },
+                             builders, nullptr, aCheck)
+                         .Part());
         builders.Drain();
         return now;
     };

@@ -577,7 +577,8 @@ TEST(ResultsPageChanges, SharedClassPartsAreKeptUntilTheirRowsChange)
     const auto page = [&source](int aClassID) {
         TLocalHttpResponse response;
         HandleLocalHttpGet(source,
-            { QStringLiteral("127.0.0.1"), QStringLiteral("/ClassResults"), QStringLiteral("ID=%1").arg(aClassID) },
+            { QStringLiteral("127.0.0.1"), QStringLiteral("/ClassResults"),
+                QStringLiteral("ID=%1").arg(aClassID) },
             response);
         return response.Text();
     };
