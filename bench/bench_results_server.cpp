@@ -20,7 +20,7 @@
 // seconds until it was back under 1.5 times idle (10 when it was not). The bursts report the default page's
 // worst and p95 latency and the server's CPU seconds.
 //
-// Options after the benchmark's own: QUORVA_BENCH_SECONDS (default 8) is how long each run lasts;
+// Options after the benchmark's own: QUORVA_BENCH_SECONDS (default 8, the Mix 30) is how long each run lasts;
 // QUORVA_BENCH_SERVER names another build of this benchmark to serve (an older server, say);
 // QUORVA_BENCH_KEEP_MEMORY set: the server keeps freed memory (to measure what giving it back does);
 // QUORVA_BENCH_FINISHES=N: while it serves, the server's finish desk writes N results a second
@@ -72,10 +72,10 @@ QString TheDatabaseFile;
 // The same competition open in this process, for the page built without a socket.
 TFirebirdManager* TheDatabase = nullptr;
 
-int RunSeconds()
+int RunSeconds(int aDefault = 8)
 {
     const char* seconds = std::getenv("QUORVA_BENCH_SECONDS");
-    return seconds ? std::max(1, std::atoi(seconds)) : 8;
+    return seconds ? std::max(1, std::atoi(seconds)) : aDefault;
 }
 
 void ShowOverallInSecondRow(bool aOverall)
@@ -354,7 +354,7 @@ void ReportMemory(benchmark::State& aState, const TMemory& aMemory)
     aState.counters["settle_s"] = aMemory.SettleSeconds;
 }
 
-void Measure(benchmark::State& state, bool aOverall, TChooser aChoose, int aPauseMs = 0)
+void Measure(benchmark::State& state, bool aOverall, TChooser aChoose, int aPauseMs = 0, int aSeconds = 8)
 {
     const int clients = int(state.range(0));
     TServerProcess server(aOverall);
@@ -362,7 +362,7 @@ void Measure(benchmark::State& state, bool aOverall, TChooser aChoose, int aPaus
     WarmUpAndMeasureIdle(server, memory);
     TRunResult result;
     for (auto _ : state) {
-        result = Run(server.Port(), clients, RunSeconds(), aChoose, aPauseMs);
+        result = Run(server.Port(), clients, RunSeconds(aSeconds), aChoose, aPauseMs);
         state.SetIterationTime(result.Seconds);
     }
     MeasureAfterLoad(server, memory, Clock::now());
@@ -402,10 +402,11 @@ void BM_PhonesEverySecond(benchmark::State& state)
 }
 BENCHMARK(BM_PhonesEverySecond)->Arg(50)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
-// Phones and scrolling screens together, as an arena's crowd asks.
+// Phones and scrolling screens together, as an arena's crowd asks. A crowd stays: 30 s, so that the
+// first second after the warm-up's rest (every part read anew at once) weighs as it does in a day.
 void BM_Mix(benchmark::State& state)
 {
-    Measure(state, true, MixedPage);
+    Measure(state, true, MixedPage, 0, 30);
 }
 BENCHMARK(BM_Mix)->Arg(50)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
