@@ -20,15 +20,18 @@
 // seconds until it was back under 1.5 times idle (10 when it was not). The bursts report the default page's
 // worst and p95 latency and the server's CPU seconds.
 //
-// Options after the benchmark's own: QUORVA_BENCH_SECONDS (default 8) is how long each run lasts;
+// Options after the benchmark's own: QUORVA_BENCH_SECONDS (default 8, the Mix 30) is how long each run lasts;
 // QUORVA_BENCH_SERVER names another build of this benchmark to serve (an older server, say);
-// QUORVA_BENCH_KEEP_MEMORY set: the server keeps freed memory (to measure what giving it back does).
+// QUORVA_BENCH_KEEP_MEMORY set: the server keeps freed memory (to measure what giving it back does);
+// QUORVA_BENCH_FINISHES=N: while it serves, the server's finish desk writes N results a second
+// (a runner's time in a random stage changes), so that pages do not stay as they were.
 // "--serve[=SECONDS]" instead serves the competition on port QUORVA_BENCH_PORT (default 8081; 0 a
 // free one) for that long (default 60 s) or until SIGTERM, and says "serving … on 127.0.0.1:PORT" on
 // its standard output; "--time-behind" serves the time behind in the second row (default: overall).
 // bench/results_server_wrk.sh uses it for an outside load tool.
 #include "BenchMain.h"
 #include "core/base/Globals.h"
+#include "core/db/FirebirdDBHelper.h"
 #include "online/LocalHttpServer.h"
 #include "support/BenchCompetitionBuilder.h"
 #include "support/TempCompetitionDatabase.h"
@@ -69,10 +72,10 @@ QString TheDatabaseFile;
 // The same competition open in this process, for the page built without a socket.
 TFirebirdManager* TheDatabase = nullptr;
 
-int RunSeconds()
+int RunSeconds(int aDefault = 8)
 {
     const char* seconds = std::getenv("QUORVA_BENCH_SECONDS");
-    return seconds ? std::max(1, std::atoi(seconds)) : 8;
+    return seconds ? std::max(1, std::atoi(seconds)) : aDefault;
 }
 
 void ShowOverallInSecondRow(bool aOverall)
@@ -351,7 +354,7 @@ void ReportMemory(benchmark::State& aState, const TMemory& aMemory)
     aState.counters["settle_s"] = aMemory.SettleSeconds;
 }
 
-void Measure(benchmark::State& state, bool aOverall, TChooser aChoose, int aPauseMs = 0)
+void Measure(benchmark::State& state, bool aOverall, TChooser aChoose, int aPauseMs = 0, int aSeconds = 8)
 {
     const int clients = int(state.range(0));
     TServerProcess server(aOverall);
@@ -359,7 +362,7 @@ void Measure(benchmark::State& state, bool aOverall, TChooser aChoose, int aPaus
     WarmUpAndMeasureIdle(server, memory);
     TRunResult result;
     for (auto _ : state) {
-        result = Run(server.Port(), clients, RunSeconds(), aChoose, aPauseMs);
+        result = Run(server.Port(), clients, RunSeconds(aSeconds), aChoose, aPauseMs);
         state.SetIterationTime(result.Seconds);
     }
     MeasureAfterLoad(server, memory, Clock::now());
@@ -399,10 +402,11 @@ void BM_PhonesEverySecond(benchmark::State& state)
 }
 BENCHMARK(BM_PhonesEverySecond)->Arg(50)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
-// Phones and scrolling screens together, as an arena's crowd asks.
+// Phones and scrolling screens together, as an arena's crowd asks. A crowd stays: 30 s, so that the
+// first second after the warm-up's rest (every part read anew at once) weighs as it does in a day.
 void BM_Mix(benchmark::State& state)
 {
-    Measure(state, true, MixedPage);
+    Measure(state, true, MixedPage, 0, 30);
 }
 BENCHMARK(BM_Mix)->Arg(50)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
@@ -545,6 +549,24 @@ void MakeCompetition(const QString& aFileName)
     ClearNotClassified(manager);
 }
 
+// Writes aPerSecond results a second into aDatabase until aStop: a random runner's time in a random
+// stage changes by a hundredth, as a finish desk's corrections and new finishes do.
+void WriteFinishes(TFirebirdManager& aDatabase, int aPerSecond, const std::atomic<bool>& aStop)
+{
+    std::mt19937 random { 7 };
+    while (!aStop) {
+        TPooledQuery query(aDatabase, false);
+        const int stage = int(random() % Stages) + 1;
+        query->SetSQL(QStringLiteral("update qrvCompetitor set CompetitionTime%1 = CompetitionTime%1 + 1 - "
+                                     "2 * mod(CompetitionTime%1, 2) where ID = %2")
+                          .arg(stage)
+                          .arg(int(random() % Competitors) + 1));
+        query->ExecSQL();
+        query->Transaction()->Commit();
+        std::this_thread::sleep_for(std::chrono::microseconds(1000000 / aPerSecond));
+    }
+}
+
 // Serves a copy of QUORVA_BENCH_FROM (or a competition written now) until the time is up or SIGTERM
 // or SIGINT comes, then stops cleanly, so that the copy is removed.
 int Serve(int aSeconds, bool aOverall)
@@ -579,16 +601,25 @@ int Serve(int aSeconds, bool aOverall)
     sigaddset(&ending, SIGINT);
     const timespec timeout { aSeconds, 0 };
     const Clock::time_point start = Clock::now();
+    std::atomic<bool> stopWriting { false };
+    std::thread finishDesk;
+    if (const char* finishes = std::getenv("QUORVA_BENCH_FINISHES"); finishes && std::atoi(finishes) > 0)
+        finishDesk = std::thread([&, perSecond = std::atoi(finishes)] {
+            WriteFinishes(competition.Manager(), perSecond, stopWriting);
+        });
     sigtimedwait(&ending, nullptr, &timeout);
+    stopWriting = true;
+    if (finishDesk.joinable())
+        finishDesk.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     server.StopAndWait();
     const TLocalHttpPageCache& parts = server.PageCache();
     std::fprintf(stderr,
-        "served %.0f s: %d competition parts, %d class parts (%.0f/s), %d scripts built, %d builds given "
-        "up\n",
+        "served %.0f s: %d competition parts, %d class parts (%.0f/s), %d scripts, %d change stamps built, "
+        "%d builds given up\n",
         seconds, parts.Builds(TLocalHttpPartKind::Competition), parts.Builds(TLocalHttpPartKind::Class),
         double(parts.Builds(TLocalHttpPartKind::Class)) / seconds, parts.Builds(TLocalHttpPartKind::Script),
-        parts.GivenUp());
+        parts.Builds(TLocalHttpPartKind::Changes), parts.GivenUp());
     return 0;
 }
 

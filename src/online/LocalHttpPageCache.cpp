@@ -72,9 +72,11 @@ TLocalHttpPageCache::TPart TLocalHttpPageCache::TClaim::Part() const
 
 // --- Cache
 
-TLocalHttpPageCache::TLocalHttpPageCache(TClock::duration aLifetime, TClock::duration aRefreshAfter)
+TLocalHttpPageCache::TLocalHttpPageCache(
+    TClock::duration aLifetime, TClock::duration aRefreshAfter, TClock::duration aLongestKept)
     : fLifetime(aLifetime)
     , fRefreshAfter(std::min(aRefreshAfter, aLifetime))
+    , fLongestKept(aLongestKept)
 {
 }
 
@@ -84,14 +86,16 @@ bool TLocalHttpPageCache::Joinable(const TBuildRef& aBuild, TClock::time_point a
     return !IsReady(aBuild.Part) || aNow - aBuild.Began < fLifetime;
 }
 
-bool TLocalHttpPageCache::Stale(const TEntry& aEntry, TClock::time_point aNow) const
+bool TLocalHttpPageCache::Stale(const TEntry& aEntry, TClock::time_point aNow, bool aConfirmable) const
 {
+    if (aConfirmable && aEntry.Current.Version && aNow - aEntry.Current.Read < fLongestKept)
+        return false;
     return !Joinable(aEntry.Current, aNow) && !(aEntry.Next && Joinable(*aEntry.Next, aNow));
 }
 
 TLocalHttpPageCache::TClaim TLocalHttpPageCache::Claim(const TKey& aKey,
     std::shared_ptr<const TSettings> aSettings, bool aUrgent, TBuild aBuild, TPageBuilders& aBuilders,
-    const TClientGone* aClientGone)
+    const TClientGone* aClientGone, const TCheck* aCheck)
 {
     TClaim claim;
     claim.fCache = this;
@@ -100,9 +104,24 @@ TLocalHttpPageCache::TClaim TLocalHttpPageCache::Claim(const TKey& aKey,
     TBuildRef* join = nullptr;
     if (const auto found = fEntries.find(aKey); found != fEntries.end()) {
         TEntry& entry = found->second;
+        // A newer reading of the data's version: the same proves the part current up to it, another
+        // one asks for its successor now. A part long kept so is read again all the same, and
+        // handed out meanwhile.
+        bool confirmed = false;
+        bool readAgain = false;
+        if (TBuildRef& current = entry.Current; aCheck && IsReady(current.Part)) {
+            if (!current.Version || current.Version->Version != aCheck->Version) {
+                readAgain = !current.Version || aCheck->Read > current.Version->Read;
+            } else {
+                confirmed = true;
+                current.Began = std::max(current.Began, aCheck->Read);
+                readAgain = aCheck->Read - current.Read >= fLongestKept;
+            }
+        }
         if (Joinable(entry.Current, now)) {
-            if (!entry.Next && IsReady(entry.Current.Part) && now - entry.Current.Began >= fRefreshAfter)
-                entry.Next = Queue(aKey, aUrgent, aBuild, aBuilders, true);
+            if (!entry.Next && IsReady(entry.Current.Part)
+                && (readAgain || (!confirmed && now - entry.Current.Began >= fRefreshAfter)))
+                entry.Next = Queue(aKey, aUrgent, aBuild, aBuilders, true, aCheck);
             join = &entry.Current;
         } else if (entry.Next && Joinable(*entry.Next, now)) {
             join = &*entry.Next;
@@ -110,11 +129,11 @@ TLocalHttpPageCache::TClaim TLocalHttpPageCache::Claim(const TKey& aKey,
     }
     if (!join) {
         // Parts nobody may have any more go when a part is built, so that parts of old settings do
-        // not pile up.
-        std::erase_if(fEntries, [&](const auto& aEntry) { return Stale(aEntry.second, now); });
+        // not pile up; a part a newer reading of its version may still prove current stays.
+        std::erase_if(fEntries, [&](const auto& aEntry) { return Stale(aEntry.second, now, true); });
         TEntry& entry = fEntries[aKey];
         entry.Settings = std::move(aSettings);
-        entry.Current = Queue(aKey, aUrgent, std::move(aBuild), aBuilders, false);
+        entry.Current = Queue(aKey, aUrgent, std::move(aBuild), aBuilders, false, aCheck);
         entry.Next.reset();
         join = &entry.Current;
     }
@@ -127,12 +146,14 @@ TLocalHttpPageCache::TClaim TLocalHttpPageCache::Claim(const TKey& aKey,
     return claim;
 }
 
-TLocalHttpPageCache::TBuildRef TLocalHttpPageCache::Queue(
-    const TKey& aKey, bool aUrgent, TBuild aBuild, TPageBuilders& aBuilders, bool aForTheCache)
+TLocalHttpPageCache::TBuildRef TLocalHttpPageCache::Queue(const TKey& aKey, bool aUrgent, TBuild aBuild,
+    TPageBuilders& aBuilders, bool aForTheCache, const TCheck* aCheck)
 {
     auto pending = std::make_shared<TPending>();
     pending->ForTheCache = aForTheCache;
-    TBuildRef build { pending->Promise.get_future().share(), pending, TClock::now(), ++fNumbers };
+    const TClock::time_point now = TClock::now();
+    TBuildRef build { pending->Promise.get_future().share(), pending, now, now,
+        aCheck ? std::optional<TCheck>(*aCheck) : std::nullopt, ++fNumbers };
     aBuilders.Add([this, aKey, number = build.Number, pending,
                       aBuild = std::move(aBuild)] { Run(aKey, number, pending, aBuild); },
         aUrgent);
@@ -166,7 +187,7 @@ void TLocalHttpPageCache::Run(
             aPending->Began = true;
             // Its freshness counts from now, when its reading begins.
             if (TBuildRef* build = Find(aKey, aNumber))
-                build->Began = TClock::now();
+                build->Began = build->Read = TClock::now();
         } else {
             ++fGivenUp;
             // Nobody joins a build given up: the next request queues a new one.
@@ -221,7 +242,7 @@ void TLocalHttpPageCache::DropStale()
 {
     std::lock_guard lock(fLock);
     const TClock::time_point now = TClock::now();
-    std::erase_if(fEntries, [&](const auto& aEntry) { return Stale(aEntry.second, now); });
+    std::erase_if(fEntries, [&](const auto& aEntry) { return Stale(aEntry.second, now, false); });
 }
 
 void TLocalHttpPageCache::Clear()

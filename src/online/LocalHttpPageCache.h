@@ -7,8 +7,9 @@
 // its class page and every scrolling page of that class.
 //
 // Freshness: a part is handed out for one lifetime (a second) counted from the moment its reading
-// began, so no page shows results older than that; the program cannot know of every change itself
-// (other stations write to a shared server database), so time is the only sound rule. A part is kept
+// began, or from the moment its data was last proven unchanged, so no page shows results older than
+// that. The program cannot know of every change itself (other stations write to a shared server
+// database): only time, or the database's own stamps of its rows, can tell. A part is kept
 // per database, settings object, kind, stage and class: an Apply in the server window installs new
 // settings and so new parts at once. Parts whose build failed are not kept.
 //
@@ -16,6 +17,13 @@
 // being built (or queued) share that build. Nobody waits while a part is still fresh: once it is
 // three quarters of its lifetime old, the next request queues its successor and keeps getting the
 // part meanwhile; the successor takes its place when done.
+//
+// A part may carry the version of the data it was read from (TChangesPart: the database's stamps of
+// the rows it shows). A request that brings a newer reading of the same version proves the part
+// still shows what a new read would show: the part then counts as read at that moment and is not
+// built again; a request that brings another version queues its successor at once. Time still
+// rules alone for parts without a version, and a part is read again at least every aLongestKept
+// however often its version is confirmed.
 //
 // A build queued for requests is made only if one of them still waits for it when a builder takes
 // it: a request whose client went away gives up its claims, and the builder asks each waiting
@@ -43,6 +51,14 @@ public:
     using TPart = std::shared_ptr<const TLocalHttpPagePart>;
     using TBuild = std::function<TLocalHttpPagePart()>;
     using TClientGone = std::function<bool()>;
+    using TVersion = TChangesPart::TVersion;
+
+    // The version of a key's data as read at Read (no later than the reading began).
+    struct TCheck
+    {
+        TVersion Version {};
+        TClock::time_point Read;
+    };
 
     struct TKey
     {
@@ -91,18 +107,21 @@ public:
 
     // aRefreshAfter: the age from which a request queues a part's successor (at most aLifetime).
     explicit TLocalHttpPageCache(TClock::duration aLifetime = std::chrono::seconds(1),
-        TClock::duration aRefreshAfter = std::chrono::milliseconds(750));
+        TClock::duration aRefreshAfter = std::chrono::milliseconds(750),
+        TClock::duration aLongestKept = std::chrono::seconds(10));
     TLocalHttpPageCache(const TLocalHttpPageCache&) = delete;
     TLocalHttpPageCache& operator=(const TLocalHttpPageCache&) = delete;
 
     // The part of aKey: a fresh one, or the build of it queued on aBuilders (aUrgent: before the
     // others). aSettings is the object aKey names, held while its parts are kept so that its address
     // is never taken by newer settings meanwhile. aClientGone (null: never) is the requesting
-    // client's check; it must stay valid while the claim lives.
+    // client's check; it must stay valid while the claim lives. aCheck (null: none): the version of
+    // the key's data now; a part built for this claim is of that version.
     TClaim Claim(const TKey& aKey, std::shared_ptr<const TSettings> aSettings, bool aUrgent, TBuild aBuild,
-        TPageBuilders& aBuilders, const TClientGone* aClientGone);
+        TPageBuilders& aBuilders, const TClientGone* aClientGone, const TCheck* aCheck = nullptr);
 
-    // Forgets the parts too old to be handed out (a quiet server keeps no old pages).
+    // Forgets the parts too old to be handed out, whatever their version (a quiet server keeps no
+    // old pages).
     void DropStale();
     // Forgets every part (another database is opened, the server starts again).
     void Clear();
@@ -126,7 +145,9 @@ private:
     {
         std::shared_future<TPart> Part;
         std::shared_ptr<TPending> Pending;
-        TClock::time_point Began; // queued, then begun
+        TClock::time_point Began; // queued, then begun; later, when its data was last proven current
+        TClock::time_point Read; // when its reading began
+        std::optional<TCheck> Version; // the version it was queued for
         int Number = 0; // so that a build only ever replaces or removes itself
     };
     struct TEntry
@@ -136,20 +157,22 @@ private:
         std::optional<TBuildRef> Next; // its successor being built
     };
 
-    TBuildRef Queue(
-        const TKey& aKey, bool aUrgent, TBuild aBuild, TPageBuilders& aBuilders, bool aForTheCache);
+    TBuildRef Queue(const TKey& aKey, bool aUrgent, TBuild aBuild, TPageBuilders& aBuilders,
+        bool aForTheCache, const TCheck* aCheck);
     void Run(const TKey& aKey, int aNumber, const std::shared_ptr<TPending>& aPending, const TBuild& aBuild);
     bool Joinable(const TBuildRef& aBuild, TClock::time_point aNow) const;
-    // Nobody may have its parts any more.
-    bool Stale(const TEntry& aEntry, TClock::time_point aNow) const;
+    // Nobody may have its parts any more (aConfirmable: nor may a newer reading of its version
+    // prove it current again).
+    bool Stale(const TEntry& aEntry, TClock::time_point aNow, bool aConfirmable) const;
     TBuildRef* Find(const TKey& aKey, int aNumber);
     void Finish(const TKey& aKey, int aNumber, bool aKeep);
 
     const TClock::duration fLifetime;
     const TClock::duration fRefreshAfter;
+    const TClock::duration fLongestKept;
     mutable std::mutex fLock;
     std::map<TKey, TEntry> fEntries;
     int fNumbers = 0;
-    std::array<int, 3> fBuilds {};
+    std::array<int, 4> fBuilds {};
     int fGivenUp = 0;
 };

@@ -342,6 +342,58 @@ TClassPart ReadClassPart(TFirebirdManager& aDatabase, const TSettings& aSettings
     return part;
 }
 
+namespace {
+
+// The stamp columns over a row set whose record versions are V and whose row numbers are ID. Each
+// sum stays far below 64 bits for any number of rows a competition has.
+const QString StampColumns = QStringLiteral(
+    "count(*), max(V), sum(mod(V, 1000033)), sum(mod(V, 1000003) * (mod(ID, 1009) + 1 + T * 1009))");
+
+TChangesPart::TStamp StampAt(const TFbQuery& aQuery, int aFirst)
+{
+    const auto value = [&aQuery](int aIndex) {
+        const TFbField field = aQuery.Field(aIndex);
+        return field.IsNull() ? std::int64_t(0) : std::int64_t(field.AsLargeInt());
+    };
+    return { value(aFirst), value(aFirst + 1), value(aFirst + 2), value(aFirst + 3) };
+}
+
+} // namespace
+
+TChangesPart::TVersion TChangesPart::VersionOf(int aClassID) const
+{
+    const auto found = Classes.find(aClassID);
+    const TStamp own = found == Classes.end() ? TStamp() : found->second;
+    return { own.Rows, own.Newest, own.Sum, own.Weighted, Shared.Rows, Shared.Newest, Shared.Sum,
+        Shared.Weighted };
+}
+
+TChangesPart ReadChangesPart(TFirebirdManager& aDatabase)
+{
+    TChangesPart part;
+    part.ReadFrom = std::chrono::steady_clock::now();
+    WithPageQuery(aDatabase, [&part](TFbQuery& aQuery) {
+        aQuery.SetSQL(QStringLiteral("select CategoryID, ") + StampColumns
+            + QStringLiteral(" from (select 0 as T, ID, CategoryID, RDB$RECORD_VERSION as V from "
+                             "qrvCompetitor) group by CategoryID"));
+        aQuery.Open();
+        for (; !aQuery.Eof(); aQuery.Next())
+            if (!aQuery.Field(0).IsNull())
+                part.Classes.emplace(aQuery.Field(0).AsInteger(), StampAt(aQuery, 1));
+        aQuery.Close();
+        aQuery.SetSQL(QStringLiteral("select ") + StampColumns
+            + QStringLiteral(" from (select 1 as T, ID, RDB$RECORD_VERSION as V from qrvCategory "
+                             "union all select 2, ID, RDB$RECORD_VERSION from qrvClub "
+                             "union all select 3, ID, RDB$RECORD_VERSION from qrvCountry "
+                             "union all select 4, ID, RDB$RECORD_VERSION from qrvCompetition)"));
+        aQuery.Open();
+        part.Shared = StampAt(aQuery, 0);
+        aQuery.Close();
+    });
+    part.Known = true;
+    return part;
+}
+
 TScriptPart ReadScriptPart(const QString& aProgramFolder)
 {
     // The script's lines end in LF then CR, as the screens have always been sent. It is optional:

@@ -7,6 +7,10 @@
 #include "online/LocalHttpServerUnit.h"
 
 #include <QString>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <map>
 #include <variant>
 #include <vector>
 
@@ -45,13 +49,44 @@ struct TScriptPart
     TPagePiece Script;
 };
 
-using TLocalHttpPagePart = std::variant<TCompetitionPart, TClassPart, TScriptPart>;
-enum class TLocalHttpPartKind { Competition, Class, Script };
+// What the class parts are read from, as the database itself stamps its rows: each row carries the
+// number of the transaction that wrote it (its record version). Per class, the class's competitors'
+// count and versions; once, the same of the classes, clubs, countries and the competition row that
+// every class part also shows. Any row written, added or removed changes its stamp, whichever
+// program or station wrote it; a class part read under the stamp the database has now shows what
+// it would show if read now, so it need not be read again.
+struct TChangesPart
+{
+    // A set of rows: how many, the newest version, and two sums of the versions (the second
+    // weighted by the row), so that two changes at once cannot cancel out in both.
+    struct TStamp
+    {
+        std::int64_t Rows = 0;
+        std::int64_t Newest = 0;
+        std::int64_t Sum = 0;
+        std::int64_t Weighted = 0;
+    };
+    using TVersion = std::array<std::int64_t, 8>;
+
+    // False when the stamps could not be read: the parts are then kept by time alone.
+    bool Known = false;
+    // When its reading began: what it says holds at least from then on.
+    std::chrono::steady_clock::time_point ReadFrom;
+    TStamp Shared;
+    std::map<int, TStamp> Classes; // a class without competitors has none
+
+    // The stamps a part of aClassID depends on.
+    TVersion VersionOf(int aClassID) const;
+};
+
+using TLocalHttpPagePart = std::variant<TCompetitionPart, TClassPart, TScriptPart, TChangesPart>;
+enum class TLocalHttpPartKind { Competition, Class, Script, Changes };
 
 // The builds. They read through a pooled query of their own and raise on a database failure.
 TCompetitionPart ReadCompetitionPart(TFirebirdManager& aDatabase);
 // aCompetition: the competition row the class's overall figures are read with.
 TClassPart ReadClassPart(TFirebirdManager& aDatabase, const TSettings& aSettings,
     const TCompetitionPart& aCompetition, int aStage, int aClassID);
+TChangesPart ReadChangesPart(TFirebirdManager& aDatabase);
 // aProgramFolder: the folder whose "javascript/scroll.js" is read.
 TScriptPart ReadScriptPart(const QString& aProgramFolder);

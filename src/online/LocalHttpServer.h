@@ -30,8 +30,9 @@ struct Response;
 // Many phones must not slow the finish desk nor take its memory: a connection holds a pool thread
 // for its keep-alive life, so the pool, the listen backlog and the keep-alive are raised for a few
 // hundred phones; but pages are put together from parts (TLocalHttpPageCache) that a few page
-// builders read from the database, first come first served, each part once a second for every page
-// that shows it, and nothing for a client that went away. A build's memory is thus taken on those
+// builders read from the database, first come first served, each part at most once a second for
+// every page that shows it (a class not again while the database's stamps say its rows did not
+// change), and nothing for a client that went away. A build's memory is thus taken on those
 // few threads only, and once the server has been quiet for a second the stale parts are forgotten
 // and the freed memory is given back to the system. Connections answer at once and in order
 // (TLocalHttpListener).

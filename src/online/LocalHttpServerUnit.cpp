@@ -92,9 +92,15 @@ public:
     {
     }
 
-    // The parts in the order asked (aCompetition: the competition part, for the class parts);
-    // nothing when the client went away first. A failed build raises here.
-    std::optional<std::vector<TPart>> Get(const std::vector<TWant>& aWanted, const TPart& aCompetition) const
+    // Whether the pages' class parts are kept while the database's stamps say their data did not
+    // change (only parts shared between requests are kept at all).
+    bool Checked() const { return fSource.Cache && fSource.Builders; }
+
+    // The parts in the order asked (aCompetition: the competition part, for the class parts;
+    // aChanges, when known: the stamps the class parts are checked against); nothing when the
+    // client went away first. A failed build raises here.
+    std::optional<std::vector<TPart>> Get(const std::vector<TWant>& aWanted, const TPart& aCompetition,
+        const TChangesPart* aChanges = nullptr) const
     {
         std::vector<TPart> parts;
         if (!fSource.Cache || !fSource.Builders) {
@@ -108,10 +114,15 @@ public:
         for (const TWant& want : aWanted) {
             // The competition part is cheap and every page needs it: it never waits behind a long
             // build.
-            const bool urgent = want.Kind == TLocalHttpPartKind::Competition;
+            // So is the stamps' part.
+            const bool urgent
+                = want.Kind == TLocalHttpPartKind::Competition || want.Kind == TLocalHttpPartKind::Changes;
+            std::optional<TLocalHttpPageCache::TCheck> check;
+            if (aChanges && aChanges->Known && want.Kind == TLocalHttpPartKind::Class)
+                check = TLocalHttpPageCache::TCheck { aChanges->VersionOf(want.ClassID), aChanges->ReadFrom };
             claims.push_back(fSource.Cache->Claim(
                 { fSource.Database, fSettings.get(), want.Kind, want.Stage, want.ClassID }, fSettings, urgent,
-                BuildOf(want, aCompetition), *fSource.Builders, clientGone));
+                BuildOf(want, aCompetition), *fSource.Builders, clientGone, check ? &*check : nullptr));
         }
         // A client that goes away gives its claims up: what nobody else waits for is not built.
         for (const TLocalHttpPageCache::TClaim& claim : claims)
@@ -138,6 +149,15 @@ private:
             return [database, settings = fSettings, aCompetition, aWant]() -> TLocalHttpPagePart {
                 return ReadClassPart(*database, *settings, std::get<TCompetitionPart>(*aCompetition),
                     aWant.Stage, aWant.ClassID);
+            };
+        case TLocalHttpPartKind::Changes:
+            // Without its stamps a page still has its parts, kept by time alone.
+            return [database]() -> TLocalHttpPagePart {
+                try {
+                    return ReadChangesPart(*database);
+                } catch (...) {
+                    return TChangesPart();
+                }
             };
         case TLocalHttpPartKind::Script:
             break;
@@ -412,12 +432,18 @@ void HandleLocalHttpGet(
 
     try {
         const TPageParts parts(aSource, settings);
-        const auto competitionParts = parts.Get({ { TLocalHttpPartKind::Competition } }, nullptr);
+        const bool checked
+            = parts.Checked() && (page == TPage::ClassResults || page == TPage::ScrollingResults);
+        std::vector<TPageParts::TWant> first { { TLocalHttpPartKind::Competition } };
+        if (checked)
+            first.push_back({ TLocalHttpPartKind::Changes });
+        const auto competitionParts = parts.Get(first, nullptr);
         if (!competitionParts) {
             aResponse.ClientGone = true;
             return;
         }
         const TPart competitionPart = competitionParts->front();
+        const TChangesPart* changes = checked ? &std::get<TChangesPart>(*competitionParts->back()) : nullptr;
         const auto& competition = std::get<TCompetitionPart>(*competitionPart);
         // Only a stage of the competition reaches the statements.
         if (page != TPage::ClassesForScrollingResults && (stage < 1 || stage > competition.NumberOfStages)) {
@@ -432,7 +458,7 @@ void HandleLocalHttpGet(
                 wanted.push_back({ TLocalHttpPartKind::Class, stage, id });
             wanted.push_back({ TLocalHttpPartKind::Script });
         }
-        const auto got = parts.Get(wanted, competitionPart);
+        const auto got = parts.Get(wanted, competitionPart, changes);
         if (!got) {
             aResponse.ClientGone = true;
             return;

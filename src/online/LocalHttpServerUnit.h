@@ -18,7 +18,9 @@
 // A page is put together from parts read from the database (see LocalHttpPageParts.h): the
 // competition with its classes, each shown class in the stage, and the scroll script. Without a
 // page cache every part is read for the request; the server shares the parts between the requests of
-// one second, builds them on its few page builders, and builds nothing for a client that went away.
+// one second, keeps a class's parts while the stamps of its rows (TChangesPart, read once a second
+// for every page that shows classes) stay the same, builds them on its few page builders, and
+// builds nothing for a client that went away.
 // A part reads one pooled query of the database (its own connection and transaction, never the GUI
 // thread's) and ends that transaction when done (a failure rolls back; a connection that cannot even
 // roll back leaves the pool). A page reads the settings from one CurrentSettings() copy. Texts from

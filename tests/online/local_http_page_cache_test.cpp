@@ -139,6 +139,72 @@ TEST(LocalHttpPageCacheSuccessor, AnOldishPartIsRebuiltBehindTheScenesWhileEvery
     EXPECT_EQ(TextOf(claim("unused").Part()), "second");
 }
 
+TEST(LocalHttpPageCacheVersions,
+    APartProvenUnchangedIsKeptAnotherVersionIsRebuiltAndOldReadingsCountForNothing)
+{
+    // A lifetime of 600 ms without successors by age; a part is read again after 2 s at the latest.
+    TLocalHttpPageCache cache { 600ms, 600ms, 2s };
+    TPageBuilders builders(1);
+    const auto settings = std::make_shared<TSettings>();
+    const TKey key { &cache, settings.get(), TKind::Class, 1, 1 };
+    std::atomic<int> built { 0 };
+    using TCheck = TLocalHttpPageCache::TCheck;
+    const auto read = [](std::int64_t aVersion) {
+        return TCheck { { aVersion }, TLocalHttpPageCache::TClock::now() };
+    };
+    // The part handed out now; the builds the claim queued are done when it returns.
+    const auto get = [&](const TCheck* aCheck) {
+        const QString now
+            = TextOf(cache
+                         .Claim(
+                             key, settings, false, [&] { return PartWith(QString::number(++built)); },
+                             builders, nullptr, aCheck)
+                         .Part());
+        builders.Drain();
+        return now;
+    };
+
+    TCheck one = read(1);
+    EXPECT_EQ(get(&one), "1");
+    std::this_thread::sleep_for(700ms);
+    // Older than its lifetime, but a newer reading of its version proves it current.
+    one = read(1);
+    EXPECT_EQ(get(&one), "1");
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(get(nullptr), "1"); // within the lifetime the reading gave it
+    EXPECT_EQ(built, 1);
+
+    // Another version read before the part's own says nothing; read after it, it queues the
+    // successor while the part, still within its lifetime, is handed out.
+    const TCheck older { { 2 }, one.Read - 1s };
+    EXPECT_EQ(get(&older), "1");
+    EXPECT_EQ(built, 1);
+    TCheck two = read(2);
+    EXPECT_EQ(get(&two), "1");
+    EXPECT_EQ(get(&two), "2");
+    EXPECT_EQ(built, 2);
+
+    // Without a newer reading, time alone rules.
+    std::this_thread::sleep_for(700ms);
+    EXPECT_EQ(get(nullptr), "3");
+
+    // A part without a version is read again for one; then, confirmed again and again, it is still
+    // read again once it is older than the longest kept, and handed out meanwhile.
+    two = read(2);
+    EXPECT_EQ(get(&two), "3");
+    EXPECT_EQ(built, 4);
+    QStringList handedOut;
+    for (int i = 0; i < 12; ++i) {
+        std::this_thread::sleep_for(200ms);
+        two = read(2);
+        handedOut << get(&two);
+    }
+    EXPECT_EQ(built, 5);
+    EXPECT_EQ(handedOut.first(), "4");
+    EXPECT_EQ(handedOut.last(), "5");
+    EXPECT_EQ(handedOut.count(QStringLiteral("4")) + handedOut.count(QStringLiteral("5")), 12);
+}
+
 TEST_F(LocalHttpPageCacheTest, FailedBuildsReachTheirRequestsAndAreNeverKept)
 {
     const auto failing

@@ -2,7 +2,10 @@
 #include "core/base/Globals.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "core/model/Competition.h"
+#include "online/LocalHttpPageCache.h"
+#include "online/LocalHttpPageParts.h"
 #include "online/LocalHttpServerUnit.h"
+#include "online/PageBuilders.h"
 #include "support/LogCapture.h"
 #include "support/ResultsCompetition.h"
 #include "support/TempCompetitionDatabase.h"
@@ -13,6 +16,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <map>
 #include <vector>
@@ -510,6 +514,90 @@ TEST_F(LocalResultsPages, ABrokenConnectionLeavesThePoolAndTheNextPageWorks)
     const TLocalHttpResponse next = Get(QStringLiteral("/ClassResults"), QStringLiteral("ID=1"));
     EXPECT_EQ(next.Status, 200);
     EXPECT_EQ(ClassRows(next.Text()).size(), 4u);
+}
+
+// The stamps that keep a class part while its data did not change: every row a class part shows
+// changes them, whichever connection wrote it, and only for the classes that show it.
+TEST(ResultsPageChanges, EveryRowAClassShowsChangesItsStampAndNoOtherClasses)
+{
+    ResultsCompetition competition;
+    using H = ResultsCompetition;
+    const int classes[] = { H::H21, H::Hostile, H::Empty };
+    const auto versions = [&] {
+        const TChangesPart part = ReadChangesPart(*CompetitionDatabase);
+        EXPECT_TRUE(part.Known);
+        std::vector<TChangesPart::TVersion> each;
+        for (const int id : classes)
+            each.push_back(part.VersionOf(id));
+        return each;
+    };
+    EXPECT_EQ(versions(), versions()); // reading changes nothing
+
+    struct Change
+    {
+        const char* Sql;
+        bool Changed[3]; // H21, Hostile, Empty
+    };
+    const Change changes[] = {
+        { "update qrvCompetitor set CompetitionTime2 = 35000 where ID = 103", { true, false, false } },
+        { "update qrvCompetitor set CategoryID = 2 where ID = 103", { true, true, false } },
+        { "delete from qrvCompetitor where ID = 104", { true, false, false } },
+        { "insert into qrvCompetitor (ID, FirstName, LastName, CategoryID, IsVacant, StartFeeType) values "
+          "(301, 'Fero', 'New', 3, 0, 0)",
+            { false, false, true } },
+        { "update qrvClub set ShortName = 'Lokomotiva' where ID = 11", { true, true, true } },
+        { "update qrvCountry set ShortName = 'CZ' where ID = 1", { true, true, true } },
+        { "update qrvCategory set CategoryName = 'H21E' where ID = 1", { true, true, true } },
+        { "update qrvCompetition set NumberOfStages = 2", { true, true, true } },
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.Sql);
+        const auto before = versions();
+        competition.Database().Exec(QString::fromLatin1(change.Sql));
+        const auto after = versions();
+        for (std::size_t i = 0; i < std::size(classes); ++i)
+            EXPECT_EQ(before[i] != after[i], change.Changed[i]) << "class " << classes[i];
+    }
+}
+
+// With shared parts, a page whose rows did not change is not read again after its second; a change
+// is seen a second later, in its class only.
+TEST(ResultsPageChanges, SharedClassPartsAreKeptUntilTheirRowsChange)
+{
+    auto settings = std::make_shared<TSettings>();
+    settings->LocalServerStage = 1;
+    SetProgramSettings(settings);
+    ResultsCompetition competition;
+    TLocalHttpPageCache cache;
+    TPageBuilders builders(1);
+    TLocalHttpPageSource source;
+    source.Database = CompetitionDatabase;
+    source.Cache = &cache;
+    source.Builders = &builders;
+    const auto page = [&source](int aClassID) {
+        TLocalHttpResponse response;
+        HandleLocalHttpGet(source,
+            { QStringLiteral("127.0.0.1"), QStringLiteral("/ClassResults"),
+                QStringLiteral("ID=%1").arg(aClassID) },
+            response);
+        return response.Text();
+    };
+    const QString h21 = page(ResultsCompetition::H21);
+    const QString hostile = page(ResultsCompetition::Hostile);
+    ASSERT_TRUE(h21.contains(QStringLiteral("Cyril")));
+    QTest::qWait(1100);
+    EXPECT_EQ(page(ResultsCompetition::H21), h21);
+    EXPECT_EQ(page(ResultsCompetition::Hostile), hostile);
+    EXPECT_EQ(cache.Builds(TLocalHttpPartKind::Class), 2);
+
+    competition.Database().Exec(
+        QStringLiteral("update qrvCompetitor set CompetitionTime1 = 57000 where ID = 103"));
+    QTest::qWait(1100);
+    EXPECT_TRUE(page(ResultsCompetition::H21).contains(QStringLiteral("09:30")));
+    EXPECT_EQ(page(ResultsCompetition::Hostile), hostile);
+    EXPECT_EQ(cache.Builds(TLocalHttpPartKind::Class), 3);
+    builders.Drain();
+    SetProgramSettings(nullptr);
 }
 
 // The pages read only the chosen classes' rows; their places must still be the places of the whole
