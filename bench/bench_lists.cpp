@@ -243,6 +243,11 @@ int main(int argc, char** argv)
             competition.Connection().DefaultTransaction()->Commit();
         }
         CreatePredefinedReports();
+        // Every figure is of a warm process: the first read of a process also grows its heap by the
+        // rows' size and loads the views' metadata, which would fall on whichever benchmark runs
+        // first (the reads here, not their references). Reading both lists once untimed does that
+        // for all of them; the generation benchmarks use these rows.
+        RowsOf(rtSplitTimes);
         benchmark::RunSpecifiedBenchmarks();
         FreePredefinedReports();
         std::fprintf(stderr, "peak RSS of the process: %.1f MiB\n", double(PeakRssKiB()) / 1024.0);
