@@ -1,6 +1,5 @@
 #include "core/model/Competition.h"
 
-#include "core/base/HeapReuse.h"
 #include "core/db/CompetitorStatements.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "core/db/LiteORM.h"
@@ -186,9 +185,6 @@ void TCompetition::Load(TFirebirdManager& aDatabase, TFbConnection& aConnection,
     bool aLoadCategories, bool aLoadClubs, bool aLoadCountries, bool aLoadCourses, bool aLoadVacants,
     bool aLoadCustomFields, bool aLoadCustomFieldFees, bool aLoadPayments, bool aLoadControlPunches)
 {
-    // A snapshot of a large competition with its punches is a few hundred megabytes, loaded again
-    // for every upload or export.
-    KeepFreedHeapInProcess();
     // A second Load starts from an empty snapshot instead of adding to the first one's links.
     ListOfCompetitors.clear();
     ListOfCategories.clear();
