@@ -80,6 +80,19 @@ protected:
             { aCategory, aStart1, aReadout1, aCourse1 });
     }
 
+    // Every competitor with its punches loaded for aStage (Null: every stage), matched to the
+    // courses or not.
+    std::vector<std::unique_ptr<qrvCompetitor>> CompetitorsWithPunches(bool aMatch, const Variant& aStage)
+    {
+        TPersistentObjectLoader loader(CompetitionConnection, CompetitionDatabase);
+        auto competitors = loader.LoadCollection<qrvCompetitor>();
+        const auto categories = loader.LoadCollection<qrvCategory>();
+        const auto courses = loader.LoadCollection<qrvCourse>();
+        LoadCompetitorsPunches(
+            query, LoadCardEvaluationContext(query), competitors, categories, courses, aMatch, aStage);
+        return competitors;
+    }
+
     TempCompetitionDatabase db;
     TFbQuery query;
 };
@@ -393,12 +406,7 @@ TEST_F(EvaluationDatabase, OneStageOfManyReadoutsReadByTheirIDs)
     }
     CompetitionTransaction->CommitRetaining();
 
-    TPersistentObjectLoader loader(CompetitionConnection, CompetitionDatabase);
-    auto competitors = loader.LoadCollection<qrvCompetitor>();
-    auto categories = loader.LoadCollection<qrvCategory>();
-    auto courses = loader.LoadCollection<qrvCourse>();
-    LoadCompetitorsPunches(
-        query, LoadCardEvaluationContext(query), competitors, categories, courses, true, Variant(1));
+    const auto competitors = CompetitorsWithPunches(true, Variant(1));
     ASSERT_EQ(competitors.size(), std::size_t(kRunners));
     for (const auto& competitor : competitors) {
         const auto at = std::find(ids.begin(), ids.end(), competitor->ID) - ids.begin();
@@ -434,12 +442,7 @@ TEST_F(EvaluationDatabase, PunchesStoredAfterOtherReadoutsJoinTheirReadout)
     addPunch(10, 33, 36300);
     CompetitionTransaction->CommitRetaining();
 
-    TPersistentObjectLoader loader(CompetitionConnection, CompetitionDatabase);
-    auto competitors = loader.LoadCollection<qrvCompetitor>();
-    auto categories = loader.LoadCollection<qrvCategory>();
-    auto courses = loader.LoadCollection<qrvCourse>();
-    LoadCompetitorsPunches(
-        query, LoadCardEvaluationContext(query), competitors, categories, courses, false, Variant::Null());
+    const auto competitors = CompetitorsWithPunches(false, Variant::Null());
     ASSERT_EQ(competitors.size(), std::size_t(kRunners));
     for (const auto& competitor : competitors) {
         const auto at = std::find(ids.begin(), ids.end(), competitor->ID) - ids.begin();
