@@ -153,23 +153,34 @@ void FetchingReference(benchmark::State& state, const QStringList& aStatements)
     state.counters["rows"] = double(rows);
 }
 
-// BM_ReadOverallResults's rows: the list rows, the classes, the courses and the competition row.
+// The classes ranked by name, as the read puts the rows in the list's order with them.
+const QString RankedClassesSql
+    = QStringLiteral("select ID, CategoryName from qrvCategory order by upper(CategoryName), ID");
+
+// BM_ReadOverallResults's rows: the classes ranked, the list rows, the classes, the courses and the
+// competition row.
 void BM_ReferenceFetchOverallResultRows(benchmark::State& state)
 {
     FetchingReference(state,
-        { ListRowsSql(rtAllStagesResultsOfficial), QStringLiteral("select * from qrvCategory"),
-            QStringLiteral("select * from qrvCourse"), QStringLiteral("select * from qrvCompetition") });
+        { RankedClassesSql, ListRowsSql(rtAllStagesResultsOfficial),
+            QStringLiteral("select * from qrvCategory"), QStringLiteral("select * from qrvCourse"),
+            QStringLiteral("select * from qrvCompetition") });
 }
 BENCHMARK(BM_ReferenceFetchOverallResultRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// BM_ReadSplitTimes's rows: those, and the listed competitors' readouts of stage 5 and their punches.
+// BM_ReadSplitTimes's rows: those (the list is by class: the classes ranked too), every competitor's
+// class, start, course and readout of stage 5 (the punch load reads them for all), and the listed
+// competitors' readouts of stage 5 and their punches.
 void BM_ReferenceFetchSplitTimeRows(benchmark::State& state)
 {
     const QString listed = QStringLiteral(" join qrvCompetitor c on %1 = c.PunchID%2 where c.IsVacant = 0 and "
                                           "c.FinishType%2 <> 0 and c.FinishType%2 <> 4");
     FetchingReference(state,
-        { ListRowsSql(rtSplitTimes), QStringLiteral("select * from qrvCategory"),
+        { RankedClassesSql, ListRowsSql(rtSplitTimes), QStringLiteral("select * from qrvCategory"),
             QStringLiteral("select * from qrvCourse"), QStringLiteral("select * from qrvCompetition"),
+            QStringLiteral(
+                "select ID, CategoryID, StartTime%1, CourseID%1, PunchID%1 from qrvCompetitor order by ID")
+                .arg(Stages),
             QStringLiteral("select r.ID, r.FinishTime, r.CardType from qrvSICardReadout r")
                 + listed.arg(QStringLiteral("r.ID")).arg(Stages),
             QStringLiteral("select p.ReadoutID, p.ID, p.Code, p.PunchTime from qrvSIPunches p")
@@ -243,6 +254,11 @@ int main(int argc, char** argv)
             competition.Connection().DefaultTransaction()->Commit();
         }
         CreatePredefinedReports();
+        // Every figure is of a warm process: the first read of a process also grows its heap by the
+        // rows' size and loads the views' metadata, which would fall on whichever benchmark runs
+        // first (the reads here, not their references). Reading both lists once untimed does that
+        // for all of them; the generation benchmarks use these rows.
+        RowsOf(rtSplitTimes);
         benchmark::RunSpecifiedBenchmarks();
         FreePredefinedReports();
         std::fprintf(stderr, "peak RSS of the process: %.1f MiB\n", double(PeakRssKiB()) / 1024.0);

@@ -24,23 +24,28 @@ namespace {
 Competition* TheCompetition = nullptr;
 
 // As a result upload or a split-time export loads it: everything with the punches matched to the
-// courses, sorted by class and name; then freed.
+// courses, sorted by class and name; then freed. The number of punch records loaded.
+std::size_t LoadSortFree()
+{
+    auto snapshot = std::make_unique<TCompetition>();
+    snapshot->SortCompetitorsBy = cstCategoryName;
+    snapshot->SortCompetitorsBySecondLevel = cstLastNameFirstName;
+    snapshot->SortClubsBy = clstLongName;
+    snapshot->Load(TheCompetition->Manager(), TheCompetition->Connection(), true, true, true, true, true,
+        true, false, false, false, true);
+    std::size_t records = 0;
+    for (const auto& competitor : snapshot->ListOfCompetitors)
+        for (const auto& stage : competitor->ListOfPunchRecords)
+            records += stage.size();
+    return records;
+}
+
 void BM_SnapshotLoadSortFree(benchmark::State& state)
 {
     std::size_t records = 0;
     for (auto _ : state) {
-        auto snapshot = std::make_unique<TCompetition>();
-        snapshot->SortCompetitorsBy = cstCategoryName;
-        snapshot->SortCompetitorsBySecondLevel = cstLastNameFirstName;
-        snapshot->SortClubsBy = clstLongName;
-        snapshot->Load(TheCompetition->Manager(), TheCompetition->Connection(), true, true, true, true, true,
-            true, false, false, false, true);
-        records = 0;
-        for (const auto& competitor : snapshot->ListOfCompetitors)
-            for (const auto& stage : competitor->ListOfPunchRecords)
-                records += stage.size();
+        records = LoadSortFree();
         benchmark::DoNotOptimize(records);
-        snapshot.reset();
     }
     state.counters["competitors"] = Competitors;
     state.counters["punch_records"] = double(records);
@@ -131,6 +136,11 @@ int main(int argc, char** argv)
         KeepBenchDatabase(competition.FileName());
         std::fprintf(
             stderr, "peak RSS after writing the competition: %.1f MiB\n", double(PeakRssKiB()) / 1024.0);
+        // Every figure is of a warm process: the first load of a process also grows its heap, starts
+        // the evaluation threads' heaps and loads the tables' metadata, which would fall on whichever
+        // benchmark runs first (the load here, not its reference). One untimed load does that for
+        // all of them; the peak memory figures include it.
+        benchmark::DoNotOptimize(LoadSortFree());
         benchmark::RunSpecifiedBenchmarks();
         std::fprintf(stderr, "peak RSS of the process: %.1f MiB\n", double(PeakRssKiB()) / 1024.0);
         TheCompetition = nullptr;

@@ -6,7 +6,6 @@
 #include "core/evaluation/SICardData.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <thread>
@@ -77,7 +76,8 @@ void RunForEach(TFbQuery& aQuery, const QString& aSql, std::span<const int> aIDs
 
 // Collects the wanted punches of the rows of one or more statements: each punch with the index of its
 // readout, and whether they came grouped by readout in readout and punch-ID order (as they are
-// stored when each readout is written with its punches).
+// stored when each readout is written with its punches). The readout of the punches is kept once
+// for each run of rows of one readout, not once for each punch.
 class TPunchCollector
 {
 public:
@@ -90,6 +90,7 @@ public:
     void Read(TFbQuery& aQuery)
     {
         const std::vector<int>& ids = fReadouts.IDs;
+        std::vector<TStoredPunch>& punches = fReadouts.Punches;
         for (; !aQuery.Eof(); aQuery.Next()) {
             const int readoutID = aQuery.Field(0).AsInteger();
             // Rows come grouped by readout: a readout is looked up once for its run of rows.
@@ -106,12 +107,15 @@ public:
             punch.Code = aQuery.Field(2).AsInteger();
             const TFbField time = aQuery.Field(3);
             punch.PunchTime = time.IsNull() ? SINoTime : time.AsInteger();
-            if (!fOwners.empty()
-                && (fLastIndex < fOwners.back() || (fLastIndex == fOwners.back() && punch.ID < fLastPunchID)))
+            if (fRuns.empty() || fRuns.back().Owner != fLastIndex) {
+                if (!fRuns.empty() && fLastIndex < fRuns.back().Owner)
+                    fInOrder = false;
+                fRuns.push_back({ fLastIndex, punches.size() });
+            } else if (punch.ID < fLastPunchID) {
                 fInOrder = false;
-            fOwners.push_back(fLastIndex);
+            }
             fLastPunchID = punch.ID;
-            fReadouts.Punches.push_back(punch);
+            punches.push_back(punch);
         }
         aQuery.Close();
     }
@@ -120,38 +124,59 @@ public:
     void Finish()
     {
         std::vector<TStoredPunch>& punches = fReadouts.Punches;
-        if (!fInOrder) {
-            std::vector<std::size_t> order(punches.size());
-            for (std::size_t i = 0; i < order.size(); ++i)
-                order[i] = i;
-            std::sort(order.begin(), order.end(), [&](std::size_t aFirst, std::size_t aSecond) {
-                if (fOwners[aFirst] != fOwners[aSecond])
-                    return fOwners[aFirst] < fOwners[aSecond];
-                return punches[aFirst].ID < punches[aSecond].ID;
-            });
-            std::vector<TStoredPunch> sorted;
-            sorted.reserve(punches.size());
-            std::vector<int> owners;
-            owners.reserve(punches.size());
-            for (const std::size_t i : order) {
-                sorted.push_back(punches[i]);
-                owners.push_back(fOwners[i]);
-            }
-            punches = std::move(sorted);
-            fOwners = std::move(owners);
+        if (!fInOrder)
+            SortByOwner();
+        for (std::size_t r = 0; r < fRuns.size(); ++r) {
+            TStoredReadout& readout = fReadouts.Readouts[std::size_t(fRuns[r].Owner)];
+            const std::size_t end = r + 1 < fRuns.size() ? fRuns[r + 1].First : punches.size();
+            if (readout.PunchCount == 0)
+                readout.FirstPunch = fRuns[r].First;
+            readout.PunchCount += end - fRuns[r].First;
         }
-        for (std::size_t i = 0; i < punches.size(); ++i) {
-            TStoredReadout& readout = fReadouts.Readouts[std::size_t(fOwners[i])];
-            if (readout.PunchCount++ == 0)
-                readout.FirstPunch = i;
-            punches[i].ID = -1;
-        }
-        fOwners = {};
+        for (TStoredPunch& punch : punches)
+            punch.ID = -1;
+        fRuns = {};
     }
 
 private:
+    // Punches from index First on belong to the readout of index Owner, up to the next run.
+    struct TRun
+    {
+        int Owner = 0;
+        std::size_t First = 0;
+    };
+
+    // Sorts the punches by readout, then punch ID, and leaves one run per readout.
+    void SortByOwner()
+    {
+        std::vector<TStoredPunch>& punches = fReadouts.Punches;
+        std::vector<int> owners;
+        owners.reserve(punches.size());
+        for (std::size_t r = 0; r < fRuns.size(); ++r) {
+            const std::size_t end = r + 1 < fRuns.size() ? fRuns[r + 1].First : punches.size();
+            owners.insert(owners.end(), end - fRuns[r].First, fRuns[r].Owner);
+        }
+        std::vector<std::size_t> order(punches.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&](std::size_t aFirst, std::size_t aSecond) {
+            if (owners[aFirst] != owners[aSecond])
+                return owners[aFirst] < owners[aSecond];
+            return punches[aFirst].ID < punches[aSecond].ID;
+        });
+        std::vector<TStoredPunch> sorted;
+        sorted.reserve(punches.size());
+        fRuns.clear();
+        for (const std::size_t i : order) {
+            if (fRuns.empty() || fRuns.back().Owner != owners[i])
+                fRuns.push_back({ owners[i], sorted.size() });
+            sorted.push_back(punches[i]);
+        }
+        punches = std::move(sorted);
+    }
+
     TStoredReadouts& fReadouts;
-    std::vector<int> fOwners; // the readout index of each punch
+    std::vector<TRun> fRuns; // in the order the punches came
     bool fLooked = false;
     int fLastID = 0;
     int fLastIndex = -1;
@@ -234,7 +259,7 @@ void FillStagePunchRecords(std::span<const TStageCardToLoad> aCards, const TStor
     // their order, so that every competitor ends as one pass would leave it.
     const std::size_t threads = std::clamp<std::size_t>(
         aCards.size() / kCardsPerThread, 1, std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-    if (threads == 1 || std::getenv("QUORVA_EXP_ONE")) { // EXPERIMENT
+    if (threads == 1) {
         fill(aCards);
         return;
     }

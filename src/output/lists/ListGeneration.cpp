@@ -1,6 +1,7 @@
 #include "output/lists/ListGeneration.h"
 
 #include "core/base/Functions.h"
+#include "core/base/HeapReuse.h"
 #include "core/base/TimeFormatting.h"
 #include "core/base/Translations.h"
 #include "core/db/FirebirdDBHelper.h"
@@ -194,6 +195,8 @@ std::vector<std::unique_ptr<qrvListsView>> ReadCompetitorRows(
 
 TListData ReadListData(TFbQuery& aQuery, const TReport& aReport, int aStage)
 {
+    // A list of a large competition is tens of megabytes of rows, read again at every refresh.
+    KeepFreedHeapInProcess();
     const QString sql = GetDataSetSQL(aReport, aStage);
     TListData data;
     const TPersistentObjectLoader loader(aQuery.Connection(), nullptr);

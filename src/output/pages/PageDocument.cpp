@@ -1,5 +1,6 @@
 #include "output/pages/PageDocument.h"
 
+#include "core/base/HeapReuse.h"
 #include "core/base/Translations.h"
 
 #include <QFile>
@@ -19,13 +20,8 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <climits>
-#include <mutex>
 #include <optional>
 #include <type_traits>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -921,14 +917,7 @@ QImage RenderDocumentPage(const TPageDocument& aDocument, int aPage, double aDot
 
 void KeepPageBuffersInHeap()
 {
-#if defined(__GLIBC__)
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // Buffers up to 32 MB come from the heap, and up to 64 MB of free heap stay with the process.
-        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-    });
-#endif
+    KeepFreedHeapInProcess();
 }
 
 TPageOutputResult WritePageDocumentPdf(

@@ -225,7 +225,7 @@ struct TPageOutputResult
 // Qt's PDF engine (also behind QPrinter) takes two 10 MB buffers for every page it writes. With the
 // C library's default, freeing them hands the memory back to the system at each page and the next
 // page maps it in again, which costs more than the page itself. Called before pages are written:
-// the first call lets the heap keep such buffers (a process-wide allocator setting, made once).
+// the first call lets the heap keep such buffers (KeepFreedHeapInProcess).
 void KeepPageBuffersInHeap();
 
 // Writes pages aFromPage to aToPage (from 1; 0 and 0 for all) as PDF onto aDevice: the document's

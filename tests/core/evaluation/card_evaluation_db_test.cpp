@@ -80,6 +80,19 @@ protected:
             { aCategory, aStart1, aReadout1, aCourse1 });
     }
 
+    // Every competitor with its punches loaded for aStage (Null: every stage), matched to the
+    // courses or not.
+    std::vector<std::unique_ptr<qrvCompetitor>> CompetitorsWithPunches(bool aMatch, const Variant& aStage)
+    {
+        TPersistentObjectLoader loader(CompetitionConnection, CompetitionDatabase);
+        auto competitors = loader.LoadCollection<qrvCompetitor>();
+        const auto categories = loader.LoadCollection<qrvCategory>();
+        const auto courses = loader.LoadCollection<qrvCourse>();
+        LoadCompetitorsPunches(
+            query, LoadCardEvaluationContext(query), competitors, categories, courses, aMatch, aStage);
+        return competitors;
+    }
+
     TempCompetitionDatabase db;
     TFbQuery query;
 };
@@ -393,12 +406,7 @@ TEST_F(EvaluationDatabase, OneStageOfManyReadoutsReadByTheirIDs)
     }
     CompetitionTransaction->CommitRetaining();
 
-    TPersistentObjectLoader loader(CompetitionConnection, CompetitionDatabase);
-    auto competitors = loader.LoadCollection<qrvCompetitor>();
-    auto categories = loader.LoadCollection<qrvCategory>();
-    auto courses = loader.LoadCollection<qrvCourse>();
-    LoadCompetitorsPunches(
-        query, LoadCardEvaluationContext(query), competitors, categories, courses, true, Variant(1));
+    const auto competitors = CompetitorsWithPunches(true, Variant(1));
     ASSERT_EQ(competitors.size(), std::size_t(kRunners));
     for (const auto& competitor : competitors) {
         const auto at = std::find(ids.begin(), ids.end(), competitor->ID) - ids.begin();
@@ -409,5 +417,44 @@ TEST_F(EvaluationDatabase, OneStageOfManyReadoutsReadByTheirIDs)
         EXPECT_EQ(records[2]->FixedRelativeTime, 600 + at % 100) << competitor->ID;
         EXPECT_TRUE(competitor->ListOfPunchRecords[1].empty());
         EXPECT_TRUE(competitor->ListOfPunchRecords[2].empty());
+    }
+}
+
+// Most readouts of the table, so the whole punch table is read in stored order: punches added to
+// earlier readouts later (a corrected readout) come after other readouts' punches and must still
+// join their own readout, in punch order.
+TEST_F(EvaluationDatabase, PunchesStoredAfterOtherReadoutsJoinTheirReadout)
+{
+    const int category = AddCategory(Variant::Null());
+    constexpr int kRunners = 30;
+    std::vector<int> ids;
+    std::vector<int> readouts;
+    for (int i = 0; i < kRunners; ++i) {
+        readouts.push_back(AddReadout(2, 37000, { { 31, 36100 + i } }));
+        ids.push_back(AddCompetitor(category, 0, readouts.back()));
+    }
+    const auto addPunch = [&](int aReadout, int aCode, int aTime) {
+        Run(QStringLiteral("insert into qrvSIPunches (ReadoutID, Code, PunchTime) values (:r, :c, :t)"),
+            { readouts[std::size_t(aReadout)], aCode, aTime });
+    };
+    addPunch(10, 32, 36200);
+    addPunch(0, 32, 36200);
+    addPunch(10, 33, 36300);
+    CompetitionTransaction->CommitRetaining();
+
+    const auto competitors = CompetitorsWithPunches(false, Variant::Null());
+    ASSERT_EQ(competitors.size(), std::size_t(kRunners));
+    for (const auto& competitor : competitors) {
+        const auto at = std::find(ids.begin(), ids.end(), competitor->ID) - ids.begin();
+        QList<int> codes;
+        for (const auto& record : competitor->ListOfPunchRecords[0])
+            codes << record->Code;
+        QList<int> expected { 31 };
+        if (at == 0)
+            expected << 32;
+        if (at == 10)
+            expected << 32 << 33;
+        EXPECT_EQ(codes, expected) << at;
+        EXPECT_EQ(competitor->ListOfPunchRecords[0][0]->FixedRelativeTime, 100 + at) << at;
     }
 }
