@@ -5,8 +5,10 @@
 #include "output/lists/Report.h"
 
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <memory>
+#include <thread>
 
 class QAction;
 class QActionGroup;
@@ -131,6 +133,14 @@ private:
     void CheckUncheckAll();
     void InvertSelection();
 
+    // Runs aRead on a thread of its own while this thread's events, other than the organiser's
+    // input, go on: a card read at the finish desk meanwhile is shown at once, not after the list.
+    // Returns when aRead has ended, or when this window is gone (false).
+    bool ReadAside(const std::function<void()>& aRead);
+    void RefreshAgainIfAsked();
+    // Waits for a read begun by ReadAside: the query is used by one thread at a time.
+    void WaitForListRead();
+
     void ConnectPrintCommands();
     void TableDoubleClicked(const QModelIndex& aIndex);
     void RestoreLayout();
@@ -147,6 +157,11 @@ private:
     bool fHasList = false; // a list was generated since the competition opened
     TListSelection fSelection;
     std::unique_ptr<TFbQuery> fQuery;
+    std::thread fListRead; // reading a list's rows on fQuery
+    bool fRefreshing = false;
+    // Refreshes asked for while one read its rows: one more follows it.
+    bool fRefreshAgain = false;
+    bool fReportChangedAgain = false;
     QMainWindow* fInner = nullptr; // holds the dock panel and the status bar
     QActionGroup* fListGroup = nullptr;
     QActionGroup* fModeGroup = nullptr;
