@@ -147,7 +147,14 @@ TListsForm::TListsForm(TMainWindowServices& aServices, QWidget* aParent)
 
 TListsForm::~TListsForm()
 {
-    WaitForListRead();
+    if (fReadThread.joinable()) {
+        {
+            const std::lock_guard lock(fReadMutex);
+            fReadThreadStops = true;
+        }
+        fReadChanged.notify_all();
+        fReadThread.join(); // after the job it may be running
+    }
     if (fShown && !fLayoutStored)
         StoreLayout();
 }
@@ -731,12 +738,19 @@ void TListsForm::RefreshAgainIfAsked()
 bool TListsForm::ReadAside(const std::function<void()>& aRead)
 {
     WaitForListRead();
+    if (!fReadThread.joinable())
+        fReadThread = std::thread([this] { ReadThread(); });
     const QPointer<TListsForm> self(this);
     QEventLoop loop;
-    fListRead = std::thread([&aRead, &loop] {
-        aRead();
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
+    {
+        const std::lock_guard lock(fReadMutex);
+        fReadJob = [&aRead, &loop] {
+            aRead();
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        };
+        fReading = true;
+    }
+    fReadChanged.notify_all();
     // The organiser's clicks and keys wait, as they did while the list was read here.
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (!self)
@@ -748,8 +762,25 @@ bool TListsForm::ReadAside(const std::function<void()>& aRead)
 
 void TListsForm::WaitForListRead()
 {
-    if (fListRead.joinable())
-        fListRead.join();
+    std::unique_lock lock(fReadMutex);
+    fReadChanged.wait(lock, [this] { return !fReading; });
+}
+
+void TListsForm::ReadThread()
+{
+    std::unique_lock lock(fReadMutex);
+    for (;;) {
+        fReadChanged.wait(lock, [this] { return fReadThreadStops || fReadJob; });
+        if (!fReadJob)
+            return; // stopped
+        const std::function<void()> job = std::move(fReadJob);
+        fReadJob = nullptr;
+        lock.unlock();
+        job();
+        lock.lock();
+        fReading = false;
+        fReadChanged.notify_all();
+    }
 }
 
 // ---- selection panel ----

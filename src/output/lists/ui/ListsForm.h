@@ -5,9 +5,11 @@
 #include "output/lists/Report.h"
 
 #include <QTimer>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 class QAction;
@@ -140,6 +142,7 @@ private:
     void RefreshAgainIfAsked();
     // Waits for a read begun by ReadAside: the query is used by one thread at a time.
     void WaitForListRead();
+    void ReadThread();
 
     void ConnectPrintCommands();
     void TableDoubleClicked(const QModelIndex& aIndex);
@@ -157,7 +160,14 @@ private:
     bool fHasList = false; // a list was generated since the competition opened
     TListSelection fSelection;
     std::unique_ptr<TFbQuery> fQuery;
-    std::thread fListRead; // reading a list's rows on fQuery
+    // One thread reads the lists' rows for the window's whole life: with a new thread for each
+    // read, the program's resident memory grew with every refresh of a long list.
+    std::thread fReadThread;
+    std::mutex fReadMutex;
+    std::condition_variable fReadChanged;
+    std::function<void()> fReadJob; // waiting for the thread
+    bool fReading = false; // a job given to the thread has not ended
+    bool fReadThreadStops = false;
     bool fRefreshing = false;
     // Refreshes asked for while one read its rows: one more follows it.
     bool fRefreshAgain = false;
