@@ -259,6 +259,8 @@ private:
     // The competitor dialog of another station: a name and a club changed, saved at once.
     void Work(const QString& aDatabase, int aEveryMs)
     {
+        if (aEveryMs <= 0)
+            return; // no second station
         std::mt19937 random { 11 };
         try {
             TOwnConnection own(aDatabase);
@@ -661,7 +663,8 @@ TFigures TRaceDay::Run()
             { atSeconds, std::chrono::duration<double, std::milli>(Clock::now() - at).count() });
         figures.ListRows.push_back({ atSeconds, double(fLists->TableModel->rowCount()) });
     });
-    listsTimer.start(fOptions.ListsRefreshMs);
+    if (fOptions.ListsRefreshMs > 0)
+        listsTimer.start(fOptions.ListsRefreshMs);
 
     std::int64_t lineAddedNs = 0;
     const QMetaObject::Connection lineAdded = QObject::connect(fDesk->ReadoutModel,

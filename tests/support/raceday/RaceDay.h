@@ -39,6 +39,7 @@ struct TOptions
     int WallSeconds = 600;
     int Phones = 50;
     int PhonePauseMs = 1000; // about this long between a phone's requests
+    // 0 leaves the load out: no lists refresh, no spool print, no second station.
     int ListsRefreshMs = 5000;
     int SpoolEvery = 100; // cards between two prints of the spool
     int EditEveryMs = 1000;

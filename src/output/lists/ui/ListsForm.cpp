@@ -22,6 +22,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -30,6 +31,7 @@
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -39,6 +41,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -144,6 +147,14 @@ TListsForm::TListsForm(TMainWindowServices& aServices, QWidget* aParent)
 
 TListsForm::~TListsForm()
 {
+    if (fReadThread.joinable()) {
+        {
+            const std::lock_guard lock(fReadMutex);
+            fReadThreadStops = true;
+        }
+        fReadChanged.notify_all();
+        fReadThread.join(); // after the job it may be running
+    }
     if (fShown && !fLayoutStored)
         StoreLayout();
 }
@@ -455,6 +466,7 @@ void TListsForm::OpenQuery()
 {
     // Its own transaction, ended after every generation, so each refresh sees what other
     // connections committed meanwhile.
+    WaitForListRead();
     fQuery.reset();
     if (CompetitionDatabase)
         fQuery = CompetitionDatabase->GetFirebirdQueryObject(nullptr, false, true);
@@ -469,6 +481,7 @@ void TListsForm::CompetitionClosing()
     fSelection.Clear();
     SelectionModel->Reload();
     RefreshSelectionDockPanelCaption();
+    WaitForListRead();
     fQuery.reset();
 }
 
@@ -644,6 +657,12 @@ void TListsForm::EnableDisablePrintButtons()
 
 void TListsForm::RefreshReport(bool aReportChanged)
 {
+    // Asked for while the rows of a refresh are read: it follows that refresh.
+    if (fRefreshing) {
+        fRefreshAgain = true;
+        fReportChangedAgain = fReportChangedAgain || aReportChanged;
+        return;
+    }
     const TReport* selected = SelectedReport();
     if (!selected || !fQuery)
         return;
@@ -664,8 +683,29 @@ void TListsForm::RefreshReport(bool aReportChanged)
         const int topRow = Table->TopRow();
         EnableDisableOptions();
         FillSortByCombo();
-        TListTable table = GenerateList(*fQuery, copy, stage);
+        // The rows of a long list take a while to read: the program's other windows go on meanwhile.
+        TFbQuery* const query = fQuery.get();
+        TListData data;
+        std::exception_ptr failure;
+        fRefreshing = true;
+        if (!ReadAside([&] {
+                try {
+                    data = ReadListData(*query, copy, stage);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            }))
+            return; // the window is gone
+        fRefreshing = false;
+        if (fQuery.get() != query) {
+            // The competition was closed, or another opened, while the rows were read.
+            RefreshAgainIfAsked();
+            return;
+        }
+        if (failure)
+            std::rethrow_exception(failure);
         fQuery->Transaction()->Commit();
+        TListTable table = TListGeneration(copy, stage, data, {}).GenerateReport();
         TableModel->SetTable(std::move(table));
         fHasList = true;
         if (PrintCommands->PrintPreviewMode())
@@ -677,9 +717,69 @@ void TListsForm::RefreshReport(bool aReportChanged)
             Table->ScrollToTopRow(topRow);
     } catch (const std::exception& aError) {
         fSelectionGateOpen = true;
+        fRefreshing = false;
         if (fQuery->Transaction()->Active())
             fQuery->Transaction()->Rollback();
         fServices.ShowMessage(TMsgDlgType::mtError, QString::fromUtf8(aError.what()));
+    }
+    RefreshAgainIfAsked();
+}
+
+void TListsForm::RefreshAgainIfAsked()
+{
+    if (!fRefreshAgain)
+        return;
+    const bool reportChanged = fReportChangedAgain;
+    fRefreshAgain = false;
+    fReportChangedAgain = false;
+    RefreshReport(reportChanged);
+}
+
+bool TListsForm::ReadAside(const std::function<void()>& aRead)
+{
+    WaitForListRead();
+    if (!fReadThread.joinable())
+        fReadThread = std::thread([this] { ReadThread(); });
+    const QPointer<TListsForm> self(this);
+    QEventLoop loop;
+    {
+        const std::lock_guard lock(fReadMutex);
+        fReadJob = [&aRead, &loop] {
+            aRead();
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        };
+        fReading = true;
+    }
+    fReadChanged.notify_all();
+    // The organiser's clicks and keys wait, as they did while the list was read here.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!self)
+        return false; // the window's destructor waited for the read
+    // The loop may also have ended for the program's exit.
+    WaitForListRead();
+    return true;
+}
+
+void TListsForm::WaitForListRead()
+{
+    std::unique_lock lock(fReadMutex);
+    fReadChanged.wait(lock, [this] { return !fReading; });
+}
+
+void TListsForm::ReadThread()
+{
+    std::unique_lock lock(fReadMutex);
+    for (;;) {
+        fReadChanged.wait(lock, [this] { return fReadThreadStops || fReadJob; });
+        if (!fReadJob)
+            return; // stopped
+        const std::function<void()> job = std::move(fReadJob);
+        fReadJob = nullptr;
+        lock.unlock();
+        job();
+        lock.lock();
+        fReading = false;
+        fReadChanged.notify_all();
     }
 }
 
@@ -720,6 +820,7 @@ void TListsForm::RefreshSelectionsTable()
     if (!selected || !fQuery)
         return;
     const int stage = StageSpin->value();
+    WaitForListRead();
     try {
         const TReport copy = TReport::WorkingCopy(*selected, stage, selected->AllStagesValue);
         fSelection.Load(ReadSelectionRows(*fQuery, copy, stage), SelectionGrouping(copy),

@@ -5,8 +5,12 @@
 #include "output/lists/Report.h"
 
 #include <QTimer>
+#include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 class QAction;
 class QActionGroup;
@@ -131,6 +135,15 @@ private:
     void CheckUncheckAll();
     void InvertSelection();
 
+    // Runs aRead on a thread of its own while this thread's events, other than the organiser's
+    // input, go on: a card read at the finish desk meanwhile is shown at once, not after the list.
+    // Returns when aRead has ended, or when this window is gone (false).
+    bool ReadAside(const std::function<void()>& aRead);
+    void RefreshAgainIfAsked();
+    // Waits for a read begun by ReadAside: the query is used by one thread at a time.
+    void WaitForListRead();
+    void ReadThread();
+
     void ConnectPrintCommands();
     void TableDoubleClicked(const QModelIndex& aIndex);
     void RestoreLayout();
@@ -147,6 +160,18 @@ private:
     bool fHasList = false; // a list was generated since the competition opened
     TListSelection fSelection;
     std::unique_ptr<TFbQuery> fQuery;
+    // One thread reads the lists' rows for the window's whole life: with a new thread for each
+    // read, the program's resident memory grew with every refresh of a long list.
+    std::thread fReadThread;
+    std::mutex fReadMutex;
+    std::condition_variable fReadChanged;
+    std::function<void()> fReadJob; // waiting for the thread
+    bool fReading = false; // a job given to the thread has not ended
+    bool fReadThreadStops = false;
+    bool fRefreshing = false;
+    // Refreshes asked for while one read its rows: one more follows it.
+    bool fRefreshAgain = false;
+    bool fReportChangedAgain = false;
     QMainWindow* fInner = nullptr; // holds the dock panel and the status bar
     QActionGroup* fListGroup = nullptr;
     QActionGroup* fModeGroup = nullptr;

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -420,6 +421,75 @@ TEST_F(ListsWindow, ClosingTheCompetitionEmptiesTheWindow)
     Choose(lists, rtOneStageResults);
     EXPECT_EQ(lists.TableModel->rowCount(), 0);
     EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join(u'\n').toStdString();
+}
+
+// A list's rows are read while the program's other events go on (a card read at the finish desk is
+// shown meanwhile). What happens meanwhile is run from a call posted before the refresh: it runs
+// inside the read. A refresh asked for then follows the read and shows what was committed
+// meanwhile; a competition closed meanwhile leaves the window empty; a window gone meanwhile is not
+// touched again (the sanitizers see it).
+TEST_F(ListsWindow, EventsGoOnWhileTheRowsAreRead)
+{
+    enum class TMeanwhile { RenameAndRefresh, CloseCompetition, CloseProgram };
+    for (const TMeanwhile meanwhile :
+        { TMeanwhile::RenameAndRefresh, TMeanwhile::CloseCompetition, TMeanwhile::CloseProgram }) {
+        SCOPED_TRACE(int(meanwhile));
+        MakeThreeStages();
+        TListsForm& lists = OpenLists();
+        const QPointer<TListsForm> alive(&lists);
+        bool refreshReturned = false;
+        bool ranDuringRefresh = false;
+        QMetaObject::invokeMethod(
+            fForm.get(),
+            [&] {
+                ranDuringRefresh = !refreshReturned;
+                switch (meanwhile) {
+                case TMeanwhile::RenameAndRefresh: {
+                    TFirebirdManager manager(fDatabase->FileName());
+                    const auto query = manager.GetFirebirdQueryObject(nullptr, false, true);
+                    query->SetSQL(
+                        QStringLiteral("update qrvCompetitor set LastName = 'Renamed' where ID = 1"));
+                    query->ExecSQL();
+                    query->Transaction()->Commit();
+                    lists.RefreshAction->trigger();
+                    break;
+                }
+                case TMeanwhile::CloseCompetition:
+                    CloseCompetition();
+                    break;
+                case TMeanwhile::CloseProgram:
+                    Destroy();
+                    break;
+                }
+            },
+            Qt::QueuedConnection);
+        lists.RefreshAction->trigger();
+        refreshReturned = true;
+        EXPECT_TRUE(ranDuringRefresh);
+
+        switch (meanwhile) {
+        case TMeanwhile::RenameAndRefresh: {
+            ASSERT_TRUE(alive);
+            bool renamed = false;
+            const TListTable& table = lists.TableModel->Table();
+            for (std::size_t row = 0; row < table.Rows.size(); ++row)
+                for (std::size_t column = 0; column < table.Columns.size(); ++column)
+                    renamed = renamed || table.Text(row, column).value_or(QString()).contains("Renamed");
+            EXPECT_TRUE(renamed);
+            break;
+        }
+        case TMeanwhile::CloseCompetition:
+            ASSERT_TRUE(alive);
+            EXPECT_EQ(lists.TableModel->rowCount(), 0);
+            break;
+        case TMeanwhile::CloseProgram:
+            EXPECT_FALSE(alive);
+            break;
+        }
+        EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join(u'\n').toStdString();
+        Destroy();
+        fDatabase.reset();
+    }
 }
 
 // One stage results with D21 unticked as pages: the preview's pages, its commands only in the
