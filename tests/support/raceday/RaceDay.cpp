@@ -592,9 +592,17 @@ void TRaceDay::OpenWindows()
     fLists->StageSpin->setValue(fOptions.Stage);
     fLists->SelectReport(rtOneStageResults);
 
+    // A station that does not answer the desk's probe in time (a machine under heavy load) is said in an
+    // error box: it is taken here and named, so that the set-up fails instead of waiting on the box.
+    TMessageCapture connecting;
     fDesk = qobject_cast<TEditFinishTimesForm*>(fForm->OpenChildForm(ChildFormKey::EditFinishTimes));
-    if (!fDesk || !WaitFor([&] { return fDesk->ReaderStatus() == TReaderStatus::rsOn; }, 30000)) {
+    if (!fDesk
+        || !WaitFor([&] { return fDesk->ReaderStatus() == TReaderStatus::rsOn || !connecting.Errors.isEmpty(); },
+            30000)
+        || !connecting.Errors.isEmpty()) {
         fSetUpError = QStringLiteral("the finish desk did not connect to the station");
+        if (!connecting.Errors.isEmpty())
+            fSetUpError += QStringLiteral(": ") + connecting.Errors.join(QStringLiteral("; "));
         return;
     }
 
