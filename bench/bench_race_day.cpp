@@ -180,9 +180,11 @@ int main(int argc, char** argv)
             { "end", run * 0.9, run + 1 } };
         std::printf(
             "\nrace day of %.0f s: %d cards read, %d phones (%zu pages, %d not whole), %d edits by the "
-            "second connection (%d failed), %zu lists refreshes, %zu spool prints\n",
+            "second connection (%d saved again after a conflict, %d failed), %zu lists refreshes, %zu spool "
+            "prints\n",
             run, figures.CardsRead, options.Phones, figures.PageLatencyMs.size(), figures.PageErrors,
-            figures.Edits, figures.EditFailures, figures.ListsRefreshMs.size(), figures.SpoolPrintMs.size());
+            figures.Edits, figures.EditConflicts, figures.EditFailures, figures.ListsRefreshMs.size(),
+            figures.SpoolPrintMs.size());
         std::printf("%-7s %6s %27s %19s %16s %10s %15s %16s %s\n", "phase", "cards", "card to window ms",
             "lists refresh ms", "per 1000 rows", "pages p95", "RSS / heap", "gap active/snap",
             "oldest active held by");

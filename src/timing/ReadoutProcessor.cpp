@@ -61,6 +61,17 @@ bool OwnsTransaction(TInputTypeEnum aInputType)
     return aInputType == itReadout || aInputType == itRemote;
 }
 
+// A write to a row another transaction changed and committed meanwhile (or a wait for one that
+// ended in a deadlock): worth another try once the other work is in. A wait that timed out is not:
+// the row is still held.
+constexpr int MaxWriteConflictAttempts = 3;
+
+bool IsWriteConflict(const EFirebirdError& aError)
+{
+    return (aError.HasGdsCode(fbErrUpdateConflict) || aError.HasGdsCode(fbErrDeadlock))
+        && !aError.HasGdsCode(fbErrLockTimeout);
+}
+
 } // namespace
 
 // One readout on its way: what every step reads and changes.
@@ -77,6 +88,7 @@ struct TReadoutProcessor::TRun
     std::unique_ptr<qrvCompetition> Competition;
     TReadoutToggles Toggles;
     bool UnsyncAsked = false;
+    bool ResultCommitted = false; // from here on the readout's result is in the database
 
     bool CommitsHere() const { return OwnsTransaction(InputType) || BufferRowID >= 0; }
     int FirstStart() const { return Context.FirstStart(Stage).value_or(0); }
@@ -186,20 +198,31 @@ TReadoutProcessor::TResult TReadoutProcessor::ProcessReadout(const TSICardData& 
     if (!query)
         throw std::invalid_argument("a readout from the errors buffer needs the caller's query");
 
-    TRun run { aCardData, aInputType, *query, aSIReadoutID, aBufferRowID, CheckedStage(fStage) };
-    try {
-        run.CardNumber = ParseCardNumber(aCardData.CardNumber);
-        TResult result = Run(run);
-        // Nothing is pending after a commit; a pooled query goes back without an open transaction.
-        if (own)
-            RollbackIfActive(*query);
-        return result;
-    } catch (...) {
-        // The readout stays stored; whatever this readout changed besides is undone. The caller of
-        // a buffered readout rolls back its own transaction.
-        if (own)
-            RollbackIfActive(*query);
-        throw;
+    for (int attempt = 1;; ++attempt) {
+        TRun run { aCardData, aInputType, *query, aSIReadoutID, aBufferRowID, CheckedStage(fStage) };
+        try {
+            run.CardNumber = ParseCardNumber(aCardData.CardNumber);
+            TResult result = Run(run);
+            // Nothing is pending after a commit; a pooled query goes back without an open transaction.
+            if (own)
+                RollbackIfActive(*query);
+            return result;
+        } catch (const EFirebirdError& e) {
+            if (own)
+                RollbackIfActive(*query);
+            // Another station saved this competitor while the desk waited to write it: that save is
+            // committed now, so the readout is worked through again on what is stored, rather than
+            // leaving a read card without its result.
+            if (own && !run.ResultCommitted && attempt < MaxWriteConflictAttempts && IsWriteConflict(e))
+                continue;
+            throw;
+        } catch (...) {
+            // The readout stays stored; whatever this readout changed besides is undone. The caller of
+            // a buffered readout rolls back its own transaction.
+            if (own)
+                RollbackIfActive(*query);
+            throw;
+        }
     }
 }
 
@@ -336,6 +359,7 @@ TReadoutProcessor::TResult TReadoutProcessor::Run(TRun& aRun)
         DeleteReadoutBufferRow(query, aRun.BufferRowID);
     if (aRun.CommitsHere())
         query.Transaction()->Commit();
+    aRun.ResultCommitted = true;
     fWindow.CompetitorChanged(check.CompetitorID);
 
     const int firstStart = aRun.FirstStart();

@@ -1,5 +1,8 @@
 #include "core/base/Globals.h"
 #include "core/db/FirebirdDBHelper.h"
+#include "core/fb/FbConnection.h"
+#include "core/fb/FbQuery.h"
+#include "core/fb/FbTransaction.h"
 #include "support/CardBuilder.h"
 #include "support/ReadoutCompetition.h"
 #include "support/ScriptedReadoutWindow.h"
@@ -8,7 +11,10 @@
 #include "timing/ReadoutProcessor.h"
 
 #include <QTest>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -417,6 +423,59 @@ TEST_F(ReadoutProcessing, DatabaseErrorKeepsTheStoredReadoutAndUndoesTheRest)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !failures.isEmpty(); }, 5000));
     EXPECT_TRUE(failures[0].startsWith("1001: ")) << failures[0].toStdString();
     EXPECT_TRUE(failures[0].contains("no results today"));
+}
+
+TEST_F(ReadoutProcessing, CompetitorSavedAtAnotherStationMeanwhileStillGetsTheResult)
+{
+    const int id = Competition.AddCompetitor("Novak", Category, 1001, 0);
+
+    // Another station saves this competitor: its write is in when the desk comes to write the
+    // result, and it commits while the desk waits for the row.
+    std::promise<void> written;
+    std::future<void> writtenFuture = written.get_future();
+    std::string otherFailure;
+    std::thread other([&] {
+        try {
+            TFbConnection connection;
+            TFbTransaction transaction;
+            connection.SetDatabase(Competition.Database().FileName());
+            connection.SetPassword(DatabaseAdminPassword());
+            connection.SetDefaultTransaction(&transaction);
+            connection.Connect();
+            TFbQuery query;
+            query.SetConnection(&connection);
+            query.SetSQL(QStringLiteral("update qrvCompetitor set FirstName = 'Saved' where ID = :ID"));
+            query.ParamByName(QStringLiteral("ID")).SetValue(id);
+            query.ExecSQL();
+            written.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            transaction.Commit();
+        } catch (const std::exception& e) {
+            otherFailure = e.what();
+            written.set_value();
+        }
+    });
+    writtenFuture.wait();
+    bool processed = false;
+    std::string failure;
+    try {
+        processed = Process(*Card(1001));
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    other.join();
+    ASSERT_TRUE(otherFailure.empty()) << otherFailure;
+    EXPECT_TRUE(failure.empty()) << failure;
+    EXPECT_TRUE(processed);
+
+    // Both saves are kept, the card's line is shown once.
+    EXPECT_EQ(Result(id, "FirstName"), Variant("Saved"));
+    EXPECT_EQ(Result(id, "FinishType1"), Variant(1));
+    EXPECT_EQ(Result(id, "CompetitionTime1"), Variant(120000));
+    EXPECT_EQ(Competition.Count("qrvSICardReadout"), 1);
+    EXPECT_EQ(Window.Lines.size(), 1u);
+    EXPECT_EQ(Window.ResultSheets, std::vector<int> { id });
+    EXPECT_EQ(CompetitionDatabase->PoolSize(), 1);
 }
 
 TEST_F(ReadoutProcessing, ForeignCardNumbersAreRefusedBeforeAnythingIsStored)

@@ -12,6 +12,7 @@ constexpr std::intptr_t fbErrStringTruncation = 335544321; // arithmetic overflo
 constexpr std::intptr_t fbErrLockConflict = 335544345;
 constexpr std::intptr_t fbErrDeadlock = 335544336;
 constexpr std::intptr_t fbErrUpdateConflict = 335544451;
+constexpr std::intptr_t fbErrLockTimeout = 335544510; // lock time-out on wait transaction
 
 // The one exception of the database layer: every Firebird failure (and every misuse of the layer,
 // such as an unknown field or parameter name) arrives as this. Firebird failures carry all gds

@@ -248,6 +248,7 @@ public:
             fThread.join();
     }
     int Edits() const { return fEdits; }
+    int Conflicts() const { return fConflicts; }
     int Failures() const { return fFailures; }
     QString FirstFailure()
     {
@@ -256,6 +257,11 @@ public:
     }
 
 private:
+    static bool IsSaveConflict(const EFirebirdError& aError)
+    {
+        return aError.HasGdsCode(fbErrUpdateConflict) || aError.HasGdsCode(fbErrDeadlock)
+            || aError.HasGdsCode(fbErrLockConflict);
+    }
     // The competitor dialog of another station: a name and a club changed, saved at once.
     void Work(const QString& aDatabase, int aEveryMs)
     {
@@ -270,20 +276,33 @@ private:
                 QStringLiteral("update qrvCompetitor set FirstName = :First, ClubID = :Club where ID = :ID"));
             while (!fStop) {
                 const auto next = Clock::now() + std::chrono::milliseconds(aEveryMs);
-                try {
-                    query.ParamByName(QStringLiteral("First"))
-                        .SetValue(QStringLiteral("Edited %1").arg(fEdits));
-                    query.ParamByName(QStringLiteral("Club"))
-                        .SetValue(int(random() % BenchCompetition::Clubs) + 1);
-                    query.ParamByName(QStringLiteral("ID"))
-                        .SetValue(int(random() % BenchCompetition::Competitors) + 1);
-                    query.ExecSQL();
-                    own.transaction.Commit();
-                    ++fEdits;
-                } catch (const std::exception& e) {
-                    if (own.transaction.Active())
-                        own.transaction.Rollback();
-                    Failed(e);
+                query.ParamByName(QStringLiteral("First")).SetValue(QStringLiteral("Edited %1").arg(fEdits));
+                query.ParamByName(QStringLiteral("Club"))
+                    .SetValue(int(random() % BenchCompetition::Clubs) + 1);
+                query.ParamByName(QStringLiteral("ID"))
+                    .SetValue(int(random() % BenchCompetition::Competitors) + 1);
+                // A save that met the desk writing the same competitor is told "Please try again", and
+                // the organiser does: the second try must go through.
+                for (int attempt = 1; attempt <= 2; ++attempt) {
+                    try {
+                        query.ExecSQL();
+                        own.transaction.Commit();
+                        ++fEdits;
+                        break;
+                    } catch (const EFirebirdError& e) {
+                        if (own.transaction.Active())
+                            own.transaction.Rollback();
+                        if (attempt == 1 && IsSaveConflict(e)) {
+                            ++fConflicts;
+                            continue;
+                        }
+                        Failed(e);
+                    } catch (const std::exception& e) {
+                        if (own.transaction.Active())
+                            own.transaction.Rollback();
+                        Failed(e);
+                        break;
+                    }
                 }
                 while (!fStop && Clock::now() < next)
                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -302,6 +321,7 @@ private:
 
     std::atomic<bool> fStop { false };
     std::atomic<int> fEdits { 0 };
+    std::atomic<int> fConflicts { 0 };
     std::atomic<int> fFailures { 0 };
     std::mutex fMutex;
     QString fFirstFailure;
@@ -597,7 +617,8 @@ void TRaceDay::OpenWindows()
     TMessageCapture connecting;
     fDesk = qobject_cast<TEditFinishTimesForm*>(fForm->OpenChildForm(ChildFormKey::EditFinishTimes));
     if (!fDesk
-        || !WaitFor([&] { return fDesk->ReaderStatus() == TReaderStatus::rsOn || !connecting.Errors.isEmpty(); },
+        || !WaitFor(
+            [&] { return fDesk->ReaderStatus() == TReaderStatus::rsOn || !connecting.Errors.isEmpty(); },
             30000)
         || !connecting.Errors.isEmpty()) {
         fSetUpError = QStringLiteral("the finish desk did not connect to the station");
@@ -742,6 +763,7 @@ TFigures TRaceDay::Run()
     figures.PageLatencyMs = phones.Latencies();
     figures.PageErrors = phones.Errors();
     figures.Edits = second.Edits();
+    figures.EditConflicts = second.Conflicts();
     figures.EditFailures = second.Failures();
     if (figures.EditFailures > 0)
         figures.Errors << QStringLiteral("%1 edits of the second station failed, the first: %2")

@@ -93,6 +93,7 @@ struct TFigures
     QStringList UnexpectedDialogs; // anything else that asked the organiser
     QStringList Errors; // messages shown as errors, failures of the run
     int Edits = 0;
+    int EditConflicts = 0; // saves that met the desk's write of the same competitor and went through again
     int EditFailures = 0;
     int PageErrors = 0;
     std::int64_t SharedConnectionAttachment = 0;
