@@ -1,12 +1,11 @@
 #include "support/raceday/RaceDay.h"
 
+#include "app/Registrations.h"
 #include "core/base/Globals.h"
 #include "core/base/ProgramFolders.h"
 #include "core/base/SettingsFile.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "online/LocalHttpServer.h"
-#include "output/labels/ui/ResultSheetPrinting.h"
-#include "output/lists/PredefinedReportsHooks.h"
 #include "output/lists/ui/ListTableView.h"
 #include "output/lists/ui/ListsForm.h"
 #include "shell/CompetitionNotifier.h"
@@ -579,18 +578,10 @@ void TRaceDay::OpenWindows()
         return;
     }
 
+    // Every window and command as the program registers them: the desk's sheets go to the
+    // result-sheet printer, the lists window has its reports.
     TMainFormSetup setup;
-    SetPredefinedReportsHooks(setup.Hooks);
-    setup.Factories.RegisterChildForm(ChildFormKey::EditFinishTimes, &CreateEditFinishTimesForm);
-    setup.Factories.RegisterChildForm(ChildFormKey::Lists, &CreateListsForm);
-    // As the program registers it: the finish desk's sheets printed on the result-sheet printer.
-    setup.Factories.RegisterModalCommand(
-        ModalCommand::PrintResultSheets, [](TMainWindowServices& aServices, const QVariant& aArgument) {
-            TModalOutcome outcome;
-            if (const auto job = TResultSheetsJob::FromVariant(aArgument))
-                outcome.Ok = PrintResultSheets(aServices, job->CompetitorIDs, job->Stage);
-            return outcome;
-        });
+    RegisterEveryPart(setup);
     fForm = std::make_unique<TMainForm>(std::move(setup));
     fForm->show();
     if (fOptions.RetainSharedTransaction && CompetitionTransaction)
