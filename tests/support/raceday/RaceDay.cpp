@@ -296,6 +296,7 @@ private:
                             continue;
                         }
                         Failed(e);
+                        break;
                     } catch (const std::exception& e) {
                         if (own.transaction.Active())
                             own.transaction.Rollback();
