@@ -9,7 +9,7 @@ enum class TCourseFileFormat { IofXml, Ocad8 };
 
 // Reads a course file in its format (IofXmlCourseReader.h, OcadCourseReader.h). Besides the
 // format's own reasons, nothing is read when the file cannot be opened ("File does not exist.")
-// and when no course with controls comes out of it (an IOF XML 3.0 file, a file of only error
-// lines): storing such a reading would only empty the stage.
+// and when no course with controls comes out of it (a file of only error lines, an IOF XML file
+// without Course elements): storing such a reading would only empty the stage.
 TCourseReadResult ReadCourseFile(
     const QString& aFileName, TCourseFileFormat aFormat, TWindowsCodePage aCodePage);

@@ -82,7 +82,7 @@ std::vector<TCourseImportPreviewSection> BuildCourseImportPreview(const TImporte
         TCourseImportPreviewSection errors { TCourseImportPreviewKind::LinesWithErrors,
             Tr(QStringLiteral("STR_LINES_WITH_ERRORS"), QStringLiteral("Lines with errors")), {} };
         for (const TImportErrorLine& line : aImported.ErrorLines)
-            errors.Lines.append(FormatErrorLine(line.LineNumber, line.Text));
+            errors.Lines.append(line.Text);
         sections.push_back(std::move(errors));
     }
     return sections;

@@ -15,7 +15,7 @@ enum class TCourseImportPreviewKind {
     CoursesToBeUpdated, // the reuse mode
     CoursesToBeAdded, // " (Variations: k)" after a course of several variations
     LinkedClasses, // "class\t-->\tcourse", only the links storing makes
-    LinesWithErrors, // OCAD lines that are not imported, "Line n: text"; heading in red
+    LinesWithErrors, // OCAD lines that are not imported, each as it stands in the file; heading in red
 };
 
 struct TCourseImportPreviewSection

@@ -281,7 +281,7 @@ TEntryImportResult ImportEntries(TFirebirdManager& aDatabase, const QByteArray& 
     try {
         importer = std::make_unique<TEntryImporter>(aDatabase, aOptions);
         importer->Prepare();
-        const QStringList lines = SplitTextLines(DecodeTextFile(aFileBytes, CurrentWindowsCodePage()));
+        const QStringList lines = SplitTextLines(DecodeTextFile(aFileBytes, SystemAnsiCodePage()));
         for (const QString& text : lines) {
             ++line;
             if (aProgress && !aProgress(line)) {

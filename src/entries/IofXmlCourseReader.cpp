@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <pugixml.hpp>
+#include <string_view>
 
 namespace {
 
@@ -109,6 +110,26 @@ std::optional<int> WholeNumber(const pugi::xml_node& aNode)
     bool ok = false;
     const int value = Text(aNode).toInt(&ok, 10);
     return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+// A course file of the IOF XML 3.0 layout: its document element CourseData says the version or
+// the 3.0 namespace.
+bool IsIofXml3CourseData(const pugi::xml_node& aRoot)
+{
+    std::string_view name = aRoot.name();
+    if (const std::size_t colon = name.find(':'); colon != std::string_view::npos)
+        name.remove_prefix(colon + 1);
+    if (name != "CourseData")
+        return false;
+    if (std::string_view(aRoot.attribute("iofVersion").as_string()).starts_with("3."))
+        return true;
+    for (const pugi::xml_attribute attribute : aRoot.attributes()) {
+        const std::string_view attributeName = attribute.name();
+        if ((attributeName == "xmlns" || attributeName.starts_with("xmlns:"))
+            && std::string_view(attribute.value()) == "http://www.orienteering.org/datastandard/3.0")
+            return true;
+    }
+    return false;
 }
 
 class TReader
@@ -216,6 +237,12 @@ TCourseReadResult ReadIofXmlCourses(const QByteArray& aBytes, TWindowsCodePage a
         const int line = int(std::count(utf8.constBegin(), utf8.constBegin() + offset, '\n')) + 1;
         result.Error = InvalidXmlMessage(
             line, QString::fromUtf8(parsed ? "no document element" : parsed.description()));
+        return result;
+    }
+    if (IsIofXml3CourseData(document.document_element())) {
+        result.Error = Tr(QStringLiteral("STR_IOF_XML_3_COURSE_FILE"),
+            QStringLiteral("The file is an IOF XML 3.0 course file. The course import reads IOF XML 2.0.3 "
+                           "course files, so nothing can be imported."));
         return result;
     }
     TReader(result).ReadCourses(document.document_element());

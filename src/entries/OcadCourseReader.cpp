@@ -1,6 +1,7 @@
 #include "entries/OcadCourseReader.h"
 
 #include "core/base/DelimitedText.h"
+#include "core/base/Translations.h"
 #include "core/db/DBSchema.h"
 
 namespace {
@@ -20,6 +21,29 @@ std::optional<int> Metres(QString aText)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
+// Where the bytes are neither valid UTF-8 nor text in the code page (a byte the page has no
+// character for, bytes after a UTF-8 mark that are not UTF-8), the message that says so and names
+// the first such line; the names would otherwise be stored garbled.
+QString UndecodableMessage(const QByteArray& aBytes, const QStringList& aLines, TWindowsCodePage aCodePage)
+{
+    if (IsValidUtf8(aBytes))
+        return {};
+    for (qsizetype i = 0; i < aLines.size(); ++i) {
+        if (!aLines[i].contains(QChar::ReplacementCharacter))
+            continue;
+        if (aBytes.startsWith("\xEF\xBB\xBF"))
+            return Tr(QStringLiteral("STR_COURSE_FILE_NOT_UTF8"),
+                QStringLiteral("Line %1 of the file is not UTF-8, as the file's byte-order mark says. "
+                               "Nothing was read."))
+                .arg(i + 1);
+        return Tr(QStringLiteral("STR_COURSE_FILE_NOT_TEXT"),
+            QStringLiteral("Line %1 of the file is neither UTF-8 nor %2 text. Nothing was read."))
+            .arg(i + 1)
+            .arg(WindowsCodePageName(aCodePage));
+    }
+    return {};
+}
+
 } // namespace
 
 TCourseReadResult ReadOcad8Courses(const QByteArray& aBytes, TWindowsCodePage aCodePage)
@@ -27,6 +51,9 @@ TCourseReadResult ReadOcad8Courses(const QByteArray& aBytes, TWindowsCodePage aC
     TCourseReadResult result;
     TImportVariationAdder adder(result.Data.Courses);
     const QStringList lines = SplitTextLines(DecodeTextFile(aBytes, aCodePage));
+    result.Error = UndecodableMessage(aBytes, lines, aCodePage);
+    if (!result.Ok())
+        return result;
     for (qsizetype lineIndex = 0; lineIndex < lines.size(); ++lineIndex) {
         const QString& line = lines[lineIndex];
         const QStringList fields = SplitStrictDelimitedText(QLatin1Char(';'), line);

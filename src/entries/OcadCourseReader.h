@@ -15,5 +15,6 @@
 // a variation (TImportVariationAdder).
 //
 // The text is UTF-8 (with or without a byte-order mark) when the bytes are valid UTF-8, otherwise
-// aCodePage.
+// aCodePage (the system's ANSI code page). A file that is neither, so that a name would come out
+// garbled, is not read; the message names its first such line.
 TCourseReadResult ReadOcad8Courses(const QByteArray& aBytes, TWindowsCodePage aCodePage);

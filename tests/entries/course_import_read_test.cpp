@@ -1,6 +1,7 @@
 // Reading course files as the course-setting programs write them.
 #include "core/base/TextDecoding.h"
 #include "entries/CourseFileReader.h"
+#include "support/ScopedCharacterLocale.h"
 #include "support/TestPrinters.h"
 
 #include <QFile>
@@ -169,6 +170,16 @@ TEST_F(CourseFiles, UnreadableXmlFilesReadNothing)
     </Course>
   </RaceCourseData>
 </CourseData>)",
+            "The file is an IOF XML 3.0 course file. The course import reads IOF XML 2.0.3 course files, so "
+            "nothing can be imported." },
+        // The version said only by the namespace, the element prefixed.
+        { "IOF XML 3.0 namespace",
+            R"(<iof:CourseData xmlns:iof="http://www.orienteering.org/datastandard/3.0">
+  <iof:RaceCourseData><iof:Course><iof:Name>A</iof:Name></iof:Course></iof:RaceCourseData>
+</iof:CourseData>)",
+            "The file is an IOF XML 3.0 course file. The course import reads IOF XML 2.0.3 course files, so "
+            "nothing can be imported." },
+        { "no Course element", "<CourseData><IOFVersion version=\"2.0.3\"/></CourseData>",
             "No course with controls was found in the file, so nothing can be imported." },
     };
     for (const TCase& test : cases) {
@@ -211,6 +222,8 @@ TEST_F(CourseFiles, XmlEncodingsAsTheFileDeclaresThem)
             "\xEF\xBB\xBF" + file("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", name.toUtf8()), name },
         { "undeclared, not UTF-8", file("", EncodeWindowsCodePage(name, TWindowsCodePage::Windows1252)),
             name },
+        { "windows-1251", file("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n", "\xC6\x31\x32"),
+            QString::fromUtf8("Ж12") },
         { "UTF-16 with BOM",
             [&] {
                 const QString text
@@ -317,5 +330,57 @@ TEST_F(CourseFiles, OcadTextInTheCodePageOrUtf8ReadsTheSameNames)
             EXPECT_EQ(result.Data.Courses[0].CourseName, courseName);
             EXPECT_EQ(result.Data.Courses[0].ListOfCategories, QStringList({ className }));
         }
+    }
+}
+
+// A Russian event's OCAD export: in Windows-1251 read as the Russian user's system reads it, in
+// UTF-8 whatever the locale. Bytes that are text in neither are not stored garbled.
+TEST_F(CourseFiles, OcadTextOfTheUsersCodePageOrUtf8)
+{
+    const QByteArray cp1251 = ";\xC6\x31\x32;1;8.800;0;\xD1\x31;0.4;49;0.2;32;0.1;\xD4\x31\n"
+                              ";\xCC\x31\x32;1;5.100;0;\xD1\x31;0.4;31;0.1;\xD4\x31\n";
+    const QString text = QString::fromUtf8(";Ж12;1;8.800;0;С1;0.4;49;0.2;32;0.1;Ф1\n"
+                                           ";М12;1;5.100;0;С1;0.4;31;0.1;Ф1\n");
+    const auto names = [](const TCourseReadResult& aResult) {
+        QStringList names;
+        for (const TImportCourse& course : aResult.Data.Courses)
+            names.append(course.CourseName);
+        return names;
+    };
+    const QStringList expected { QString::fromUtf8("Ж12"), QString::fromUtf8("М12") };
+    {
+        const TScopedCharacterLocale russian("ru_RU.CP1251");
+        const TCourseReadResult result = Read(cp1251, TCourseFileFormat::Ocad8, SystemAnsiCodePage());
+        ASSERT_TRUE(result.Ok()) << result.Error.toStdString();
+        EXPECT_EQ(names(result), expected);
+        EXPECT_EQ(result.Data.Courses[0].ListOfVariations[0].Controls, QStringList({ "49", "32" }));
+        EXPECT_EQ(result.Data.Courses[0].ListOfVariations[0].Length, 8800);
+    }
+    for (const char* locale : { "ru_RU.UTF-8", "de_DE.UTF-8", "C" }) {
+        const TScopedCharacterLocale user(locale);
+        const TCourseReadResult result = Read(text.toUtf8(), TCourseFileFormat::Ocad8, SystemAnsiCodePage());
+        ASSERT_TRUE(result.Ok()) << locale;
+        EXPECT_EQ(names(result), expected) << locale;
+    }
+
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Bytes;
+        TWindowsCodePage CodePage;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        { "UTF-8 mark, Windows-1251 bytes", "\xEF\xBB\xBF;A;1;1;0;S1;0.1;31;0.1;F1\n" + cp1251,
+            TWindowsCodePage::Windows1251,
+            "Line 2 of the file is not UTF-8, as the file's byte-order mark says. Nothing was read." },
+        { "a lead byte without its second", ";A;1;1;0;S1;0.1;31;0.1;F1\n;B\x93;1;1;0;S1;0.1;31;0.1;F1\n",
+            TWindowsCodePage::Windows932,
+            "Line 2 of the file is neither UTF-8 nor Windows-932 text. Nothing was read." },
+    };
+    for (const TCase& test : cases) {
+        const TCourseReadResult result = Read(test.Bytes, TCourseFileFormat::Ocad8, test.CodePage);
+        EXPECT_EQ(result.Error, QString::fromUtf8(test.Message)) << test.Name;
+        EXPECT_TRUE(result.Data.Courses.empty()) << test.Name;
     }
 }

@@ -216,7 +216,7 @@ TEST_F(CourseStore, PreviewShowsWhatStoringWillDo)
         return result;
     };
     using K = TCourseImportPreviewKind;
-    const QStringList errors { "Line 7: H50;B;0;2;50;S1;0.2;3a;0.1;F1" };
+    const QStringList errors { "H50;B;0;2;50;S1;0.2;3a;0.1;F1" };
 
     // Links only for new courses of one variation; the competition's spelling of the class.
     EXPECT_EQ(sections(TCourseImportMode::DeleteOldCourses, true),

@@ -3,6 +3,7 @@
 #include "core/base/WindowsCodePages.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "entries/EntryImport.h"
+#include "support/ScopedCharacterLocale.h"
 #include "support/TempCompetitionDatabase.h"
 
 #include <gtest/gtest.h>
@@ -212,28 +213,35 @@ TEST_F(EntryImport, StoresCompetitorsAndCreatesWhatIsMissing)
         fDb.Scalar(QStringLiteral("select StartFeeType from qrvClub where ShortName='AZ2'")).toInt(), 0);
 }
 
-TEST_F(EntryImport, DecodesUtf8AndTheCodePageOfTheLanguage)
+// The system's code page: the user's locale's, or without a language in it the interface
+// language's.
+TEST_F(EntryImport, DecodesUtf8AndTheSystemCodePage)
 {
     const QString mueller = QStringLiteral("M\u00fcller");
+    const QString zhukov = QString::fromUtf8("Жуков");
     const QByteArray utf8 = Line({ { 1, mueller } }).toUtf8();
     struct TCase
     {
         const char* Name;
         QByteArray Bytes;
+        const char* Locale;
         int Language;
         QString Expected;
     };
     const TCase cases[] = {
-        { "UTF-8", utf8, 1, mueller },
-        { "UTF-8 with BOM", QByteArray("\xEF\xBB\xBF") + utf8, 1, mueller },
-        { "Windows-1252", EncodeWindowsCodePage(Line({ { 1, mueller } }), TWindowsCodePage::Windows1252), 1,
-            mueller },
+        { "UTF-8", utf8, "C", 1, mueller },
+        { "UTF-8 with BOM", QByteArray("\xEF\xBB\xBF") + utf8, "ru_RU.UTF-8", 1, mueller },
+        { "Windows-1252", EncodeWindowsCodePage(Line({ { 1, mueller } }), TWindowsCodePage::Windows1252), "C",
+            1, mueller },
         { "Windows-1250",
             EncodeWindowsCodePage(Line({ { 1, QStringLiteral("\u010Ceh") } }), TWindowsCodePage::Windows1250),
-            2, QStringLiteral("\u010Ceh") },
+            "C", 2, QStringLiteral("\u010Ceh") },
+        { "Windows-1251", EncodeWindowsCodePage(Line({ { 1, zhukov } }), TWindowsCodePage::Windows1251),
+            "ru_RU.CP1251", 2, zhukov },
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
+        const TScopedCharacterLocale locale(c.Locale);
         auto settings = std::make_shared<TSettings>();
         settings->InterfaceLanguage = c.Language;
         SetProgramSettings(settings);

@@ -1,29 +1,24 @@
 #include "core/base/TextDecoding.h"
 
 #include <QStringDecoder>
-#include <array>
-
-QString DecodeWindowsCodePage(QByteArrayView aBytes, TWindowsCodePage aCodePage)
-{
-    const std::array<char16_t, 128>& table = WindowsCodePageTable(aCodePage);
-    QString text(aBytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const char byte : aBytes) {
-        const auto value = static_cast<unsigned char>(byte);
-        *out++ = QChar(value < 0x80 ? char16_t(value) : table[value - 0x80]);
-    }
-    return text;
-}
 
 std::optional<TWindowsCodePage> WindowsCodePageForLabel(QByteArrayView aLabel)
 {
     const QByteArray label = aLabel.trimmed().toByteArray().toLower();
-    if (label == "windows-1250" || label == "cp1250" || label == "x-cp1250")
-        return TWindowsCodePage::Windows1250;
-    if (label == "windows-1252" || label == "cp1252" || label == "x-cp1252" || label == "iso-8859-1"
-        || label == "iso8859-1" || label == "latin1" || label == "latin-1" || label == "us-ascii"
-        || label == "ascii")
+    if (label == "iso-8859-1" || label == "iso8859-1" || label == "latin1" || label == "latin-1"
+        || label == "us-ascii" || label == "ascii")
         return TWindowsCodePage::Windows1252;
+    for (const QByteArrayView prefix : { "windows-", "cp", "x-cp" }) {
+        if (!label.startsWith(prefix))
+            continue;
+        bool ok = false;
+        const int number = label.sliced(prefix.size()).toInt(&ok);
+        for (int page = int(TWindowsCodePage::Windows874); ok && page <= int(TWindowsCodePage::Windows1258);
+             ++page) {
+            if (WindowsCodePageNumber(TWindowsCodePage(page)) == number)
+                return TWindowsCodePage(page);
+        }
+    }
     return std::nullopt;
 }
 

@@ -10,19 +10,15 @@
 #include <optional>
 
 // Text files that other programs write for us (course-setting exports, entry lists) and the text
-// files we write for them (exports) come either as UTF-8 or in a Windows code page. Linux has no
-// ANSI code page, so the program stands one in by the interface language (WindowsCodePages.h).
+// files we write for them (exports) come either as UTF-8 or in a Windows code page
+// (WindowsCodePages.h: the system's ANSI code page for reading, SystemAnsiCodePage).
 //
 // Reading a file: DecodeTextFile (UTF-8 when the bytes are valid UTF-8, else the code page), then
 // SplitTextLines. Writing one in the code page: EncodeWindowsCodePage (WindowsCodePages.h).
 
-// Every byte gives one character; the bytes a code page leaves undefined give the C1 control of
-// the same value, as Windows does.
-QString DecodeWindowsCodePage(QByteArrayView aBytes, TWindowsCodePage aCodePage);
-
 // The code page that an encoding label (an XML declaration's, case-insensitive) stands for:
-// "windows-1250"/"cp1250", "windows-1252"/"cp1252", and "iso-8859-1"/"latin1", which files
-// from Windows programs use for Windows-1252 text (the web's rule as well). Nothing for others.
+// "windows-1251", "cp1251", "x-cp1251" and so on for each page, and "iso-8859-1"/"latin1", which
+// files from Windows programs use for Windows-1252 text (the web's rule as well). Nothing for others.
 std::optional<TWindowsCodePage> WindowsCodePageForLabel(QByteArrayView aLabel);
 
 // Whether the bytes are well-formed UTF-8 (a byte-order mark included).

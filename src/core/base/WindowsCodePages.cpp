@@ -2,80 +2,130 @@
 
 #include "core/base/Globals.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <utility>
+#include <QtEndian>
+#include <array>
+#include <cerrno>
+#include <iconv.h>
 
 namespace {
 
-constexpr std::array<char16_t, 128> Windows1250 = {
-    0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021, //
-    0x0088, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179, //
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, //
-    0x0098, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A, //
-    0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7, //
-    0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B, //
-    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7, //
-    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C, //
-    0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7, //
-    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E, //
-    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7, //
-    0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF, //
-    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7, //
-    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F, //
-    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7, //
-    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9, //
-};
-
-constexpr std::array<char16_t, 128> Windows1252 = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, //
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, //
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, //
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, //
-    0x00A0, 0x00A1, 0x00A2, 0x00A3, 0x00A4, 0x00A5, 0x00A6, 0x00A7, //
-    0x00A8, 0x00A9, 0x00AA, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x00AF, //
-    0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x00B4, 0x00B5, 0x00B6, 0x00B7, //
-    0x00B8, 0x00B9, 0x00BA, 0x00BB, 0x00BC, 0x00BD, 0x00BE, 0x00BF, //
-    0x00C0, 0x00C1, 0x00C2, 0x00C3, 0x00C4, 0x00C5, 0x00C6, 0x00C7, //
-    0x00C8, 0x00C9, 0x00CA, 0x00CB, 0x00CC, 0x00CD, 0x00CE, 0x00CF, //
-    0x00D0, 0x00D1, 0x00D2, 0x00D3, 0x00D4, 0x00D5, 0x00D6, 0x00D7, //
-    0x00D8, 0x00D9, 0x00DA, 0x00DB, 0x00DC, 0x00DD, 0x00DE, 0x00DF, //
-    0x00E0, 0x00E1, 0x00E2, 0x00E3, 0x00E4, 0x00E5, 0x00E6, 0x00E7, //
-    0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x00EC, 0x00ED, 0x00EE, 0x00EF, //
-    0x00F0, 0x00F1, 0x00F2, 0x00F3, 0x00F4, 0x00F5, 0x00F6, 0x00F7, //
-    0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x00FD, 0x00FE, 0x00FF, //
-};
-
-// Character -> byte for 0x80..0xFF, sorted by character for a binary search.
-using TReverseTable = std::array<std::pair<char16_t, std::uint8_t>, 128>;
-
-TReverseTable Reverse(const std::array<char16_t, 128>& aTable)
+const char* IconvName(TWindowsCodePage aCodePage)
 {
-    TReverseTable reverse {};
-    for (std::size_t i = 0; i < aTable.size(); ++i)
-        reverse[i] = { aTable[i], std::uint8_t(0x80 + i) };
-    std::sort(reverse.begin(), reverse.end());
-    return reverse;
+    switch (aCodePage) {
+    case TWindowsCodePage::Windows874:
+        return "CP874";
+    case TWindowsCodePage::Windows932:
+        return "CP932";
+    case TWindowsCodePage::Windows936:
+        return "CP936";
+    case TWindowsCodePage::Windows949:
+        return "CP949";
+    case TWindowsCodePage::Windows950:
+        return "CP950";
+    case TWindowsCodePage::Windows1250:
+        return "CP1250";
+    case TWindowsCodePage::Windows1251:
+        return "CP1251";
+    case TWindowsCodePage::Windows1252:
+        return "CP1252";
+    case TWindowsCodePage::Windows1253:
+        return "CP1253";
+    case TWindowsCodePage::Windows1254:
+        return "CP1254";
+    case TWindowsCodePage::Windows1255:
+        return "CP1255";
+    case TWindowsCodePage::Windows1256:
+        return "CP1256";
+    case TWindowsCodePage::Windows1257:
+        return "CP1257";
+    case TWindowsCodePage::Windows1258:
+        return "CP1258";
+    }
+    return "CP1252";
 }
 
-const TReverseTable& ReverseTable(TWindowsCodePage aCodePage)
+bool IsTwoBytePage(TWindowsCodePage aCodePage)
 {
-    static const TReverseTable reverse1250 = Reverse(Windows1250);
-    static const TReverseTable reverse1252 = Reverse(Windows1252);
-    return aCodePage == TWindowsCodePage::Windows1250 ? reverse1250 : reverse1252;
+    return aCodePage == TWindowsCodePage::Windows932 || aCodePage == TWindowsCodePage::Windows936
+        || aCodePage == TWindowsCodePage::Windows949 || aCodePage == TWindowsCodePage::Windows950;
 }
 
-// The byte of aChar in the page, or 0 when the page lacks it.
-std::uint8_t ByteOf(char16_t aChar, const TReverseTable& aTable)
+constexpr const char* Utf16 = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "UTF-16LE" : "UTF-16BE";
+constexpr const char* Utf32 = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "UTF-32LE" : "UTF-32BE";
+
+// One iconv conversion, closed with its owner.
+class TIconv
 {
-    if (aChar < 0x80)
-        return std::uint8_t(aChar);
-    const auto found = std::lower_bound(aTable.begin(), aTable.end(), aChar,
-        [](const auto& aEntry, char16_t aKey) { return aEntry.first < aKey; });
-    return found != aTable.end() && found->first == aChar ? found->second : 0;
+public:
+    TIconv(const char* aTo, const char* aFrom)
+        : fHandle(iconv_open(aTo, aFrom))
+    {
+    }
+    ~TIconv()
+    {
+        if (Valid())
+            iconv_close(fHandle);
+    }
+    TIconv(const TIconv&) = delete;
+    TIconv& operator=(const TIconv&) = delete;
+
+    bool Valid() const { return fHandle != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts as much of the input as it can; false when it stopped at bytes it cannot convert
+    // (the input then points at them). The output grows as needed.
+    bool Convert(char*& aIn, std::size_t& aInLeft, QByteArray& aOut)
+    {
+        while (aInLeft > 0) {
+            std::array<char, 1024> chunk {};
+            char* out = chunk.data();
+            std::size_t outLeft = chunk.size();
+            const std::size_t result = iconv(fHandle, &aIn, &aInLeft, &out, &outLeft);
+            const int error = errno;
+            aOut.append(chunk.data(), qsizetype(chunk.size() - outLeft));
+            if (result == std::size_t(-1) && error != E2BIG)
+                return false;
+        }
+        return true;
+    }
+
+    // Writes what the conversion still holds (a base letter waiting for its accent in
+    // Windows-1258) and starts it afresh.
+    void Flush(QByteArray& aOut)
+    {
+        std::array<char, 64> chunk {};
+        char* out = chunk.data();
+        std::size_t outLeft = chunk.size();
+        iconv(fHandle, nullptr, nullptr, &out, &outLeft);
+        aOut.append(chunk.data(), qsizetype(chunk.size() - outLeft));
+    }
+
+private:
+    iconv_t fHandle;
+};
+
+QString FromUtf16Bytes(const QByteArray& aBytes)
+{
+    return QString(reinterpret_cast<const QChar*>(aBytes.constData()), aBytes.size() / 2);
+}
+
+// Whether a one-byte page leaves aByte undefined (it then decodes to the C1 control of its value).
+bool IsUndefinedByte(char16_t aByte, TWindowsCodePage aCodePage)
+{
+    return !IsTwoBytePage(aCodePage) && aByte >= 0x80 && aByte <= 0x9F
+        && DecodeWindowsCodePage(QByteArray(1, char(aByte)), aCodePage) == QString(QChar(aByte));
 }
 
 } // namespace
+
+int WindowsCodePageNumber(TWindowsCodePage aCodePage)
+{
+    return QByteArrayView(IconvName(aCodePage)).sliced(2).toInt();
+}
+
+QString WindowsCodePageName(TWindowsCodePage aCodePage)
+{
+    return QStringLiteral("Windows-%1").arg(WindowsCodePageNumber(aCodePage));
+}
 
 TWindowsCodePage WindowsCodePageForLanguage(int aInterfaceLanguage)
 {
@@ -91,45 +141,176 @@ TWindowsCodePage CurrentWindowsCodePage()
     return WindowsCodePageForLanguage(CurrentSettings()->InterfaceLanguage);
 }
 
-QString WindowsCodePageName(TWindowsCodePage aCodePage)
+std::optional<TWindowsCodePage> AnsiCodePageForLocale(const QLocale& aLocale)
 {
-    return aCodePage == TWindowsCodePage::Windows1250 ? QStringLiteral("Windows-1250")
-                                                      : QStringLiteral("Windows-1252");
+    const bool cyrillic = aLocale.script() == QLocale::CyrillicScript;
+    switch (aLocale.language()) {
+    case QLocale::AnyLanguage:
+    case QLocale::C:
+        return std::nullopt;
+    case QLocale::Russian:
+    case QLocale::Bulgarian:
+    case QLocale::Ukrainian:
+    case QLocale::Belarusian:
+    case QLocale::Macedonian:
+    case QLocale::Kazakh:
+    case QLocale::Kyrgyz:
+    case QLocale::Tatar:
+    case QLocale::Tajik:
+    case QLocale::Bashkir:
+    case QLocale::Mongolian:
+        return TWindowsCodePage::Windows1251;
+    case QLocale::Serbian:
+    case QLocale::Bosnian:
+        return cyrillic ? TWindowsCodePage::Windows1251 : TWindowsCodePage::Windows1250;
+    case QLocale::Czech:
+    case QLocale::Slovak:
+    case QLocale::Polish:
+    case QLocale::Hungarian:
+    case QLocale::Slovenian:
+    case QLocale::Croatian:
+    case QLocale::Romanian:
+    case QLocale::Albanian:
+    case QLocale::Turkmen:
+        return TWindowsCodePage::Windows1250;
+    case QLocale::Greek:
+        return TWindowsCodePage::Windows1253;
+    case QLocale::Turkish:
+        return TWindowsCodePage::Windows1254;
+    case QLocale::Azerbaijani:
+    case QLocale::Uzbek:
+        return cyrillic ? TWindowsCodePage::Windows1251 : TWindowsCodePage::Windows1254;
+    case QLocale::Lithuanian:
+    case QLocale::Latvian:
+    case QLocale::Estonian:
+        return TWindowsCodePage::Windows1257;
+    case QLocale::Hebrew:
+        return TWindowsCodePage::Windows1255;
+    case QLocale::Arabic:
+    case QLocale::Persian:
+    case QLocale::Urdu:
+    case QLocale::Pashto:
+        return TWindowsCodePage::Windows1256;
+    case QLocale::Vietnamese:
+        return TWindowsCodePage::Windows1258;
+    case QLocale::Thai:
+        return TWindowsCodePage::Windows874;
+    case QLocale::Japanese:
+        return TWindowsCodePage::Windows932;
+    case QLocale::Korean:
+        return TWindowsCodePage::Windows949;
+    case QLocale::Chinese: {
+        const QLocale::Territory territory = aLocale.territory();
+        const bool traditional = aLocale.script() == QLocale::TraditionalHanScript
+            || territory == QLocale::Taiwan || territory == QLocale::HongKong || territory == QLocale::Macao;
+        return traditional ? TWindowsCodePage::Windows950 : TWindowsCodePage::Windows936;
+    }
+    default:
+        return TWindowsCodePage::Windows1252;
+    }
 }
 
-const std::array<char16_t, 128>& WindowsCodePageTable(TWindowsCodePage aCodePage)
+QLocale LocaleFromName(const QString& aName)
 {
-    return aCodePage == TWindowsCodePage::Windows1250 ? Windows1250 : Windows1252;
+    const QString name = aName.trimmed();
+    // Qt reads the language and territory before the code set (".CP1251", ".UTF-8").
+    const QLocale locale(name);
+    // The C library names a script by a modifier ("sr_RS@latin"), which Qt passes over.
+    const qsizetype at = name.indexOf(QLatin1Char('@'));
+    if (at < 0 || locale.language() == QLocale::C)
+        return locale;
+    const QString modifier = name.sliced(at + 1).toLower();
+    if (modifier == QLatin1String("latin"))
+        return QLocale(locale.language(), QLocale::LatinScript, locale.territory());
+    if (modifier == QLatin1String("cyrillic"))
+        return QLocale(locale.language(), QLocale::CyrillicScript, locale.territory());
+    return locale;
+}
+
+QLocale CharacterLocale()
+{
+    for (const char* variable : { "LC_ALL", "LC_CTYPE", "LANG" }) {
+        const QString name = qEnvironmentVariable(variable);
+        if (!name.isEmpty())
+            return LocaleFromName(name);
+    }
+    return QLocale::c();
+}
+
+TWindowsCodePage SystemAnsiCodePage()
+{
+    return AnsiCodePageForLocale(CharacterLocale()).value_or(CurrentWindowsCodePage());
+}
+
+QString DecodeWindowsCodePage(QByteArrayView aBytes, TWindowsCodePage aCodePage)
+{
+    TIconv converter(Utf16, IconvName(aCodePage));
+    // The C library of every supported system has these pages; should one be missing, each byte
+    // still gives one character.
+    if (!converter.Valid())
+        return QString::fromLatin1(aBytes);
+    QByteArray utf16;
+    utf16.reserve(aBytes.size() * 2);
+    char* in = const_cast<char*>(aBytes.data()); // iconv does not write the input
+    std::size_t inLeft = std::size_t(aBytes.size());
+    while (!converter.Convert(in, inLeft, utf16)) {
+        converter.Flush(utf16);
+        const auto byte = char16_t(static_cast<unsigned char>(*in));
+        const bool control = !IsTwoBytePage(aCodePage) && byte >= 0x80 && byte <= 0x9F;
+        const char16_t character = control ? byte : char16_t(QChar::ReplacementCharacter);
+        utf16.append(reinterpret_cast<const char*>(&character), 2);
+        ++in;
+        --inLeft;
+    }
+    converter.Flush(utf16);
+    return FromUtf16Bytes(utf16);
 }
 
 int EncodeWindowsCodePage(QStringView aText, TWindowsCodePage aCodePage, QByteArray& aBytes)
 {
-    const TReverseTable& table = ReverseTable(aCodePage);
+    TIconv converter(IconvName(aCodePage), Utf32);
+    // One character at a time, so that one the page lacks can be replaced.
+    const auto append = [&](char32_t aCharacter) {
+        if (aCharacter < 0x80) {
+            aBytes.append(char(aCharacter));
+            return true;
+        }
+        if (!converter.Valid())
+            return false;
+        char* in = reinterpret_cast<char*>(&aCharacter);
+        std::size_t inLeft = sizeof(aCharacter);
+        const qsizetype size = aBytes.size();
+        if (converter.Convert(in, inLeft, aBytes))
+            return true;
+        aBytes.truncate(size);
+        converter.Flush(aBytes);
+        return false;
+    };
+
     int replaced = 0;
     aBytes.reserve(aBytes.size() + aText.size());
     for (qsizetype i = 0; i < aText.size(); ++i) {
-        const char16_t c = aText[i].unicode();
-        if (c < 0x80) {
+        char32_t c = aText[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < aText.size() && aText[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(aText[i].unicode(), aText[i + 1].unicode());
+            ++i;
+        }
+        if (append(c))
+            continue;
+        if (c <= 0xFFFF && IsUndefinedByte(char16_t(c), aCodePage)) {
             aBytes.append(char(c));
             continue;
         }
-        if (const std::uint8_t byte = ByteOf(c, table)) {
-            aBytes.append(char(byte));
-            continue;
-        }
         ++replaced;
-        if (QChar::isHighSurrogate(c) && i + 1 < aText.size() && aText[i + 1].isLowSurrogate()) {
-            ++i; // one character, one "?"
-            aBytes.append('?');
-            continue;
-        }
         // The base letter, when the rest of the decomposition is accents.
-        const QString decomposed = QString(QChar(c)).normalized(QString::NormalizationForm_D);
-        std::uint8_t base = 0;
-        if (decomposed.size() > 1 && decomposed[0].unicode() != c)
-            base = ByteOf(decomposed[0].unicode(), table);
-        aBytes.append(base ? char(base) : '?');
+        const QString decomposed = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_D);
+        if (decomposed.size() > 1 && decomposed[0].unicode() != c && !decomposed[0].isSurrogate()
+            && append(decomposed[0].unicode()))
+            continue;
+        aBytes.append('?');
     }
+    if (converter.Valid())
+        converter.Flush(aBytes);
     return replaced;
 }
 

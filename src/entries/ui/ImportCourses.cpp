@@ -213,7 +213,7 @@ bool TImportCoursesForm::ReadFile()
         FileNameButtonEdit->setFocus();
         return false;
     }
-    TCourseReadResult result = ReadCourseFile(fileName, Format(), CurrentWindowsCodePage());
+    TCourseReadResult result = ReadCourseFile(fileName, Format(), SystemAnsiCodePage());
     if (!result.Ok()) {
         ShowErrorMessage(result.Error);
         if (result.FileMissing)

@@ -17,8 +17,8 @@ QByteArray AllUpperBytes()
 
 } // namespace
 
-// The tables stand in for the system's converters; where this Qt has them (through ICU), every
-// byte must read the same.
+// The C library's converters and, where this Qt has them (through ICU), Qt's must read every byte
+// the same.
 TEST(TextDecoding, CodePagesAgreeWithTheSystemConverters)
 {
     const QByteArray bytes = AllUpperBytes();
@@ -58,6 +58,9 @@ TEST(TextDecoding, CodePageFollowsTheInterfaceLanguage)
 
     EXPECT_EQ(WindowsCodePageForLabel(" Windows-1250 "), TWindowsCodePage::Windows1250);
     EXPECT_EQ(WindowsCodePageForLabel("ISO-8859-1"), TWindowsCodePage::Windows1252);
+    EXPECT_EQ(WindowsCodePageForLabel("windows-1251"), TWindowsCodePage::Windows1251);
+    EXPECT_EQ(WindowsCodePageForLabel("CP932"), TWindowsCodePage::Windows932);
+    EXPECT_EQ(WindowsCodePageForLabel("windows-1249"), std::nullopt);
     EXPECT_EQ(WindowsCodePageForLabel("utf-8"), std::nullopt);
 }
 

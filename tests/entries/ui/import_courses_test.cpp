@@ -4,6 +4,7 @@
 #include "entries/ui/StageSpinBox.h"
 #include "support/ChildWindowSteps.h"
 #include "support/MessageCapture.h"
+#include "support/ScopedCharacterLocale.h"
 #include "support/TempCompetitionDatabase.h"
 #include "support/TestPrinters.h"
 
@@ -81,8 +82,8 @@ TEST_F(ImportCoursesWizard, ThroughBothPagesTheCoursesAreStored)
     const QString preview = form.PreviewRichEdit->toPlainText();
     for (const char* text :
         { "Courses to be deleted\nOld\n", "Courses to be added\nA\nLoop (Variations: 2)\n",
-            "Classes to be linked with courses (Class-->Course)\nH21\t-->\tA\n", "Lines with errors\n",
-            "Line 4: H50;B;0;2.000;50;S1;0.2;3a;0.1;F1" })
+            "Classes to be linked with courses (Class-->Course)\nH21\t-->\tA\n",
+            "Lines with errors\nH50;B;0;2.000;50;S1;0.2;3a;0.1;F1" })
         EXPECT_TRUE(preview.contains(QString::fromUtf8(text))) << text << "\n" << preview.toStdString();
     // Headings of what goes or fails are red; the preview takes no caret.
     const auto format = [](const QTextBlock& aBlock) { return aBlock.begin().fragment().charFormat(); };
@@ -139,7 +140,8 @@ TEST_F(ImportCoursesWizard, ReadingErrorsKeepPageOne)
         { "declared UTF-8, Latin-1 bytes", latin1,
             "Invalid format of XML file.\nLine 2: Text that is not UTF-8, as the file says" },
         { "IOF XML 3.0", iof30,
-            "No course with controls was found in the file, so nothing can be imported." },
+            "The file is an IOF XML 3.0 course file. The course import reads IOF XML 2.0.3 course "
+            "files, so nothing can be imported." },
     };
     TImportCoursesForm form(fManager, 3, 0, 1);
     form.show();
@@ -152,6 +154,24 @@ TEST_F(ImportCoursesWizard, ReadingErrorsKeepPageOne)
         EXPECT_EQ(fMessages.Errors, QStringList({ test.Message })) << test.Name;
     }
     EXPECT_EQ(fDb.Scalar("select count(*) from qrvCourse"), Variant(1));
+}
+
+// An OCAD export of a Russian event, in Windows-1251, read by a user whose locale is Russian.
+TEST_F(ImportCoursesWizard, OcadFileIsReadInTheCodePageOfTheUsersLocale)
+{
+    const TScopedCharacterLocale russian("ru_RU.UTF-8");
+    const QString file = WriteFile("courses.txt",
+        ";\xC6\x31\x32;1;4.250;120;S1;0.1;31;0.1;F1\r\n"
+        ";\xCC\x31\x32;1;3.100;80;S1;0.1;41;0.1;F1\r\n");
+    TImportCoursesForm form(fManager, 3, 0, 2);
+    form.show();
+    form.FileNameButtonEdit->setText(file);
+    form.OcadVersion8Radio->setChecked(true);
+    form.NextButton->click();
+    ASSERT_EQ(form.Pages->currentIndex(), 1) << fMessages.Errors.join('\n').toStdString();
+    EXPECT_TRUE(
+        form.PreviewRichEdit->toPlainText().contains(QString::fromUtf8("Courses to be added\nЖ12\nМ12\n")))
+        << form.PreviewRichEdit->toPlainText().toStdString();
 }
 
 TEST_F(ImportCoursesWizard, OneStageAndColourCodedEventHideTheirBoxes)
