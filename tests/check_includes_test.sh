@@ -10,7 +10,7 @@ failures=0
 tree() { # tree <name>: a small tree that keeps every rule
   local t="$tmp/$1"
   mkdir -p "$t"/core/base "$t"/core/ui "$t"/shell/ui "$t"/entries/ui "$t"/timing/ui "$t"/app \
-    "$t"/output/expr "$t"/output/lists/ui "$t"/output/pages/ui
+    "$t"/output/expr "$t"/output/lists/ui "$t"/output/pages/ui "$t"/output/design/ui
   echo '#include <QString>' > "$t/core/base/Variant.h"
   printf '#include "core/base/Variant.h"\n#include <QWidget>\n' > "$t/core/ui/MyForm.h"
   printf '#include "core/base/Variant.h"\n' > "$t/shell/Views.h"
@@ -18,15 +18,20 @@ tree() { # tree <name>: a small tree that keeps every rule
   printf '#include "shell/Views.h"\n' > "$t/entries/Clubs.h"
   printf '#include "entries/Clubs.h"\n#include "shell/ui/MainForm.h"\n' > "$t/entries/ui/ClubsForm.h"
   printf '#include "entries/Clubs.h"\n#include <QSerialPort>\n' > "$t/timing/Reader.h"
-  # output is split by concern, each with its own ui/; the expression language is its bottom.
+  # output is split by concern, each with its own ui/, in one order: expr and pages at the bottom,
+  # lists (among others) on them, design on top.
   printf '#include "core/base/Variant.h"\n' > "$t/output/expr/prExpr.h"
   printf '#include "output/expr/prExpr.h"\n#include "output/expr/Nodes.h"\n' > "$t/output/expr/Check.h"
-  printf '#include "timing/Reader.h"\n#include "output/expr/prExpr.h"\n' > "$t/output/pages/Page.h"
+  printf '#include "timing/Reader.h"\n#include "core/base/Variant.h"\n' > "$t/output/pages/Page.h"
   printf '#include "output/pages/Page.h"\n' > "$t/output/lists/Lists.h"
+  printf '#include "output/lists/Lists.h"\n#include "output/expr/Check.h"\n' > "$t/output/lists/Rows.h"
   printf '#include "output/pages/Page.h"\n#include "shell/ui/MainForm.h"\n#include <QWidget>\n' \
     > "$t/output/pages/ui/Preview.h"
   printf '#include "output/lists/Lists.h"\n#include "output/pages/ui/Preview.h"\n#include <QDialog>\n' \
     > "$t/output/lists/ui/ListsForm.h"
+  printf '#include "output/lists/Rows.h"\n#include "output/pages/Page.h"\n' > "$t/output/design/Editor.h"
+  printf '#include "output/design/Editor.h"\n#include "output/lists/ui/ListsForm.h"\n' \
+    > "$t/output/design/ui/Designer.h"
   printf '#include "entries/ui/ClubsForm.h"\n#include "timing/ui/Form.h"\n' > "$t/app/main.cpp"
   echo "$t"
 }
@@ -85,6 +90,22 @@ expect fail "the expression language including another output folder" "$t" "outp
 
 t=$(tree expr_ui); echo '#include "output/lists/ui/ListsForm.h"' >> "$t/output/expr/prExpr.h"
 expect fail "the expression language including an output ui/ header" "$t" "output/expr/prExpr.h:2"
+
+t=$(tree output_same_level); echo '#include "output/export/ExportFile.h"' >> "$t/output/lists/Lists.h"
+expect fail "an output concern including one on its own level" "$t" "output/lists/Lists.h:2"
+
+t=$(tree output_bottom_same_level); echo '#include "output/expr/prExpr.h"' >> "$t/output/pages/Page.h"
+expect fail "the page kit including the expression language beside it" "$t" "output/pages/Page.h:3"
+
+t=$(tree output_up); echo '#include "output/design/Editor.h"' >> "$t/output/lists/Lists.h"
+expect fail "an output concern including one above it" "$t" "output/lists/Lists.h:2"
+
+t=$(tree output_ui_up); echo '#include "output/lists/ui/ListsForm.h"' >> "$t/output/pages/ui/Preview.h"
+expect fail "an output concern's ui/ including the ui/ of one above it" "$t" "output/pages/ui/Preview.h:4"
+
+t=$(tree output_unordered); mkdir -p "$t/output/misc"
+echo '#include "output/pages/Page.h"' > "$t/output/misc/Misc.h"
+expect fail "an output folder outside the order" "$t" "output/misc/Misc.h:1"
 
 t=$(tree bare); echo '#include "Variant.h"' >> "$t/shell/Views.h"
 expect fail "an include without its folder" "$t" "shell/Views.h:2"

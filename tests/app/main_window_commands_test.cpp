@@ -6,7 +6,7 @@
 #include "app/Registrations.h"
 #include "core/db/CompetitionData.h"
 #include "entries/ui/NewCompetitor.h"
-#include "output/labels/ui/SelectLabelsForm.h"
+#include "output/pages/ui/SelectLabelsForm.h"
 #include "shell/MainCommands.h"
 #include "shell/ui/DataGrid.h"
 #include "shell/ui/PlaceholderForm.h"

@@ -1,7 +1,7 @@
 #include "output/design/ReportDesignEditor.h"
 
 #include "core/base/Translations.h"
-#include "output/labels/SelectLabels.h"
+#include "output/pages/SelectLabels.h"
 #include "output/reports/ReportDesignFile.h"
 
 #include <QFileInfo>

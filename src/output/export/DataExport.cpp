@@ -2,7 +2,7 @@
 
 #include "core/base/Translations.h"
 #include "output/expr/ExpressionCheck.h"
-#include "output/labels/SelectLabels.h"
+#include "output/pages/SelectLabels.h"
 
 #include <QFileInfo>
 #include <utility>

@@ -1,27 +1,16 @@
 #pragma once
 
 // What the competitor exports share: one error type, the field quoting, a line writer in a Windows
-// code page, and writing a file so that it is complete or not there at all.
+// code page, and writing a file so that it is complete or not there at all (the error type and the
+// writer: output/pages/WholeFileWriter.h).
 
 #include "core/base/WindowsCodePages.h"
+#include "output/pages/WholeFileWriter.h"
 
 #include <QByteArray>
 #include <QString>
-#include <functional>
-#include <stdexcept>
 
 class QIODevice;
-
-// An export or a definition file that could not be made; the message says why, for the user.
-class EExportError : public std::runtime_error
-{
-public:
-    explicit EExportError(const QString& aMessage)
-        : std::runtime_error(aMessage.toStdString())
-    {
-    }
-    QString Message() const { return QString::fromUtf8(what()); }
-};
 
 // "No competition is open." while no competition database is open, else empty: an export refuses
 // to start without one.
@@ -65,11 +54,6 @@ private:
     QByteArray fBuffer;
     int fReplaced = 0;
 };
-
-// Writes aFileName through a temporary file that replaces it only when aWrite returned and every
-// byte reached the disk; otherwise the old file stays as it was, no temporary is left, and
-// EExportError carries the cause. Whatever aWrite raises passes on the same way.
-void WriteExportFile(const QString& aFileName, const std::function<void(QIODevice& aDevice)>& aWrite);
 
 // " n characters could not be written in <page> and were replaced." for a non-zero count, else
 // empty: the tail of the success messages of the exports.

@@ -5,7 +5,7 @@
 #include "core/base/Translations.h"
 #include "core/base/biLogger.h"
 #include "output/labels/Labels.h"
-#include "output/labels/SelectLabels.h"
+#include "output/pages/SelectLabels.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "output/lists/ListCsvExport.h"
 
-#include "output/export/ExportFile.h"
+#include "output/pages/WholeFileWriter.h"
 
 #include <QIODevice>
 #include <QStringList>

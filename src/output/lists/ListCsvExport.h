@@ -25,7 +25,7 @@ struct TListCsvOptions
 // aText as one field.
 QString ListCsvField(const QString& aText, const QString& aDelimiter);
 
-// Writes aTable to an open device; a failed write raises EExportError (ExportFile.h).
+// Writes aTable to an open device; a failed write raises EExportError (WholeFileWriter.h).
 void WriteListCsv(const TListTable& aTable, QIODevice& aDevice, const TListCsvOptions& aOptions);
 // Writes aFileName whole or not at all (an older file stays); EExportError says why.
 void ExportListCsv(const TListTable& aTable, const QString& aFileName, const TListCsvOptions& aOptions);

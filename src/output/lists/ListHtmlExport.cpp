@@ -1,8 +1,8 @@
 #include "output/lists/ListHtmlExport.h"
 
 #include "core/base/Functions.h"
-#include "output/export/ExportFile.h"
 #include "output/lists/ListPageLayout.h"
+#include "output/pages/WholeFileWriter.h"
 
 #include <QColor>
 #include <QIODevice>

@@ -44,7 +44,7 @@ TListHtmlOptions ListHtmlOptions(const TSettings& aSettings);
 void WriteHeader(QStringList& aLines, const TListTable& aTable, const TListHtmlOptions& aOptions);
 // The whole page as lines.
 QStringList ListHtmlLines(const TListTable& aTable, const TListHtmlOptions& aOptions);
-// Writes the page to an open device; a failed write raises EExportError (ExportFile.h).
+// Writes the page to an open device; a failed write raises EExportError (WholeFileWriter.h).
 void ExportAsHtml(const TListTable& aTable, QIODevice& aDevice, const TListHtmlOptions& aOptions);
 // Writes aFileName whole or not at all (an older file stays); EExportError says why.
 void ExportAsHtml(const TListTable& aTable, const QString& aFileName, const TListHtmlOptions& aOptions);

@@ -2,8 +2,8 @@
 
 #include "core/base/Globals.h"
 #include "core/base/Variant.h"
-#include "output/export/ExportFile.h"
 #include "output/pages/PageFonts.h"
+#include "output/pages/WholeFileWriter.h"
 
 #include <QFontMetricsF>
 #include <QHash>

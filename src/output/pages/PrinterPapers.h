@@ -1,19 +1,16 @@
 #pragma once
 
 // The standard papers a label design offers (the paper list of the label paper dialog), by the
-// paper codes designs store, and the scaled sheet the dialog shows.
+// paper codes designs store. The scaled sheet the dialog shows: output/labels/LabelSheetPicture.h.
 //
 // A paper's size in hundredths of a millimetre rounds twice with halves to even: the size x 100,
 // then, for a paper in inches, that x 25.4 (so the 4.125 in of "US Envelope #10" is 10465, not
 // 10478).
 
 #include <QPageSize>
-#include <QRect>
 #include <QSize>
 #include <QString>
 #include <vector>
-
-class TLabelDesign;
 
 enum TUnits { uMillimeters, uInches };
 
@@ -48,14 +45,3 @@ bool IsPaperOfSize(const QPageSize& aPageSize, int aWidth, int aHeight);
 // paper of the design's measures, else CustomPaperID, so that the sheet keeps the design's measures
 // (a code Qt does not know, or names with other measures, as Folio).
 int PrinterPaperCode(int aPaperCode, int aWidth, int aHeight);
-
-// The label paper dialog's picture of a design's sheet in a box of aBoxSize pixels: the page fitted
-// into the box keeping its proportions (landscape turns the page, not the grid), and every label's
-// frame scaled to it, column by column and, within a column, row by row. An empty page when the
-// paper's width or height is 0.
-struct TLabelSheetPicture
-{
-    QSize Page;
-    std::vector<QRect> Labels; // left, top, right and bottom edges as scaled
-};
-TLabelSheetPicture LabelSheetPicture(const TLabelDesign& aDesign, QSize aBoxSize);

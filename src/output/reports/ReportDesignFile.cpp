@@ -4,7 +4,7 @@
 #include "core/base/TaggedValueStream.h"
 #include "core/base/Translations.h"
 #include "core/base/biLogger.h"
-#include "output/labels/SelectLabels.h"
+#include "output/pages/SelectLabels.h"
 #include "output/reports/UserDefinedReport.h"
 
 #include <QDir>

@@ -19,25 +19,14 @@
 // overlapping).
 
 #include "output/pages/PageDocument.h"
+#include "output/pages/PageSetup.h"
 #include "output/reports/UserDefinedReportEvaluation.h"
 
-#include <QPageLayout>
 #include <QString>
 #include <memory>
 #include <vector>
 
 class QPainter;
-
-// The report's page: the paper of the reports printer and the margins of the report preview.
-struct TReportPageSetup
-{
-    // The paper's own measures (portrait), hundredths of a millimetre.
-    int PaperWidth = 21000;
-    int PaperHeight = 29700;
-    QPageLayout::Orientation Orientation = QPageLayout::Portrait;
-    // Each margin, hundredths of a millimetre: one sixth of an inch.
-    double Margin = 2540.0 / 6.0;
-};
 
 struct TStretchedReportBox
 {

@@ -1,7 +1,7 @@
 // Editing a report in the report designer, without a screen: mapping, hit tests, mouse drags,
 // adding, aligning, deleting, saving and closing.
 #include "output/design/ReportDesignEditor.h"
-#include "output/labels/SelectLabels.h"
+#include "output/pages/SelectLabels.h"
 #include "output/reports/ReportDesignFile.h"
 #include "support/MessageCapture.h"
 #include "support/QuestionAnswerer.h"

@@ -1,6 +1,6 @@
 // The export editor's logic and the design folders, in a temporary per-user folder.
 #include "output/export/DataExport.h"
-#include "output/labels/SelectLabels.h"
+#include "output/pages/SelectLabels.h"
 #include "support/MessageCapture.h"
 #include "support/QuestionAnswerer.h"
 #include "support/TempUserDataFolder.h"

@@ -1,6 +1,6 @@
 #include "output/labels/LabelDesignFile.h"
 #include "output/labels/Labels.h"
-#include "output/labels/SelectLabels.h"
+#include "output/pages/SelectLabels.h"
 #include "support/MessageCapture.h"
 
 #include <QBuffer>

@@ -1,6 +1,7 @@
 #include "core/base/Translations.h"
 #include "output/expr/IdentifierSets.h"
 #include "output/labels/LabelDataTypeManager.h"
+#include "output/labels/LabelSheetPicture.h"
 #include "output/labels/Labels.h"
 
 #include <QBuffer>
@@ -337,6 +338,36 @@ TEST(LabelCatalogue, EntriesInOfferedOrder)
         "Competitor->Club->Database ID");
     ASSERT_EQ(catalogue.ListOfClubSorts().size(), 4u);
     EXPECT_EQ(catalogue.ListOfClubSorts()[3].SortType, clstDatabaseId);
+}
+
+TEST(PrinterPapers, TheSheetPictureScalesEveryLabel)
+{
+    TLabelDesign design;
+    design.Columns = 2;
+    design.Rows = 3;
+    design.FirstLabelLeft = 1000;
+    design.FirstLabelTop = 1500;
+    design.LabelWidth = 9000;
+    design.LabelHeight = 8000;
+    design.HorizontalDistance = 500;
+    design.VerticalDistance = 1000;
+
+    const TLabelSheetPicture portrait = LabelSheetPicture(design, QSize(420, 420));
+    EXPECT_EQ(portrait.Page, QSize(297, 420));
+    ASSERT_EQ(portrait.Labels.size(), 6u);
+    // Column by column: the second frame is the first column's second row.
+    EXPECT_EQ(portrait.Labels[0], QRect(QPoint(14, 21), QPoint(141, 134)));
+    EXPECT_EQ(portrait.Labels[1].left(), portrait.Labels[0].left());
+    EXPECT_EQ(portrait.Labels[1].top(), 148); // (15 + 80 + 10) mm x 297/210
+    EXPECT_EQ(portrait.Labels[3].left(), 148);
+
+    design.Orientation = lpoLandscape;
+    const TLabelSheetPicture landscape = LabelSheetPicture(design, QSize(420, 420));
+    EXPECT_EQ(landscape.Page, QSize(420, 297));
+    EXPECT_EQ(landscape.Labels.size(), 6u);
+
+    design.PaperWidth = 0;
+    EXPECT_TRUE(LabelSheetPicture(design, QSize(420, 420)).Labels.empty());
 }
 
 } // namespace

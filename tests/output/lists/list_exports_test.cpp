@@ -3,9 +3,9 @@
 // and files that cannot be written.
 #include "ListsFixture.h"
 #include "core/base/DelimitedText.h"
-#include "output/export/ExportFile.h"
 #include "output/lists/ListCsvExport.h"
 #include "output/lists/ListHtmlExport.h"
+#include "output/pages/WholeFileWriter.h"
 #include "support/FileSizeLimit.h"
 
 #include <QBuffer>

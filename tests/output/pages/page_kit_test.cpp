@@ -1,4 +1,3 @@
-#include "output/labels/Labels.h"
 #include "output/pages/PageDocument.h"
 #include "output/pages/PageFonts.h"
 #include "output/pages/PictureDecoding.h"
@@ -548,34 +547,4 @@ TEST(PrinterPapers, APrinterGetsTheCodeOfAPaperOfTheDesignsMeasuresOnly)
     for (const auto& c : cases)
         EXPECT_EQ(PrinterPaperCode(c.Code, c.Width, c.Height), c.Expected)
             << c.Code << " " << c.Width << " x " << c.Height;
-}
-
-TEST(PrinterPapers, TheSheetPictureScalesEveryLabel)
-{
-    TLabelDesign design;
-    design.Columns = 2;
-    design.Rows = 3;
-    design.FirstLabelLeft = 1000;
-    design.FirstLabelTop = 1500;
-    design.LabelWidth = 9000;
-    design.LabelHeight = 8000;
-    design.HorizontalDistance = 500;
-    design.VerticalDistance = 1000;
-
-    const TLabelSheetPicture portrait = LabelSheetPicture(design, QSize(420, 420));
-    EXPECT_EQ(portrait.Page, QSize(297, 420));
-    ASSERT_EQ(portrait.Labels.size(), 6u);
-    // Column by column: the second frame is the first column's second row.
-    EXPECT_EQ(portrait.Labels[0], QRect(QPoint(14, 21), QPoint(141, 134)));
-    EXPECT_EQ(portrait.Labels[1].left(), portrait.Labels[0].left());
-    EXPECT_EQ(portrait.Labels[1].top(), 148); // (15 + 80 + 10) mm x 297/210
-    EXPECT_EQ(portrait.Labels[3].left(), 148);
-
-    design.Orientation = lpoLandscape;
-    const TLabelSheetPicture landscape = LabelSheetPicture(design, QSize(420, 420));
-    EXPECT_EQ(landscape.Page, QSize(420, 297));
-    EXPECT_EQ(landscape.Labels.size(), 6u);
-
-    design.PaperWidth = 0;
-    EXPECT_TRUE(LabelSheetPicture(design, QSize(420, 420)).Labels.empty());
 }

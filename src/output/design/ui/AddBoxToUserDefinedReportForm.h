@@ -10,7 +10,7 @@
 //   if (form.exec() == QDialog::Accepted) ...                  // the box changed
 
 #include "output/design/ReportDesignerDialogs.h"
-#include "output/design/ui/BoxAppearance.h"
+#include "output/pages/ui/BoxAppearance.h"
 
 #include <QDialog>
 

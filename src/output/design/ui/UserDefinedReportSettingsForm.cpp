@@ -1,7 +1,7 @@
 #include "output/design/ui/UserDefinedReportSettingsForm.h"
 
 #include "core/base/Translations.h"
-#include "output/design/ui/BoxAppearance.h"
+#include "output/pages/ui/BoxAppearance.h"
 #include "shell/ui/DialogButtons.h"
 
 #include <QCheckBox>

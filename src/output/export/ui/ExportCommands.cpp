@@ -4,8 +4,8 @@
 #include "output/export/ExportDefinitions.h"
 #include "output/export/ui/DataExportForm.h"
 #include "output/export/ui/ExportDataForm.h"
-#include "output/labels/SelectLabels.h"
-#include "output/labels/ui/SelectLabelsForm.h"
+#include "output/pages/SelectLabels.h"
+#include "output/pages/ui/SelectLabelsForm.h"
 
 void ExportDataCommand(QWidget* aParent)
 {

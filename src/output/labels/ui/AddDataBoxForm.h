@@ -9,8 +9,8 @@
 //   if (form.exec() == QDialog::Accepted) design.AddBox(form.TakeNewBox());
 //   TAddDataBoxForm edit(box, DataBoxFieldTypeOf(box), design, this);   // edits box in place
 
-#include "output/design/ui/BoxAppearance.h"
 #include "output/labels/AddDataBox.h"
+#include "output/pages/ui/BoxAppearance.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "output/lists/ui/ListExportCommands.h"
 
 #include "core/base/Translations.h"
-#include "output/export/ExportFile.h"
 #include "output/lists/ui/CSVExportSettingsForm.h"
 #include "output/lists/ui/HTMLExportForm.h"
+#include "output/pages/WholeFileWriter.h"
 
 #include <QDir>
 

@@ -4,7 +4,7 @@
 // full-page mode (the origin is the paper's edge), one job per call, aborted when a page fails.
 
 #include "output/pages/PageDocument.h"
-#include "output/reports/ReportLayout.h"
+#include "output/pages/PageSetup.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "output/design/ui/BoxAppearance.h"
+#include "output/pages/ui/BoxAppearance.h"
 
 #include "core/base/Translations.h"
 

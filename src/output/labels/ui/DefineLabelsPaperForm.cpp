@@ -1,7 +1,8 @@
-#include "output/pages/ui/DefineLabelsPaperForm.h"
+#include "output/labels/ui/DefineLabelsPaperForm.h"
 
 #include "core/base/Translations.h"
 #include "core/base/Variant.h"
+#include "output/labels/LabelSheetPicture.h"
 #include "output/pages/PrinterPapers.h"
 #include "output/pages/ui/PrnPapersCombo.h"
 

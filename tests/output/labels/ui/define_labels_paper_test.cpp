@@ -1,7 +1,7 @@
 // The label paper dialog offscreen: what it shows of a design, how each control changes the design,
 // and Cancel putting everything back.
 #include "output/labels/Labels.h"
-#include "output/pages/ui/DefineLabelsPaperForm.h"
+#include "output/labels/ui/DefineLabelsPaperForm.h"
 #include "output/pages/ui/PrnPapersCombo.h"
 #include "support/ChildWindowSteps.h"
 #include "support/WidgetChecks.h"

@@ -1,4 +1,4 @@
-#include "output/labels/SelectLabels.h"
+#include "output/pages/SelectLabels.h"
 
 #include "core/base/ProgramFolders.h"
 #include "core/base/Translations.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/labels/SelectLabels.h"
+#include "output/pages/SelectLabels.h"
 
 #include <QDialog>
 #include <cstdint>

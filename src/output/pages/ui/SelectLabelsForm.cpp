@@ -1,4 +1,4 @@
-#include "output/labels/ui/SelectLabelsForm.h"
+#include "output/pages/ui/SelectLabelsForm.h"
 
 #include "core/base/Translations.h"
 #include "shell/ui/FormProperties.h"
