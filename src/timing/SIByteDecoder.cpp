@@ -105,8 +105,10 @@ QString CardText(std::span<const std::uint8_t> aBytes)
 TSIMessage TSIByteDecoder::Feed(std::uint8_t aByte)
 {
     if (fSize >= MaxBufferedBytes) {
-        EmptyBuffer();
-        return {};
+        // The memory awaited cannot complete from what is left: the card is to be read again.
+        const bool awaited = AwaitsCardData();
+        Clear();
+        return { awaited ? TSIMessageKind::CardDataDropped : TSIMessageKind::None, nullptr };
     }
     fBuffer[fSize++] = aByte;
     return Scan();
@@ -192,7 +194,8 @@ TSIMessage TSIByteDecoder::Scan()
             const std::span<const std::uint8_t, Card6Unstuffed> m(message6);
             auto card = DecodeCard6Blocks(m.subspan<4, 128>(), m.subspan<138, 128>(), m.subspan<272, 128>());
             if (!card)
-                return { TSIMessageKind::CardRejected, nullptr };
+                return { TSIMessageKind::CardRejected, nullptr, Card6Number(m.subspan<4, 128>()),
+                    Card6ReportedPunches(m.subspan<4, 128>()) };
             return { TSIMessageKind::CardRead, std::move(card) };
         }
     }
@@ -230,11 +233,11 @@ std::unique_ptr<TSICard5Data> DecodeCard5Block(std::span<const std::uint8_t, 128
 std::unique_ptr<TSICard6Data> DecodeCard6Blocks(std::span<const std::uint8_t, 128> aD0,
     std::span<const std::uint8_t, 128> aD1, std::span<const std::uint8_t, 128> aD2)
 {
-    const int reported = aD0[18];
+    const int reported = Card6ReportedPunches(aD0);
     if (reported > Card6MaxReportedPunches)
         return nullptr;
     auto card = std::make_unique<TSICard6Data>();
-    card->CardNumber = QString::number(aD0[11] * 65536 + aD0[12] * 256 + aD0[13]);
+    card->CardNumber = Card6Number(aD0);
     card->FinishTimeSeconds = Card6Time(aD0[20], aD0[22], aD0[23]);
     card->StartTimeSeconds = Card6Time(aD0[24], aD0[26], aD0[27]);
     card->CheckTimeSeconds = Card6Time(aD0[28], aD0[30], aD0[31]);
@@ -253,4 +256,14 @@ std::unique_ptr<TSICard6Data> DecodeCard6Blocks(std::span<const std::uint8_t, 12
         card->PunchedSeconds[n] = Card6Time(record[0], record[2], record[3]);
     }
     return card;
+}
+
+QString Card6Number(std::span<const std::uint8_t, 128> aD0)
+{
+    return QString::number(aD0[11] * 65536 + aD0[12] * 256 + aD0[13]);
+}
+
+int Card6ReportedPunches(std::span<const std::uint8_t, 128> aD0)
+{
+    return aD0[18];
 }

@@ -25,13 +25,16 @@ enum class TSIMessageKind {
     Card5Inserted, // an SI-Card 5 was inserted: ask for its memory
     Card6Inserted, // an SI-Card 6 was inserted: ask for its memory
     CardRead, // a card's memory arrived and checked: Card holds it
-    CardRejected, // an SI-Card 6 reporting more punches than a card holds
+    CardRejected, // an SI-Card 6 reporting more punches than a card holds: CardNumber names it
+    CardDataDropped, // the memory awaited was dropped at the size limit: the card was not read
 };
 
 struct TSIMessage
 {
     TSIMessageKind Kind = TSIMessageKind::None;
     std::unique_ptr<TSICardData> Card; // only with CardRead
+    QString CardNumber; // with CardRejected, as its memory gives it
+    int ReportedPunches = 0; // with CardRejected
 };
 
 class TSIByteDecoder
@@ -42,8 +45,9 @@ public:
 
     // Appends one byte and scans the buffer. When a message completes, the buffer is emptied and
     // the message returned; otherwise Kind is None. A byte arriving while 999 are held empties the
-    // buffer and is dropped with it. After Card5Inserted or Card6Inserted the caller sends the
-    // read command: that card's memory is then awaited until a card is read or Clear() is called.
+    // buffer and is dropped with it (CardDataDropped when a card's memory was awaited). After
+    // Card5Inserted or Card6Inserted the caller sends the read command: that card's memory is then
+    // awaited until a card is read or rejected, or Clear() is called.
     TSIMessage Feed(std::uint8_t aByte);
 
     // Empties the buffer and awaits no memory any more (a stale buffer, a new probe).
@@ -53,6 +57,8 @@ public:
         fAwaitedData = 0;
     }
     int BufferSize() const { return fSize; }
+    // A card was reported inserted and its memory has not come whole yet.
+    bool AwaitsCardData() const { return fAwaitedData != 0; }
 
 private:
     TSIMessage Scan();
@@ -76,9 +82,13 @@ private:
 std::unique_ptr<TSICard5Data> DecodeCard5Block(std::span<const std::uint8_t, 128> aBlock);
 
 // The three 128-byte SI-Card 6 blocks as a card, or null when the card reports more than 68
-// punches. The blocks carry 64 punch records; a count of 65 to 68 is cut to 64.
+// punches (a card set to 192 punches, say). The blocks carry 64 punch records; a count of 65 to 68
+// is cut to 64.
 std::unique_ptr<TSICard6Data> DecodeCard6Blocks(std::span<const std::uint8_t, 128> aD0,
     std::span<const std::uint8_t, 128> aD1, std::span<const std::uint8_t, 128> aD2);
+// The card number and the punch count an SI-Card 6 block 0 gives, whether or not the card is read.
+QString Card6Number(std::span<const std::uint8_t, 128> aD0);
+int Card6ReportedPunches(std::span<const std::uint8_t, 128> aD0);
 
 // Protocol constants shared by the reader, its tests and the simulated station.
 namespace SIProtocol {

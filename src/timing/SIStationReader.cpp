@@ -137,8 +137,16 @@ void TSIStationReader::StationAnswered()
 void TSIStationReader::ResetBufferTimerTick()
 {
     if (fLastReceiveData.elapsed() > StaleBufferMs) {
+        // A card whose read was asked for and whose memory did not come whole is lost with the
+        // buffer: the organiser must hear of it, the station still holds the card.
+        const bool cardLost = fDecoder.AwaitsCardData();
         fDecoder.Clear();
         fLastReceiveData.restart();
+        if (cardLost) {
+            if (ProgramLogger)
+                ProgramLogger->Warning(QStringLiteral("SI card inserted, but its data did not arrive whole"));
+            RefuseCard(QString(), TCardRefusal::NotRead);
+        }
     }
 }
 
@@ -190,19 +198,35 @@ void TSIStationReader::HandleMessage(TSIMessage aMessage)
         StationAnswered();
         break;
     case TSIMessageKind::CardRead:
-        fPendingCards.push_back(std::move(aMessage.Card));
+        fPendingCards.push_back({ std::move(aMessage.Card), QString(), TCardRefusal::NotRead });
         QMetaObject::invokeMethod(this, &TSIStationReader::DeliverCards, Qt::QueuedConnection);
         StationAnswered();
         break;
     case TSIMessageKind::CardRejected:
         StationAnswered();
         if (ProgramLogger)
-            ProgramLogger->Warning(QStringLiteral("SI-Card 6 reporting more than %1 punches ignored")
-                                       .arg(Card6MaxReportedPunches));
+            ProgramLogger->Warning(
+                QStringLiteral("SI-Card 6 reporting more than %1 punches ignored: card %2, %3 punches")
+                    .arg(Card6MaxReportedPunches)
+                    .arg(aMessage.CardNumber)
+                    .arg(aMessage.ReportedPunches));
+        RefuseCard(aMessage.CardNumber, TCardRefusal::TooManyPunches);
+        break;
+    case TSIMessageKind::CardDataDropped:
+        if (ProgramLogger)
+            ProgramLogger->Warning(
+                QStringLiteral("SI card inserted, but its data was dropped at the buffer limit"));
+        RefuseCard(QString(), TCardRefusal::NotRead);
         break;
     case TSIMessageKind::None:
         break;
     }
+}
+
+void TSIStationReader::RefuseCard(const QString& aCardNumber, TCardRefusal aReason)
+{
+    fPendingCards.push_back({ nullptr, aCardNumber, aReason });
+    QMetaObject::invokeMethod(this, &TSIStationReader::DeliverCards, Qt::QueuedConnection);
 }
 
 void TSIStationReader::DeliverCards()
@@ -213,8 +237,22 @@ void TSIStationReader::DeliverCards()
     const QPointer<TSIStationReader> self(this);
     fDelivering = true;
     while (!fPendingCards.empty()) {
-        const std::unique_ptr<TSICardData> card = std::move(fPendingCards.front());
+        TPendingCard pending = std::move(fPendingCards.front());
         fPendingCards.pop_front();
+        if (!pending.Card) {
+            try {
+                emit OnCardRefused(pending.CardNumber, pending.Refusal);
+            } catch (const std::exception& e) {
+                if (ProgramLogger)
+                    ProgramLogger->Error(QStringLiteral("A refused SI card could not be reported: ")
+                        + QString::fromUtf8(e.what()));
+            } catch (...) {
+            }
+            if (!self)
+                return;
+            continue;
+        }
+        const std::unique_ptr<TSICardData> card = std::move(pending.Card);
         QString failure;
         try {
             emit OnCardRead(*card);

@@ -25,12 +25,23 @@
 // event loop delivers the bytes), and a card read meanwhile is handed on after the handler returns.
 // The card passed to OnCardRead lives only while the handler runs; a handler that needs it later
 // copies it.
+//
+// A card the station reported inserted but that is not handed on (refused, or its memory never
+// came whole) is told through OnCardRefused, in the same order as the cards, and never
+// acknowledged: the station keeps it, and the runner inserts it again.
 class TSIStationReader : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int ProbeStepMs = 300;
     static constexpr int StaleBufferMs = 1000;
+
+    // Why a card the station reported was not handed on.
+    enum class TCardRefusal {
+        TooManyPunches, // an SI-Card 6 reporting more than 68 punches (one set to 192 punches, say)
+        NotRead, // its memory never came whole: a checksum that never matched, or nothing at all
+    };
+    Q_ENUM(TCardRefusal)
 
     explicit TSIStationReader(QObject* aParent = nullptr);
     ~TSIStationReader() override;
@@ -65,6 +76,9 @@ signals:
     // The open port went away (a station unplugged): the port is closed, once; OpenReader tries
     // again.
     void OnConnectionLost();
+    // A card was put in and not handed on through OnCardRead; nothing was acknowledged. The card
+    // number where its memory gives it, else empty.
+    void OnCardRefused(const QString& aCardNumber, TSIStationReader::TCardRefusal aReason);
 
 private:
     void PortOpenTimerTick();
@@ -73,6 +87,7 @@ private:
     void HandleMessage(TSIMessage aMessage);
     void StationAnswered();
     void DeliverCards();
+    void RefuseCard(const QString& aCardNumber, TCardRefusal aReason);
     bool SetSpeedAndOpen(qint32 aBaudRate);
     void FailOpen();
     void PortError(QSerialPort::SerialPortError aError);
@@ -88,6 +103,13 @@ private:
     bool mStationConnectionOK = false;
     QString fLastErrorText;
 
-    std::deque<std::unique_ptr<TSICardData>> fPendingCards;
+    // A card to hand on, or a card refused (no Card), in the order read.
+    struct TPendingCard
+    {
+        std::unique_ptr<TSICardData> Card;
+        QString CardNumber;
+        TCardRefusal Refusal = TCardRefusal::NotRead;
+    };
+    std::deque<TPendingCard> fPendingCards;
     bool fDelivering = false;
 };

@@ -12,6 +12,7 @@ struct TFed
     std::vector<TSIMessageKind> Kinds;
     std::vector<std::unique_ptr<TSICardData>> Cards;
     std::vector<int> At; // index of the byte that completed each message
+    std::vector<std::pair<QString, int>> Rejected; // card number and punch count of each
 };
 
 TFed FeedAll(TSIByteDecoder& aDecoder, const QByteArray& aBytes)
@@ -25,6 +26,8 @@ TFed FeedAll(TSIByteDecoder& aDecoder, const QByteArray& aBytes)
         fed.At.push_back(k);
         if (message.Card)
             fed.Cards.push_back(std::move(message.Card));
+        if (message.Kind == TSIMessageKind::CardRejected)
+            fed.Rejected.emplace_back(message.CardNumber, message.ReportedPunches);
     }
     return fed;
 }
@@ -160,13 +163,19 @@ TEST(SIByteDecoder, Card6FieldsAndPunchCounts)
 
 TEST(SIByteDecoder, Card6ReportedCountsAboveTheBlocks)
 {
-    const std::vector<std::pair<int, int>> cases { { 65, 64 }, { 68, 64 }, { 69, -1 }, { 255, -1 } };
+    // 192: a card set to its 192-punch mode, full.
+    const std::vector<std::pair<int, int>> cases { { 65, 64 }, { 68, 64 }, { 69, -1 }, { 192, -1 },
+        { 255, -1 } };
     for (const auto& [reported, read] : cases) {
         SCOPED_TRACE(reported);
         TSIByteDecoder decoder;
+        FeedAll(decoder, SICardImage::InsertedFrame(SICardSamples::Card6("600001", reported)));
+        ASSERT_TRUE(decoder.AwaitsCardData());
         TFed fed = FeedAll(decoder, SICardImage::Card6Frames(SICardSamples::Card6("600001", reported)));
+        EXPECT_FALSE(decoder.AwaitsCardData());
         if (read < 0) {
             EXPECT_EQ(fed.Kinds, std::vector<TSIMessageKind> { TSIMessageKind::CardRejected });
+            EXPECT_EQ(fed.Rejected, (std::vector<std::pair<QString, int>> { { "600001", reported } }));
         } else {
             ASSERT_EQ(fed.Cards.size(), 1u);
             EXPECT_EQ(fed.Cards[0]->NumberOfPunchedControls, read);
@@ -256,8 +265,18 @@ TEST(SIByteDecoder, BufferNeverHoldsMoreThan999Bytes)
     TSIByteDecoder decoder;
     FeedAll(decoder, QByteArray(999, char(0x55)));
     EXPECT_EQ(decoder.BufferSize(), 999);
-    FeedAll(decoder, QByteArray(1, char(0x55)));
+    TFed fed = FeedAll(decoder, QByteArray(1, char(0x55)));
     EXPECT_EQ(decoder.BufferSize(), 0);
+    EXPECT_TRUE(fed.Kinds.empty());
+
+    // The memory of an inserted card drowned in noise: the card was not read, and that is said once.
+    FeedAll(decoder, Raw({ 0x02, 0x46, 0x49, 0x03 }));
+    fed = FeedAll(decoder, QByteArray(1000, char(0x55)));
+    EXPECT_EQ(fed.Kinds, std::vector<TSIMessageKind> { TSIMessageKind::CardDataDropped });
+    EXPECT_EQ(fed.At, std::vector<int> { 999 });
+    EXPECT_FALSE(decoder.AwaitsCardData());
+    fed = FeedAll(decoder, QByteArray(1000, char(0x55)));
+    EXPECT_TRUE(fed.Kinds.empty());
 }
 
 TEST(SIByteDecoder, MessagesBackToBackAreAllFound)

@@ -208,9 +208,41 @@ TEST_F(SIStationReaderTest, Card6ReadInPiecesWithPauses)
     EXPECT_TRUE(Station.ReceivedBytes().contains(QByteArray("\xFF\x02\x02\x61\x10\x08\x03", 7)));
 }
 
+// A card 6 reporting more punches than it can hold (a card set to its 192-punch mode) is read and
+// refused: it is told with its number, never handed on and never acknowledged, and the next card
+// is read as usual.
+TEST_F(SIStationReaderTest, CardWithTooManyPunchesIsRefusedWithItsNumber)
+{
+    OpenAndWait();
+    QSignalSpy refused(&Reader, &TSIStationReader::OnCardRefused);
+    for (const int punches : { 69, 192 }) {
+        SCOPED_TRACE(punches);
+        refused.clear();
+        const QString number = QString::number(700000 + punches);
+        Station.InsertCard(SICardSamples::Card6(number, punches));
+        ASSERT_TRUE(refused.wait(Generous));
+        EXPECT_EQ(refused[0][0].toString(), number);
+        EXPECT_EQ(refused[0][1].value<TSIStationReader::TCardRefusal>(),
+            TSIStationReader::TCardRefusal::TooManyPunches);
+        EXPECT_EQ(Reader.BufferSize(), 0);
+    }
+    // Nothing more is said of them once the buffer's time has passed.
+    QTest::qWait(2 * TSIStationReader::StaleBufferMs + 200);
+    EXPECT_EQ(refused.count(), 1);
+    EXPECT_TRUE(Log.Cards.empty());
+    EXPECT_EQ(Station.AcksReceived(), 0);
+
+    Station.InsertCard(SICardSamples::Card6("700068", 68));
+    ASSERT_TRUE(WaitForCards(1));
+    EXPECT_EQ(Log.Cards[0]->CardNumber, "700068");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Station.AcksReceived() == 1; }, Generous));
+    EXPECT_EQ(refused.count(), 1);
+}
+
 TEST_F(SIStationReaderTest, BadChecksumThenStaleBufferThenReadAgain)
 {
     OpenAndWait();
+    QSignalSpy refused(&Reader, &TSIStationReader::OnCardRefused);
     Station.CorruptNextMemory();
     Station.InsertCard(SICardSamples::Card5("04711", 8));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Reader.BufferSize() > 100; }, Generous));
@@ -222,23 +254,40 @@ TEST_F(SIStationReaderTest, BadChecksumThenStaleBufferThenReadAgain)
         sinceData.elapsed(), TSIStationReader::StaleBufferMs / 2); // not at once; margin for a busy machine
     EXPECT_TRUE(Log.Cards.empty());
     EXPECT_EQ(Station.AcksReceived(), 0);
+    // The card inserted was not read: that is told, once, without a number.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.count() > 0; }, Generous));
+    EXPECT_EQ(refused[0][0].toString(), "");
+    EXPECT_EQ(refused[0][1].value<TSIStationReader::TCardRefusal>(), TSIStationReader::TCardRefusal::NotRead);
 
     Station.InsertCard(SICardSamples::Card5("04711", 8));
     ASSERT_TRUE(WaitForCards(1));
     EXPECT_EQ(Log.Cards[0]->CardNumber, "04711");
+    QTest::qWait(2 * TSIStationReader::StaleBufferMs + 200);
+    EXPECT_EQ(refused.count(), 1);
 }
 
+// Memory cut short, or none at all after the read command: the stale buffer drops the card, which
+// is told, and it is read when inserted again.
 TEST_F(SIStationReaderTest, PartialFrameIsDroppedAndTheCardReadOnReinsertion)
 {
     OpenAndWait();
-    Station.TruncateNextMemory(60);
-    Station.InsertCard(SICardSamples::Card6("700001", 12));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Reader.BufferSize() > 0; }, Generous));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Reader.BufferSize() == 0; }, Generous));
-    EXPECT_TRUE(Log.Cards.empty());
-    Station.InsertCard(SICardSamples::Card6("700001", 12));
-    ASSERT_TRUE(WaitForCards(1));
-    EXPECT_EQ(Log.Cards[0]->NumberOfPunchedControls, 12);
+    QSignalSpy refused(&Reader, &TSIStationReader::OnCardRefused);
+    for (const int sent : { 60, 0 }) {
+        SCOPED_TRACE(sent);
+        refused.clear();
+        Log.Cards.clear();
+        Station.TruncateNextMemory(sent);
+        Station.InsertCard(SICardSamples::Card6("700001", 12));
+        ASSERT_TRUE(refused.wait(Generous));
+        EXPECT_EQ(Reader.BufferSize(), 0);
+        EXPECT_EQ(
+            refused[0][1].value<TSIStationReader::TCardRefusal>(), TSIStationReader::TCardRefusal::NotRead);
+        EXPECT_TRUE(Log.Cards.empty());
+        Station.InsertCard(SICardSamples::Card6("700001", 12));
+        ASSERT_TRUE(WaitForCards(1));
+        EXPECT_EQ(Log.Cards[0]->NumberOfPunchedControls, 12);
+        EXPECT_EQ(refused.count(), 1);
+    }
 }
 
 TEST_F(SIStationReaderTest, StrayBytesBeforeAnInsertionDoNotKeepTheCardFromBeingRead)
@@ -255,6 +304,12 @@ TEST_F(SIStationReaderTest, StrayBytesBeforeAnInsertionDoNotKeepTheCardFromBeing
     EXPECT_EQ(Log.Cards[0]->CardNumber, "00777");
     EXPECT_EQ(Log.Cards[1]->CardNumber, "600777");
     EXPECT_EQ(Station.ReadCommandsReceived(), 2);
+    // Stray bytes without a card put in are no card lost.
+    QSignalSpy refused(&Reader, &TSIStationReader::OnCardRefused);
+    Station.Send(stray);
+    QTest::qWait(2 * TSIStationReader::StaleBufferMs + 200);
+    EXPECT_EQ(Reader.BufferSize(), 0);
+    EXPECT_EQ(refused.count(), 0);
 }
 
 TEST_F(SIStationReaderTest, CardInsertedWhileTheHandlerRunsANestedEventLoop)

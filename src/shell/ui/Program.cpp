@@ -29,6 +29,12 @@ bool TQuorvaApplication::GuardedNotify(QApplication& aApplication, QObject* aRec
     return false;
 }
 
+void SetProgramQuitRules()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    QCoreApplication::setQuitLockEnabled(false);
+}
+
 int RunProgram(int& aArgc, char** aArgv, TMainFormSetup aSetup, const TProgramOptions& aOptions)
 {
     // Without TZ the C library looks at /etc/localtime again for every local time it converts.
@@ -36,8 +42,7 @@ int RunProgram(int& aArgc, char** aArgv, TMainFormSetup aSetup, const TProgramOp
         qputenv("TZ", ":/etc/localtime");
     TQuorvaApplication application(aArgc, aArgv);
     QApplication::setApplicationName(ProgramName);
-    // The program ends with its main window, whatever other windows (splash, help) are up.
-    QApplication::setQuitOnLastWindowClosed(false);
+    SetProgramQuitRules();
     // A log-out, a system shut-down or a kill ends the program along its usual closing, without
     // questions; the Firebird client must not stop the engine under it meanwhile.
     TTerminationSignals terminationSignals;

@@ -18,6 +18,12 @@ public:
     static bool GuardedNotify(QApplication& aApplication, QObject* aReceiver, QEvent* aEvent);
 };
 
+// The program ends when its main window closes, and only then: neither a window of its own (splash,
+// help, a window outside the main window) closing nor a quit lock that a library takes and lets go
+// ends it. Qt quits on the release of the last quit lock even with quitting on the last window off,
+// whatever windows are up, with exit code 0 and nothing said. Set once the application exists.
+void SetProgramQuitRules();
+
 struct TProgramOptions
 {
     // Closes the main window as soon as the event loop first has nothing to do (start-up timing).

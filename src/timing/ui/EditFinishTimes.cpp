@@ -445,6 +445,7 @@ void TEditFinishTimesForm::ConnectReader()
     connect(&fReader, &TSIStationReader::OnCardFailed, this, &TEditFinishTimesForm::CardFailed);
     connect(&fProcessor, &TReadoutProcessor::OnCardFailed, this, &TEditFinishTimesForm::CardFailed);
     connect(&fReader, &TSIStationReader::OnConnectionLost, this, &TEditFinishTimesForm::ConnectionLost);
+    connect(&fReader, &TSIStationReader::OnCardRefused, this, &TEditFinishTimesForm::CardRefused);
 }
 
 // ---- lifecycle ----
@@ -1020,6 +1021,18 @@ void TEditFinishTimesForm::CardFailed(const QString& aCardNumber, const QString&
     line.AddNote(aMessage);
     AddReadoutLine(line, AutoScrollAction->isChecked());
     SetStatusText(line.Name.section(ReadoutLineBreak, 0, 0) + QStringLiteral(": ") + aCardNumber);
+    Beep();
+}
+
+void TEditFinishTimesForm::CardRefused(const QString& aCardNumber, TSIStationReader::TCardRefusal aReason)
+{
+    // Nothing was stored or acknowledged: the status line is all the organiser sees of this card.
+    if (aReason == TSIStationReader::TCardRefusal::TooManyPunches)
+        SetStatusText(TextOf("STR_SI_CARD_REFUSED_TOO_MANY_PUNCHES",
+            "SI card %1 was read and refused: it has more than 68 punches. Nothing was saved.")
+                          .arg(aCardNumber));
+    else
+        SetStatusText(TextOf("STR_SI_CARD_NOT_READ", "SI card was not read. Please insert it again."));
     Beep();
 }
 

@@ -184,6 +184,8 @@ private:
     void LocateReadoutLine();
     void LocateChip(int aChipNumber);
     void CardFailed(const QString& aCardNumber, const QString& aMessage);
+    // A card the reader did not hand on: the runner must insert it again, or go to the organiser.
+    void CardRefused(const QString& aCardNumber, TSIStationReader::TCardRefusal aReason);
     void ConnectionLost();
     void ClearSpool();
     void ShowResultSheetsSettings();

@@ -20,6 +20,7 @@
 
 #include <QCloseEvent>
 #include <QDialogButtonBox>
+#include <QEventLoopLocker>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -30,6 +31,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <thread>
@@ -694,4 +696,23 @@ TEST_F(Screenshot, TheWindowWithACompetitionDrawsItsTitleMenusAndButtons)
     }
     EXPECT_EQ(buttons, 13);
     QIcon::setThemeName(theme);
+}
+
+// The program ends with its main window only: a window of its own that closes, or a quit lock that
+// a library takes and lets go (on which Qt quits although quitting on the last window is off),
+// leaves it running.
+TEST(QuitRules, OnlyTheMainWindowsClosingEndsTheProgram)
+{
+    SetProgramQuitRules();
+    QWidget mainWindow;
+    mainWindow.show();
+    QTimer::singleShot(0, [] {
+        auto* own = new QWidget;
+        own->setAttribute(Qt::WA_DeleteOnClose);
+        own->show();
+        own->close();
+        delete new QEventLoopLocker;
+    });
+    QTimer::singleShot(500, [] { QCoreApplication::exit(7); });
+    EXPECT_EQ(QApplication::exec(), 7);
 }

@@ -3,11 +3,12 @@
 #include "output/labels/LabelDesignFile.h"
 #include "output/labels/ResultSheets.h"
 #include "shell/ui/DataGrid.h"
-#include "support/ChildWindowSteps.h"
 #include "support/CardBuilder.h"
+#include "support/ChildWindowSteps.h"
 #include "support/MainFormFixture.h"
 #include "support/ModalDialogs.h"
 #include "support/QuestionAnswerer.h"
+#include "support/SICardSamples.h"
 #include "support/ServiceDouble.h"
 #include "support/SimulatedStation.h"
 #include "timing/ErrorsBufferThread.h"
@@ -277,6 +278,68 @@ TEST_F(FinishDesk, StationCardUpdatesTheRowAndListsTheReadoutWithItsChipLink)
     EXPECT_EQ(Column(novak, "ChipReturned"), Variant(0));
     EXPECT_TRUE(desk.ReadoutModel->Line(0).Name.endsWith("NOT returned***[/L]"));
     EXPECT_EQ(desk.GetSelectedIDFromReadoutView(), Variant(novak));
+}
+
+// A card the reader does not hand on is said in the desk's red status line: a card 6 reporting more
+// than 68 punches (one set to its 192-punch mode) with its number, a card whose memory never came
+// whole as one to insert again. Neither is stored or acknowledged; the next card is read as usual.
+TEST_F(FinishDesk, ARefusedOrUnreadCardIsSaidAtTheDeskAndTheNextCardIsReadAsUsual)
+{
+    TSimulatedStation station;
+    MakeCompetition(1, 1, [&](TSettings& aSettings) { aSettings.SIPort = station.PortPath(); });
+    const int novak = AddCompetitor("Novak", "1001", "0");
+    const int berg = AddCompetitor("Berg", "1002", "0");
+    StartDesk();
+    Action("EditFinishTimesMenuItem")->trigger();
+    auto* desk = qobject_cast<TEditFinishTimesForm*>(fForm->ChildForm(ChildFormKey::EditFinishTimes));
+    ASSERT_NE(desk, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(desk));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desk->ReaderStatus() == TReaderStatus::rsOn; }, Generous));
+    const auto readouts = [&] { return fDatabase->Scalar("select count(*) from qrvSICardReadout").toInt(); };
+    const auto says = [&](const QString& aText) {
+        return QTest::qWaitFor([&] { return desk->MessageStatus->text() == aText; }, Generous);
+    };
+
+    for (const int punches : { 69, 192 }) {
+        SCOPED_TRACE(punches);
+        const QString number = QString::number(700000 + punches);
+        station.InsertCard(SICardSamples::Card6(number, punches));
+        ASSERT_TRUE(says(
+            "SI card " + number + " was read and refused: it has more than 68 punches. Nothing was saved."))
+            << desk->MessageStatus->text().toStdString();
+        EXPECT_TRUE(AllVisibleInChildFrame(desk->MessageStatus));
+        // Drawn, in red.
+        const QImage picture = desk->MessageStatus->grab().toImage();
+        int red = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                red += picture.pixelColor(x, y) == QColor(Qt::red) ? 1 : 0;
+        EXPECT_GT(red, 20);
+    }
+    QTest::qWait(2 * TSIStationReader::StaleBufferMs + 200);
+    EXPECT_EQ(readouts(), 0);
+    EXPECT_EQ(desk->ReadoutModel->LineCount(), 0);
+    EXPECT_EQ(station.AcksReceived(), 0);
+    EXPECT_TRUE(desk->MessageStatus->text().endsWith("Nothing was saved."));
+
+    station.InsertCard(Card5(1001));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desk->ReadoutModel->LineCount() == 1; }, Generous));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return station.AcksReceived() == 1; }, Generous));
+    EXPECT_EQ(Column(novak, "FinishType1"), Variant(1));
+    EXPECT_EQ(desk->MessageStatus->text(), "");
+
+    // Memory whose checksum never matches: dropped with the stale buffer, and said.
+    station.CorruptNextMemory();
+    station.InsertCard(Card5(1002));
+    ASSERT_TRUE(says("SI card was not read. Please insert it again."))
+        << desk->MessageStatus->text().toStdString();
+    EXPECT_EQ(readouts(), 1);
+    EXPECT_EQ(station.AcksReceived(), 1);
+    station.InsertCard(Card5(1002));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desk->ReadoutModel->LineCount() == 2; }, Generous));
+    EXPECT_EQ(Column(berg, "FinishType1"), Variant(1));
+    EXPECT_EQ(desk->MessageStatus->text(), "");
+    EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join('\n').toStdString();
 }
 
 TEST_F(FinishDesk, TotalTimeSortsNoResultThenMpDnsDnfDisqThenTimes)
