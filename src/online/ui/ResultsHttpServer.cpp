@@ -8,6 +8,7 @@
 #include "online/ui/ResultsHttpServerLog.h"
 #include "shell/CompetitionNotifier.h"
 #include "shell/ui/FormProperties.h"
+#include "shell/ui/WindowTexts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -73,7 +74,8 @@ TResultsHttpServerForm::TResultsHttpServerForm(TLocalHttpServer& aServer, QWidge
     , fLogModel(new TResultsHttpServerLogModel(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(Text("Caption", "Results HTTP server"));
+    fTexts = new TWindowTexts(this, Text);
+    fTexts->WindowTitle(this, "Caption", "Results HTTP server");
     BuildToolbar();
 
     StatusLabel = new QLabel(this);
@@ -97,6 +99,11 @@ TResultsHttpServerForm::TResultsHttpServerForm(TLocalHttpServer& aServer, QWidge
     });
 
     BuildPages();
+    // The status tells the server's state, the log's columns their titles, in the active language.
+    fTexts->Add([this] {
+        SetStatusLabel();
+        emit fLogModel->headerDataChanged(Qt::Horizontal, 0, TResultsHttpServerLogModel::ColumnCount - 1);
+    });
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(LogGrid);
@@ -129,20 +136,24 @@ void TResultsHttpServerForm::BuildToolbar()
 {
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout();
-    StartServerButton = new QPushButton(Text("StartServerButton", "Start server"), this);
-    StopServerButton = new QPushButton(Text("StopServerButton", "Stop server"), this);
+    StartServerButton = new QPushButton(this);
+    fTexts->WidgetText(StartServerButton, "StartServerButton", "Start server");
+    StopServerButton = new QPushButton(this);
+    fTexts->WidgetText(StopServerButton, "StopServerButton", "Stop server");
     StageSpin = new QSpinBox(this);
-    StageSpin->setToolTip(Text("StageSpin", "Stage"));
+    fTexts->ToolTip(StageSpin, "StageSpin", "Stage");
     StageSpin->setRange(1, 1);
     StageSpin->setValue(1);
     PortEdit = new QLineEdit(QStringLiteral("8081"), this);
-    PortEdit->setToolTip(Text("PortEdit", "Port"));
+    fTexts->ToolTip(PortEdit, "PortEdit", "Port");
     PortEdit->setMaximumWidth(80);
     AddressCombo = new QComboBox(this);
-    AddressCombo->setToolTip(Text("AddressCombo", "Address"));
+    fTexts->ToolTip(AddressCombo, "AddressCombo", "Address");
     FillAddresses();
-    HelpButton = new QPushButton(Text("HelpButton", "Help"), this);
-    CloseButton2 = new QPushButton(Text("CloseButton2", "Close"), this);
+    HelpButton = new QPushButton(this);
+    fTexts->WidgetText(HelpButton, "HelpButton", "Help");
+    CloseButton2 = new QPushButton(this);
+    fTexts->WidgetText(CloseButton2, "CloseButton2", "Close");
     CloseButton2->setObjectName(QStringLiteral("CloseButton2"));
     bar->addWidget(StartServerButton);
     bar->addWidget(StopServerButton);
@@ -173,36 +184,50 @@ void TResultsHttpServerForm::BuildPages()
     ScrollDelaySpin = NewSpin(scrolling, 3600000);
     DelayOnStartSpin = NewSpin(scrolling, 3600000);
     DelayOnEndSpin = NewSpin(scrolling, 3600000);
-    InverseColorsCheck = new QCheckBox(Text("InverseColorsCheck", "Inverse colors"), scrolling);
-    ApplyScrollingResultsButton = new QPushButton(Text("ApplyScrollingResultsButton", "Apply"), scrolling);
+    InverseColorsCheck = new QCheckBox(scrolling);
+    fTexts->WidgetText(InverseColorsCheck, "InverseColorsCheck", "Inverse colors");
+    ApplyScrollingResultsButton = new QPushButton(scrolling);
+    fTexts->WidgetText(ApplyScrollingResultsButton, "ApplyScrollingResultsButton", "Apply");
     ScrollingURLEdit = NewAddressField(scrolling);
-    scrollingForm->addRow(Text("ClassFontSizeLabel", "Class font size:"), ClassFontSizeSpin);
-    scrollingForm->addRow(Text("NormalTextFontSizeLabel", "Normal text font size:"), NormalTextFontSizeSpin);
-    scrollingForm->addRow(Text("ScrollDelayLabel", "Scroll delay (ms):"), ScrollDelaySpin);
-    scrollingForm->addRow(Text("DelayOnStartLabel", "Delay on start (ms):"), DelayOnStartSpin);
-    scrollingForm->addRow(Text("DelayOnEndLabel", "Delay on end (ms):"), DelayOnEndSpin);
+    const auto row = [&](const char* aKey, const char* aEnglish, QWidget* aField) {
+        auto* label = new QLabel(scrolling);
+        fTexts->WidgetText(label, aKey, aEnglish);
+        scrollingForm->addRow(label, aField);
+    };
+    row("ClassFontSizeLabel", "Class font size:", ClassFontSizeSpin);
+    row("NormalTextFontSizeLabel", "Normal text font size:", NormalTextFontSizeSpin);
+    row("ScrollDelayLabel", "Scroll delay (ms):", ScrollDelaySpin);
+    row("DelayOnStartLabel", "Delay on start (ms):", DelayOnStartSpin);
+    row("DelayOnEndLabel", "Delay on end (ms):", DelayOnEndSpin);
     scrollingForm->addRow(QString(), InverseColorsCheck);
     scrollingForm->addRow(QString(), ApplyScrollingResultsButton);
     scrollingForm->addRow(ScrollingURLEdit);
-    PageControl->addTab(scrolling, Text("ScrollingResultsTab", "Scrolling results"));
+    PageControl->addTab(scrolling, QString());
+    fTexts->TabText(PageControl, scrolling, "ScrollingResultsTab", "Scrolling results");
 
     auto* mobile = new QWidget(PageControl);
     auto* mobileLayout = new QVBoxLayout(mobile);
     MobileURLEdit = NewAddressField(mobile);
-    ShowOverallInSecondRowCheck
-        = new QCheckBox(Text("ShowOverallInSecondRowCheck", "Show overall time in second row"), mobile);
+    ShowOverallInSecondRowCheck = new QCheckBox(mobile);
+    fTexts->WidgetText(
+        ShowOverallInSecondRowCheck, "ShowOverallInSecondRowCheck", "Show overall time in second row");
     TopHTMLCodeMemo = new QPlainTextEdit(mobile);
     BottomHTMLCodeMemo = new QPlainTextEdit(mobile);
-    ApplyMobileResultsButton = new QPushButton(Text("ApplyMobileResultsButton", "Apply"), mobile);
+    ApplyMobileResultsButton = new QPushButton(mobile);
+    fTexts->WidgetText(ApplyMobileResultsButton, "ApplyMobileResultsButton", "Apply");
+    auto* topLabel = new QLabel(mobile);
+    fTexts->WidgetText(topLabel, "TopHTMLCodeLabel", "Additional HTML code on top:");
+    auto* bottomLabel = new QLabel(mobile);
+    fTexts->WidgetText(bottomLabel, "BottomHTMLCodeLabel", "Additional HTML code at the bottom:");
     mobileLayout->addWidget(MobileURLEdit);
     mobileLayout->addWidget(ShowOverallInSecondRowCheck);
-    mobileLayout->addWidget(new QLabel(Text("TopHTMLCodeLabel", "Additional HTML code on top:"), mobile));
+    mobileLayout->addWidget(topLabel);
     mobileLayout->addWidget(TopHTMLCodeMemo);
-    mobileLayout->addWidget(
-        new QLabel(Text("BottomHTMLCodeLabel", "Additional HTML code at the bottom:"), mobile));
+    mobileLayout->addWidget(bottomLabel);
     mobileLayout->addWidget(BottomHTMLCodeMemo);
     mobileLayout->addWidget(ApplyMobileResultsButton, 0, Qt::AlignLeft);
-    PageControl->addTab(mobile, Text("MobileResultsTab", "Mobile results"));
+    PageControl->addTab(mobile, QString());
+    fTexts->TabText(PageControl, mobile, "MobileResultsTab", "Mobile results");
 
     connect(ApplyScrollingResultsButton, &QPushButton::clicked, this,
         &TResultsHttpServerForm::ApplyScrollingResultsButtonClick);
@@ -212,7 +237,8 @@ void TResultsHttpServerForm::BuildPages()
 
 void TResultsHttpServerForm::FillAddresses()
 {
-    AddressCombo->addItem(Text("AllInterfaces", "All interfaces"), QString());
+    AddressCombo->addItem(QString(), QString());
+    fTexts->Add([this] { AddressCombo->setItemText(0, fTexts->Text("AllInterfaces", "All interfaces")); });
     for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
         const QString text = address.toString();
         if (AddressCombo->findData(text) < 0)

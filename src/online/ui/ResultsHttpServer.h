@@ -15,6 +15,7 @@ class QTabWidget;
 class QTableView;
 class TLocalHttpServer;
 class TResultsHttpServerLogModel;
+class TWindowTexts;
 
 // "Results HTTP server": starts and stops the program's results server, chooses the stage it
 // serves, its port and the address it listens on, shows the requests it answers while the window is
@@ -98,6 +99,7 @@ private:
 
     TLocalHttpServer& fServer;
     TResultsHttpServerLogModel* fLogModel;
+    TWindowTexts* fTexts = nullptr;
     bool fShown = false;
     bool fFollowLogEnd = true;
 };

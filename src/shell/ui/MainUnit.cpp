@@ -21,6 +21,7 @@
 #include "shell/ui/SettingsForm.h"
 #include "shell/ui/ShellIcons.h"
 #include "shell/ui/SplashScreen.h"
+#include "shell/ui/WindowListButton.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -168,6 +169,7 @@ void TMainForm::FormCreate()
     fMdiArea->viewport()->installEventFilter(this);
     connect(fMdiArea, &QMdiArea::subWindowActivated, this, &TMainForm::UpdateCaption);
     setCentralWidget(fMdiArea);
+    fWindowListButton = new TWindowListButton(*fMdiArea);
     ReadTexts();
 
     // Money formats read the settings' currency (or the system's) at each use: nothing to apply.
@@ -610,6 +612,8 @@ void TMainForm::ReadTexts()
     }
     fToolBar->setWindowTitle(CaptionText(fToolBar->objectName(), QStringLiteral("Commands")));
     fStageSpin->setToolTip(PlainToolTip(HintText(fStageSpin->objectName(), QStringLiteral("Select stage"))));
+    fWindowListButton->setToolTip(
+        PlainToolTip(HintText(fWindowListButton->objectName(), QStringLiteral("All windows"))));
 
     // Check marks follow the settings.
     const auto settings = CurrentSettings();
@@ -1140,5 +1144,6 @@ void TMainForm::UpdateTabbedInterface()
     fMdiArea->setTabsClosable(true);
     fMdiArea->setTabsMovable(true);
     fTabbedInterfaceAction->setChecked(tabbed);
+    fWindowListButton->Update();
     UpdateCaption();
 }

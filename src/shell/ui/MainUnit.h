@@ -23,6 +23,7 @@ class TDialogHandlers;
 class TNoDialogs;
 class THelpForm;
 class TProgramGlobals;
+class TWindowListButton;
 
 // What the program hands the main window: the windows and steps of the other parts, and where it
 // finds its skins and updated translations.
@@ -104,6 +105,8 @@ public:
     void ResetReportSelections();
     QSpinBox* StageSpin() const { return fStageSpin; }
     QMdiArea* ChildArea() const { return fMdiArea; }
+    // The tabbed view's button that lists every child window.
+    TWindowListButton* WindowListButton() const { return fWindowListButton; }
     QToolBar* CommandBar() const { return fToolBar; }
 
     // ---- languages, skins, tabbed interface ----
@@ -200,6 +203,7 @@ private:
     std::optional<TSkin> fUserSkin;
 
     QMdiArea* fMdiArea = nullptr;
+    TWindowListButton* fWindowListButton = nullptr;
     QToolBar* fToolBar = nullptr;
     QSpinBox* fStageSpin = nullptr;
     QAction* fStageSpinAction = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/ui/WindowTexts.h"
+
 #include <QAction>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -42,5 +44,30 @@ inline QAction* RibbonButton(
     action->setObjectName(QString::fromLatin1(aName));
     aBar->addAction(action);
     QObject::connect(action, &QAction::triggered, aOwner, std::move(aCommand));
+    return action;
+}
+
+// The same, their captions texts of aTexts that follow the interface language.
+inline QHBoxLayout* RibbonPage(
+    TWindowTexts& aTexts, QTabWidget* aRibbon, const char* aKey, const char* aCaption)
+{
+    QHBoxLayout* page = RibbonPage(aRibbon, QString());
+    aTexts.TabText(aRibbon, page->parentWidget(), aKey, aCaption);
+    return page;
+}
+
+inline std::pair<QGroupBox*, QToolBar*> RibbonGroup(
+    TWindowTexts& aTexts, QHBoxLayout* aRibbon, const char* aKey, const char* aCaption)
+{
+    const std::pair<QGroupBox*, QToolBar*> group = RibbonGroup(aRibbon, QString());
+    aTexts.GroupTitle(group.first, aKey, aCaption);
+    return group;
+}
+
+inline QAction* RibbonButton(TWindowTexts& aTexts, QObject* aOwner, QWidget* aBar, const char* aName,
+    const char* aKey, const char* aText, std::function<void()> aCommand)
+{
+    QAction* action = RibbonButton(aOwner, aBar, aName, QString(), std::move(aCommand));
+    aTexts.ActionText(action, aKey, aText);
     return action;
 }

@@ -6,9 +6,11 @@
 #include "core/base/Translations.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "core/evaluation/SICardData.h"
+#include "shell/Languages.h"
 #include "shell/ui/DataGrid.h"
 #include "shell/ui/FormProperties.h"
 #include "shell/ui/MainWindowServices.h"
+#include "shell/ui/WindowTexts.h"
 #include "timing/BatchFinishTypes.h"
 #include "timing/Reevaluation.h"
 #include "timing/ui/AddControl.h"
@@ -117,29 +119,33 @@ TChipManagementForm::TChipManagementForm(TMainWindowServices* aServices, QWidget
     , fServices(aServices)
 {
     setObjectName(QStringLiteral("ChipManagement"));
-    setWindowTitle(Tr(QStringLiteral("STR_CHIP_MANAGEMENT"), QStringLiteral("Chip management")));
+    fTexts = new TWindowTexts(this, TScopedTexts());
+    TWindowTexts& texts = *fTexts;
+    texts.WindowTitle(this, "STR_CHIP_MANAGEMENT", "Chip management");
     RunAddControlDialog = [](TAddControlForm& aDialog) { return aDialog.exec() == QDialog::Accepted; };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
     auto* toolbar = new QToolBar;
-    QAction* refresh = toolbar->addAction(Tr(QStringLiteral("STR_REFRESH"), QStringLiteral("Refresh")));
+    QAction* refresh = toolbar->addAction(QString());
+    texts.ActionText(refresh, "STR_REFRESH", "Refresh");
     StageSpin
         = NewStageSpin(fServices ? fServices->SelectedStage() : 1, OpenCompetitionStages().NumberOfStages());
     toolbar->addWidget(StageSpin);
     auto* modes = new QActionGroup(this);
-    CompetitorsModeAction = toolbar->addAction(
-        Tr(QStringLiteral("STR_COMPETITORS_CHIP_READOUTS"), QStringLiteral("Competitors' chip readouts")));
-    RawModeAction = toolbar->addAction(
-        Tr(QStringLiteral("STR_RAW_CHIP_READOUTS"), QStringLiteral("Raw data - unprocessed chip readouts")));
+    CompetitorsModeAction = toolbar->addAction(QString());
+    texts.ActionText(CompetitorsModeAction, "STR_COMPETITORS_CHIP_READOUTS", "Competitors' chip readouts");
+    RawModeAction = toolbar->addAction(QString());
+    texts.ActionText(RawModeAction, "STR_RAW_CHIP_READOUTS", "Raw data - unprocessed chip readouts");
     for (QAction* action : { CompetitorsModeAction, RawModeAction }) {
         action->setCheckable(true);
         modes->addAction(action);
     }
     CompetitorsModeAction->setChecked(true);
-    QAction* reevaluate = toolbar->addAction(
-        Tr(QStringLiteral("STR_REEVALUATE_CHIP_DATA"), QStringLiteral("Reevaluate chip data")));
-    CloseAction = toolbar->addAction(Tr(QStringLiteral("STR_CLOSE"), QStringLiteral("Close")));
+    QAction* reevaluate = toolbar->addAction(QString());
+    texts.ActionText(reevaluate, "STR_REEVALUATE_CHIP_DATA", "Reevaluate chip data");
+    CloseAction = toolbar->addAction(QString());
+    texts.ActionText(CloseAction, "STR_CLOSE", "Close");
     CloseAction->setObjectName(QStringLiteral("CloseButton"));
     layout->addWidget(toolbar);
 
@@ -148,15 +154,20 @@ TChipManagementForm::TChipManagementForm(TMainWindowServices* aServices, QWidget
     fInner->setWindowFlags(Qt::Widget);
     fInner->setDockOptions(QMainWindow::AnimatedDocks);
     layout->addWidget(fInner, 1);
-    const auto dock
-        = [&](const QString& aName, const QString& aTitle, QWidget* aWidget, Qt::DockWidgetArea aArea) {
-              auto* panel = new QDockWidget(aTitle);
-              panel->setObjectName(aName);
-              panel->setFeatures(QDockWidget::DockWidgetMovable);
-              panel->setWidget(aWidget);
-              fInner->addDockWidget(aArea, panel);
-              return panel;
-          };
+    const auto dock = [&](const QString& aName, const char* aKey, const char* aTitle, QWidget* aWidget,
+                          Qt::DockWidgetArea aArea) {
+        auto* panel = new QDockWidget;
+        panel->setObjectName(aName);
+        // A panel's caption shows "&&" as it stands.
+        texts.Add([&texts, panel, aKey, aTitle] {
+            panel->setWindowTitle(
+                texts.Text(aKey, aTitle).replace(QStringLiteral("&&"), QStringLiteral("&")));
+        });
+        panel->setFeatures(QDockWidget::DockWidgetMovable);
+        panel->setWidget(aWidget);
+        fInner->addDockWidget(aArea, panel);
+        return panel;
+    };
 
     fListStack = new QStackedWidget;
     CompetitorsGrid = new TDataGrid;
@@ -164,23 +175,21 @@ TChipManagementForm::TChipManagementForm(TMainWindowServices* aServices, QWidget
     ReadoutsGrid = new TDataGrid;
     fListStack->addWidget(CompetitorsGrid);
     fListStack->addWidget(ReadoutsGrid);
-    dock(QStringLiteral("CompetitorsDock"),
-        Tr(QStringLiteral("STR_COMPETITORS_AND_CHIPS"), QStringLiteral("Competitors && chips"))
-            .replace(QStringLiteral("&&"), QStringLiteral("&")),
-        fListStack, Qt::LeftDockWidgetArea);
+    dock(QStringLiteral("CompetitorsDock"), "STR_COMPETITORS_AND_CHIPS", "Competitors && chips", fListStack,
+        Qt::LeftDockWidgetArea);
 
     auto* controls = new QWidget;
     auto* controlsLayout = new QVBoxLayout(controls);
     controlsLayout->setContentsMargins(0, 0, 0, 0);
     auto* punchBar = new QToolBar;
-    InsertAction = punchBar->addAction(
-        Tr(QStringLiteral("STR_INSERT_NEW_CONTROL"), QStringLiteral("Insert new control")));
-    AddAction
-        = punchBar->addAction(Tr(QStringLiteral("STR_ADD_NEW_CONTROL"), QStringLiteral("Add new control")));
-    DeleteAction
-        = punchBar->addAction(Tr(QStringLiteral("STR_DELETE_CONTROL"), QStringLiteral("Delete control")));
-    RevertAction = punchBar->addAction(
-        Tr(QStringLiteral("STR_REVERT_TO_ORIGINAL_PUNCHES"), QStringLiteral("Revert to original punches")));
+    InsertAction = punchBar->addAction(QString());
+    texts.ActionText(InsertAction, "STR_INSERT_NEW_CONTROL", "Insert new control");
+    AddAction = punchBar->addAction(QString());
+    texts.ActionText(AddAction, "STR_ADD_NEW_CONTROL", "Add new control");
+    DeleteAction = punchBar->addAction(QString());
+    texts.ActionText(DeleteAction, "STR_DELETE_CONTROL", "Delete control");
+    RevertAction = punchBar->addAction(QString());
+    texts.ActionText(RevertAction, "STR_REVERT_TO_ORIGINAL_PUNCHES", "Revert to original punches");
     controlsLayout->addWidget(punchBar);
     fPunchStack = new QStackedWidget;
     PunchesGrid = new TDataGrid;
@@ -189,8 +198,7 @@ TChipManagementForm::TChipManagementForm(TMainWindowServices* aServices, QWidget
     fPunchStack->addWidget(RawPunchesGrid);
     controlsLayout->addWidget(fPunchStack, 1);
     fPunchToolbarAction = punchBar->toggleViewAction();
-    dock(QStringLiteral("ControlsDock"), Tr(QStringLiteral("STR_CONTROLS"), QStringLiteral("Controls")),
-        controls, Qt::RightDockWidgetArea);
+    dock(QStringLiteral("ControlsDock"), "STR_CONTROLS", "Controls", controls, Qt::RightDockWidgetArea);
 
     auto* times = new QWidget;
     auto* timesLayout = new QFormLayout(times);
@@ -201,54 +209,26 @@ TChipManagementForm::TChipManagementForm(TMainWindowServices* aServices, QWidget
     FinishEdit = new QLineEdit;
     ClearEdit->setReadOnly(true);
     CheckEdit->setReadOnly(true);
-    timesLayout->addRow(Tr(QStringLiteral("STR_READ_AT"), QStringLiteral("Read at:")), ReadAtLabel);
-    timesLayout->addRow(Tr(QStringLiteral("STR_CLEAR_CONTROL"), QStringLiteral("Clear control:")), ClearEdit);
-    timesLayout->addRow(Tr(QStringLiteral("STR_CHECK_CONTROL"), QStringLiteral("Check control:")), CheckEdit);
-    timesLayout->addRow(Tr(QStringLiteral("STR_START_CONTROL"), QStringLiteral("Start control:")), StartEdit);
-    timesLayout->addRow(
-        Tr(QStringLiteral("STR_FINISH_CONTROL"), QStringLiteral("Finish control:")), FinishEdit);
-    SaveChangesButton
-        = new QPushButton(Tr(QStringLiteral("STR_SAVE_CHANGES"), QStringLiteral("Save changes")));
+    const auto timesRow = [&](const char* aKey, const char* aEnglish, QWidget* aField) {
+        auto* label = new QLabel;
+        texts.WidgetText(label, aKey, aEnglish);
+        timesLayout->addRow(label, aField);
+    };
+    timesRow("STR_READ_AT", "Read at:", ReadAtLabel);
+    timesRow("STR_CLEAR_CONTROL", "Clear control:", ClearEdit);
+    timesRow("STR_CHECK_CONTROL", "Check control:", CheckEdit);
+    timesRow("STR_START_CONTROL", "Start control:", StartEdit);
+    timesRow("STR_FINISH_CONTROL", "Finish control:", FinishEdit);
+    SaveChangesButton = new QPushButton;
+    texts.WidgetText(SaveChangesButton, "STR_SAVE_CHANGES", "Save changes");
     SaveChangesButton->hide();
     timesLayout->addRow(SaveChangesButton);
-    dock(QStringLiteral("TimesDock"), Tr(QStringLiteral("STR_TIMES"), QStringLiteral("Times")), times,
-        Qt::RightDockWidgetArea);
+    dock(QStringLiteral("TimesDock"), "STR_TIMES", "Times", times, Qt::RightDockWidgetArea);
 
-    // Punches grid: hidden ID and seconds around the shown columns.
-    TGridLayout punches;
-    AddColumn(punches, QStringLiteral("ID"), QStringLiteral("ID"), 40).Visible = false;
-    AddColumn(punches, QStringLiteral("Number"), Tr(QStringLiteral("STR_NO"), QStringLiteral("No.")), 40);
-    AddColumn(
-        punches, QStringLiteral("Course"), Tr(QStringLiteral("STR_COURSE"), QStringLiteral("Course")), 70);
-    AddColumn(
-        punches, QStringLiteral("Punched"), Tr(QStringLiteral("STR_PUNCHED"), QStringLiteral("Punched")), 70);
-    AddColumn(punches, QStringLiteral("LegTime"),
-        Tr(QStringLiteral("STR_LEG_TIME"), QStringLiteral("Leg time")), 80);
-    AddColumn(punches, QStringLiteral("TotalTime"),
-        Tr(QStringLiteral("STR_TOTAL_TIME"), QStringLiteral("Total time")), 90);
-    AddColumn(punches, QStringLiteral("Seconds"), QStringLiteral("Seconds"), 40).Visible = false;
-    PunchesGrid->ApplyLayout(punches);
+    BuildPunchGrids();
     auto* delegate = new TPunchRowDelegate(2, 3, this);
-    for (int column = 0; column < int(punches.Columns.size()); ++column)
+    for (int column = 0; column < PunchesGrid->Rows().ColumnCount(); ++column)
         PunchesGrid->SetColumnDelegate(column, delegate);
-    TGridLayout raw;
-    AddColumn(raw, QStringLiteral("Code"), Tr(QStringLiteral("STR_CODE"), QStringLiteral("Code")), 70);
-    AddColumn(
-        raw, QStringLiteral("PunchTime"), Tr(QStringLiteral("STR_TIME_COLUMN"), QStringLiteral("Time")), 90)
-        .DisplayText
-        = [](const Variant& aValue, const TGridRowModel&, int) { return ClockText(aValue); };
-    RawPunchesGrid->ApplyLayout(raw);
-    TGridLayout readouts;
-    AddColumn(readouts, QStringLiteral("ID"), QStringLiteral("ID"), 60);
-    AddColumn(readouts, QStringLiteral("CardNumber"),
-        Tr(QStringLiteral("STR_CHIP_NUMBER_COLUMN"), QStringLiteral("Chip number")), 90);
-    AddColumn(readouts, QStringLiteral("ReadOutTime"),
-        Tr(QStringLiteral("STR_READ_AT_COLUMN"), QStringLiteral("Read at")), 140);
-    AddColumn(
-        readouts, QStringLiteral("IsOriginal"), Tr(QStringLiteral("STR_READ"), QStringLiteral("Read?")), 50)
-        .Kind
-        = TGridCellKind::CheckBox;
-    ReadoutsGrid->ApplyLayout(readouts);
 
     PunchesGrid->View()->installEventFilter(this);
     CompetitorsGrid->View()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -292,6 +272,9 @@ TChipManagementForm::TChipManagementForm(TMainWindowServices* aServices, QWidget
 
     const TFormProperties properties(objectName());
     Refresh();
+    if (MainLanguageDispatcher)
+        connect(MainLanguageDispatcher, &TLanguageDispatcher::LanguageChanged, this,
+            &TChipManagementForm::LanguageChanged);
     SetWidths(*CompetitorsGrid, properties.Value(QStringLiteral("CompetitorColumns")).toList());
     SetWidths(*PunchesGrid, properties.Value(QStringLiteral("PunchColumns")).toList());
 }
@@ -360,6 +343,74 @@ template <class Work> bool TChipManagementForm::Try(Work aWork)
         ShowErrorMessage(QString::fromUtf8(e.what()));
         return false;
     }
+}
+
+void TChipManagementForm::BuildPunchGrids()
+{
+    // Laid out again on a language change: the widths the organiser gave the columns stay.
+    // Punches grid: hidden ID and seconds around the shown columns.
+    TGridLayout punches;
+    AddColumn(punches, QStringLiteral("ID"), QStringLiteral("ID"), 40).Visible = false;
+    AddColumn(punches, QStringLiteral("Number"), Tr(QStringLiteral("STR_NO"), QStringLiteral("No.")), 40);
+    AddColumn(
+        punches, QStringLiteral("Course"), Tr(QStringLiteral("STR_COURSE"), QStringLiteral("Course")), 70);
+    AddColumn(
+        punches, QStringLiteral("Punched"), Tr(QStringLiteral("STR_PUNCHED"), QStringLiteral("Punched")), 70);
+    AddColumn(punches, QStringLiteral("LegTime"),
+        Tr(QStringLiteral("STR_LEG_TIME"), QStringLiteral("Leg time")), 80);
+    AddColumn(punches, QStringLiteral("TotalTime"),
+        Tr(QStringLiteral("STR_TOTAL_TIME"), QStringLiteral("Total time")), 90);
+    AddColumn(punches, QStringLiteral("Seconds"), QStringLiteral("Seconds"), 40).Visible = false;
+    const QVariantList punchWidths = ToList(PunchesGrid->ColumnWidths());
+    PunchesGrid->ApplyLayout(punches);
+    SetWidths(*PunchesGrid, punchWidths);
+    TGridLayout raw;
+    AddColumn(raw, QStringLiteral("Code"), Tr(QStringLiteral("STR_CODE"), QStringLiteral("Code")), 70);
+    AddColumn(
+        raw, QStringLiteral("PunchTime"), Tr(QStringLiteral("STR_TIME_COLUMN"), QStringLiteral("Time")), 90)
+        .DisplayText
+        = [](const Variant& aValue, const TGridRowModel&, int) { return ClockText(aValue); };
+    const QVariantList rawWidths = ToList(RawPunchesGrid->ColumnWidths());
+    RawPunchesGrid->ApplyLayout(raw);
+    SetWidths(*RawPunchesGrid, rawWidths);
+    TGridLayout readouts;
+    AddColumn(readouts, QStringLiteral("ID"), QStringLiteral("ID"), 60);
+    AddColumn(readouts, QStringLiteral("CardNumber"),
+        Tr(QStringLiteral("STR_CHIP_NUMBER_COLUMN"), QStringLiteral("Chip number")), 90);
+    AddColumn(readouts, QStringLiteral("ReadOutTime"),
+        Tr(QStringLiteral("STR_READ_AT_COLUMN"), QStringLiteral("Read at")), 140);
+    AddColumn(
+        readouts, QStringLiteral("IsOriginal"), Tr(QStringLiteral("STR_READ"), QStringLiteral("Read?")), 50)
+        .Kind
+        = TGridCellKind::CheckBox;
+    const QVariantList readoutWidths = ToList(ReadoutsGrid->ColumnWidths());
+    ReadoutsGrid->ApplyLayout(readouts);
+    SetWidths(*ReadoutsGrid, readoutWidths);
+}
+
+void TChipManagementForm::LanguageChanged()
+{
+    // The column titles anew; the rows, their focus and what the panels show stay as they are (the
+    // grids keep quiet meanwhile, so no unsaved correction is read over).
+    const int competitor = FocusedCompetitorID();
+    const auto focusedID = [](const TDataGrid& aGrid) {
+        return aGrid.FocusedRow() < 0 ? Variant::Null()
+                                      : aGrid.Rows().FieldValue(aGrid.FocusedRow(), QStringLiteral("ID"));
+    };
+    const Variant readout = focusedID(*ReadoutsGrid);
+    const Variant punch = focusedID(*PunchesGrid);
+    const QSignalBlocker competitors(CompetitorsGrid);
+    const QSignalBlocker readouts(ReadoutsGrid);
+    const QSignalBlocker punches(PunchesGrid);
+    if (CompetitionDatabase)
+        Try([this] { BuildCompetitorsGrid(); });
+    BuildPunchGrids();
+    if (competitor >= 0)
+        CompetitorsGrid->FocusRowByID(competitor);
+    if (!readout.isEmpty())
+        ReadoutsGrid->FocusRowByID(readout);
+    if (!punch.isEmpty())
+        PunchesGrid->FocusRowByID(punch);
 }
 
 void TChipManagementForm::BuildCompetitorsGrid()

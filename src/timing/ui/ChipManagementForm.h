@@ -16,6 +16,7 @@ class QSpinBox;
 class QStackedWidget;
 class TAddControlForm;
 class TDataGrid;
+class TWindowTexts;
 
 // "Chip management": a stage's competitors with the stored readout attached to each, its punches
 // paired with the course, and the corrections of that readout (made on a copy of it); or the raw
@@ -78,6 +79,9 @@ protected:
 
 private:
     void BuildCompetitorsGrid();
+    void BuildPunchGrids();
+    // The grids' column titles in the new language.
+    void LanguageChanged();
     void FillCompetitors();
     void FillReadouts();
     void FillEPunching();
@@ -95,6 +99,7 @@ private:
     QStackedWidget* fPunchStack = nullptr;
     QAction* fPunchToolbarAction = nullptr;
     TChipReadoutView fView;
+    TWindowTexts* fTexts = nullptr;
     bool fLayoutLoaded = false;
     int fFirstStart = 0;
 };

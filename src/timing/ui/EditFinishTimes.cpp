@@ -12,6 +12,7 @@
 #include "shell/ui/FormProperties.h"
 #include "shell/ui/MainWindowServices.h"
 #include "shell/ui/RibbonGroup.h"
+#include "shell/ui/WindowTexts.h"
 #include "timing/ErrorsBufferThread.h"
 #include "timing/FinishTimesCompetitors.h"
 #include "timing/ManualInput.h"
@@ -109,9 +110,10 @@ QPixmap ReaderPixmap(bool aOn)
     return pixmap;
 }
 
-QAction* Toggle(QObject* aParent, const QString& aText, bool aChecked)
+QAction* Toggle(TWindowTexts& aTexts, QObject* aParent, const char* aKey, const char* aText, bool aChecked)
 {
-    auto* action = new QAction(aText, aParent);
+    auto* action = new QAction(aParent);
+    aTexts.ActionText(action, aKey, aText);
     action->setCheckable(true);
     action->setChecked(aChecked);
     return action;
@@ -137,7 +139,8 @@ TEditFinishTimesForm::TEditFinishTimesForm(TMainWindowServices& aServices, QWidg
     , fResultSheets([this](const QList<int>& aIDs) { return PrintLabel(aIDs); })
 {
     setObjectName(PropertiesName);
-    setWindowTitle(TextOf("STR_EDIT_FINISH_TIMES", "Edit finish times"));
+    fTexts = new TWindowTexts(this, TScopedTexts());
+    fTexts->WindowTitle(this, "STR_EDIT_FINISH_TIMES", "Edit finish times");
     if (CompetitionDatabase) {
         fQuery = CompetitionDatabase->GetFirebirdQueryObject(nullptr, true, true);
         fRowQuery = CompetitionDatabase->GetFirebirdQueryObject(nullptr, true, true);
@@ -170,6 +173,7 @@ TEditFinishTimesForm::TEditFinishTimesForm(TMainWindowServices& aServices, QWidg
     CreateMenus();
     ConnectReader();
     SetReaderStatusImage(TReaderStatus::rsOff);
+    fTexts->Add([this] { LanguageChanged(); });
 
     fResultSheets.SpoolChanged = [this] {
         fSpoolMayBeLost = false;
@@ -207,20 +211,21 @@ void TEditFinishTimesForm::CreateRibbon()
     Ribbon->setObjectName(QStringLiteral("Ribbon"));
     auto* ribbon = new QHBoxLayout(Ribbon);
     ribbon->setContentsMargins(0, 0, 0, 0);
+    TWindowTexts& texts = *fTexts;
 
-    auto [interfaceGroup, interfaceBar] = RibbonGroup(ribbon, TextOf("STR_INTERFACE", "Interface"));
+    auto [interfaceGroup, interfaceBar] = RibbonGroup(texts, ribbon, "STR_INTERFACE", "Interface");
     InterfaceGroup = interfaceGroup;
-    RefreshAction = interfaceBar->addAction(TextOf("STR_REFRESH", "Refresh"));
+    RefreshAction = interfaceBar->addAction(QString());
+    texts.ActionText(RefreshAction, "STR_REFRESH", "Refresh");
     AutoScrollAction
-        = Toggle(this, TextOf("STR_AUTO_SCROLL", "Auto scroll"), settings->EditFinishTimesAutoScroll);
+        = Toggle(texts, this, "STR_AUTO_SCROLL", "Auto scroll", settings->EditFinishTimesAutoScroll);
     interfaceBar->addAction(AutoScrollAction);
-    ManualInputAction = Toggle(this, TextOf("STR_MANUAL_INPUT_PANEL", "Manual input panel"),
+    ManualInputAction = Toggle(texts, this, "STR_MANUAL_INPUT_PANEL", "Manual input panel",
         settings->EditFinishTimesShowManualInputPanel);
-    AutoSetFinishTypeAction
-        = Toggle(this, TextOf("STR_AUTO_SET_FINISH_TYPE", "Automatically set finish type"),
-            settings->EditFinishTimesAutoSetFinishType);
-    AutoSetFinishTypeAction->setToolTip(TextOf(
-        "STR_AUTO_SET_FINISH_TYPE_HINT", "Automatically set finish type to last used in manual input"));
+    AutoSetFinishTypeAction = Toggle(texts, this, "STR_AUTO_SET_FINISH_TYPE", "Automatically set finish type",
+        settings->EditFinishTimesAutoSetFinishType);
+    texts.ToolTip(AutoSetFinishTypeAction, "STR_AUTO_SET_FINISH_TYPE_HINT",
+        "Automatically set finish type to last used in manual input");
     auto* manualMenu = new QMenu(this);
     manualMenu->addAction(AutoSetFinishTypeAction);
     ManualInputAction->setMenu(manualMenu);
@@ -228,19 +233,22 @@ void TEditFinishTimesForm::CreateRibbon()
     if (auto* button = qobject_cast<QToolButton*>(interfaceBar->widgetForAction(ManualInputAction)))
         button->setPopupMode(QToolButton::MenuButtonPopup);
     ErrorsBufferAction = Toggle(
-        this, TextOf("STR_ERRORS_BUFFER", "Errors buffer"), settings->EditFinishTimesShowErrorsBuffer);
+        texts, this, "STR_ERRORS_BUFFER", "Errors buffer", settings->EditFinishTimesShowErrorsBuffer);
     interfaceBar->addAction(ErrorsBufferAction);
     SilentReadAction
-        = Toggle(this, TextOf("STR_SILENT_READ", "Silent read"), settings->EditFinishTimesSilentRead);
+        = Toggle(texts, this, "STR_SILENT_READ", "Silent read", settings->EditFinishTimesSilentRead);
     interfaceBar->addAction(SilentReadAction);
-    ClearFilterAction = interfaceBar->addAction(TextOf("STR_CLEAR_FILTER", "Clear filter"));
+    ClearFilterAction = interfaceBar->addAction(QString());
+    texts.ActionText(ClearFilterAction, "STR_CLEAR_FILTER", "Clear filter");
 
-    auto [comGroup, comBar] = RibbonGroup(ribbon, TextOf("STR_COM_PORT", "COM port"));
+    auto [comGroup, comBar] = RibbonGroup(texts, ribbon, "STR_COM_PORT", "COM port");
     ComPortGroup = comGroup;
-    ComPortSelectionAction = comBar->addAction(TextOf("STR_COM_PORT_SELECTION", "COM port selection"));
-    OpenReaderAction = comBar->addAction(TextOf("STR_OPEN_SI_READER", "Open SI reader"));
+    ComPortSelectionAction = comBar->addAction(QString());
+    texts.ActionText(ComPortSelectionAction, "STR_COM_PORT_SELECTION", "COM port selection");
+    OpenReaderAction = comBar->addAction(QString());
+    texts.ActionText(OpenReaderAction, "STR_OPEN_SI_READER", "Open SI reader");
 
-    auto [stageGroup, stageBar] = RibbonGroup(ribbon, TextOf("STR_STAGE", "Stage"));
+    auto [stageGroup, stageBar] = RibbonGroup(texts, ribbon, "STR_STAGE", "Stage");
     StageGroup = stageGroup;
     StageSpin = new QSpinBox;
     StageSpin->setRange(1, 1);
@@ -248,19 +256,23 @@ void TEditFinishTimesForm::CreateRibbon()
     StageSpin->findChild<QLineEdit*>()->setReadOnly(true);
     stageBar->addWidget(StageSpin);
 
-    auto [sheetsGroup, sheetsBar] = RibbonGroup(ribbon, TextOf("STR_RESULT_SHEETS", "Result sheets"));
+    auto [sheetsGroup, sheetsBar] = RibbonGroup(texts, ribbon, "STR_RESULT_SHEETS", "Result sheets");
     ResultSheetsGroup = sheetsGroup;
     ResultSheetsTypeCombo = new QComboBox;
-    ResultSheetsTypeCombo->addItem(TextOf("STR_RESULT_SHEETS_NONE", "None"), int(rstNone));
-    ResultSheetsTypeCombo->addItem(TextOf("STR_RESULT_SHEETS_SPOOL", "Spool"), int(rstSpool));
-    ResultSheetsTypeCombo->addItem(TextOf("STR_RESULT_SHEETS_AUTO", "Automatic"), int(rstAutomatic));
+    for (const int type : { int(rstNone), int(rstSpool), int(rstAutomatic) })
+        ResultSheetsTypeCombo->addItem(QString(), type);
+    texts.Add([&texts, combo = ResultSheetsTypeCombo] {
+        combo->setItemText(0, texts.Text("STR_RESULT_SHEETS_NONE", "None"));
+        combo->setItemText(1, texts.Text("STR_RESULT_SHEETS_SPOOL", "Spool"));
+        combo->setItemText(2, texts.Text("STR_RESULT_SHEETS_AUTO", "Automatic"));
+    });
     sheetsBar->addWidget(ResultSheetsTypeCombo);
-    ResultSheetsSettingsAction
-        = sheetsBar->addAction(TextOf("STR_RESULT_SHEET_SETTINGS", "Result sheet settings"));
+    ResultSheetsSettingsAction = sheetsBar->addAction(QString());
+    texts.ActionText(ResultSheetsSettingsAction, "STR_RESULT_SHEET_SETTINGS", "Result sheet settings");
     const auto sheetToggle
         = [&](const char* aKey, const char* aText, const char* aHintKey, const char* aHint, bool aChecked) {
-              QAction* action = Toggle(this, TextOf(aKey, aText), aChecked);
-              action->setToolTip(TextOf(aHintKey, aHint));
+              QAction* action = Toggle(texts, this, aKey, aText, aChecked);
+              texts.ToolTip(action, aHintKey, aHint);
               sheetsBar->addAction(action);
               return action;
           };
@@ -273,18 +285,20 @@ void TEditFinishTimesForm::CreateRibbon()
     PrintFromRemoteAction = sheetToggle("STR_SHEETS_REMOTE", "Remote", "STR_PRINT_SHEETS_REMOTE",
         "Print result sheets for remote readouts", settings->EditFinishTimesPrintResultSheetsFromRemote);
     SpoolAction = sheetsBar->addAction(QStringLiteral("0"));
-    SpoolAction->setToolTip(TextOf("STR_PRINT_SPOOLED_SHEETS", "Print spooled result sheets"));
-    ClearSpoolAction = sheetsBar->addAction(TextOf("STR_CLEAR", "Clear"));
-    ClearSpoolAction->setToolTip(TextOf("STR_CLEAR_SPOOL", "Clear spool"));
+    texts.ToolTip(SpoolAction, "STR_PRINT_SPOOLED_SHEETS", "Print spooled result sheets");
+    ClearSpoolAction = sheetsBar->addAction(QString());
+    texts.ActionText(ClearSpoolAction, "STR_CLEAR", "Clear");
+    texts.ToolTip(ClearSpoolAction, "STR_CLEAR_SPOOL", "Clear spool");
 
-    auto [remoteGroup, remoteBar] = RibbonGroup(ribbon, TextOf("STR_REMOTE", "Remote"));
+    auto [remoteGroup, remoteBar] = RibbonGroup(texts, ribbon, "STR_REMOTE", "Remote");
     RemoteGroup = remoteGroup;
-    RemoteReadoutAction = Toggle(this, TextOf("STR_REMOTE_READOUT", "Remote readout"),
+    RemoteReadoutAction = Toggle(texts, this, "STR_REMOTE_READOUT", "Remote readout",
         settings->EditFinishTimesAutoReadReadoutsFromServer);
     auto* remoteMenu = new QMenu(this);
-    RemoteSettingsAction = remoteMenu->addAction(TextOf("STR_SETTINGS", "Settings"));
-    ReadFromServerNowAction
-        = remoteMenu->addAction(TextOf("STR_READ_FROM_SERVER_NOW", "Read from server now"));
+    RemoteSettingsAction = remoteMenu->addAction(QString());
+    texts.ActionText(RemoteSettingsAction, "STR_SETTINGS", "Settings");
+    ReadFromServerNowAction = remoteMenu->addAction(QString());
+    texts.ActionText(ReadFromServerNowAction, "STR_READ_FROM_SERVER_NOW", "Read from server now");
     RemoteReadoutAction->setMenu(remoteMenu);
     remoteBar->addAction(RemoteReadoutAction);
     if (auto* button = qobject_cast<QToolButton*>(remoteBar->widgetForAction(RemoteReadoutAction)))
@@ -388,12 +402,16 @@ void TEditFinishTimesForm::CreateLists()
 void TEditFinishTimesForm::CreateMenus()
 {
     RunnersMenu = new QMenu(this);
-    QAction* edit = RunnersMenu->addAction(TextOf("STR_EDIT_COMPETITOR", "Edit competitor"));
-    QAction* chipManagement = RunnersMenu->addAction(
-        TextOf("STR_LOCATE_COMPETITOR_IN_CHIP_MANAGEMENT", "Locate competitor in chip management"));
+    QAction* edit = RunnersMenu->addAction(QString());
+    fTexts->ActionText(edit, "STR_EDIT_COMPETITOR", "Edit competitor");
+    QAction* chipManagement = RunnersMenu->addAction(QString());
+    fTexts->ActionText(
+        chipManagement, "STR_LOCATE_COMPETITOR_IN_CHIP_MANAGEMENT", "Locate competitor in chip management");
     RunnersMenu->addSeparator();
-    QAction* process = RunnersMenu->addAction(TextOf("STR_PROCESS_RESULT_SHEET", "Process result sheet"));
-    QAction* print = RunnersMenu->addAction(TextOf("STR_PRINT_RESULT_SHEET", "Print result sheet"));
+    QAction* process = RunnersMenu->addAction(QString());
+    fTexts->ActionText(process, "STR_PROCESS_RESULT_SHEET", "Process result sheet");
+    QAction* print = RunnersMenu->addAction(QString());
+    fTexts->ActionText(print, "STR_PRINT_RESULT_SHEET", "Print result sheet");
     connect(edit, &QAction::triggered, this, [this] {
         if (const int id = SelectedCompetitorID(); id >= 0)
             EditCompetitor(id);
@@ -415,12 +433,15 @@ void TEditFinishTimesForm::CreateMenus()
     });
 
     ReadoutsMenu = new QMenu(this);
-    QAction* editLine = ReadoutsMenu->addAction(TextOf("STR_EDIT_COMPETITOR", "Edit competitor"));
-    QAction* locate = ReadoutsMenu->addAction(TextOf("STR_LOCATE_COMPETITOR", "Locate competitor"));
+    QAction* editLine = ReadoutsMenu->addAction(QString());
+    fTexts->ActionText(editLine, "STR_EDIT_COMPETITOR", "Edit competitor");
+    QAction* locate = ReadoutsMenu->addAction(QString());
+    fTexts->ActionText(locate, "STR_LOCATE_COMPETITOR", "Locate competitor");
     ReadoutsMenu->addSeparator();
-    QAction* returned = ReadoutsMenu->addAction(TextOf("STR_MARK_CHIP_AS_RETURNED", "Mark chip as returned"));
-    QAction* notReturned
-        = ReadoutsMenu->addAction(TextOf("STR_MARK_CHIP_AS_NOT_RETURNED", "Mark chip as not returned"));
+    QAction* returned = ReadoutsMenu->addAction(QString());
+    fTexts->ActionText(returned, "STR_MARK_CHIP_AS_RETURNED", "Mark chip as returned");
+    QAction* notReturned = ReadoutsMenu->addAction(QString());
+    fTexts->ActionText(notReturned, "STR_MARK_CHIP_AS_NOT_RETURNED", "Mark chip as not returned");
     connect(editLine, &QAction::triggered, this, [this] {
         if (const Variant id = GetSelectedIDFromReadoutView(); !id.isEmpty())
             EditCompetitor(id.toInt());
@@ -693,7 +714,22 @@ void TEditFinishTimesForm::FillRunnersGrid()
     if (!fQuery)
         return;
     const int stage = Stage();
-    const QString s = QString::number(stage);
+    LayOutRunnersGrid();
+    try {
+        PrepareFinishTimesCompetitorsQuery(*fQuery, stage);
+        RunnersGrid->Rows().LoadFromQuery(*fQuery);
+        fQuery->Close();
+        RollbackIfActive(*fQuery);
+    } catch (const std::exception& e) {
+        RollbackIfActive(*fQuery);
+        ShowErrorMessage(QString::fromUtf8(e.what()));
+    }
+    SetStatusBar();
+}
+
+void TEditFinishTimesForm::LayOutRunnersGrid()
+{
+    const QString s = QString::number(Stage());
     const std::vector<int> widths = RunnersGrid->ColumnWidths();
     std::vector<TGridColumn> columns;
     const auto add = [&](const QString& aField, const QString& aCaption, int aWidth) -> TGridColumn& {
@@ -732,16 +768,20 @@ void TEditFinishTimesForm::FillRunnersGrid()
     TGridLayout layout;
     layout.Columns = std::move(columns);
     RunnersGrid->ApplyLayout(layout);
-    try {
-        PrepareFinishTimesCompetitorsQuery(*fQuery, stage);
-        RunnersGrid->Rows().LoadFromQuery(*fQuery);
-        fQuery->Close();
-        RollbackIfActive(*fQuery);
-    } catch (const std::exception& e) {
-        RollbackIfActive(*fQuery);
-        ShowErrorMessage(QString::fromUtf8(e.what()));
-    }
+}
+
+void TEditFinishTimesForm::LanguageChanged()
+{
     SetStatusBar();
+    SetReaderStatusImage(fReaderStatus);
+    emit ReadoutModel->headerDataChanged(Qt::Horizontal, 0, TReadoutListModel::ColumnCount - 1);
+    // The list of competitors gets its column titles anew, its rows and the focused one stay.
+    if (RunnersGrid->Rows().ColumnCount() == 0)
+        return;
+    const int focused = SelectedCompetitorID();
+    LayOutRunnersGrid();
+    if (focused >= 0)
+        FocusCompetitor(focused);
 }
 
 void TEditFinishTimesForm::ReloadCompetitor(int aCompetitorID)

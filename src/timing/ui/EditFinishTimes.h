@@ -29,6 +29,7 @@ class TMainWindowServices;
 class TManualInputPanel;
 class TReadoutBufferPanel;
 class TReadoutListModel;
+class TWindowTexts;
 struct TManualInputOutcome;
 
 enum class TReaderStatus { rsOn, rsOff, rsReading };
@@ -172,6 +173,9 @@ private:
     void CreateRibbon();
     void CreateLists();
     void CreateMenus();
+    void LayOutRunnersGrid();
+    // The texts the window made of the translation store: status panels, column titles.
+    void LanguageChanged();
     void ConnectReader();
     void FormShow();
     void RestoreLayout();
@@ -205,6 +209,7 @@ private:
     TSIStationReader fReader;
     TReadoutProcessor fProcessor;
     TResultSheets fResultSheets;
+    TWindowTexts* fTexts = nullptr;
     std::unique_ptr<TFbQuery> fQuery; // the list of competitors, held for the window's life
     std::unique_ptr<TFbQuery> fRowQuery; // one competitor's row after a readout
     TReaderStatus fReaderStatus = TReaderStatus::rsOff;

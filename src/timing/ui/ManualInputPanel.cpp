@@ -2,6 +2,7 @@
 
 #include "core/base/Translations.h"
 #include "core/db/FirebirdDBHelper.h"
+#include "shell/ui/WindowTexts.h"
 #include "timing/QueryTransaction.h"
 
 #include <QComboBox>
@@ -24,14 +25,24 @@ QLineEdit* TimeEdit(int aWidth)
     return edit;
 }
 
-QWidget* TimeRow(const std::vector<std::pair<QLineEdit*, QString>>& aEdits)
+// Each edit followed by its unit (a text key and its English text).
+struct TTimeEdit
+{
+    QLineEdit* Edit;
+    const char* Key;
+    const char* English;
+};
+
+QWidget* TimeRow(TWindowTexts& aTexts, const std::vector<TTimeEdit>& aEdits)
 {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    for (const auto& [edit, caption] : aEdits) {
-        layout->addWidget(edit);
-        layout->addWidget(new QLabel(caption));
+    for (const TTimeEdit& edit : aEdits) {
+        layout->addWidget(edit.Edit);
+        auto* unit = new QLabel;
+        aTexts.WidgetText(unit, edit.Key, edit.English);
+        layout->addWidget(unit);
     }
     layout->addStretch(1);
     return row;
@@ -62,8 +73,14 @@ TManualInputPanel::TManualInputPanel(QWidget* aParent)
 {
     setObjectName(QStringLiteral("ManualInputPanel"));
     auto* layout = new QGridLayout(this);
-    layout->addWidget(
-        new QLabel(Tr(QStringLiteral("STR_START_NUMBER_COLON"), QStringLiteral("Start number:"))), 0, 0);
+    // The panel's texts follow the interface language.
+    auto* texts = new TWindowTexts(this, TScopedTexts());
+    const auto label = [texts](const char* aKey, const char* aEnglish) {
+        auto* caption = new QLabel;
+        texts->WidgetText(caption, aKey, aEnglish);
+        return caption;
+    };
+    layout->addWidget(label("STR_START_NUMBER_COLON", "Start number:"), 0, 0);
     StartNumberEdit = new QLineEdit;
     StartNumberEdit->setMaximumWidth(90);
     layout->addWidget(StartNumberEdit, 0, 1);
@@ -75,8 +92,7 @@ TManualInputPanel::TManualInputPanel(QWidget* aParent)
     StartTimeLabel = new QLabel;
     layout->addWidget(StartTimeLabel, 0, 3);
 
-    layout->addWidget(
-        new QLabel(Tr(QStringLiteral("STR_FINISH_TYPE_COLON"), QStringLiteral("Finish type:"))), 1, 0);
+    layout->addWidget(label("STR_FINISH_TYPE_COLON", "Finish type:"), 1, 0);
     FinishTypeCombo = new QComboBox;
     layout->addWidget(FinishTypeCombo, 1, 1);
     TimeLayouts = new QStackedWidget;
@@ -85,13 +101,14 @@ TManualInputPanel::TManualInputPanel(QWidget* aParent)
     HoursEdit = TimeEdit(40);
     MinutesEdit = TimeEdit(40);
     SecondsEdit = TimeEdit(40);
-    const QString min = Tr(QStringLiteral("STR_MIN"), QStringLiteral("min"));
-    const QString sec = Tr(QStringLiteral("STR_SEC"), QStringLiteral("sec"));
-    TimeLayouts->addWidget(TimeRow({ { MinutesEditMMSS, min }, { SecondsEditMMSS, sec } }));
-    TimeLayouts->addWidget(TimeRow({ { HoursEdit, Tr(QStringLiteral("STR_HH"), QStringLiteral("hh")) },
-        { MinutesEdit, min }, { SecondsEdit, sec } }));
+    TimeLayouts->addWidget(
+        TimeRow(*texts, { { MinutesEditMMSS, "STR_MIN", "min" }, { SecondsEditMMSS, "STR_SEC", "sec" } }));
+    TimeLayouts->addWidget(TimeRow(*texts,
+        { { HoursEdit, "STR_HH", "hh" }, { MinutesEdit, "STR_MIN", "min" },
+            { SecondsEdit, "STR_SEC", "sec" } }));
     layout->addWidget(TimeLayouts, 1, 2);
-    InputOKButton = new QPushButton(Tr(QStringLiteral("STR_INPUT_OK"), QStringLiteral("Input OK")));
+    InputOKButton = new QPushButton;
+    texts->WidgetText(InputOKButton, "STR_INPUT_OK", "Input OK");
     InputOKButton->setAutoDefault(false);
     layout->addWidget(InputOKButton, 1, 3, Qt::AlignLeft);
     layout->setColumnStretch(3, 1);

@@ -3,6 +3,7 @@
 #include "core/base/Translations.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "shell/ui/DataGrid.h"
+#include "shell/ui/WindowTexts.h"
 #include "timing/ErrorsBufferThread.h"
 #include "timing/ReadoutBuffer.h"
 #include "timing/ReadoutProcessor.h"
@@ -30,33 +31,45 @@ TReadoutBufferPanel::TReadoutBufferPanel(TReadoutProcessor& aProcessor, QWidget*
     layout->setContentsMargins(0, 0, 0, 0);
     ToolBar = new QToolBar(this);
     ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    ReevaluateAction = ToolBar->addAction(
-        Tr(QStringLiteral("STR_REEVALUATE_SI_BUFFER"), QStringLiteral("Reevaluate errors in SI buffer")));
-    ReassignAction = ToolBar->addAction(
-        Tr(QStringLiteral("STR_REASSIGN_SELECTED_READOUTS"), QStringLiteral("Reassign selected readout(s)")));
-    DeleteAction = ToolBar->addAction(
-        Tr(QStringLiteral("STR_DELETE_SELECTED_READOUTS"), QStringLiteral("Delete selected readouts")));
-    LocateAction
-        = ToolBar->addAction(Tr(QStringLiteral("STR_LOCATE_RUNNER"), QStringLiteral("Locate runner")));
+    // The panel's texts follow the interface language.
+    auto* texts = new TWindowTexts(this, TScopedTexts());
+    ReevaluateAction = ToolBar->addAction(QString());
+    texts->ActionText(ReevaluateAction, "STR_REEVALUATE_SI_BUFFER", "Reevaluate errors in SI buffer");
+    ReassignAction = ToolBar->addAction(QString());
+    texts->ActionText(ReassignAction, "STR_REASSIGN_SELECTED_READOUTS", "Reassign selected readout(s)");
+    DeleteAction = ToolBar->addAction(QString());
+    texts->ActionText(DeleteAction, "STR_DELETE_SELECTED_READOUTS", "Delete selected readouts");
+    LocateAction = ToolBar->addAction(QString());
+    texts->ActionText(LocateAction, "STR_LOCATE_RUNNER", "Locate runner");
     layout->addWidget(ToolBar);
 
     Grid = new TDataGrid(this);
-    TGridLayout gridLayout;
-    gridLayout.Options.MultiSelect = true;
-    TGridColumn id;
-    id.FieldName = QStringLiteral("ID");
-    id.Caption = QStringLiteral("ID");
-    id.Visible = false;
-    TGridColumn chip;
-    chip.FieldName = QStringLiteral("CardNumber");
-    chip.Caption = Tr(QStringLiteral("STR_CHIP_NUMBER_COLUMN"), QStringLiteral("Chip number"));
-    chip.Width = 90;
-    TGridColumn reason;
-    reason.FieldName = QStringLiteral("Reason");
-    reason.Caption = Tr(QStringLiteral("STR_REASON"), QStringLiteral("Reason"));
-    reason.Width = 170;
-    gridLayout.Columns = { id, chip, reason };
-    Grid->ApplyLayout(gridLayout);
+    // Laid out again on a language change, with the widths the organiser gave the columns and the
+    // focused readout kept (the same columns keep their filter and sorting).
+    texts->Add([this] {
+        const std::vector<int> widths = Grid->ColumnWidths();
+        const Variant focused = Grid->FocusedRow() < 0
+            ? Variant::Null()
+            : Grid->Rows().FieldValue(Grid->FocusedRow(), QStringLiteral("ID"));
+        TGridLayout gridLayout;
+        gridLayout.Options.MultiSelect = true;
+        TGridColumn id;
+        id.FieldName = QStringLiteral("ID");
+        id.Caption = QStringLiteral("ID");
+        id.Visible = false;
+        TGridColumn chip;
+        chip.FieldName = QStringLiteral("CardNumber");
+        chip.Caption = Tr(QStringLiteral("STR_CHIP_NUMBER_COLUMN"), QStringLiteral("Chip number"));
+        chip.Width = widths.size() == 3 ? widths[1] : 90;
+        TGridColumn reason;
+        reason.FieldName = QStringLiteral("Reason");
+        reason.Caption = Tr(QStringLiteral("STR_REASON"), QStringLiteral("Reason"));
+        reason.Width = widths.size() == 3 ? widths[2] : 170;
+        gridLayout.Columns = { id, chip, reason };
+        Grid->ApplyLayout(gridLayout);
+        if (!focused.isEmpty())
+            Grid->FocusRowByID(focused);
+    });
     Grid->View()->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(Grid, 1);
 
@@ -66,8 +79,8 @@ TReadoutBufferPanel::TReadoutBufferPanel(TReadoutProcessor& aProcessor, QWidget*
     layout->addWidget(ProgressBar);
 
     ContextMenu = new QMenu(this);
-    QAction* locate = ContextMenu->addAction(
-        Tr(QStringLiteral("STR_LOCATE_COMPETITOR"), QStringLiteral("Locate competitor")));
+    QAction* locate = ContextMenu->addAction(QString());
+    texts->ActionText(locate, "STR_LOCATE_COMPETITOR", "Locate competitor");
     ContextMenu->addAction(ReassignAction);
 
     connect(ReevaluateAction, &QAction::triggered, this, &TReadoutBufferPanel::ReevaluateErrors);

@@ -83,6 +83,7 @@ TDesignLabelForm::TDesignLabelForm(
     , fEditor(std::move(aDesign))
 {
     setObjectName(PropertiesName);
+    fTexts = new TWindowTexts(this, Text);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
@@ -104,7 +105,8 @@ TDesignLabelForm::TDesignLabelForm(
 
     fOnTopMenu = new QMenu(this);
     fOnTopMenu->setObjectName(QStringLiteral("OnTopMenu"));
-    QAction* onTop = fOnTopMenu->addAction(Text("STR_ON_TOP", "On top"));
+    QAction* onTop = fOnTopMenu->addAction(QString());
+    fTexts->ActionText(onTop, "STR_ON_TOP", "On top");
     onTop->setObjectName(QStringLiteral("OnTopMenuItem"));
     connect(onTop, &QAction::triggered, this, &TDesignLabelForm::OnTop);
 
@@ -114,16 +116,17 @@ TDesignLabelForm::TDesignLabelForm(
     });
 
     ApplyZoom();
-    SetCaption();
+    // The caption, made of a text and the design's state.
+    fTexts->Add([this] { SetCaption(); });
     resize(900, 650);
 }
 
 TDesignLabelForm::~TDesignLabelForm() = default;
 
 QAction* TDesignLabelForm::AddAction(
-    QWidget* aBar, const char* aName, const QString& aText, std::function<void()> aCommand)
+    QWidget* aBar, const char* aName, const char* aKey, const char* aText, std::function<void()> aCommand)
 {
-    return RibbonButton(this, aBar, aName, aText, std::move(aCommand));
+    return RibbonButton(*fTexts, this, aBar, aName, aKey, aText, std::move(aCommand));
 }
 
 void TDesignLabelForm::CreateRibbon()
@@ -131,49 +134,52 @@ void TDesignLabelForm::CreateRibbon()
     fRibbon = new QTabWidget(this);
     fRibbon->setObjectName(QStringLiteral("Ribbon"));
     fRibbon->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    const auto page = [this](const QString& aCaption) { return RibbonPage(fRibbon, aCaption); };
+    const auto page = [this](const char* aKey, const char* aCaption) {
+        return RibbonPage(*fTexts, fRibbon, aKey, aCaption);
+    };
 
-    QHBoxLayout* filePage = page(Text("STR_FILE", "File"));
-    QToolBar* file = RibbonGroup(filePage, Text("STR_FILE", "File")).second;
-    AddAction(file, "SaveButton", Text("STR_SAVE", "Save"), [this] { Save(); });
-    AddAction(file, "SaveAsButton", Text("STR_SAVE_AS", "Save as"), [this] { SaveAs(); });
+    QHBoxLayout* filePage = page("STR_FILE", "File");
+    QToolBar* file = RibbonGroup(*fTexts, filePage, "STR_FILE", "File").second;
+    AddAction(file, "SaveButton", "STR_SAVE", "Save", [this] { Save(); });
+    AddAction(file, "SaveAsButton", "STR_SAVE_AS", "Save as", [this] { SaveAs(); });
     filePage->addStretch(1);
 
-    QHBoxLayout* editPage = page(Text("STR_EDIT", "Edit"));
-    QToolBar* settings = RibbonGroup(editPage, Text("STR_SETTINGS", "Settings")).second;
-    AddAction(settings, "PaperSettingsButton", Text("STR_PAPER_SETTINGS", "Paper settings"),
-        [this] { PaperSettings(); });
-    AddAction(settings, "PrintingSettingsButton", Text("STR_PRINTING_SETTINGS", "Printing settings"),
+    QHBoxLayout* editPage = page("STR_EDIT", "Edit");
+    QToolBar* settings = RibbonGroup(*fTexts, editPage, "STR_SETTINGS", "Settings").second;
+    AddAction(
+        settings, "PaperSettingsButton", "STR_PAPER_SETTINGS", "Paper settings", [this] { PaperSettings(); });
+    AddAction(settings, "PrintingSettingsButton", "STR_PRINTING_SETTINGS", "Printing settings",
         [this] { PrintingSettings(); });
-    AddAction(settings, "PrinterSettingsButton", Text("STR_PRINTER_SETTINGS", "Printer settings"),
+    AddAction(settings, "PrinterSettingsButton", "STR_PRINTER_SETTINGS", "Printer settings",
         [this] { PrinterSettings(); });
-    QToolBar* zoom = RibbonGroup(editPage, Text("STR_ZOOM", "Zoom")).second;
-    AddAction(zoom, "ZoomInButton", Text("STR_ZOOM_IN", "Zoom in"), [this] { ZoomIn(); });
-    AddAction(zoom, "ZoomOutButton", Text("STR_ZOOM_OUT", "Zoom out"), [this] { ZoomOut(); });
-    QToolBar* add = RibbonGroup(editPage, Text("STR_ADD", "Add")).second;
-    AddAction(add, "AddTextButton", Text("STR_ADD_TEXT", "Add text"), [this] { AddBox(dbfText); });
-    AddAction(add, "AddDataButton", Text("STR_ADD_DATA", "Add data"), [this] { AddBox(dbfData); });
-    AddAction(add, "AddExpressionButton", Text("STR_ADD_EXPRESSION", "Add expression"),
+    QToolBar* zoom = RibbonGroup(*fTexts, editPage, "STR_ZOOM", "Zoom").second;
+    AddAction(zoom, "ZoomInButton", "STR_ZOOM_IN", "Zoom in", [this] { ZoomIn(); });
+    AddAction(zoom, "ZoomOutButton", "STR_ZOOM_OUT", "Zoom out", [this] { ZoomOut(); });
+    QToolBar* add = RibbonGroup(*fTexts, editPage, "STR_ADD", "Add").second;
+    AddAction(add, "AddTextButton", "STR_ADD_TEXT", "Add text", [this] { AddBox(dbfText); });
+    AddAction(add, "AddDataButton", "STR_ADD_DATA", "Add data", [this] { AddBox(dbfData); });
+    AddAction(add, "AddExpressionButton", "STR_ADD_EXPRESSION", "Add expression",
         [this] { AddBox(dbfExpression); });
-    AddAction(add, "AddImageButton", Text("STR_ADD_IMAGE", "Add image"), [this] { AddImage(); });
+    AddAction(add, "AddImageButton", "STR_ADD_IMAGE", "Add image", [this] { AddImage(); });
     // A group box shows "&&" as one ampersand.
-    QToolBar* print = RibbonGroup(editPage, Text("STR_PRINT_AND_PREVIEW", "Print && print preview")).second;
-    AddAction(print, "PreviewOnePageButton", Text("STR_ONE_PAGE_PREVIEW", "1 page preview"),
-        [this] { Preview(1); });
-    AddAction(print, "PreviewFivePagesButton", Text("STR_FIVE_PAGES_PREVIEW", "5 pages preview"),
-        [this] { Preview(5); });
-    AddAction(print, "PrintPreviewButton", Text("STR_FULL_PRINT_PREVIEW", "Full print preview"),
-        [this] { Preview(-1); });
-    AddAction(print, "PrintButton", Text("STR_PRINT", "Print"), [this] { Print(); });
-    AddAction(print, "PdfExportButton", Text("STR_PDF_EXPORT", "PDF export"), [this] { ExportPdf(); });
-    QToolBar* align = RibbonGroup(editPage, Text("STR_ALIGN", "Align")).second;
-    AddAction(align, "AlignLeftButton", Text("STR_ALIGN_LEFT", "Left"), [this] { Align(abtLeft); });
-    AddAction(align, "AlignRightButton", Text("STR_ALIGN_RIGHT", "Right"), [this] { Align(abtRight); });
-    AddAction(align, "AlignCenterHorizontallyButton", Text("STR_CENTER_HORIZONTALLY", "Center horizontally"),
+    QToolBar* print
+        = RibbonGroup(*fTexts, editPage, "STR_PRINT_AND_PREVIEW", "Print && print preview").second;
+    AddAction(
+        print, "PreviewOnePageButton", "STR_ONE_PAGE_PREVIEW", "1 page preview", [this] { Preview(1); });
+    AddAction(
+        print, "PreviewFivePagesButton", "STR_FIVE_PAGES_PREVIEW", "5 pages preview", [this] { Preview(5); });
+    AddAction(
+        print, "PrintPreviewButton", "STR_FULL_PRINT_PREVIEW", "Full print preview", [this] { Preview(-1); });
+    AddAction(print, "PrintButton", "STR_PRINT", "Print", [this] { Print(); });
+    AddAction(print, "PdfExportButton", "STR_PDF_EXPORT", "PDF export", [this] { ExportPdf(); });
+    QToolBar* align = RibbonGroup(*fTexts, editPage, "STR_ALIGN", "Align").second;
+    AddAction(align, "AlignLeftButton", "STR_ALIGN_LEFT", "Left", [this] { Align(abtLeft); });
+    AddAction(align, "AlignRightButton", "STR_ALIGN_RIGHT", "Right", [this] { Align(abtRight); });
+    AddAction(align, "AlignCenterHorizontallyButton", "STR_CENTER_HORIZONTALLY", "Center horizontally",
         [this] { Align(abtCenterHorizontally); });
-    AddAction(align, "AlignTopButton", Text("STR_ALIGN_TOP", "Top"), [this] { Align(abtTop); });
-    AddAction(align, "AlignBottomButton", Text("STR_ALIGN_BOTTOM", "Bottom"), [this] { Align(abtBottom); });
-    AddAction(align, "AlignCenterVerticallyButton", Text("STR_CENTER_VERTICALLY", "Center vertically"),
+    AddAction(align, "AlignTopButton", "STR_ALIGN_TOP", "Top", [this] { Align(abtTop); });
+    AddAction(align, "AlignBottomButton", "STR_ALIGN_BOTTOM", "Bottom", [this] { Align(abtBottom); });
+    AddAction(align, "AlignCenterVerticallyButton", "STR_CENTER_VERTICALLY", "Center vertically",
         [this] { Align(abtCenterVertically); });
     editPage->addStretch(1);
     fRibbon->setCurrentIndex(1);

@@ -28,6 +28,7 @@ class QTabWidget;
 class TCustomPaintControl;
 class TLabelsPreviewForm;
 class TRuler;
+class TWindowTexts;
 
 class TDesignLabelForm : public TMyForm,
                          public TCloseQuery,
@@ -94,8 +95,8 @@ protected:
 
 private:
     void CreateRibbon();
-    QAction* AddAction(
-        QWidget* aBar, const char* aName, const QString& aText, std::function<void()> aCommand);
+    QAction* AddAction(QWidget* aBar, const char* aName, const char* aKey, const char* aText,
+        std::function<void()> aCommand);
     void SetCaption();
     void SetScrollBars();
     void ApplyZoom();
@@ -123,6 +124,7 @@ private:
     QScrollBar* fHorizontalBar = nullptr;
     QScrollBar* fVerticalBar = nullptr;
     QMenu* fOnTopMenu = nullptr;
+    TWindowTexts* fTexts = nullptr;
 };
 
 // The window factory of key 9: a designer on a new design.

@@ -129,6 +129,7 @@ TDesignUserDefinedReportForm::TDesignUserDefinedReportForm(TMainWindowServices& 
     , fEditor(std::make_unique<TReportDesignEditor>(std::move(aReport), fMargins))
 {
     setObjectName(QStringLiteral("DesignUserDefinedReportForm"));
+    fTexts = new TWindowTexts(this, Text);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
@@ -170,7 +171,8 @@ TDesignUserDefinedReportForm::TDesignUserDefinedReportForm(TMainWindowServices& 
     };
 
     UpdateAddBandActions();
-    SetCaption();
+    // The caption, made of a text and the report's state.
+    fTexts->Add([this] { SetCaption(); });
     resize(1000, 700);
 }
 
@@ -191,27 +193,29 @@ void TDesignUserDefinedReportForm::CreateRibbon()
     fRibbon = new QTabWidget(this);
     fRibbon->setObjectName(QStringLiteral("Ribbon"));
     fRibbon->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    const auto page = [this](const QString& aCaption) { return RibbonPage(fRibbon, aCaption); };
-    const auto button
-        = [this](QWidget* aBar, const char* aName, const QString& aText, std::function<void()> aCommand) {
-              return RibbonButton(this, aBar, aName, aText, std::move(aCommand));
-          };
+    TWindowTexts& texts = *fTexts;
+    const auto page
+        = [&](const char* aKey, const char* aCaption) { return RibbonPage(texts, fRibbon, aKey, aCaption); };
+    const auto button = [&](QWidget* aBar, const char* aName, const char* aKey, const char* aText,
+                            std::function<void()> aCommand) {
+        return RibbonButton(texts, this, aBar, aName, aKey, aText, std::move(aCommand));
+    };
 
-    QHBoxLayout* filePage = page(Text("STR_FILE", "File"));
-    QToolBar* file = RibbonGroup(filePage, Text("STR_FILE", "File")).second;
-    QAction* save = button(file, "SaveButton", Text("STR_SAVE", "Save"), [this] { Save(); });
+    QHBoxLayout* filePage = page("STR_FILE", "File");
+    QToolBar* file = RibbonGroup(texts, filePage, "STR_FILE", "File").second;
+    QAction* save = button(file, "SaveButton", "STR_SAVE", "Save", [this] { Save(); });
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     save->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(save); // the shortcut works whichever tab is showing
-    button(file, "SaveAsButton", Text("STR_SAVE_AS", "Save as"), [this] { SaveAs(); });
+    button(file, "SaveAsButton", "STR_SAVE_AS", "Save as", [this] { SaveAs(); });
     filePage->addStretch(1);
 
-    QHBoxLayout* editPage = page(Text("STR_EDIT", "Edit"));
-    QToolBar* zoom = RibbonGroup(editPage, Text("STR_ZOOM", "Zoom")).second;
-    button(zoom, "ZoomInButton", Text("STR_ZOOM_IN", "Zoom in"), [this] { ZoomIn(); });
-    button(zoom, "ZoomOutButton", Text("STR_ZOOM_OUT", "Zoom out"), [this] { ZoomOut(); });
+    QHBoxLayout* editPage = page("STR_EDIT", "Edit");
+    QToolBar* zoom = RibbonGroup(texts, editPage, "STR_ZOOM", "Zoom").second;
+    button(zoom, "ZoomInButton", "STR_ZOOM_IN", "Zoom in", [this] { ZoomIn(); });
+    button(zoom, "ZoomOutButton", "STR_ZOOM_OUT", "Zoom out", [this] { ZoomOut(); });
 
-    QToolBar* add = RibbonGroup(editPage, Text("STR_ADD", "Add")).second;
+    QToolBar* add = RibbonGroup(texts, editPage, "STR_ADD", "Add").second;
     fAddBandMenu = new QMenu(this);
     fAddBandMenu->setObjectName(QStringLiteral("AddBandMenu"));
     const struct
@@ -234,36 +238,37 @@ void TDesignUserDefinedReportForm::CreateRibbon()
         { udrbLastPageFooter, "AddLastPageFooterButton", "STR_ADD_LAST_PAGE_FOOTER", "Add last page footer" },
     };
     for (const auto& band : bands) {
-        QAction* action = fAddBandMenu->addAction(Text(band.Key, band.Caption));
+        QAction* action = fAddBandMenu->addAction(QString());
+        texts.ActionText(action, band.Key, band.Caption);
         action->setObjectName(QString::fromLatin1(band.Name));
         const TUserDefinedReportBand type = band.Band;
         connect(action, &QAction::triggered, this, [this, type] { AddBand(type); });
         fAddBandActions[type] = action;
     }
     connect(fAddBandMenu, &QMenu::aboutToShow, this, &TDesignUserDefinedReportForm::UpdateAddBandActions);
-    QAction* addBand = button(add, "AddBandButton", Text("STR_ADD_BAND", "Add band"), [] {});
+    QAction* addBand = button(add, "AddBandButton", "STR_ADD_BAND", "Add band", [] {});
     addBand->setMenu(fAddBandMenu);
     if (auto* tool = qobject_cast<QToolButton*>(add->widgetForAction(addBand)))
         tool->setPopupMode(QToolButton::InstantPopup);
-    button(add, "AddTextButton", Text("STR_ADD_TEXT", "Add text"), [this] { AddBox(udrbtText); });
-    button(add, "AddDataButton", Text("STR_ADD_DATA", "Add data"), [this] { AddBox(udrbtSimpleExpression); });
-    button(add, "AddExpressionButton", Text("STR_ADD_EXPRESSION", "Add expression"),
+    button(add, "AddTextButton", "STR_ADD_TEXT", "Add text", [this] { AddBox(udrbtText); });
+    button(add, "AddDataButton", "STR_ADD_DATA", "Add data", [this] { AddBox(udrbtSimpleExpression); });
+    button(add, "AddExpressionButton", "STR_ADD_EXPRESSION", "Add expression",
         [this] { AddBox(udrbtAdvancedExpression); });
 
-    QToolBar* preview = RibbonGroup(editPage, Text("STR_PREVIEW", "Preview")).second;
-    button(preview, "PreviewButton", Text("STR_PREVIEW", "Preview"), [this] { Preview(); });
-    QToolBar* settings = RibbonGroup(editPage, Text("STR_SETTINGS", "Settings")).second;
-    button(settings, "SettingsButton", Text("STR_SETTINGS", "Settings"), [this] { EditSettings(); });
+    QToolBar* preview = RibbonGroup(texts, editPage, "STR_PREVIEW", "Preview").second;
+    button(preview, "PreviewButton", "STR_PREVIEW", "Preview", [this] { Preview(); });
+    QToolBar* settings = RibbonGroup(texts, editPage, "STR_SETTINGS", "Settings").second;
+    button(settings, "SettingsButton", "STR_SETTINGS", "Settings", [this] { EditSettings(); });
 
-    QToolBar* align = RibbonGroup(editPage, Text("STR_ALIGN", "Align")).second;
-    button(align, "AlignLeftButton", Text("STR_ALIGN_LEFT", "Left"), [this] { Align(abtLeft); });
-    button(align, "AlignRightButton", Text("STR_ALIGN_RIGHT", "Right"), [this] { Align(abtRight); });
+    QToolBar* align = RibbonGroup(texts, editPage, "STR_ALIGN", "Align").second;
+    button(align, "AlignLeftButton", "STR_ALIGN_LEFT", "Left", [this] { Align(abtLeft); });
+    button(align, "AlignRightButton", "STR_ALIGN_RIGHT", "Right", [this] { Align(abtRight); });
     // The stored caption, spelt as it stands.
-    button(align, "AlignCenterHorizontallyButton", Text("STR_CENTER_HORIZONTALY", "Center horizontaly"),
+    button(align, "AlignCenterHorizontallyButton", "STR_CENTER_HORIZONTALY", "Center horizontaly",
         [this] { Align(abtCenterHorizontally); });
-    button(align, "AlignTopButton", Text("STR_ALIGN_TOP", "Top"), [this] { Align(abtTop); });
-    button(align, "AlignBottomButton", Text("STR_ALIGN_BOTTOM", "Bottom"), [this] { Align(abtBottom); });
-    button(align, "AlignCenterVerticallyButton", Text("STR_CENTER_VERTICALLY", "Center vertically"),
+    button(align, "AlignTopButton", "STR_ALIGN_TOP", "Top", [this] { Align(abtTop); });
+    button(align, "AlignBottomButton", "STR_ALIGN_BOTTOM", "Bottom", [this] { Align(abtBottom); });
+    button(align, "AlignCenterVerticallyButton", "STR_CENTER_VERTICALLY", "Center vertically",
         [this] { Align(abtCenterVertically); });
     editPage->addStretch(1);
     fRibbon->setCurrentIndex(1);

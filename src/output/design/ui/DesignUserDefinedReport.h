@@ -29,6 +29,7 @@ class QScrollBar;
 class QTabWidget;
 class TCustomPaintControl;
 class TDSGraphicRuler;
+class TWindowTexts;
 
 // Reads a printer's unprintable margins; raises when the printer cannot say.
 using TPrinterMarginsReader = std::function<TMargins(const QPrinter&)>;
@@ -126,6 +127,7 @@ private:
     bool fCloseAllowed = false; // the close question was answered already
     QTabWidget* fRibbon = nullptr;
     QMenu* fAddBandMenu = nullptr;
+    TWindowTexts* fTexts = nullptr;
     std::map<TUserDefinedReportBand, QAction*> fAddBandActions;
     TDSGraphicRuler* fHorizontalRuler = nullptr;
     TDSGraphicRuler* fVerticalRuler = nullptr;

@@ -16,6 +16,7 @@
 #include "shell/CompetitionNotifier.h"
 #include "shell/ui/FormProperties.h"
 #include "shell/ui/MainWindowServices.h"
+#include "shell/ui/WindowTexts.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -45,15 +46,11 @@
 
 namespace {
 
-QString ListsText(const char* aKey, const char* aText)
-{
-    return TrIn(ListsFormScope, QString::fromLatin1(aKey), QString::fromLatin1(aText));
-}
-
 // A captioned group of a ribbon tab holding a tool bar.
-QToolBar* RibbonGroup(QHBoxLayout* aTab, const QString& aCaption)
+QToolBar* RibbonGroup(TWindowTexts& aTexts, QHBoxLayout* aTab, const char* aKey, const char* aCaption)
 {
-    auto* group = new QGroupBox(aCaption);
+    auto* group = new QGroupBox;
+    aTexts.GroupTitle(group, aKey, aCaption);
     auto* layout = new QHBoxLayout(group);
     layout->setContentsMargins(4, 2, 4, 2);
     auto* bar = new QToolBar(group);
@@ -63,28 +60,41 @@ QToolBar* RibbonGroup(QHBoxLayout* aTab, const QString& aCaption)
     return bar;
 }
 
-QHBoxLayout* RibbonTab(QTabWidget* aRibbon, const QString& aCaption)
+QHBoxLayout* RibbonTab(TWindowTexts& aTexts, QTabWidget* aRibbon, const char* aKey, const char* aCaption)
 {
     auto* page = new QWidget;
     auto* layout = new QHBoxLayout(page);
     layout->setContentsMargins(2, 2, 2, 2);
-    aRibbon->addTab(page, aCaption);
+    aRibbon->addTab(page, QString());
+    aTexts.TabText(aRibbon, page, aKey, aCaption);
     return layout;
 }
 
-QAction* Command(QToolBar* aBar, const char* aName, const QString& aCaption, const QString& aHint = {})
+// A command whose caption (and hint, when a key is given) follow the language.
+QAction* Command(TWindowTexts& aTexts, QToolBar* aBar, const char* aName, const char* aKey,
+    const char* aCaption, const char* aHintKey = nullptr, const char* aHint = nullptr)
 {
-    auto* action = aBar->addAction(aCaption);
+    auto* action = aBar->addAction(QString());
     action->setObjectName(QString::fromLatin1(aName));
-    if (!aHint.isEmpty())
-        action->setToolTip(aHint);
+    aTexts.ActionText(action, aKey, aCaption);
+    if (aHintKey)
+        aTexts.ToolTip(action, aHintKey, aHint);
     return action;
 }
 
-QAction* Toggle(QToolBar* aBar, const char* aName, const QString& aCaption, const QString& aHint = {})
+QAction* Toggle(TWindowTexts& aTexts, QToolBar* aBar, const char* aName, const char* aKey,
+    const char* aCaption, const char* aHintKey = nullptr, const char* aHint = nullptr)
 {
-    QAction* action = Command(aBar, aName, aCaption, aHint);
+    QAction* action = Command(aTexts, aBar, aName, aKey, aCaption, aHintKey, aHint);
     action->setCheckable(true);
+    return action;
+}
+
+// A command with a fixed caption (a file format's name).
+QAction* FixedCommand(QToolBar* aBar, const char* aName, const QString& aCaption)
+{
+    auto* action = aBar->addAction(aCaption);
+    action->setObjectName(QString::fromLatin1(aName));
     return action;
 }
 
@@ -98,7 +108,8 @@ TListsForm::TListsForm(TMainWindowServices& aServices, QWidget* aParent)
     , fServices(aServices)
 {
     setObjectName(PropertiesName);
-    setWindowTitle(ListsText("STR_REPORTS", "Reports"));
+    fTexts = new TWindowTexts(this, TScopedTexts(ListsFormScope));
+    fTexts->WindowTitle(this, "STR_REPORTS", "Reports");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     CreateRibbon();
@@ -122,6 +133,18 @@ TListsForm::TListsForm(TMainWindowServices& aServices, QWidget* aParent)
     SelectionStatus->setObjectName(QStringLiteral("SelectionStatus"));
     fInner->statusBar()->addWidget(SelectionStatus, 1);
     layout->addWidget(fInner, 1);
+    // What the window made of the texts: the panel's caption, column title, rows and status, the
+    // sort items. Until a list is first shown the panel says "Clubs".
+    fTexts->Add([this] {
+        if (!fPanelCaptionSet) {
+            SelectionDock->setWindowTitle(fTexts->Text("STR_NO_SELECTION_CLUBS", "Clubs"));
+            return;
+        }
+        SelectionModel->SetColumnTitle(SelectionColumnTitle(fSelection.Grouping()));
+        SelectionModel->Reload();
+        RefreshSelectionDockPanelCaption();
+        FillSortByCombo();
+    });
 
     fStartUpTimer.setSingleShot(true);
     fStartUpTimer.setInterval(500);
@@ -179,15 +202,15 @@ void TListsForm::CreateRibbon()
     fListGroup = new QActionGroup(this);
     fListGroup->setExclusive(true);
 
-    QHBoxLayout* basic = RibbonTab(Ribbon, ListsText("STR_BASIC_REPORTS", "Basic reports"));
-    QToolBar* competitors = RibbonGroup(basic, ListsText("STR_COMPETITORS", "Competitors"));
-    QToolBar* startList = RibbonGroup(basic, ListsText("STR_START_LIST", "Start list"));
-    QToolBar* results
-        = RibbonGroup(basic, ListsText("STR_RESULTS_AND_SPLIT_TIMES", "Results && split times"));
+    TWindowTexts& texts = *fTexts;
+    QHBoxLayout* basic = RibbonTab(texts, Ribbon, "STR_BASIC_REPORTS", "Basic reports");
+    QToolBar* competitors = RibbonGroup(texts, basic, "STR_COMPETITORS", "Competitors");
+    QToolBar* startList = RibbonGroup(texts, basic, "STR_START_LIST", "Start list");
+    QToolBar* results = RibbonGroup(texts, basic, "STR_RESULTS_AND_SPLIT_TIMES", "Results && split times");
     basic->addStretch(1);
-    QHBoxLayout* other = RibbonTab(Ribbon, ListsText("STR_OTHER_REPORTS", "Other reports"));
-    QToolBar* statistics = RibbonGroup(other, ListsText("STR_STATISTICS", "Statistics"));
-    QToolBar* others = RibbonGroup(other, ListsText("STR_OTHER", "Other"));
+    QHBoxLayout* other = RibbonTab(texts, Ribbon, "STR_OTHER_REPORTS", "Other reports");
+    QToolBar* statistics = RibbonGroup(texts, other, "STR_STATISTICS", "Statistics");
+    QToolBar* others = RibbonGroup(texts, other, "STR_OTHER", "Other");
     other->addStretch(1);
 
     for (const TListCommand& command : ListCommands()) {
@@ -209,19 +232,22 @@ void TListsForm::CreateRibbon()
             bar = others;
             break;
         }
-        const QString caption = ListCommandCaption(command);
-        const QString hint = ListCommandHint(command);
         QAction* action = nullptr;
         if (command.Type == rtAllStagesResultsUnofficial) {
             // The overall results: a split button whose menu says which of the two lists it shows.
-            action = new QAction(OverallResultsCaption(false), this);
+            action = new QAction(this);
             action->setObjectName(QString::fromLatin1(command.Name));
             action->setCheckable(true);
             auto* menu = new QMenu(this);
-            UnofficialResultsAction = menu->addAction(OverallResultsCaption(false));
+            UnofficialResultsAction = menu->addAction(QString());
             UnofficialResultsAction->setObjectName(QStringLiteral("UnofficialResultsAction"));
-            OfficialResultsAction = menu->addAction(OverallResultsCaption(true));
+            OfficialResultsAction = menu->addAction(QString());
             OfficialResultsAction->setObjectName(QStringLiteral("OfficialResultsAction"));
+            fTexts->Add([this, action] {
+                action->setText(OverallResultsCaption(fIsMultiStageResultsOfficial));
+                UnofficialResultsAction->setText(OverallResultsCaption(false));
+                OfficialResultsAction->setText(OverallResultsCaption(true));
+            });
             connect(
                 UnofficialResultsAction, &QAction::triggered, this, [this] { OverallResultsChosen(false); });
             connect(OfficialResultsAction, &QAction::triggered, this, [this] { OverallResultsChosen(true); });
@@ -234,7 +260,13 @@ void TListsForm::CreateRibbon()
             connect(action, &QAction::triggered, this,
                 [this] { SelectReport(OverallResultsType(fIsMultiStageResultsOfficial)); });
         } else {
-            action = Toggle(bar, command.Name, caption, hint);
+            action = bar->addAction(QString());
+            action->setObjectName(QString::fromLatin1(command.Name));
+            action->setCheckable(true);
+            fTexts->Add([action, command] {
+                action->setText(ListCommandCaption(command));
+                action->setToolTip(ListCommandHint(command));
+            });
             const TReportType type = command.Type;
             connect(action, &QAction::triggered, this, [this, type] { SelectReport(type); });
         }
@@ -242,51 +274,57 @@ void TListsForm::CreateRibbon()
         ListActions[command.Type] = action;
     }
 
-    QHBoxLayout* print = RibbonTab(Ribbon, ListsText("STR_PRINT_AND_PREVIEW", "Print && Print preview"));
-    QToolBar* modes = RibbonGroup(print, ListsText("STR_DISPLAY_MODE", "Display mode"));
+    QHBoxLayout* print = RibbonTab(texts, Ribbon, "STR_PRINT_AND_PREVIEW", "Print && Print preview");
+    QToolBar* modes = RibbonGroup(texts, print, "STR_DISPLAY_MODE", "Display mode");
     fModeGroup = new QActionGroup(this);
-    BasicModeAction = Toggle(modes, "BasicModeAction", ListsText("STR_BASIC", "Basic"));
+    BasicModeAction = Toggle(texts, modes, "BasicModeAction", "STR_BASIC", "Basic");
     LineSelectionModeAction
-        = Toggle(modes, "LineSelectionModeAction", ListsText("STR_LINE_SELECTION", "Line selection"));
-    PreviewModeAction = Toggle(modes, "PreviewModeAction", ListsText("STR_PRINT_PREVIEW", "Print preview"));
+        = Toggle(texts, modes, "LineSelectionModeAction", "STR_LINE_SELECTION", "Line selection");
+    PreviewModeAction = Toggle(texts, modes, "PreviewModeAction", "STR_PRINT_PREVIEW", "Print preview");
     for (QAction* mode : { BasicModeAction, LineSelectionModeAction, PreviewModeAction }) {
         fModeGroup->addAction(mode);
         connect(mode, &QAction::triggered, this, &TListsForm::DisplayModeChosen);
     }
-    QToolBar* printing = RibbonGroup(print, ListsText("STR_PRINT", "Print"));
-    PrintAction = Command(printing, "PrintAction", ListsText("STR_PRINT", "Print"));
-    PrintCurrentPageAction = Command(
-        printing, "PrintCurrentPageAction", ListsText("STR_PRINT_CURRENT_PAGE", "Print current page"));
-    QToolBar* setup = RibbonGroup(print, ListsText("STR_SETUP", "Setup"));
+    QToolBar* printing = RibbonGroup(texts, print, "STR_PRINT", "Print");
+    PrintAction = Command(texts, printing, "PrintAction", "STR_PRINT", "Print");
+    PrintCurrentPageAction
+        = Command(texts, printing, "PrintCurrentPageAction", "STR_PRINT_CURRENT_PAGE", "Print current page");
+    QToolBar* setup = RibbonGroup(texts, print, "STR_SETUP", "Setup");
     PrinterSetupAction
-        = Command(setup, "PrinterSetupAction", ListsText("STR_PRINTER_PREFERENCES", "Printer preferences"));
-    QToolBar* zoom = RibbonGroup(print, ListsText("STR_ZOOM", "Zoom"));
-    ZoomInAction = Command(zoom, "ZoomInAction", ListsText("STR_ZOOM_IN", "Zoom in"));
-    ZoomOutAction = Command(zoom, "ZoomOutAction", ListsText("STR_ZOOM_OUT", "Zoom out"));
-    QToolBar* navigation = RibbonGroup(print, ListsText("STR_NAVIGATION", "Navigation"));
-    FirstPageAction = Command(navigation, "FirstPageAction", ListsText("STR_FIRST_PAGE", "First page"));
+        = Command(texts, setup, "PrinterSetupAction", "STR_PRINTER_PREFERENCES", "Printer preferences");
+    QToolBar* zoom = RibbonGroup(texts, print, "STR_ZOOM", "Zoom");
+    ZoomInAction = Command(texts, zoom, "ZoomInAction", "STR_ZOOM_IN", "Zoom in");
+    ZoomOutAction = Command(texts, zoom, "ZoomOutAction", "STR_ZOOM_OUT", "Zoom out");
+    QToolBar* navigation = RibbonGroup(texts, print, "STR_NAVIGATION", "Navigation");
+    FirstPageAction = Command(texts, navigation, "FirstPageAction", "STR_FIRST_PAGE", "First page");
     PreviousPageAction
-        = Command(navigation, "PreviousPageAction", ListsText("STR_PREVIOUS_PAGE", "Previous page"));
-    NextPageAction = Command(navigation, "NextPageAction", ListsText("STR_NEXT_PAGE", "Next page"));
-    LastPageAction = Command(navigation, "LastPageAction", ListsText("STR_LAST_PAGE", "Last page"));
+        = Command(texts, navigation, "PreviousPageAction", "STR_PREVIOUS_PAGE", "Previous page");
+    NextPageAction = Command(texts, navigation, "NextPageAction", "STR_NEXT_PAGE", "Next page");
+    LastPageAction = Command(texts, navigation, "LastPageAction", "STR_LAST_PAGE", "Last page");
     print->addStretch(1);
 
-    QHBoxLayout* exportTab = RibbonTab(Ribbon, ListsText("STR_EXPORT", "Export"));
-    QToolBar* exports = RibbonGroup(exportTab, ListsText("STR_EXPORT", "Export"));
-    CsvExportAction = Command(exports, "CsvExportAction", QStringLiteral("CSV"));
-    HtmlExportAction = Command(exports, "HtmlExportAction", QStringLiteral("HTML"));
-    PdfExportAction = Command(exports, "PdfExportAction", QStringLiteral("PDF"));
+    QHBoxLayout* exportTab = RibbonTab(texts, Ribbon, "STR_EXPORT", "Export");
+    QToolBar* exports = RibbonGroup(texts, exportTab, "STR_EXPORT", "Export");
+    CsvExportAction = FixedCommand(exports, "CsvExportAction", QStringLiteral("CSV"));
+    HtmlExportAction = FixedCommand(exports, "HtmlExportAction", QStringLiteral("HTML"));
+    PdfExportAction = FixedCommand(exports, "PdfExportAction", QStringLiteral("PDF"));
     exportTab->addStretch(1);
 
-    QHBoxLayout* additional = RibbonTab(Ribbon, ListsText("STR_ADDITIONAL_SETTINGS", "Additional settings"));
-    QToolBar* sizes = RibbonGroup(additional, ListsText("STR_ADDITIONAL_SETTINGS", "Additional settings"));
-    sizes->addWidget(new QLabel(ListsText("STR_COLUMN_SPACING", "Column spacing") + u' '));
+    QHBoxLayout* additional = RibbonTab(texts, Ribbon, "STR_ADDITIONAL_SETTINGS", "Additional settings");
+    QToolBar* sizes = RibbonGroup(texts, additional, "STR_ADDITIONAL_SETTINGS", "Additional settings");
+    auto* spacingLabel = new QLabel;
+    sizes->addWidget(spacingLabel);
     ColumnSpacingSpin = new QSpinBox;
     ColumnSpacingSpin->setObjectName(QStringLiteral("ColumnSpacingSpin"));
     ColumnSpacingSpin->setRange(1, 20);
     ColumnSpacingSpin->setValue(1);
     sizes->addWidget(ColumnSpacingSpin);
-    sizes->addWidget(new QLabel(u' ' + ListsText("STR_FONT_SIZE", "Font size (default=0)") + u' '));
+    auto* fontSizeLabel = new QLabel;
+    sizes->addWidget(fontSizeLabel);
+    texts.Add([&texts, spacingLabel, fontSizeLabel] {
+        spacingLabel->setText(texts.Text("STR_COLUMN_SPACING", "Column spacing") + u' ');
+        fontSizeLabel->setText(u' ' + texts.Text("STR_FONT_SIZE", "Font size (default=0)") + u' ');
+    });
     FontSizeSpin = new QSpinBox;
     FontSizeSpin->setObjectName(QStringLiteral("FontSizeSpin"));
     FontSizeSpin->setRange(0, 30);
@@ -303,12 +341,13 @@ void TListsForm::CreateOptionsBar(QWidget* aParent)
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     aParent->layout()->addWidget(bar);
 
-    RefreshAction = Command(bar, "RefreshAction", ListsText("STR_REFRESH", "Refresh"));
+    TWindowTexts& texts = *fTexts;
+    RefreshAction = Command(texts, bar, "RefreshAction", "STR_REFRESH", "Refresh");
     connect(RefreshAction, &QAction::triggered, this, [this] { RefreshReport(false); });
 
     StageSpin = new QSpinBox;
     StageSpin->setObjectName(QStringLiteral("StageSpin"));
-    StageSpin->setToolTip(ListsText("STR_STAGE", "Stage"));
+    texts.ToolTip(StageSpin, "STR_STAGE", "Stage");
     StageSpin->setRange(1, 1);
     // The stage changes only with the arrows: a half-typed number never shows another stage.
     StageSpin->findChild<QLineEdit*>()->setReadOnly(true);
@@ -321,26 +360,27 @@ void TListsForm::CreateOptionsBar(QWidget* aParent)
         const char* Name;
         const char* Key;
         const char* Caption;
-        const char* HintKey;
+        const char* HintKey; // null: none
         const char* Hint;
     };
     static const TOptionButton buttons[] = {
-        { TListOption::AllStages, "AllStagesAction", "STR_ALL_STAGES", "All stages", "", "" },
-        { TListOption::ShowVacants, "ShowVacantsAction", "STR_SHOW_VACANTS", "Show vacants", "", "" },
+        { TListOption::AllStages, "AllStagesAction", "STR_ALL_STAGES", "All stages", nullptr, nullptr },
+        { TListOption::ShowVacants, "ShowVacantsAction", "STR_SHOW_VACANTS", "Show vacants", nullptr,
+            nullptr },
         { TListOption::ShowNC, "ShowNCAction", "STR_SHOW_NC", "Show NC", "STR_SHOW_NC_HINT",
             "Show 'not to be classified' competitors" },
         { TListOption::ShowOnlyRunning, "RunningAction", "STR_RUNNING", "Running", "STR_RUNNING_HINT",
             "Show only competitors that are running on particular stage" },
         { TListOption::LeaveSpaceForName, "LeaveSpaceForNameAction", "STR_LEAVE_SPACE_FOR_NAME",
-            "Leave space for name", "", "" },
+            "Leave space for name", nullptr, nullptr },
         { TListOption::ShowLines, "ShowLinesAction", "STR_SHOW_LINES", "Show lines", "STR_SHOW_LINES_HINT",
             "Show lines between clubs/classes/minutes" },
         { TListOption::SeparatePages, "SeparatePagesAction", "STR_SEPARATE_PAGES", "Separate pages",
             "STR_SEPARATE_PAGES_HINT", "Print each club/class on separate page" },
     };
     for (const TOptionButton& button : buttons) {
-        QAction* action = Toggle(bar, button.Name, ListsText(button.Key, button.Caption),
-            *button.HintKey ? ListsText(button.HintKey, button.Hint) : QString());
+        QAction* action
+            = Toggle(texts, bar, button.Name, button.Key, button.Caption, button.HintKey, button.Hint);
         const int option = int(button.Option);
         OptionActions[option] = action;
         connect(action, &QAction::triggered, this, [this, option](bool aOn) { OptionToggled(option, aOn); });
@@ -348,14 +388,14 @@ void TListsForm::CreateOptionsBar(QWidget* aParent)
 
     FirstNSpin = new QSpinBox;
     FirstNSpin->setObjectName(QStringLiteral("FirstNSpin"));
-    FirstNSpin->setToolTip(ListsText("STR_SHOW_FIRST_N", "Show first N classified competitors"));
+    texts.ToolTip(FirstNSpin, "STR_SHOW_FIRST_N", "Show first N classified competitors");
     FirstNSpin->setRange(0, 100000);
     bar->addWidget(FirstNSpin);
     connect(FirstNSpin, &QSpinBox::valueChanged, this, &TListsForm::FirstNChanged);
 
     SortCombo = new QComboBox;
     SortCombo->setObjectName(QStringLiteral("SortCombo"));
-    SortCombo->setToolTip(ListsText("STR_SORT_BY", "Sort by"));
+    texts.ToolTip(SortCombo, "STR_SORT_BY", "Sort by");
     SortCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     bar->addWidget(SortCombo);
     connect(SortCombo, &QComboBox::currentIndexChanged, this, &TListsForm::SortChosen);
@@ -365,7 +405,6 @@ void TListsForm::CreateSelectionPanel()
 {
     SelectionDock = new QDockWidget(fInner);
     SelectionDock->setObjectName(QStringLiteral("SelectionDock"));
-    SelectionDock->setWindowTitle(ListsText("STR_NO_SELECTION_CLUBS", "Clubs"));
     SelectionDock->setAllowedAreas(Qt::AllDockWidgetAreas);
     SelectionDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     auto* panel = new QWidget;
@@ -373,14 +412,15 @@ void TListsForm::CreateSelectionPanel()
     layout->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QToolBar(panel);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    RefreshSelectionsAction = Command(bar, "RefreshSelectionsAction",
-        ListsText("STR_REFRESH_SELECTIONS_TABLE", "Refresh selections table"));
+    TWindowTexts& texts = *fTexts;
+    RefreshSelectionsAction = Command(
+        texts, bar, "RefreshSelectionsAction", "STR_REFRESH_SELECTIONS_TABLE", "Refresh selections table");
     CheckUncheckAllAction
-        = Command(bar, "CheckUncheckAllAction", ListsText("STR_CHECK_UNCHECK_ALL", "Check/Uncheck all"));
+        = Command(texts, bar, "CheckUncheckAllAction", "STR_CHECK_UNCHECK_ALL", "Check/Uncheck all");
     InvertSelectionAction
-        = Command(bar, "InvertSelectionAction", ListsText("STR_INVERT_SELECTION", "Invert selection"));
+        = Command(texts, bar, "InvertSelectionAction", "STR_INVERT_SELECTION", "Invert selection");
     AutoRefreshAction
-        = Toggle(bar, "AutoRefreshAction", ListsText("STR_AUTO_REFRESH_REPORT", "Auto refresh report"));
+        = Toggle(texts, bar, "AutoRefreshAction", "STR_AUTO_REFRESH_REPORT", "Auto refresh report");
     AutoRefreshAction->setChecked(true);
     layout->addWidget(bar);
     SelectionModel = new TListSelectionModel(fSelection, this);
@@ -803,6 +843,7 @@ void TListsForm::RememberSelection()
 
 void TListsForm::RefreshSelectionDockPanelCaption()
 {
+    fPanelCaptionSet = true;
     SelectionDock->setWindowTitle(fSelection.PanelCaption());
     SelectionStatus->setText(fSelection.StatusText());
     QFont font = SelectionStatus->font();

@@ -30,6 +30,7 @@ class TListTableView;
 class TListPrintCommands;
 class TMainWindowServices;
 class TPagePreview;
+class TWindowTexts;
 
 // "Reports": the lists window. The organiser picks one of the twenty predefined lists, sets its
 // options (written into the list's catalogue entry, so the list keeps them for the run), ticks the
@@ -158,6 +159,8 @@ private:
     bool fShown = false;
     bool fLayoutStored = false;
     bool fHasList = false; // a list was generated since the competition opened
+    bool fPanelCaptionSet = false; // the panel's caption tells the list's grouping and ticks
+    TWindowTexts* fTexts = nullptr;
     TListSelection fSelection;
     std::unique_ptr<TFbQuery> fQuery;
     // One thread reads the lists' rows for the window's whole life: with a new thread for each
