@@ -506,7 +506,7 @@ TEST_F(ReadoutProcessing, NoRowIsHeldWhileTheOverwriteQuestionIsOpen)
     // First start 13:00; a card 5 punched the start at 01:00 (12-hour clock) and ran 15 minutes.
     Competition.Exec("update qrvCompetition set FirstStart1 = 46800, Set_UsingStartControl = 1");
     const int had = Competition.AddCompetitor(
-        "Had", Category, Variant::Null(), 50000, { { "FinishTime1", 60000 }, { "FinishType1", 1 } });
+        "Had", Category, Variant::Null(), 0, { { "FinishTime1", 60000 }, { "FinishType1", 1 } });
     auto card = MakeCard(1, { { 31, 3900 }, { 32, 4200 }, { 33, 4400 } }, 4500, 3600);
     card->CardNumber = "3003";
 
@@ -528,6 +528,8 @@ TEST_F(ReadoutProcessing, NoRowIsHeldWhileTheOverwriteQuestionIsOpen)
     Window.WhileAsking = [&] { Window.WhileAsking = saveAtAnotherStation; };
     Window.OverwriteAnswers = { true };
     EXPECT_TRUE(Process(*card));
+    EXPECT_EQ(Window.UnknownChipRequests.size(), 1u);
+    EXPECT_TRUE(Window.UnsyncQuestions.empty());
     EXPECT_EQ(Window.OverwriteQuestions.size(), 1);
     EXPECT_TRUE(otherFailure.empty()) << otherFailure;
     EXPECT_TRUE(savedWhileAsked);
