@@ -315,6 +315,11 @@ TReadoutProcessor::TResult TReadoutProcessor::Run(TRun& aRun)
         return PutIntoBuffer(aRun, code);
 
     if (check.HasOldData && !check.CurrentResultIsRemote && !silent && !answeredYes) {
+        // Nobody's row is held while a person decides: the start the start control wrote is undone
+        // before the question, so another station can save this competitor meanwhile, and written
+        // again after Yes.
+        if (startSetByControl)
+            RollbackIfActive(aRun.Query);
         MakeSound();
         if (!fWindow.AskOverwrite(OverwriteQuestion())) {
             // Nothing is written, not even a start the start control set.
@@ -324,6 +329,14 @@ TReadoutProcessor::TResult TReadoutProcessor::Run(TRun& aRun)
                 aRun.Query.Transaction()->Commit();
             }
             return { TReadoutOutcome::Declined, check.CompetitorID };
+        }
+        if (startSetByControl) {
+            // Checked again on what is stored now: another station may have saved meanwhile.
+            startSetByControl
+                = ProcessStartControl(aRun.Card, stage, aRun.Query, check, *aRun.Competition, aRun.Context);
+            code = Check(aRun, check, chosenID, &controls, true);
+            if (code != rpNone)
+                return PutIntoBuffer(aRun, code);
         }
     }
 

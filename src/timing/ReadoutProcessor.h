@@ -51,6 +51,10 @@ struct TReassignResult
 // being processed (its questions run an event loop) or while the processor is held is stored at
 // once and waits in order; the queue is worked off as soon as the processor is free.
 //
+// No row is held while a person decides: a start the start control wrote is rolled back before the
+// question whether to overwrite an existing result (on the caller's transaction too, for a readout
+// from the errors buffer) and written again after Yes.
+//
 // Acknowledged means stored: a station card is acknowledged only after its readout is committed,
 // so a card the station has let go of is never lost.
 class TReadoutProcessor : public QObject

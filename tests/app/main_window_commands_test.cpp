@@ -144,8 +144,9 @@ protected:
         EXPECT_TRUE(Enabled("NewCompetitionMenuItem")) << aHow; // no window holds the files
     }
 
-    // The window of aKey after its command ran: of the class of its part, shown in its frame.
-    QWidget* OpenedWindow(int aKey, const char* aClassName)
+    // The window of aKey after its command ran: of the class of its part, shown in its frame, or
+    // on its own (aOwnWindow: a top-level window, no frame in the main window's area).
+    QWidget* OpenedWindow(int aKey, const char* aClassName, bool aOwnWindow = false)
     {
         QWidget* window = fForm->ChildForm(aKey);
         if (!window) {
@@ -155,7 +156,11 @@ protected:
         EXPECT_STREQ(window->metaObject()->className(), aClassName);
         EXPECT_EQ(qobject_cast<TPlaceholderForm*>(window), nullptr);
         EXPECT_TRUE(VisibleInChildFrame(window)) << aClassName;
-        EXPECT_EQ(fForm->ChildArea()->subWindowList().size(), 1) << aClassName;
+        EXPECT_EQ(fForm->ChildArea()->subWindowList().size(), aOwnWindow ? 0 : 1) << aClassName;
+        EXPECT_EQ(window->isWindow(), aOwnWindow) << aClassName;
+        if (aOwnWindow) {
+            EXPECT_EQ(window->parentWidget(), nullptr) << aClassName;
+        }
         // No part of it is a window of its own (drawn apart, or hidden and never drawn).
         for (const QWidget* part : window->findChildren<QWidget*>())
             EXPECT_NE(part->windowType(), Qt::Window) << aClassName << ": " << part->metaObject()->className()
@@ -212,6 +217,8 @@ struct TWindowCase
     const char* ClassName;
     // Its own Close or Exit (an action or a button), or null when it has none.
     const char* OwnClose;
+    // A top-level window owned by the application, not a child of the main window's area.
+    bool OwnWindow = false;
 };
 
 const TWindowCase WindowCases[] = {
@@ -225,7 +232,7 @@ const TWindowCase WindowCases[] = {
         "CloseButton" },
     { "DrawStartTimesMenuItem", ChildFormKey::StartListDraw, "TStartListDrawForm", "ExitButton" },
     { "FeesOverviewMenuItem", ChildFormKey::FeeOverview, "TFeeOverviewForm", "ExitButton" },
-    { "EditFinishTimesMenuItem", ChildFormKey::EditFinishTimes, "TEditFinishTimesForm", nullptr },
+    { "EditFinishTimesMenuItem", ChildFormKey::EditFinishTimes, "TEditFinishTimesForm", nullptr, true },
     { "ReportsMenuItem", ChildFormKey::Lists, "TListsForm", nullptr },
     { "CustomReportsMenuItem", ChildFormKey::DesignUserDefinedReport, "TDesignUserDefinedReportForm",
         nullptr },
@@ -317,7 +324,7 @@ TEST_F(MainWindowCommands, EveryWindowClosesByItsOwnCloseAndByItsFrameAndKeepsIt
 
         // Opened, placed and sized by the user, then closed by its own command where it has one.
         action->trigger();
-        QPointer<QWidget> window = OpenedWindow(c.Key, c.ClassName);
+        QPointer<QWidget> window = OpenedWindow(c.Key, c.ClassName, c.OwnWindow);
         ASSERT_NE(window, nullptr);
         QWidget* frame = ChildFrame(window);
         const QRect place(c.Key, 9 * c.Key, 1100 + c.Key, 640);
@@ -326,7 +333,7 @@ TEST_F(MainWindowCommands, EveryWindowClosesByItsOwnCloseAndByItsFrameAndKeepsIt
         // A fresh window, where the last one was.
         const auto reopened = [&]() -> QPointer<QWidget> {
             action->trigger();
-            QWidget* fresh = OpenedWindow(c.Key, c.ClassName);
+            QWidget* fresh = OpenedWindow(c.Key, c.ClassName, c.OwnWindow);
             if (fresh) {
                 EXPECT_EQ(ChildFrame(fresh)->geometry(), place);
             }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/ui/MainWindowServices.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -69,16 +71,22 @@ inline const QWidget* ButtonOf(const QAction* aAction)
 } // namespace ChildWindowChecks
 
 // What the user sees of a child window of the main window: aWidget (or the button of aAction) is
-// visible, and it is drawn in the window that holds its child window's frame. A part of the window
-// that has become a top-level window of its own, hidden or not, fails. Use as
+// visible, and it is drawn in the window that holds its child window's frame, or in the child
+// window itself when it is a window of its own (TTopLevelChildForm). A part of the window that has
+// become a top-level window of its own, hidden or not, fails. Use as
 // EXPECT_TRUE(VisibleInChildFrame(widget)).
 inline ::testing::AssertionResult VisibleInChildFrame(const QWidget* aWidget)
 {
     if (!aWidget)
         return ::testing::AssertionFailure() << "no widget";
-    for (const QWidget* frame = aWidget; frame; frame = frame->parentWidget())
+    const QWidget* outermost = aWidget;
+    for (const QWidget* frame = aWidget; frame; frame = frame->parentWidget()) {
         if (qobject_cast<const QMdiSubWindow*>(frame))
             return ChildWindowChecks::VisibleIn(aWidget, frame->window());
+        outermost = frame;
+    }
+    if (dynamic_cast<const TTopLevelChildForm*>(outermost))
+        return ChildWindowChecks::VisibleIn(aWidget, outermost);
     return ::testing::AssertionFailure() << ChildWindowChecks::NameOf(aWidget) << " is in no child window's frame";
 }
 

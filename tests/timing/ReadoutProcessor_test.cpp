@@ -18,6 +18,35 @@
 
 namespace {
 
+// Another station on a connection of its own, saving a competitor's first name in one transaction.
+// With aLockTimeout 0 it does not wait for a row the desk holds: it fails at once.
+class TOtherStation
+{
+public:
+    TOtherStation(const QString& aDatabase, int aLockTimeout = TFbTransaction::DefaultLockTimeout)
+    {
+        fTransaction.SetLockTimeout(aLockTimeout);
+        fConnection.SetDatabase(aDatabase);
+        fConnection.SetPassword(DatabaseAdminPassword());
+        fConnection.SetDefaultTransaction(&fTransaction);
+        fConnection.Connect();
+        fQuery.SetConnection(&fConnection);
+    }
+    void SaveFirstName(int aID, const QString& aName)
+    {
+        fQuery.SetSQL(QStringLiteral("update qrvCompetitor set FirstName = :FirstName where ID = :ID"));
+        fQuery.ParamByName(QStringLiteral("FirstName")).SetValue(aName);
+        fQuery.ParamByName(QStringLiteral("ID")).SetValue(aID);
+        fQuery.ExecSQL();
+    }
+    void Commit() { fTransaction.Commit(); }
+
+private:
+    TFbConnection fConnection;
+    TFbTransaction fTransaction;
+    TFbQuery fQuery;
+};
+
 // Stage 1 starts at 10:00. Course A: 31, 32, 33; class H21 runs it.
 class ReadoutProcessing : public ::testing::Test
 {
@@ -436,20 +465,11 @@ TEST_F(ReadoutProcessing, CompetitorSavedAtAnotherStationMeanwhileStillGetsTheRe
     std::string otherFailure;
     std::thread other([&] {
         try {
-            TFbConnection connection;
-            TFbTransaction transaction;
-            connection.SetDatabase(Competition.Database().FileName());
-            connection.SetPassword(DatabaseAdminPassword());
-            connection.SetDefaultTransaction(&transaction);
-            connection.Connect();
-            TFbQuery query;
-            query.SetConnection(&connection);
-            query.SetSQL(QStringLiteral("update qrvCompetitor set FirstName = 'Saved' where ID = :ID"));
-            query.ParamByName(QStringLiteral("ID")).SetValue(id);
-            query.ExecSQL();
+            TOtherStation station(Competition.Database().FileName());
+            station.SaveFirstName(id, QStringLiteral("Saved"));
             written.set_value();
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            transaction.Commit();
+            station.Commit();
         } catch (const std::exception& e) {
             otherFailure = e.what();
             written.set_value();
@@ -475,6 +495,53 @@ TEST_F(ReadoutProcessing, CompetitorSavedAtAnotherStationMeanwhileStillGetsTheRe
     EXPECT_EQ(Competition.Count("qrvSICardReadout"), 1);
     EXPECT_EQ(Window.Lines.size(), 1u);
     EXPECT_EQ(Window.ResultSheets, std::vector<int> { id });
+    EXPECT_EQ(CompetitionDatabase->PoolSize(), 1);
+}
+
+// The start control has a start to write and the competitor already has a result: the question
+// comes before anything of it is written, so another station saves the competitor meanwhile without
+// waiting, and after Yes the desk writes the start and the result on top of that save.
+TEST_F(ReadoutProcessing, NoRowIsHeldWhileTheOverwriteQuestionIsOpen)
+{
+    // First start 13:00; a card 5 punched the start at 01:00 (12-hour clock) and ran 15 minutes.
+    Competition.Exec("update qrvCompetition set FirstStart1 = 46800, Set_UsingStartControl = 1");
+    const int had = Competition.AddCompetitor(
+        "Had", Category, Variant::Null(), 0, { { "FinishTime1", 60000 }, { "FinishType1", 1 } });
+    auto card = MakeCard(1, { { 31, 3900 }, { 32, 4200 }, { 33, 4400 } }, 4500, 3600);
+    card->CardNumber = "3003";
+
+    std::string otherFailure;
+    bool savedWhileAsked = false;
+    const auto saveAtAnotherStation = [&] {
+        try {
+            TOtherStation station(Competition.Database().FileName(), 0);
+            station.SaveFirstName(had, QStringLiteral("Saved"));
+            station.Commit();
+            savedWhileAsked = true;
+        } catch (const std::exception& e) {
+            otherFailure = e.what();
+        }
+    };
+    // The chip is nobody's: the organiser gives it to the competitor, then is asked whether to
+    // overwrite; the other station saves while that question is open.
+    Window.UnknownChipAnswers = { { TUnknownChipChoice::Ok, had } };
+    Window.WhileAsking = [&] { Window.WhileAsking = saveAtAnotherStation; };
+    Window.OverwriteAnswers = { true };
+    EXPECT_TRUE(Process(*card));
+    EXPECT_EQ(Window.UnknownChipRequests.size(), 1u);
+    EXPECT_TRUE(Window.UnsyncQuestions.empty());
+    EXPECT_EQ(Window.OverwriteQuestions.size(), 1);
+    EXPECT_TRUE(otherFailure.empty()) << otherFailure;
+    EXPECT_TRUE(savedWhileAsked);
+
+    EXPECT_EQ(Result(had, "FirstName"), Variant("Saved"));
+    EXPECT_EQ(Result(had, "StartTime1"), Variant(0));
+    EXPECT_EQ(Result(had, "CompetitionTime1"), Variant(90000));
+    EXPECT_EQ(Result(had, "ChipNumber1"), Variant(3003));
+    ASSERT_EQ(Window.Lines.size(), 1u);
+    const QStringList name = TScriptedReadoutWindow::NameLines(Window.Lines[0]);
+    EXPECT_EQ(name.first(), "Had Saved");
+    EXPECT_EQ(name.last(), "Start time set according to start control: 00:00:00");
     EXPECT_EQ(CompetitionDatabase->PoolSize(), 1);
 }
 

@@ -822,6 +822,16 @@ bool TMainForm::RegisterChildForm(int aKey, QWidget* aForm)
     if (!aForm || ChildForm(aKey))
         return false;
     fOpenChildForms[aKey] = aForm;
+    if (dynamic_cast<TTopLevelChildForm*>(aForm)) {
+        // Its own window, owned by the application: no frame in the area, and the program still
+        // ends through the main window's close only (quitOnLastWindowClosed is off).
+        if (aForm->parentWidget())
+            aForm->setParent(nullptr, Qt::Window);
+        aForm->setAttribute(Qt::WA_DeleteOnClose);
+        connect(aForm, &QObject::destroyed, this,
+            [this, aKey](QObject* aDestroyed) { ChildFormDestroyed(aKey, aDestroyed); });
+        return true;
+    }
     QMdiSubWindow* frame = fMdiArea->addSubWindow(aForm);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     // QWidget: the frame may be part-way through its own destruction when the window goes, and
@@ -881,10 +891,16 @@ QWidget* TMainForm::OpenChildForm(int aKey)
         return nullptr;
     // The key is taken only once the window exists.
     RegisterChildForm(aKey, form);
-    if (QMdiSubWindow* sub = SubWindowOf(form))
+    if (QMdiSubWindow* sub = SubWindowOf(form)) {
         sub->show();
-    form->show();
-    RaiseChildForm(form);
+        form->show();
+        RaiseChildForm(form);
+    } else {
+        // A window of its own keeps the state it restored while showing (maximised, say).
+        form->show();
+        form->raise();
+        form->activateWindow();
+    }
     EnableDisableControls();
     return form;
 }

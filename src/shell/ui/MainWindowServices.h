@@ -63,6 +63,16 @@ public:
     virtual void CloseCancelled() {}
 };
 
+// A registered window that stands on its own on the desktop, owned by the application rather than
+// shown in the main window's area, so that it can go to another screen (the finish desk). The
+// registry keeps it like any other: one per key, raised by its command, its key freed when it is
+// destroyed, closed with the program.
+class TTopLevelChildForm
+{
+public:
+    virtual ~TTopLevelChildForm() = default;
+};
+
 // The results-server window: SomeUpdate hands it each request to log, on the GUI thread.
 class TServedRequestLog
 {
@@ -103,7 +113,8 @@ public:
     // maximised) and raises the one already open; then refreshes the commands. The window, or null
     // when it could not be made (the error has been shown).
     virtual QWidget* OpenChildForm(int aKey) = 0;
-    // Registers a window the caller made (shown in the main window's area, deleted when closed).
+    // Registers a window the caller made (shown in the main window's area, or on its own for a
+    // TTopLevelChildForm; deleted when closed).
     // When it is destroyed its key is dropped and the commands are refreshed. False, nothing done,
     // when aKey is already taken.
     virtual bool RegisterChildForm(int aKey, QWidget* aForm) = 0;

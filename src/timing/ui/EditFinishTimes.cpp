@@ -11,6 +11,7 @@
 #include "shell/ui/DataGrid.h"
 #include "shell/ui/FormProperties.h"
 #include "shell/ui/MainWindowServices.h"
+#include "shell/ui/RibbonColours.h"
 #include "shell/ui/RibbonGroup.h"
 #include "shell/ui/WindowTexts.h"
 #include "timing/ErrorsBufferThread.h"
@@ -209,6 +210,7 @@ void TEditFinishTimesForm::CreateRibbon()
     const auto settings = CurrentSettings();
     Ribbon = new QWidget(this);
     Ribbon->setObjectName(QStringLiteral("Ribbon"));
+    FollowRibbonColours(*Ribbon, fServices);
     auto* ribbon = new QHBoxLayout(Ribbon);
     ribbon->setContentsMargins(0, 0, 0, 0);
     TWindowTexts& texts = *fTexts;
@@ -603,6 +605,10 @@ void TEditFinishTimesForm::RestoreLayout()
 {
     const TFormProperties properties(PropertiesName);
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    // Opened the first time, it comes up over the main window, on its screen.
+    if (frame->isWindow() && properties.Value(QStringLiteral("Geometry")).isNull())
+        if (const QWidget* main = fServices.MainWidget())
+            frame->move(main->geometry().center() - frame->rect().center());
     properties.RestoreGeometry(*frame);
     properties.RestoreSplitter(*ListsSplitter, QStringLiteral("ListsSplitter"));
     properties.RestoreSplitter(*MainSplitter, QStringLiteral("MainSplitter"));

@@ -39,10 +39,14 @@ enum class TReaderStatus { rsOn, rsOff, rsReading };
 // are printed at once, spooled or not at all, and readouts that cannot become a result wait in the
 // errors buffer. One stage at a time.
 //
-// The window owns the station reader and the readout processor; it reaches the main window only
+// A window of its own on the desktop (owned by the application, not shown in the main window's
+// area), so the finish desk can go to a second screen. The window owns the station reader and the readout processor; it reaches the main window only
 // through TMainWindowServices. The work behind its commands lives in the timing logic (readout
 // processing, manual input, remote readouts, result sheets).
-class TEditFinishTimesForm : public TMyForm, public TReadoutProcessorWindow, public TCloseQuery
+class TEditFinishTimesForm : public TMyForm,
+                             public TReadoutProcessorWindow,
+                             public TCloseQuery,
+                             public TTopLevelChildForm
 {
     Q_OBJECT
 public:

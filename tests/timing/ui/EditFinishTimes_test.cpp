@@ -8,6 +8,7 @@
 #include "support/MainFormFixture.h"
 #include "support/ModalDialogs.h"
 #include "support/QuestionAnswerer.h"
+#include "support/RibbonColoursCheck.h"
 #include "support/SICardSamples.h"
 #include "support/ServiceDouble.h"
 #include "support/SimulatedStation.h"
@@ -29,7 +30,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
@@ -502,6 +502,63 @@ TEST_F(FinishDesk, APortThisMachineLacksOpensThePortChoiceInsteadOfAnError)
     EXPECT_TRUE(fMessages.Errors.isEmpty());
 }
 
+// The desk is a window of its own, owned by the application, so that it can go to a second screen:
+// the main window's command opens it on the main window's stage, over the main window, its ribbon in
+// the main window's colours; the command again brings it to the front; closing it by its frame frees
+// its key and leaves the program running; its place and size come back on reopening.
+TEST_F(FinishDesk, TheDeskIsAWindowOfItsOwnRaisedByTheCommandAndReopenedWhereItWas)
+{
+    MakeCompetition(2, 0, [](TSettings& aSettings) { aSettings.MainFormSelectedStage = 2; });
+    AddCompetitor("Novak", "1001", "0");
+    StartDesk();
+    QAction* command = Action("EditFinishTimesMenuItem");
+    const auto openedDesk = [&] {
+        auto* desk = qobject_cast<TEditFinishTimesForm*>(fForm->ChildForm(ChildFormKey::EditFinishTimes));
+        EXPECT_NE(desk, nullptr);
+        if (desk) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(desk));
+            EXPECT_TRUE(desk->isWindow());
+            EXPECT_EQ(desk->parentWidget(), nullptr);
+            EXPECT_TRUE(fForm->ChildArea()->subWindowList().isEmpty());
+            EXPECT_TRUE(AllVisibleInChildFrame(desk->Ribbon, desk->RunnersGrid->View()->viewport()));
+        }
+        return QPointer<TEditFinishTimesForm>(desk);
+    };
+    command->trigger();
+    QPointer<TEditFinishTimesForm> desk = openedDesk();
+    ASSERT_NE(desk, nullptr);
+    EXPECT_EQ(desk->StageSpin->value(), 2);
+    EXPECT_EQ(desk->Stage(), 2);
+    EXPECT_TRUE(fForm->geometry().contains(desk->geometry().center()));
+    CheckRibbonFollowsTheSkin(*desk->Ribbon, *fForm);
+
+    // Minimised, with the main window in front: the command brings the same desk back to the front.
+    desk->showMinimized();
+    fForm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fForm.get()));
+    command->trigger();
+    EXPECT_EQ(fForm->ChildForm(ChildFormKey::EditFinishTimes), desk.data());
+    EXPECT_FALSE(desk->isMinimized());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(desk));
+    EXPECT_EQ(fForm->OpenChildFormKeys(), QList<int> { ChildFormKey::EditFinishTimes });
+
+    // Placed and sized by the organiser, closed by its frame: the key is free, the program runs on.
+    const QRect place(30, 20, 720, 540);
+    desk->setGeometry(place);
+    QApplication::processEvents();
+    EXPECT_TRUE(CloseChildWindow(desk));
+    EXPECT_TRUE(desk.isNull());
+    EXPECT_FALSE(fForm->OpenChildFormKeys().contains(ChildFormKey::EditFinishTimes));
+    EXPECT_TRUE(fForm->isVisible());
+    EXPECT_TRUE(Enabled("EditFinishTimesMenuItem"));
+
+    command->trigger();
+    desk = openedDesk();
+    ASSERT_NE(desk, nullptr);
+    EXPECT_EQ(desk->geometry(), place);
+    EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join('\n').toStdString();
+}
+
 TEST_F(FinishDesk, ClosingAsksWithASpoolAndWaitsForARecheck)
 {
     MakeCompetition(1, 1, [](TSettings& aSettings) {
@@ -542,7 +599,7 @@ TEST_F(FinishDesk, ClosingAsksWithASpoolAndWaitsForARecheck)
     ASSERT_TRUE(QTest::qWaitFor([] { return !IsErrorsBufferThreadRunning(); }, Generous));
 
     QPointer<TEditFinishTimesForm> pointer = &desk;
-    fForm->ChildArea()->subWindowList().first()->close();
+    EXPECT_TRUE(desk.close());
     EXPECT_TRUE(QTest::qWaitFor([&] { return pointer.isNull(); }, Generous));
     EXPECT_TRUE(fForm->OpenChildFormKeys().isEmpty());
 }
@@ -814,7 +871,7 @@ TEST_F(FinishDesk, RemoteReadoutsComeInForTheStageTheyWereFetchedFor)
     QElapsedTimer timer;
     timer.start();
     QPointer<TEditFinishTimesForm> pointer = &desk;
-    fForm->ChildArea()->subWindowList().first()->close();
+    desk.close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return pointer.isNull() && download.isNull(); }, Generous));
     EXPECT_LT(timer.elapsed(), 2000);
 }
