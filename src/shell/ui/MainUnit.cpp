@@ -456,7 +456,7 @@ void TMainForm::CreateMenus()
                 Item(C::EditStartNumbers), Item(C::StartTimesOrganization), Item(C::DrawStartTimes),
                 Separator, Item(C::Fees), Item(C::FeesOverview), Separator, Item(C::EditFinishTimes) } },
         { "ReportsSubmenuItem", { Item(C::Reports), Item(C::CustomReports), Separator, Item(C::Labels) } },
-        { "VeskoSubmenuItem", { Item(C::ConnectToVesko), Item(C::DownloadArchive) } },
+        { "VeskoSubmenuItem", { Item(C::ConnectToVesko), Item(C::DownloadArchive), Item(C::DownloadFromEventor) } },
         { "ToolsSubmenuItem",
             { Item(C::ResultsServer), Separator, Item(C::UnsyncControls), Item(C::VoidedLegs),
                 Item(C::ChipManagement), Separator, Item(C::Settings), Separator, Item(C::PrintAllLabels),
