@@ -154,8 +154,8 @@ protected:
             return;
         QPainter painter(viewport());
         painter.save();
-        paintSection(&painter, QRect(0, 0, sectionSize(view.fFixedColumn), viewport()->height()),
-            view.fFixedColumn);
+        paintSection(
+            &painter, QRect(0, 0, sectionSize(view.fFixedColumn), viewport()->height()), view.fFixedColumn);
         painter.restore();
     }
 

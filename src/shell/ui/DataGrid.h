@@ -61,7 +61,8 @@ private:
     // past the left edge.
     int FixedShift() const;
     bool InFixedColumn(int aViewportX) const;
-    void DrawFixedCell(QPainter* aPainter, const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const;
+    void DrawFixedCell(
+        QPainter* aPainter, const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const;
 
     TDataGrid& fGrid;
     QString fSearch;

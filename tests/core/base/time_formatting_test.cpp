@@ -260,7 +260,7 @@ TEST(SystemTimeText, TheLocalesLongFormatWithoutTheZone)
     EXPECT_TRUE(american.startsWith("1:02:03")) << american.toStdString();
     EXPECT_TRUE(american.endsWith("PM")) << american.toStdString();
     EXPECT_EQ(american.size(), 10) << american.toStdString();
-    EXPECT_EQ(LocaleTimeText(QTime(9, 5, 7), QLocale(QLocale::English, QLocale::UnitedStates)).left(7),
-        "9:05:07");
+    EXPECT_EQ(
+        LocaleTimeText(QTime(9, 5, 7), QLocale(QLocale::English, QLocale::UnitedStates)).left(7), "9:05:07");
     EXPECT_EQ(SystemTimeText(afternoon), LocaleTimeText(afternoon, QLocale::system()));
 }

@@ -12,10 +12,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
