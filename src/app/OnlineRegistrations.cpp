@@ -1,5 +1,6 @@
 #include "app/Registrations.h"
 #include "online/LocalHttpServer.h"
+#include "online/ui/EventorIntegration.h"
 #include "online/ui/ResultsHttpServer.h"
 #include "online/ui/VeskoCommands.h"
 #include "shell/CompetitionNotifier.h"
@@ -45,6 +46,11 @@ void RegisterOnline(TMainFormSetup& aSetup)
     });
     factories.RegisterModalCommand(ModalCommand::DownloadArchive, [](TMainWindowServices& aServices) {
         RunDownloadArchiveCommand(aServices.MainWidget());
+        return TModalOutcome();
+    });
+    factories.RegisterModalCommand(ModalCommand::DownloadFromEventor, [](TMainWindowServices& aServices) {
+        TEventorIntegrationForm form(aServices.MainWidget());
+        form.exec();
         return TModalOutcome();
     });
     factories.RegisterChildForm(ChildFormKey::ResultsHttpServer,

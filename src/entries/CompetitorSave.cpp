@@ -1,6 +1,7 @@
 #include "entries/CompetitorSave.h"
 
 #include "core/base/Translations.h"
+#include "core/base/biLogger.h"
 #include "core/db/CompetitionData.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "entries/EditOutcome.h"
@@ -44,12 +45,19 @@ bool IsSet(const Variant& aValue)
     return !aValue.isEmpty() && aValue.toInt64() != 0;
 }
 
+// The dialog's fatal-error line: " TNewCompetitorForm.OKButtonClick: Error=" and the message.
+void LogSaveError(const std::exception& aError)
+{
+    if (ProgramLogger)
+        ProgramLogger->FatalError(SaveWhere + QStringLiteral(": Error=") + QString::fromUtf8(aError.what()));
+}
+
 void Rollback(TEditRecord& aRecord)
 {
     try {
         aRecord.Rollback();
     } catch (const std::exception& error) {
-        LogEntriesError(SaveWhere, error);
+        LogSaveError(error);
     }
 }
 
@@ -148,30 +156,17 @@ void PrepareCompetitorRecord(TEditRecord& aRecord, int aNumberOfStages)
     }
 }
 
-TCompetitorSaveOutcome SaveCompetitor(
+namespace {
+
+// The save after the vacant-name question, with the names as they now are.
+TCompetitorSaveOutcome SaveNamedCompetitor(
     TEditRecord& aRecord, const TCompetitorInput& aInput, const TCompetitorSaveContext& aContext)
 {
     const int stages = std::clamp(aContext.NumberOfStages, 1, MaxStages);
     const auto stageInput
         = [&](int aStage) -> const TCompetitorStageInput& { return aInput.Stages[std::size_t(aStage - 1)]; };
-
-    // Vacant places carry the vacant text as their name.
-    QString firstName = aInput.FirstName;
-    QString lastName = aInput.LastName;
-    if (aInput.IsVacant && (firstName != aContext.VacantText || !lastName.isEmpty())) {
-        const QString question = Tr(QStringLiteral("STR_COMPETITOR_IS_MARKED_VACANT_WARNING"),
-            QStringLiteral(
-                "Competitor is marked as Vacant, but his name is not '%s'. Do you want to change name "
-                "of this competitor to '%s'?"))
-                                     .replace(QStringLiteral("%s"), aContext.VacantText);
-        const TModalResult answer = MessageDlg(question, TMsgDlgType::mtError, TMsgDlgButtons::mbYesNoCancel);
-        if (answer == TModalResult::mrCancel)
-            return Failed({}, QStringLiteral("FirstName"));
-        if (answer == TModalResult::mrYes) {
-            firstName = aContext.VacantText;
-            lastName.clear();
-        }
-    }
+    const QString& firstName = aInput.FirstName;
+    const QString& lastName = aInput.LastName;
     if (firstName.trimmed().isEmpty())
         return Failed(Tr(QStringLiteral("STR_PLEASE_INPUT_COMPETITOR_NAME"),
                           QStringLiteral("Please input competitor's name.")),
@@ -340,7 +335,7 @@ TCompetitorSaveOutcome SaveCompetitor(
         aRecord.Commit();
         return { TResult::Saved, {}, {} };
     } catch (const EFirebirdError& error) {
-        LogEntriesError(SaveWhere, error);
+        LogSaveError(error);
         Rollback(aRecord);
         if (error.IsUniqueViolation()) {
             QString message = UniqueKeyText();
@@ -354,7 +349,7 @@ TCompetitorSaveOutcome SaveCompetitor(
                         message += QLatin1Char('\n') + holder;
                 }
             } catch (const std::exception& lookupError) {
-                LogEntriesError(SaveWhere, lookupError);
+                LogSaveError(lookupError);
             }
             Rollback(aRecord);
             return Failed(message, QStringLiteral("StartNumber"));
@@ -363,8 +358,36 @@ TCompetitorSaveOutcome SaveCompetitor(
             return Failed(LockedText());
         return Failed(error.Message());
     } catch (const std::exception& error) {
-        LogEntriesError(SaveWhere, error);
+        LogSaveError(error);
         Rollback(aRecord);
         return Failed(QString::fromUtf8(error.what()));
     }
+}
+
+} // namespace
+
+TCompetitorSaveOutcome SaveCompetitor(
+    TEditRecord& aRecord, const TCompetitorInput& aInput, const TCompetitorSaveContext& aContext)
+{
+    // Vacant places carry the vacant text as their name.
+    TCompetitorInput input = aInput;
+    bool namedVacant = false;
+    if (input.IsVacant && (input.FirstName != aContext.VacantText || !input.LastName.isEmpty())) {
+        const QString question = Tr(QStringLiteral("STR_COMPETITOR_IS_MARKED_VACANT_WARNING"),
+            QStringLiteral(
+                "Competitor is marked as Vacant, but his name is not '%s'. Do you want to change name "
+                "of this competitor to '%s'?"))
+                                     .replace(QStringLiteral("%s"), aContext.VacantText);
+        const TModalResult answer = MessageDlg(question, TMsgDlgType::mtError, TMsgDlgButtons::mbYesNoCancel);
+        if (answer == TModalResult::mrCancel)
+            return Failed({}, QStringLiteral("FirstName"));
+        if (answer == TModalResult::mrYes) {
+            input.FirstName = aContext.VacantText;
+            input.LastName.clear();
+            namedVacant = true;
+        }
+    }
+    TCompetitorSaveOutcome outcome = SaveNamedCompetitor(aRecord, input, aContext);
+    outcome.NamedVacant = namedVacant;
+    return outcome;
 }

@@ -72,6 +72,9 @@ struct TCompetitorSaveOutcome
     TResult Result = TResult::Failed;
     QString Message;
     QString Field;
+    // Yes to the vacant-name question: the names are now the vacant text and an empty last name,
+    // however the save ended, and the dialog shows them (so a second OK does not ask again).
+    bool NamedVacant = false;
 
     bool Saved() const { return Result == TResult::Saved; }
 };

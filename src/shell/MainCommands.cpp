@@ -86,6 +86,8 @@ const std::array<TMainCommandInfo, MainCommandCount>& MainCommands()
             M::ConnectToVesko, "TImportCompetitionFromVeskoWizardForm"),
         Modal(C::DownloadArchive, "DownloadArchiveButton", nullptr, "Download archive", M::DownloadArchive,
             "TDownloadArchiveFromVeskoForm"),
+        Modal(C::DownloadFromEventor, "DownloadDataFromEventorMenuItem", nullptr,
+            "Download data from Eventor", M::DownloadFromEventor, "TEventorIntegrationForm"),
         Child(C::ResultsServer, "ResultsServerMenuButton", nullptr, "Results server", "Results server",
             K::ResultsHttpServer),
         Modal(C::UnsyncControls, "UnsyncControlsMenuButton", nullptr, "Unsyncronized controls",
@@ -142,6 +144,8 @@ TCommandStates ComputeCommandStates(const TCommandStateInput& aInput)
     show(C::EditCustomFields, !loaded || aInput.UsingCustomFields);
     states.StageSelectorVisible = loaded && aInput.NumberOfStages > 1;
 
+    // A prototype that no user reaches: stored as never visible.
+    show(C::DownloadFromEventor, false);
     show(C::PrintAllLabels, aInput.HiddenToolsRevealed);
     show(C::BatchProcess, aInput.HiddenToolsRevealed);
     return states;

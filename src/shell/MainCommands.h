@@ -55,6 +55,8 @@ inline const QString Labels = QStringLiteral("Labels"); // the label design comm
 // TImportCompetitionFromVeskoWizardForm; reports its operation type (VeskoImportData: imported).
 inline const QString ConnectToVesko = QStringLiteral("ConnectToVesko");
 inline const QString DownloadArchive = QStringLiteral("DownloadArchive"); // TDownloadArchiveFromVeskoForm
+// TEventorIntegrationForm, the prototype of the Eventor client: its command is never shown.
+inline const QString DownloadFromEventor = QStringLiteral("DownloadFromEventor");
 inline const QString UnsyncControls = QStringLiteral("UnsyncControls"); // TUnsyncControlsForm
 inline const QString VoidedLegs = QStringLiteral("VoidedLegs"); // TVoidedLegsForm
 inline const QString PrintAllLabels = QStringLiteral("PrintAllLabels"); // TPrintAllLabelsForm
@@ -98,6 +100,7 @@ enum class TMainCommand {
     Labels,
     ConnectToVesko,
     DownloadArchive,
+    DownloadFromEventor,
     ResultsServer,
     UnsyncControls,
     VoidedLegs,

@@ -11,7 +11,7 @@ void TReadoutLine::AddNote(const QString& aNote)
 
 QString ReadoutInputTimeText(const QTime& aNow, std::optional<int> aFirstStart)
 {
-    QString text = aNow.toString(QStringLiteral("HH:mm:ss"));
+    QString text = SystemTimeText(aNow);
     text += ReadoutLineBreak;
     if (aFirstStart)
         text += FormatTimeHundredths(Variant((aNow.msecsSinceStartOfDay() / 1000 - *aFirstStart) * 100),

@@ -177,6 +177,9 @@ protected:
         input.HiddenToolsRevealed = true;
         const TCommandStates states = ComputeCommandStates(input);
         for (const TMainCommandInfo& info : MainCommands()) {
+            // Never shown: reached only by its own test below.
+            if (info.Command == TMainCommand::DownloadFromEventor)
+                continue;
             SCOPED_TRACE(info.Name);
             QAction* action = Action(info.Name);
             ASSERT_NE(action, nullptr);
@@ -307,6 +310,42 @@ TEST_F(MainWindowCommands, EveryModalCommandShowsTheDialogOfItsPart)
     EXPECT_TRUE(help->isVisible());
     help->close();
 
+    for (const QString& message : fMessages.Others)
+        EXPECT_FALSE(IsPlaceholderMessage(message)) << message.toStdString();
+    EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join('\n').toStdString();
+}
+
+TEST_F(MainWindowCommands, TheNeverShownEventorCommandOpensItsPrototypeWindow)
+{
+    StartOn(true);
+    QAction* action = Action("DownloadDataFromEventorMenuItem");
+    ASSERT_NE(action, nullptr);
+    // In no menu a user sees, whatever was clicked on the background.
+    EXPECT_FALSE(action->isVisible());
+    for (QMenu* menu : fForm->findChildren<QMenu*>())
+        for (QAction* item : menu->actions())
+            EXPECT_FALSE(item == action && item->isVisible()) << menu->objectName().toStdString();
+
+    TModalAnswers answers;
+    bool seen = false;
+    answers.Steps[QStringLiteral("TEventorIntegrationForm")] = [&](QDialog& aDialog) {
+        seen = true;
+        EXPECT_EQ(aDialog.windowTitle(), "Eventor integration");
+        EXPECT_EQ(aDialog.parentWidget(), fForm.get());
+        auto* button = aDialog.findChild<QPushButton*>();
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_EQ(button->text(), "Download");
+        aDialog.close(); // by its frame
+    };
+    action->trigger();
+    Settle();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(answers.Shown, QStringList { "TEventorIntegrationForm" });
+    // Freed once closed.
+    for (const QDialog* dialog : fForm->findChildren<QDialog*>())
+        EXPECT_STRNE(dialog->metaObject()->className(), "TEventorIntegrationForm");
+    EXPECT_TRUE(fForm->OpenChildFormKeys().isEmpty());
     for (const QString& message : fMessages.Others)
         EXPECT_FALSE(IsPlaceholderMessage(message)) << message.toStdString();
     EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join('\n').toStdString();

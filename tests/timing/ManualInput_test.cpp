@@ -1,4 +1,5 @@
 #include "core/base/Globals.h"
+#include "core/base/TimeFormatting.h"
 #include "core/db/FirebirdDBHelper.h"
 #include "support/ReadoutCompetition.h"
 #include "support/TestPrinters.h"
@@ -191,4 +192,11 @@ TEST_F(ManualInputWriting, StartNumberLookUpTakesDigitsOnly)
     EXPECT_EQ(competitor->FirstStart, TenOClock);
     EXPECT_EQ(ManualInputStartTimeLine(*competitor), "Start time: 23:50:00");
     query->Transaction()->Rollback();
+}
+
+TEST(ReadoutInputTime, TheSystemsTimeOfDayThenTheTimeSinceTheFirstStart)
+{
+    const QTime now(13, 2, 3);
+    EXPECT_EQ(ReadoutInputTimeText(now, TenOClock), SystemTimeText(now) + "\r\n03:02:03");
+    EXPECT_EQ(ReadoutInputTimeText(now, std::nullopt), SystemTimeText(now) + "\r\n");
 }

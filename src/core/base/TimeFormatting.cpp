@@ -1,6 +1,8 @@
 #include "core/base/TimeFormatting.h"
 
+#include <QLocale>
 #include <QStringList>
+#include <QTime>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -175,4 +177,27 @@ int TimeTextToSeconds(
     const QString& aText, TStartTimeDisplayFormat aFormat, int aStage, int aOffsetSeconds, bool aNoStageCheck)
 {
     return TimeTextToSeconds(aText, aFormat, aStage, aOffsetSeconds, aNoStageCheck, &OpenCompetitionStages());
+}
+
+QString LocaleTimeText(const QTime& aTime, const QLocale& aLocale)
+{
+    // The zone letters ("t" to "tttt") go, quoted text stays; then the blank they leave. The
+    // locale's own separators (a narrow blank before "PM", say) stay as they are.
+    const QString format = aLocale.timeFormat(QLocale::LongFormat);
+    QString kept;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || c != QLatin1Char('t'))
+            kept += c;
+    }
+    kept = kept.trimmed();
+    kept.replace(QStringLiteral("  "), QStringLiteral(" "));
+    return aLocale.toString(aTime, kept);
+}
+
+QString SystemTimeText(const QTime& aTime)
+{
+    return LocaleTimeText(aTime, QLocale::system());
 }

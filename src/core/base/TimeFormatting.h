@@ -5,6 +5,9 @@
 
 #include <QString>
 
+class QLocale;
+class QTime;
+
 // Times as text. Competitor times are hundredths of a second (start and finish relative to the
 // stage's first start); shown times are whole seconds, halves rounded to the even neighbour, so a
 // time is never truncated. Parts shorter than two digits get one leading zero; they are joined by
@@ -62,3 +65,10 @@ int TimeTextToSeconds(const QString& aText, TStartTimeDisplayFormat aFormat, int
 // The same against OpenCompetitionStages().
 int TimeTextToSeconds(const QString& aText, TStartTimeDisplayFormat aFormat, int aStage, int aOffsetSeconds,
     bool aNoStageCheck);
+
+// The time of day as the system's time text, for log lines and the readout list: the locale's
+// long time format, which carries the seconds (the short one drops them in most locales), without
+// the time zone that Qt's long format appends.
+QString SystemTimeText(const QTime& aTime);
+// The same in aLocale's format.
+QString LocaleTimeText(const QTime& aTime, const QLocale& aLocale);

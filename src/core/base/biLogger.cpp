@@ -1,6 +1,7 @@
 #include "core/base/biLogger.h"
 
 #include "core/base/ProgramFolders.h"
+#include "core/base/TimeFormatting.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -83,7 +84,7 @@ QString TLogger::FormatMessage(const QString& aLevelWord, const QString& aMessag
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QString stamp = QLocale::system().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + now.time().toString(QStringLiteral("HH:mm:ss"));
+        + SystemTimeText(now.time());
     return stamp + QLatin1Char(' ') + QString::number(qint64(::gettid())) + QLatin1Char(' ') + aLevelWord
         + QStringLiteral(": ") + aMessage;
 }

@@ -782,6 +782,10 @@ void TNewCompetitorForm::accept()
     context.AskStartTimeChanged
         = [this](int aStage, bool aAllow) { return TStartTimeChangedForm::Ask(this, aStage, aAllow); };
     const TCompetitorSaveOutcome outcome = SaveCompetitor(*fRecord, CollectInput(), context);
+    if (outcome.NamedVacant) {
+        FirstNameDBEdit->setText(context.VacantText);
+        LastNameDBEdit->clear();
+    }
     switch (outcome.Result) {
     case TCompetitorSaveOutcome::TResult::Saved:
         RecordID = fRecord->RecordID();

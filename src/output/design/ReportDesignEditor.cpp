@@ -1,6 +1,7 @@
 #include "output/design/ReportDesignEditor.h"
 
 #include "core/base/Translations.h"
+#include "core/base/Variant.h"
 #include "output/pages/SelectLabels.h"
 #include "output/reports/ReportDesignFile.h"
 
@@ -11,9 +12,10 @@
 
 namespace {
 
-int RoundHalfAway(double aValue)
+// Every rounding of the designer takes halves to the even neighbour, as the page geometry does.
+int Round(double aValue)
 {
-    return static_cast<int>(std::lround(aValue));
+    return static_cast<int>(RoundHalfEven(aValue));
 }
 
 bool StrictlyInside(QPoint aPoint, const TReportRect& aRect)
@@ -125,37 +127,37 @@ void TReportDesignEditor::SetZoomLevel(int aLevel)
 
 int TReportDesignEditor::RulerMinPixelsPerBigStep() const
 {
-    return RoundHalfAway(fZoom * 10);
+    return Round(fZoom * 10);
 }
 
 QTransform TReportDesignEditor::SetCustomMapMode() const
 {
-    const double scale = RoundHalfAway(fZoom * 960) / 25400.0;
+    const double scale = Round(fZoom * 960) / 25400.0;
     return QTransform(scale, 0, 0, scale, Origin - fHorizontalPosition, Origin - fVerticalPosition);
 }
 
 QPoint TReportDesignEditor::ModelToPixel(QPoint aModel) const
 {
-    const double extent = RoundHalfAway(fZoom * 960);
-    return { RoundHalfAway(aModel.x() * extent / 25400.0) + Origin - fHorizontalPosition,
-        RoundHalfAway(aModel.y() * extent / 25400.0) + Origin - fVerticalPosition };
+    const double extent = Round(fZoom * 960);
+    return { Round(aModel.x() * extent / 25400.0) + Origin - fHorizontalPosition,
+        Round(aModel.y() * extent / 25400.0) + Origin - fVerticalPosition };
 }
 
 QPoint TReportDesignEditor::PixelToModel(QPoint aPixel) const
 {
-    const double extent = RoundHalfAway(fZoom * 960);
-    return { RoundHalfAway((aPixel.x() - Origin + fHorizontalPosition) * 25400.0 / extent),
-        RoundHalfAway((aPixel.y() - Origin + fVerticalPosition) * 25400.0 / extent) };
+    const double extent = Round(fZoom * 960);
+    return { Round((aPixel.x() - Origin + fHorizontalPosition) * 25400.0 / extent),
+        Round((aPixel.y() - Origin + fVerticalPosition) * 25400.0 / extent) };
 }
 
 int TReportDesignEditor::GetPixelsFromLogicalUnits(int aUnits) const
 {
-    return RoundHalfAway(aUnits * fZoom * 96 / 2540);
+    return Round(aUnits * fZoom * 96 / 2540);
 }
 
 int TReportDesignEditor::GetLogicalPointsFromPixels(int aPixels) const
 {
-    return RoundHalfAway(aPixels / fZoom * 2540 / 96);
+    return Round(aPixels / fZoom * 2540 / 96);
 }
 
 int TReportDesignEditor::GetHandlesSize() const
@@ -184,8 +186,8 @@ TReportRect TReportDesignEditor::GetBoxRect(const TReportBox& aBox) const
 std::vector<QPoint> TReportDesignEditor::GetBoxHandleCentres(const TReportBox& aBox) const
 {
     const TReportRect r = GetBoxRect(aBox);
-    const int midX = r.Left + RoundHalfAway(aBox.Width / 2.0);
-    const int midY = r.Top + RoundHalfAway(aBox.Height / 2.0);
+    const int midX = r.Left + Round(aBox.Width / 2.0);
+    const int midY = r.Top + Round(aBox.Height / 2.0);
     return { { r.Left, r.Top }, { r.Left, r.Bottom }, { r.Right, r.Top }, { r.Right, r.Bottom },
         { r.Left, midY }, { r.Right, midY }, { midX, r.Top }, { midX, r.Bottom } };
 }

@@ -104,7 +104,7 @@ protected:
             QHeaderView::mousePressEvent(aEvent);
             return;
         }
-        fPressed = logicalIndexAt(x);
+        fPressed = fGrid.ColumnAtX(x);
         fPressPosition = aEvent->position().toPoint();
     }
 
@@ -141,8 +141,22 @@ protected:
                 fGrid.GroupByColumn(section);
             return;
         }
-        if (logicalIndexAt(int(aEvent->position().x())) == section)
+        if (fGrid.ColumnAtX(int(aEvent->position().x())) == section)
             fGrid.HeaderSortClicked(section, aEvent->modifiers() & Qt::ShiftModifier);
+    }
+
+    void paintEvent(QPaintEvent* aEvent) override
+    {
+        QHeaderView::paintEvent(aEvent);
+        // The fixed column's caption over the sections scrolled under it.
+        const TGridTreeView& view = *fGrid.View();
+        if (view.FixedShift() <= 0)
+            return;
+        QPainter painter(viewport());
+        painter.save();
+        paintSection(
+            &painter, QRect(0, 0, sectionSize(view.fFixedColumn), viewport()->height()), view.fFixedColumn);
+        painter.restore();
     }
 
 private:
@@ -470,11 +484,64 @@ void TGridTreeView::updateGeometries()
     fGrid.fFilterRow->Place();
 }
 
+int TGridTreeView::FixedShift() const
+{
+    if (fFixedColumn < 0 || fFixedColumn >= header()->count() || header()->isSectionHidden(fFixedColumn))
+        return 0;
+    return std::max(0, -header()->sectionViewportPosition(fFixedColumn));
+}
+
+bool TGridTreeView::InFixedColumn(int aViewportX) const
+{
+    return FixedShift() > 0 && aViewportX >= 0 && aViewportX < header()->sectionSize(fFixedColumn);
+}
+
+QModelIndex TGridTreeView::indexAt(const QPoint& aPoint) const
+{
+    const QModelIndex index = QTreeView::indexAt(aPoint);
+    if (index.isValid() && InFixedColumn(aPoint.x())
+        && fGrid.Groups().RowKind(index) != TGridGroupProxy::TRowKind::Group)
+        return index.siblingAtColumn(fFixedColumn);
+    return index;
+}
+
+QRect TGridTreeView::visualRect(const QModelIndex& aIndex) const
+{
+    QRect rect = QTreeView::visualRect(aIndex);
+    if (aIndex.isValid() && aIndex.column() == fFixedColumn && rect.isValid())
+        rect.translate(FixedShift(), 0);
+    return rect;
+}
+
+void TGridTreeView::DrawFixedCell(
+    QPainter* aPainter, const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const
+{
+    const int shift = FixedShift();
+    if (shift <= 0)
+        return;
+    const QModelIndex cell = aIndex.siblingAtColumn(fFixedColumn);
+    QStyleOptionViewItem option(aOption);
+    option.rect = QRect(0, aOption.rect.top(), header()->sectionSize(fFixedColumn), aOption.rect.height());
+    option.viewItemPosition = QStyleOptionViewItem::Beginning;
+    option.state.setFlag(QStyle::State_Selected, selectionModel()->isSelected(cell));
+    aPainter->save();
+    aPainter->setClipRect(option.rect);
+    // What scrolled under the column is covered, then the cell drawn as in its own place.
+    aPainter->fillRect(option.rect, option.palette.brush(QPalette::Base));
+    style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, aPainter, this);
+    itemDelegateForIndex(cell)->paint(aPainter, option, cell);
+    // The edge the other columns pass under.
+    aPainter->setPen(option.palette.color(QPalette::Mid));
+    aPainter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+    aPainter->restore();
+}
+
 void TGridTreeView::drawRow(
     QPainter* aPainter, const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const
 {
     if (fGrid.Groups().RowKind(aIndex) != TGridGroupProxy::TRowKind::Group) {
         QTreeView::drawRow(aPainter, aOption, aIndex);
+        DrawFixedCell(aPainter, aOption, aIndex);
         return;
     }
     int depth = 0;
@@ -506,6 +573,11 @@ void TGridTreeView::drawRow(
 void TGridTreeView::scrollContentsBy(int aDx, int aDy)
 {
     QTreeView::scrollContentsBy(aDx, aDy);
+    // A scrolled picture would carry the fixed column along: drawn anew.
+    if (aDx != 0 && fFixedColumn >= 0) {
+        viewport()->update();
+        header()->viewport()->update();
+    }
     if (aDx != 0 && fGrid.fFilterRow) {
         fGrid.fFilterRow->Place();
         fGrid.fFooter->update();
@@ -994,6 +1066,23 @@ void TDataGrid::AllDataIndexes(const QModelIndex& aParent, std::vector<QModelInd
     }
 }
 
+int TDataGrid::ColumnAtX(int aViewportX) const
+{
+    return fView->InFixedColumn(aViewportX) ? fView->fFixedColumn : fHeader->logicalIndexAt(aViewportX);
+}
+
+void TDataGrid::SetFixedColumn(int aColumn)
+{
+    fView->fFixedColumn = aColumn;
+    fView->viewport()->update();
+    fHeader->viewport()->update();
+}
+
+int TDataGrid::FixedColumn() const
+{
+    return fView->fFixedColumn;
+}
+
 TGridHit TDataGrid::HitTest(const QPoint& aViewportPos) const
 {
     TGridHit hit;
@@ -1008,7 +1097,7 @@ TGridHit TDataGrid::HitTest(const QPoint& aViewportPos) const
         return hit;
     }
     // indexAt gives the column under the point even on a spanned row.
-    const int column = fHeader->logicalIndexAt(aViewportPos.x());
+    const int column = ColumnAtX(aViewportPos.x());
     if (column < 0)
         return hit;
     index = index.siblingAtColumn(column);

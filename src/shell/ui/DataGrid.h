@@ -42,6 +42,9 @@ class TGridTreeView : public QTreeView
 public:
     explicit TGridTreeView(TDataGrid& aGrid);
     void keyboardSearch(const QString& aSearch) override;
+    // The fixed column is found and shown at the left edge while it is scrolled away.
+    QModelIndex indexAt(const QPoint& aPoint) const override;
+    QRect visualRect(const QModelIndex& aIndex) const override;
 
 protected:
     void updateGeometries() override;
@@ -53,9 +56,18 @@ protected:
 
 private:
     friend class TDataGrid;
+    friend class TGridHeader;
+    // How far the fixed column is drawn to the right of its own place: 0 unless it is scrolled
+    // past the left edge.
+    int FixedShift() const;
+    bool InFixedColumn(int aViewportX) const;
+    void DrawFixedCell(
+        QPainter* aPainter, const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const;
+
     TDataGrid& fGrid;
     QString fSearch;
     qint64 fLastSearch = 0;
+    int fFixedColumn = -1;
 };
 
 // The program's data grid: every list shows its rows in one.
@@ -111,6 +123,10 @@ public:
     void SetColumnDelegate(int aColumn, QAbstractItemDelegate* aDelegate);
 
     // Columns.
+    // A column that stays at the left edge when the rows are scrolled sideways, the others passing
+    // under it (-1: none). Meant for the first visible column of a grid without a filter row.
+    void SetFixedColumn(int aColumn);
+    int FixedColumn() const;
     void SetColumnVisible(int aColumn, bool aVisible);
     bool IsColumnVisible(int aColumn) const;
     void SetColumnWidth(int aColumn, int aWidth);
@@ -185,6 +201,8 @@ private:
     friend class TGridFooter;
     friend class TGridGroupByBox;
 
+    // The column under a point of the viewport (or of the header), the fixed one included; -1.
+    int ColumnAtX(int aViewportX) const;
     void AfterGroupsReset();
     QString GroupPath(const QModelIndex& aGroupRow) const;
     void ExpandParents(const QModelIndex& aIndex);

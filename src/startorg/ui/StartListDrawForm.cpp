@@ -155,6 +155,13 @@ TStartListDrawForm::TStartListDrawForm(TMainWindowServices& aServices, QWidget* 
     CategoriesTreeList->setObjectName(QStringLiteral("CategoriesTreeList"));
     CategoriesTreeList->setColumnCount(1);
     connect(CategoriesTreeList, &QTreeWidget::currentItemChanged, this, [this] { RefreshGrid(); });
+    // A click on the node already focused reads its rows again (another node's rows are read as
+    // the focus moves).
+    CategoriesTreeList->viewport()->installEventFilter(this);
+    connect(CategoriesTreeList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* aNode) {
+        if (aNode == fNodeBeforePress)
+            RefreshGrid();
+    });
     auto* treeLayout = new QVBoxLayout(treePanel);
     treeLayout->setContentsMargins(0, 0, 0, 0);
     treeLayout->addWidget(ShowClassNamesForCourseButton, 0, Qt::AlignLeft);
@@ -168,6 +175,8 @@ TStartListDrawForm::TStartListDrawForm(TMainWindowServices& aServices, QWidget* 
     GridView2->SetGroupByBoxVisible(false);
     GridView2->SetColumnMovingAllowed(false);
     GridView2->SetEditable(false);
+    // The start time stays in sight when the other columns are scrolled sideways.
+    GridView2->SetFixedColumn(StartTimesColumn::StartTime);
     GridView2->View()->setItemDelegate(new TStartTimesGridDelegate(fGridRows, GridView2->View()));
     GridView2->View()->viewport()->setAcceptDrops(true);
     GridView2->View()->viewport()->installEventFilter(this);
@@ -309,7 +318,10 @@ void TStartListDrawForm::FillTree()
                 delete top;
         }
         CategoriesTreeList->expandAll();
-        CategoriesTreeList->setCurrentItem(focus ? focus : first);
+        // The item focused before, found again; when it is gone no node is focused and no rows
+        // are shown. With none focused before (the window's opening, a stage without items), the
+        // first item.
+        CategoriesTreeList->setCurrentItem(kind ? focus : first);
     }
 }
 
@@ -601,6 +613,8 @@ bool TStartListDrawForm::ViewportEvent(QEvent* aEvent)
 
 bool TStartListDrawForm::eventFilter(QObject* aWatched, QEvent* aEvent)
 {
+    if (aWatched == CategoriesTreeList->viewport() && aEvent->type() == QEvent::MouseButtonPress)
+        fNodeBeforePress = CategoriesTreeList->currentItem();
     if (GridView2 && aWatched == GridView2->View()->viewport())
         return ViewportEvent(aEvent);
     return TMyForm::eventFilter(aWatched, aEvent);

@@ -106,8 +106,8 @@ private:
     void ReadTexts();
     void FixUserInterface();
     void LoadCachedData();
-    // Fills the tree anew, focusing the node of the item focused before (else the first item), and
-    // shows its rows.
+    // Fills the tree anew, focusing the node of the item focused before (none when it is gone; the
+    // first item when none was focused), and shows its rows.
     void FillItemsTreeList();
     void FillTree();
     std::vector<QTreeWidgetItem*> ItemNodes() const;
@@ -127,6 +127,8 @@ private:
     int fCacheStage = 1;
     QAction* fStageLabelItem = nullptr;
     QAction* fStageSpinItem = nullptr;
+    // The focused node when the mouse went down on the tree (compared, never followed).
+    const QTreeWidgetItem* fNodeBeforePress = nullptr;
     int fDragCompetitorID = -1;
     QPoint fDragStart;
     bool fPropertiesRestored = false;

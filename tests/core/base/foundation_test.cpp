@@ -1,13 +1,16 @@
 #include "core/base/Exceptions.h"
 #include "core/base/ListSorted.h"
 #include "core/base/ProgramFolders.h"
+#include "core/base/TimeFormatting.h"
 #include "core/base/Variant.h"
 #include "core/base/biLogger.h"
 #include "core/evaluation/SICardData.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <thread>
@@ -93,8 +96,16 @@ TEST(Logger, LevelSetsAndLineFormat)
     EXPECT_FALSE(sink.IsLogLevel(8));
     EXPECT_FALSE(TLogType(0xFF).IsLogLevel(8));
 
+    const QDateTime before = QDateTime::currentDateTime();
     const QString line = TLogger::FormatMessage(QStringLiteral("ERROR"), QStringLiteral(" TForm.Click: x"));
+    const QDateTime after = QDateTime::currentDateTime();
     EXPECT_TRUE(line.endsWith(QStringLiteral(" ERROR:  TForm.Click: x"))) << line.toStdString();
+    // The system's short date and its time text.
+    const auto stamp = [](const QDateTime& aTime) {
+        return QLocale::system().toString(aTime.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+            + SystemTimeText(aTime.time()) + QLatin1Char(' ');
+    };
+    EXPECT_TRUE(line.startsWith(stamp(before)) || line.startsWith(stamp(after))) << line.toStdString();
 }
 
 TEST(Logger, WritesOnlyItsLevelsAsWholeLinesFromSeveralThreads)

@@ -1,6 +1,8 @@
 #include "core/base/Globals.h"
 #include "core/base/TimeFormatting.h"
 
+#include <QLocale>
+#include <QTime>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -243,4 +245,22 @@ TEST(TimeTextToSeconds, FormattedTimesParseBack)
                       stdfAbsoluteHHMMSS, 1, 0, false, &stages),
             seconds);
     }
+}
+
+// The system's time text is its locale's long time format, seconds included, without the zone Qt
+// appends to that format.
+TEST(SystemTimeText, TheLocalesLongFormatWithoutTheZone)
+{
+    const QTime afternoon(13, 2, 3);
+    EXPECT_EQ(LocaleTimeText(afternoon, QLocale::c()), "13:02:03");
+    EXPECT_EQ(LocaleTimeText(afternoon, QLocale(QLocale::German, QLocale::Germany)), "13:02:03");
+    EXPECT_EQ(LocaleTimeText(afternoon, QLocale(QLocale::Slovenian, QLocale::Slovenia)), "13:02:03");
+    // 12-hour clock with the locale's own blank before the day half.
+    const QString american = LocaleTimeText(afternoon, QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_TRUE(american.startsWith("1:02:03")) << american.toStdString();
+    EXPECT_TRUE(american.endsWith("PM")) << american.toStdString();
+    EXPECT_EQ(american.size(), 10) << american.toStdString();
+    EXPECT_EQ(
+        LocaleTimeText(QTime(9, 5, 7), QLocale(QLocale::English, QLocale::UnitedStates)).left(7), "9:05:07");
+    EXPECT_EQ(SystemTimeText(afternoon), LocaleTimeText(afternoon, QLocale::system()));
 }

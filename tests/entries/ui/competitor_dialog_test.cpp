@@ -7,6 +7,7 @@
 #include "entries/ui/StageSpinBox.h"
 #include "entries/ui/StartTimeChanged.h"
 #include "support/ChildWindowSteps.h"
+#include "support/LogCapture.h"
 #include "support/MainFormFixture.h"
 #include "support/QuestionAnswerer.h"
 #include "support/WidgetChecks.h"
@@ -269,6 +270,59 @@ TEST_F(CompetitorDialog, EPunchingPageAndSplitTimeDeleteThenSave)
     EXPECT_EQ(Stored(1, "LastName"), Variant("Novakova"));
     EXPECT_EQ(answers.Questions.size(), 1);
     EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join('\n').toStdString();
+}
+
+TEST_F(CompetitorDialog, YesToTheVacantNameShowsItAndAsksOnceWhenAnotherCheckFails)
+{
+    const QString vacant = CurrentSettings()->VacantText;
+    TQuestionAnswerer answers(TModalResult::mrYes);
+    TCompetitorDialogRequest request;
+    request.OpenType = 0;
+    WhenShown([&](TNewCompetitorForm& aDialog) {
+        aDialog.FirstNameDBEdit->setText("Cene");
+        aDialog.LastNameDBEdit->setText("Zupan");
+        aDialog.IsVacantCheck->setChecked(true);
+        // No class: the save stops after the names were changed.
+        QTest::mouseClick(aDialog.OKButton, Qt::LeftButton);
+        ASSERT_EQ(answers.Questions.size(), 1);
+        EXPECT_TRUE(answers.Questions[0].startsWith("Competitor is marked as Vacant"));
+        EXPECT_EQ(fMessages.Errors, QStringList { "Please select category." });
+        EXPECT_TRUE(aDialog.isVisible());
+        EXPECT_EQ(aDialog.FirstNameDBEdit->text(), vacant);
+        EXPECT_EQ(aDialog.LastNameDBEdit->text(), "");
+        // The names now are the vacant ones: no second question.
+        aDialog.CategoryDBLookupCombo->setCurrentIndex(0);
+        QTest::mouseClick(aDialog.OKButton, Qt::LeftButton);
+        EXPECT_EQ(answers.Questions.size(), 1);
+    });
+    const std::optional<int> id = fForm->RunNewCompetitorForm(request);
+    ASSERT_TRUE(id.has_value());
+    EXPECT_EQ(Stored(*id, "FirstName"), Variant(vacant));
+    EXPECT_TRUE(Stored(*id, "LastName").isNull() || Stored(*id, "LastName") == Variant(""));
+    EXPECT_EQ(Stored(*id, "IsVacant"), Variant(1));
+}
+
+TEST_F(CompetitorDialog, ADatabaseErrorIsLoggedAsTheDialogsFatalError)
+{
+    fDb->Exec("create exception E_INJECTED 'injected failure'");
+    fDb->Exec("create trigger T_INJECTED for qrvCompetitor before update as begin exception E_INJECTED; end");
+    TLogCapture log;
+    WhenShown([&](TNewCompetitorForm& aDialog) {
+        aDialog.LastNameDBEdit->setText("Kosec");
+        QTest::mouseClick(aDialog.OKButton, Qt::LeftButton);
+        if (aDialog.isVisible())
+            QTest::mouseClick(aDialog.CancelButton, Qt::LeftButton);
+    });
+    EXPECT_FALSE(EditCompetitor(*fForm, 2));
+    EXPECT_EQ(Stored(2, "LastName"), Variant("Kos"));
+    QStringList fatal;
+    for (const QString& line : log.Lines())
+        if (line.contains(" FATAL ERROR: "))
+            fatal.append(line);
+    ASSERT_EQ(fatal.size(), 1) << log.Text().toStdString();
+    EXPECT_TRUE(fatal[0].contains(" FATAL ERROR:  TNewCompetitorForm.OKButtonClick: Error="))
+        << fatal[0].toStdString();
+    EXPECT_TRUE(fatal[0].contains("injected failure")) << fatal[0].toStdString();
 }
 
 TEST(StartTimeChangedForm, OffersTheRecomputedTimeOnlyWhenAllowed)

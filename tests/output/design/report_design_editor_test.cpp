@@ -84,7 +84,7 @@ TEST(ReportDesignEditor, MappingAndZoomLimits)
     ASSERT_TRUE(e.ZoomIn());
     EXPECT_DOUBLE_EQ(e.Zoom(), 2.25);
     EXPECT_EQ(e.GetPixelsFromLogicalUnits(21000), 1786);
-    EXPECT_EQ(e.RulerMinPixelsPerBigStep(), 23);
+    EXPECT_EQ(e.RulerMinPixelsPerBigStep(), 22); // 22.5, halves to even
 
     int zoomIns = 2;
     while (e.ZoomIn())
@@ -106,6 +106,48 @@ TEST(ReportDesignEditor, MappingAndZoomLimits)
     EXPECT_EQ(e.GetHandlesSize(), 1);
     e.ZoomIn();
     EXPECT_EQ(e.GetHandlesSize(), 2);
+}
+
+// Every conversion between model units and pixels takes a half to the even neighbour, on both
+// sides of zero: 36 pixels at zoom 1 are 952.5 units, 54 pixels at zoom 1.5 are 952.5 units too.
+TEST(ReportDesignEditor, HalvesRoundToTheEvenNeighbour)
+{
+    struct Case
+    {
+        int ZoomIns;
+        int Pixels;
+        int Units;
+    };
+    const Case cases[] = {
+        { 0, 36, 952 },
+        { 0, -36, -952 },
+        { 0, 12, 318 }, // 317.5
+        { 0, -12, -318 },
+        { 1, 54, 952 },
+        { 1, -54, -952 },
+        { 1, 18, 318 },
+    };
+    for (const Case& c : cases) {
+        TEditorFixture f;
+        TReportDesignEditor& e = *f.Editor;
+        for (int i = 0; i < c.ZoomIns; ++i)
+            ASSERT_TRUE(e.ZoomIn());
+        EXPECT_EQ(e.GetLogicalPointsFromPixels(c.Pixels), c.Units) << c.ZoomIns << " " << c.Pixels;
+        // A pixel of the surface maps back the same way, from the page's corner at (20, 20).
+        const QPoint corner = e.ModelToPixel({ 0, 0 });
+        EXPECT_EQ(e.PixelToModel(corner + QPoint(c.Pixels, c.Pixels)), QPoint(c.Units, c.Units))
+            << c.ZoomIns << " " << c.Pixels;
+    }
+
+    // The middle handles of a box 5 units wide and 3 high sit 2 units in (2.5 and 1.5 to even).
+    TEditorFixture f;
+    f.DataBox->Width = 5;
+    f.DataBox->Height = 3;
+    const TReportRect r = f.Editor->GetBoxRect(*f.DataBox);
+    const std::vector<QPoint> centres = f.Editor->GetBoxHandleCentres(*f.DataBox);
+    ASSERT_EQ(centres.size(), 8u);
+    EXPECT_EQ(centres[4], QPoint(r.Left, r.Top + 2)); // left middle
+    EXPECT_EQ(centres[6], QPoint(r.Left + 2, r.Top)); // top middle
 }
 
 TEST(ReportDesignEditor, HitTestOrder)

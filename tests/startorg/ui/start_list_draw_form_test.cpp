@@ -12,10 +12,12 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QToolButton>
@@ -357,4 +359,86 @@ TEST_F(StartListDrawWindow, ClosingKeepsTheLayoutAndFreesKey6)
 
     auto& again = Open<TStartListDrawForm>(ChildFormKey::StartListDraw);
     EXPECT_EQ(again.GridView2->ColumnWidth(StartTimesColumn::Name), 234);
+}
+
+TEST_F(StartListDrawWindow, AClickReadsTheFocusedItemAgainAndAGoneItemLeavesNoneFocused)
+{
+    // M21 is organised in stage 2 as well; the course is not.
+    db.Exec("update qrvCategory set StartBox2=1, FirstStart2=0, StartInterval2=6000 where ID=1");
+    StartMainWindow();
+    auto& form = Open<TStartListDrawForm>(ChildFormKey::StartListDraw);
+    ASSERT_EQ(form.SelectedItem()->Name, "M21");
+    ASSERT_EQ(Rows(form).size(), 8);
+
+    // A competitor entered elsewhere shows when the focused node is clicked once more.
+    AddCompetitor(5, 1, QStringLiteral("2"));
+    QTreeWidget& tree = *form.CategoriesTreeList;
+    EXPECT_TRUE(VisibleInChildFrame(tree.viewport()));
+    const QPoint m21 = tree.visualItemRect(tree.currentItem()).center();
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, m21);
+    EXPECT_EQ(form.SelectedItem()->Name, "M21");
+    EXPECT_EQ(Rows(form).size(), 10);
+    EXPECT_TRUE(Rows(form).contains("|5|Last5 First5"));
+
+    // Another node by a click: its rows, read once.
+    ASSERT_TRUE(form.SelectItem(TStartItemKind::Course, "Course 2"));
+    EXPECT_EQ(Rows(form).size(), 6);
+
+    // The course has no start in stage 2: no node is focused there, and no rows are shown.
+    form.StagesSpin->stepUp();
+    EXPECT_EQ(form.Stage(), 2);
+    EXPECT_EQ(Tree(form), QStringList({ "Classes: M21" }));
+    EXPECT_EQ(form.SelectedItem(), nullptr);
+    EXPECT_EQ(tree.currentItem(), nullptr);
+    EXPECT_EQ(form.GridView2->Rows().RowCount(), 0);
+    // With none focused, the next fill focuses the first item.
+    form.StagesSpin->stepDown();
+    ASSERT_NE(form.SelectedItem(), nullptr);
+    EXPECT_EQ(form.SelectedItem()->Name, "M21");
+    EXPECT_EQ(Rows(form).size(), 10);
+    EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join("\n").toStdString();
+}
+
+TEST_F(StartListDrawWindow, TheStartTimeColumnStaysInSightWhenTheRowsScrollSideways)
+{
+    db.Exec("update qrvCompetitor set StartTime1=0 where ID=1");
+    StartMainWindow();
+    auto& form = Open<TStartListDrawForm>(ChildFormKey::StartListDraw);
+    TDataGrid& grid = *form.GridView2;
+    QTreeView& view = *grid.View();
+    EXPECT_EQ(grid.FixedColumn(), StartTimesColumn::StartTime);
+    grid.SetColumnWidth(StartTimesColumn::Name, 3000);
+    QApplication::processEvents();
+    QWidget* viewport = view.viewport();
+    QWidget* header = view.header()->viewport();
+    ASSERT_TRUE(VisibleInChildFrame(viewport));
+    const int width = grid.ColumnWidth(StartTimesColumn::StartTime);
+    // The cells but their right edge, where a line now marks the columns passing under them.
+    const QRect cells(0, 0, width - 1, viewport->height());
+    const QRect caption(0, 0, width, header->height());
+    const QImage cellsBefore = viewport->grab(cells).toImage();
+    const QImage captionBefore = header->grab(caption).toImage();
+    // Row 3 is competitor 1 at 10:00 (those without a time come first).
+    const QModelIndex first = grid.Groups().IndexOfSourceRow(3, StartTimesColumn::StartTime);
+    ASSERT_EQ(grid.Rows().ShownText(3, StartTimesColumn::StartTime).trimmed(), "10:00:00");
+    ASSERT_EQ(view.visualRect(first).left(), 0);
+
+    QScrollBar* bar = view.horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), width);
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    // Still at the left edge, drawn as before, in the cells and in the header.
+    EXPECT_EQ(view.visualRect(first).left(), 0);
+    EXPECT_EQ(viewport->grab(cells).toImage(), cellsBefore);
+    EXPECT_EQ(header->grab(caption).toImage(), captionBefore);
+    // What lies there is the start time: a click there is a click on it.
+    const QPoint inStartTime(width / 2, view.visualRect(first).center().y());
+    const TGridHit hit = grid.HitTest(inStartTime);
+    EXPECT_EQ(hit.Kind, TGridHit::TKind::DataCell);
+    EXPECT_EQ(hit.Column, StartTimesColumn::StartTime);
+    EXPECT_EQ(hit.Row, 3);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, inStartTime);
+    EXPECT_EQ(grid.FocusedRow(), 3);
+    // The other columns pass under it: just right of it lies a column scrolled from far right.
+    EXPECT_NE(grid.HitTest(QPoint(width + 2, inStartTime.y())).Column, StartTimesColumn::DbId);
 }
