@@ -4,9 +4,9 @@
 // the button that lists every open window.
 #include "app/Registrations.h"
 #include "online/ui/ResultsHttpServer.h"
-#include "output/labels/ui/SelectLabelsForm.h"
+#include "output/labels/ui/DefineLabelsPaperForm.h"
 #include "output/lists/ui/ListsForm.h"
-#include "output/pages/ui/DefineLabelsPaperForm.h"
+#include "output/pages/ui/SelectLabelsForm.h"
 #include "shell/MainCommands.h"
 #include "shell/ui/DataGrid.h"
 #include "shell/ui/WindowListButton.h"
