@@ -189,16 +189,12 @@ void TResultsHttpServerForm::BuildPages()
     ApplyScrollingResultsButton = new QPushButton(scrolling);
     fTexts->WidgetText(ApplyScrollingResultsButton, "ApplyScrollingResultsButton", "Apply");
     ScrollingURLEdit = NewAddressField(scrolling);
-    const auto row = [&](const char* aKey, const char* aEnglish, QWidget* aField) {
-        auto* label = new QLabel(scrolling);
-        fTexts->WidgetText(label, aKey, aEnglish);
-        scrollingForm->addRow(label, aField);
-    };
-    row("ClassFontSizeLabel", "Class font size:", ClassFontSizeSpin);
-    row("NormalTextFontSizeLabel", "Normal text font size:", NormalTextFontSizeSpin);
-    row("ScrollDelayLabel", "Scroll delay (ms):", ScrollDelaySpin);
-    row("DelayOnStartLabel", "Delay on start (ms):", DelayOnStartSpin);
-    row("DelayOnEndLabel", "Delay on end (ms):", DelayOnEndSpin);
+    fTexts->FormRow(scrollingForm, "ClassFontSizeLabel", "Class font size:", ClassFontSizeSpin);
+    fTexts->FormRow(
+        scrollingForm, "NormalTextFontSizeLabel", "Normal text font size:", NormalTextFontSizeSpin);
+    fTexts->FormRow(scrollingForm, "ScrollDelayLabel", "Scroll delay (ms):", ScrollDelaySpin);
+    fTexts->FormRow(scrollingForm, "DelayOnStartLabel", "Delay on start (ms):", DelayOnStartSpin);
+    fTexts->FormRow(scrollingForm, "DelayOnEndLabel", "Delay on end (ms):", DelayOnEndSpin);
     scrollingForm->addRow(QString(), InverseColorsCheck);
     scrollingForm->addRow(QString(), ApplyScrollingResultsButton);
     scrollingForm->addRow(ScrollingURLEdit);
@@ -416,7 +412,8 @@ void TResultsHttpServerForm::CloseButton2Click()
 
 void TResultsHttpServerForm::RestoreColumnWidths()
 {
-    const QVariantList widths = TFormProperties(PropertiesName).Value(QStringLiteral("ColumnWidths")).toList();
+    const QVariantList widths
+        = TFormProperties(PropertiesName).Value(QStringLiteral("ColumnWidths")).toList();
     for (int column = 0; column < widths.size() && column < TResultsHttpServerLogModel::ColumnCount; ++column)
         if (widths[column].toInt() > 0)
             LogGrid->setColumnWidth(column, widths[column].toInt());

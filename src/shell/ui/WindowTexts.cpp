@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -75,6 +76,13 @@ void TWindowTexts::WidgetText(QWidget* aWidget, const char* aKey, const char* aE
         else if (auto* button = qobject_cast<QAbstractButton*>(widget))
             button->setText(Text(aKey, aEnglish));
     });
+}
+
+void TWindowTexts::FormRow(QFormLayout* aLayout, const char* aKey, const char* aEnglish, QWidget* aField)
+{
+    auto* label = new QLabel;
+    WidgetText(label, aKey, aEnglish);
+    aLayout->addRow(label, aField);
 }
 
 void TWindowTexts::Read()

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QAction;
+class QFormLayout;
 class QGroupBox;
 class QTabWidget;
 class QWidget;
@@ -36,6 +37,8 @@ public:
     void TabText(QTabWidget* aTabs, QWidget* aPage, const char* aKey, const char* aEnglish);
     // setText of a label, a button or a check box.
     void WidgetText(QWidget* aWidget, const char* aKey, const char* aEnglish);
+    // aField as the next row of aLayout, behind a label of its own text.
+    void FormRow(QFormLayout* aLayout, const char* aKey, const char* aEnglish, QWidget* aField);
 
     // Runs every reader again.
     void Read();

@@ -209,16 +209,11 @@ TChipManagementForm::TChipManagementForm(TMainWindowServices* aServices, QWidget
     FinishEdit = new QLineEdit;
     ClearEdit->setReadOnly(true);
     CheckEdit->setReadOnly(true);
-    const auto timesRow = [&](const char* aKey, const char* aEnglish, QWidget* aField) {
-        auto* label = new QLabel;
-        texts.WidgetText(label, aKey, aEnglish);
-        timesLayout->addRow(label, aField);
-    };
-    timesRow("STR_READ_AT", "Read at:", ReadAtLabel);
-    timesRow("STR_CLEAR_CONTROL", "Clear control:", ClearEdit);
-    timesRow("STR_CHECK_CONTROL", "Check control:", CheckEdit);
-    timesRow("STR_START_CONTROL", "Start control:", StartEdit);
-    timesRow("STR_FINISH_CONTROL", "Finish control:", FinishEdit);
+    texts.FormRow(timesLayout, "STR_READ_AT", "Read at:", ReadAtLabel);
+    texts.FormRow(timesLayout, "STR_CLEAR_CONTROL", "Clear control:", ClearEdit);
+    texts.FormRow(timesLayout, "STR_CHECK_CONTROL", "Check control:", CheckEdit);
+    texts.FormRow(timesLayout, "STR_START_CONTROL", "Start control:", StartEdit);
+    texts.FormRow(timesLayout, "STR_FINISH_CONTROL", "Finish control:", FinishEdit);
     SaveChangesButton = new QPushButton;
     texts.WidgetText(SaveChangesButton, "STR_SAVE_CHANGES", "Save changes");
     SaveChangesButton->hide();
