@@ -78,15 +78,6 @@ protected:
         });
     }
 
-    // An SI-Card 5 that ran the course from 10:05 and finished at 10:20.
-    static TSICard5Data Card5(int aNumber)
-    {
-        const auto card = MakeCard(1, { { 31, 36300 }, { 32, 36600 }, { 33, 36900 } }, 37200);
-        TSICard5Data result = static_cast<const TSICard5Data&>(*card);
-        result.CardNumber = QString::number(aNumber);
-        return result;
-    }
-
     std::unique_ptr<TempCompetitionDatabase> fDatabase;
     QTemporaryDir fExports;
 };
@@ -122,7 +113,7 @@ TEST_F(StationAtTheFinish, ARefusedCardAndAStationThatGivesUpDoNotEndTheProgram)
     auto* desk = qobject_cast<TEditFinishTimesForm*>(form.ChildForm(ChildFormKey::EditFinishTimes));
     ASSERT_NE(desk, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return desk->ReaderStatus() == TReaderStatus::rsOn; }, Generous));
-    station.InsertCard(Card5(1001));
+    station.InsertCard(FinishedCard5(1001));
     ASSERT_TRUE(QTest::qWaitFor([&] { return desk->ReadoutModel->LineCount() == 1; }, Generous));
     ASSERT_TRUE(QTest::qWaitFor([&] { return station.AcksReceived() == 1; }, Generous));
     EXPECT_EQ(desk->SpoolAction->text(), "1");

@@ -23,3 +23,12 @@ inline std::unique_ptr<TSICardData> MakeCard(int aCardType,
     }
     return card;
 }
+
+// An SI-Card 5 numbered aNumber that punched 31, 32 and 33 from 10:05 and finished at 10:20.
+inline TSICard5Data FinishedCard5(int aNumber)
+{
+    const auto card = MakeCard(1, { { 31, 36300 }, { 32, 36600 }, { 33, 36900 } }, 37200);
+    TSICard5Data result = static_cast<const TSICard5Data&>(*card);
+    result.CardNumber = QString::number(aNumber);
+    return result;
+}

@@ -204,15 +204,6 @@ protected:
         return rows.ShownText(Row(aDesk, aID), rows.ColumnOfField(aField));
     }
 
-    // An SI-Card 5 that ran the course from 10:05 and finished at 10:20.
-    static TSICard5Data Card5(int aNumber)
-    {
-        const auto card = MakeCard(1, { { 31, 36300 }, { 32, 36600 }, { 33, 36900 } }, 37200);
-        TSICard5Data result = static_cast<const TSICard5Data&>(*card);
-        result.CardNumber = QString::number(aNumber);
-        return result;
-    }
-
     std::unique_ptr<TempCompetitionDatabase> fDatabase;
     int fLastID = 0;
     QPointer<TDesignerStandIn> fDesigner;
@@ -238,7 +229,7 @@ TEST_F(FinishDesk, StationCardUpdatesTheRowAndListsTheReadoutWithItsChipLink)
     EXPECT_EQ(Cell(desk, novak, "LastName"), "Novak");
     EXPECT_EQ(Cell(desk, novak, "TotalTimeSortValue"), "");
 
-    station.InsertCard(Card5(1001));
+    station.InsertCard(FinishedCard5(1001));
     ASSERT_TRUE(QTest::qWaitFor([&] { return desk.ReadoutModel->LineCount() == 1; }, Generous));
     EXPECT_TRUE(QTest::qWaitFor([&] { return station.AcksReceived() == 1; }, Generous));
     EXPECT_EQ(Column(novak, "FinishType1"), Variant(1));
@@ -322,7 +313,7 @@ TEST_F(FinishDesk, ARefusedOrUnreadCardIsSaidAtTheDeskAndTheNextCardIsReadAsUsua
     EXPECT_EQ(station.AcksReceived(), 0);
     EXPECT_TRUE(desk->MessageStatus->text().endsWith("Nothing was saved."));
 
-    station.InsertCard(Card5(1001));
+    station.InsertCard(FinishedCard5(1001));
     ASSERT_TRUE(QTest::qWaitFor([&] { return desk->ReadoutModel->LineCount() == 1; }, Generous));
     EXPECT_TRUE(QTest::qWaitFor([&] { return station.AcksReceived() == 1; }, Generous));
     EXPECT_EQ(Column(novak, "FinishType1"), Variant(1));
@@ -330,12 +321,12 @@ TEST_F(FinishDesk, ARefusedOrUnreadCardIsSaidAtTheDeskAndTheNextCardIsReadAsUsua
 
     // Memory whose checksum never matches: dropped with the stale buffer, and said.
     station.CorruptNextMemory();
-    station.InsertCard(Card5(1002));
+    station.InsertCard(FinishedCard5(1002));
     ASSERT_TRUE(says("SI card was not read. Please insert it again."))
         << desk->MessageStatus->text().toStdString();
     EXPECT_EQ(readouts(), 1);
     EXPECT_EQ(station.AcksReceived(), 1);
-    station.InsertCard(Card5(1002));
+    station.InsertCard(FinishedCard5(1002));
     ASSERT_TRUE(QTest::qWaitFor([&] { return desk->ReadoutModel->LineCount() == 2; }, Generous));
     EXPECT_EQ(Column(berg, "FinishType1"), Variant(1));
     EXPECT_EQ(desk->MessageStatus->text(), "");
@@ -692,7 +683,7 @@ TEST_F(FinishDesk, ResultSheetsPrintSpoolOrNothingThroughTheMainWindow)
 
     // Three readouts of one competitor spool one sheet.
     for (int k = 0; k < 3; ++k)
-        desk.Processor().ReceiveCard(Card5(1001), itReadout);
+        desk.Processor().ReceiveCard(FinishedCard5(1001), itReadout);
     EXPECT_EQ(desk.ReadoutModel->LineCount(), 3); // silent read: each overwrites the last
     EXPECT_EQ(desk.ResultSheets().Spooled(), QList<int> { novak });
     EXPECT_EQ(desk.SpoolAction->text(), "1");
@@ -719,7 +710,7 @@ TEST_F(FinishDesk, ResultSheetsPrintSpoolOrNothingThroughTheMainWindow)
     EXPECT_EQ(CurrentSettings()->ResultSheetsType, int(rstAutomatic));
     desk.PrintFromChipReadoutAction->setChecked(false);
     EXPECT_FALSE(CurrentSettings()->EditFinishTimesPrintResultSheetsFromChipReadout);
-    desk.Processor().ReceiveCard(Card5(1002), itReadout);
+    desk.Processor().ReceiveCard(FinishedCard5(1002), itReadout);
     EXPECT_EQ(Column(other, "FinishType1"), Variant(1));
     EXPECT_EQ(PrintJobs.size(), 2);
 
