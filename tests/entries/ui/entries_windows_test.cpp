@@ -5,6 +5,7 @@
 #include "entries/ui/EditClubs.h"
 #include "entries/ui/EditCountries.h"
 #include "entries/ui/EntriesWindows.h"
+#include "entries/ui/ImportCourses.h"
 #include "entries/ui/ManageCourseGroups.h"
 #include "entries/ui/NewCategory.h"
 #include "entries/ui/NewClub.h"
@@ -21,16 +22,22 @@
 #include "support/MainFormFixture.h"
 #include "support/ModalSteps.h"
 #include "support/QuestionAnswerer.h"
+#include "support/ScopedCharacterLocale.h"
 #include "support/WidgetChecks.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -111,7 +118,8 @@ TEST_F(EntriesWindows, CountriesAreAddedEditedAndDeletedThroughTheirDialog)
     WhenShown<TNewCountryForm>(
         [&](TNewCountryForm& aDialog) {
             EXPECT_EQ(aDialog.ShortNameDBEdit->maxLength(), 3);
-            EXPECT_TRUE(AllVisibleInWindow(aDialog, aDialog.LongNameDBEdit, aDialog.ShortNameDBEdit, aDialog.OKButton));
+            EXPECT_TRUE(AllVisibleInWindow(
+                aDialog, aDialog.LongNameDBEdit, aDialog.ShortNameDBEdit, aDialog.OKButton));
             QTest::keyClicks(aDialog.LongNameDBEdit, "Austria");
             aDialog.OKButton->click();
             EXPECT_TRUE(aDialog.isVisible());
@@ -175,7 +183,8 @@ TEST_F(EntriesWindows, AClubIsAddedWithAPaymentAndShownWithItsCountryAndTotals)
             EXPECT_EQ(fMessages.Errors, QStringList { "Invalid value for block. Use positive values." });
             aDialog.StartTimeBlockEdits[1]->setText("2");
             WhenShown<TNewClubPaymentForm>([](TNewClubPaymentForm& aPayment) {
-                EXPECT_TRUE(AllVisibleInWindow(aPayment, aPayment.DateEdit, aPayment.AmountEdit, aPayment.OKButton));
+                EXPECT_TRUE(
+                    AllVisibleInWindow(aPayment, aPayment.DateEdit, aPayment.AmountEdit, aPayment.OKButton));
                 aPayment.DateEdit->SetValue(QDate(2024, 4, 2));
                 aPayment.AmountEdit->setText("25");
                 aPayment.OKButton->click();
@@ -265,8 +274,8 @@ TEST_F(EntriesWindows, ClassesAndCoursesAreAddedLinkedAndDeleted)
     auto& window = Open<TEditClassesForm>("EditClassesAndCoursesMenuItem", ChildFormKey::EditClasses);
     EXPECT_FALSE(window.StagesSpin->isVisible());
     EXPECT_TRUE(AllVisibleInChildFrame(window.Splitter, window.ClassesGrid->View()->viewport(),
-        window.CoursesGrid->View()->viewport(), window.AddCourseButton, window.AddClassButton, window.LinkButton,
-        window.DeleteCourseButton, window.DeleteClassButton));
+        window.CoursesGrid->View()->viewport(), window.AddCourseButton, window.AddClassButton,
+        window.LinkButton, window.DeleteCourseButton, window.DeleteClassButton));
     EXPECT_TRUE(Shows(*window.ClassesGrid, "H21|Long"));
     EXPECT_TRUE(Shows(*window.CoursesGrid, "Long"));
 
@@ -327,6 +336,64 @@ TEST_F(EntriesWindows, ClassesAndCoursesAreAddedLinkedAndDeleted)
     window.DeleteClassButton->trigger();
     EXPECT_FALSE(Shows(*window.ClassesGrid, "H21"));
     EXPECT_EQ(Scalar("select CategoryID from qrvCompetitor where ID=1"), Variant(2));
+}
+
+// Course files imported from the classes window as an organiser does it: an IOF XML 3.0 file is
+// named as such and the wizard, closed by its frame, imports nothing; a Russian user's OCAD export
+// in Windows-1251 gives Cyrillic course names in the courses grid.
+TEST_F(EntriesWindows, CourseFilesAreImportedFromTheClassesWindowInTheUsersCodePage)
+{
+    const TScopedCharacterLocale russian("ru_RU.UTF-8");
+    QTemporaryDir folder;
+    const auto write = [&](const char* aName, const QByteArray& aBytes) {
+        QFile file(folder.filePath(QString::fromLatin1(aName)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(aBytes);
+        return file.fileName();
+    };
+    const QString iof30 = write("iof30.xml",
+        R"(<?xml version="1.0"?><CourseData iofVersion="3.0"><RaceCourseData><Course><Name>A</Name>)"
+        R"(</Course></RaceCourseData></CourseData>)");
+    const QString ocad = write("courses.txt",
+        ";\xC6\x31\x32;1;4.250;120;S1;0.1;31;0.1;F1\r\n;\xCC\x31\x32;1;3.100;80;S1;0.1;41;0.1;F1\r\n");
+    StartOn(1, 0);
+    auto& window = Open<TEditClassesForm>("EditClassesAndCoursesMenuItem", ChildFormKey::EditClasses);
+    ASSERT_TRUE(VisibleInChildFrame(window.ImportCoursesButton));
+
+    bool refused = false;
+    WhenShown<TImportCoursesForm>(
+        [&](TImportCoursesForm& aDialog) {
+            EXPECT_TRUE(AllVisibleInWindow(aDialog, aDialog.FileNameButtonEdit, aDialog.NextButton));
+            aDialog.FileNameButtonEdit->setText(iof30);
+            aDialog.NextButton->click();
+            EXPECT_EQ(aDialog.Pages->currentIndex(), 0);
+            aDialog.close(); // as its title bar's close button does
+        },
+        &refused);
+    window.ImportCoursesButton->trigger();
+    ASSERT_TRUE(refused);
+    ASSERT_EQ(fMessages.Errors.size(), 1);
+    EXPECT_TRUE(fMessages.Errors.first().contains("IOF XML 3.0")) << fMessages.Errors.first().toStdString();
+    EXPECT_EQ(Scalar("select count(*) from qrvCourse"), Variant(1));
+
+    bool imported = false;
+    WhenShown<TImportCoursesForm>(
+        [&](TImportCoursesForm& aDialog) {
+            aDialog.FileNameButtonEdit->setText(ocad);
+            aDialog.OcadVersion8Radio->setChecked(true);
+            aDialog.KeepOldCoursesRadio->setChecked(true);
+            aDialog.NextButton->click();
+            ASSERT_EQ(aDialog.Pages->currentIndex(), 1);
+            EXPECT_TRUE(aDialog.PreviewRichEdit->toPlainText().contains(QString::fromUtf8("Ж12\nМ12")))
+                << aDialog.PreviewRichEdit->toPlainText().toStdString();
+            aDialog.NextButton->click(); // Finish
+        },
+        &imported);
+    window.ImportCoursesButton->trigger();
+    ASSERT_TRUE(imported);
+    EXPECT_TRUE(Shows(*window.CoursesGrid, QString::fromUtf8("Ж12")));
+    EXPECT_TRUE(Shows(*window.CoursesGrid, QString::fromUtf8("М12")));
+    EXPECT_TRUE(Shows(*window.CoursesGrid, "Long"));
 }
 
 TEST_F(EntriesWindows, TheStageSelectorShowsWithSeveralStagesAndGroupsShowWithLoops)
