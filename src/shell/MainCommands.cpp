@@ -144,8 +144,9 @@ TCommandStates ComputeCommandStates(const TCommandStateInput& aInput)
     show(C::EditCustomFields, !loaded || aInput.UsingCustomFields);
     states.StageSelectorVisible = loaded && aInput.NumberOfStages > 1;
 
-    // A prototype that no user reaches: stored as never visible.
+    // Stored as never visible: a prototype, and an editor that is complete but offered to no user.
     show(C::DownloadFromEventor, false);
+    show(C::NewExport, false);
     show(C::PrintAllLabels, aInput.HiddenToolsRevealed);
     show(C::BatchProcess, aInput.HiddenToolsRevealed);
     return states;

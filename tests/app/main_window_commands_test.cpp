@@ -274,8 +274,6 @@ TEST_F(MainWindowCommands, EveryModalCommandShowsTheDialogOfItsPart)
         { "RestoreCompetitionMenuButton", { "QFileDialog" } },
         { "ImportDataMenuButton", { "TImportDataForm" } },
         { "ExportDataMenuButton", { "TExportDataForm" } },
-        // The export-definition editor: "New" in the selection of export definitions.
-        { "NewExportButton", { "TSelectLabelsForm", "TDataExportForm" } },
         { "EditCustomFieldsMenuItem", { "TCustomFieldsForm" } },
         { "FeesMenuItem", { "TEditFeesForm" } },
         { "DownloadDataFromVeskoMenuItem", { "TImportCompetitionFromVeskoWizardForm" } },
@@ -348,6 +346,28 @@ TEST_F(MainWindowCommands, TheNeverShownEventorCommandOpensItsPrototypeWindow)
     EXPECT_TRUE(fForm->OpenChildFormKeys().isEmpty());
     for (const QString& message : fMessages.Others)
         EXPECT_FALSE(IsPlaceholderMessage(message)) << message.toStdString();
+    EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join('\n').toStdString();
+}
+
+TEST_F(MainWindowCommands, TheNeverShownNewExportCommandStillOpensTheEditor)
+{
+    StartOn(true);
+    QAction* action = Action("NewExportButton");
+    ASSERT_NE(action, nullptr);
+    // Not even the clicks that show the hidden tools show it.
+    EXPECT_TRUE(Action("PrintAllLabelsMenuButton")->isVisible());
+    EXPECT_FALSE(action->isVisible());
+    for (QMenu* menu : fForm->findChildren<QMenu*>())
+        for (QAction* item : menu->actions())
+            EXPECT_FALSE(item == action && item->isVisible()) << menu->objectName().toStdString();
+
+    // The export-definition editor: "New" in the selection of export definitions.
+    TModalAnswers answers;
+    answers.Steps[QStringLiteral("TSelectLabelsForm")]
+        = [](QDialog& aDialog) { static_cast<TSelectLabelsForm&>(aDialog).NewButton()->click(); };
+    action->trigger();
+    Settle();
+    EXPECT_EQ(answers.Shown, (QStringList { "TSelectLabelsForm", "TDataExportForm" }));
     EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join('\n').toStdString();
 }
 

@@ -113,4 +113,7 @@ TEST(CommandStates, SwitchesShowFeesAndCustomFieldsAndClicksShowTheHiddenTools)
     EXPECT_TRUE(states[C::EditCustomFields].Visible);
     EXPECT_TRUE(states[C::PrintAllLabels].Visible);
     EXPECT_TRUE(states[C::BatchProcess].Visible);
+    // Stored as never visible: no switch or click shows them.
+    for (C command : { C::DownloadFromEventor, C::NewExport })
+        EXPECT_FALSE(states[command].Visible) << MainCommandInfo(command).Name;
 }
