@@ -4,6 +4,7 @@
 #include "core/db/FirebirdDBHelper.h"
 #include "entries/EditOutcome.h"
 #include "entries/EditRecord.h"
+#include "entries/ui/EntriesGrids.h"
 #include "entries/ui/NewClub.h"
 #include "shell/ui/DataGrid.h"
 #include "shell/ui/MainWindowServices.h"
@@ -51,7 +52,6 @@ TFeeOverviewForm::TFeeOverviewForm(
     , fDatabase(aDatabase)
 {
     setObjectName(QStringLiteral("FeeOverviewForm"));
-    setWindowTitle(Text("FeeOverviewForm.Caption", "Fee overview"));
     RefreshButton = AddToolButton(style()->standardIcon(QStyle::SP_BrowserReload), "RefreshButton", "Refresh",
         [this] { RefreshData(); });
     ExitButton = AddToolButton(
@@ -76,6 +76,7 @@ TFeeOverviewForm::TFeeOverviewForm(
             return std::nullopt;
         });
     resize(760, 480);
+    ReadTexts();
     RefreshData();
 }
 
@@ -95,7 +96,28 @@ void TFeeOverviewForm::RefreshData()
     QApplication::restoreOverrideCursor();
 }
 
-void TFeeOverviewForm::FillGrid()
+void TFeeOverviewForm::ReadTexts()
+{
+    setWindowTitle(Text("FeeOverviewForm.Caption", "Fee overview"));
+    GridView->SetEmptyGroupText(FeeOverviewColumn::ClubID, Text("NoClub", "(no club)"));
+}
+
+void TFeeOverviewForm::LanguageChanged()
+{
+    // The captions anew over the rows on show: the same columns keep the grouping; the widths the
+    // organiser gave them and the focused competitor are put back.
+    const std::optional<int> focused = FocusedID(*GridView);
+    const std::vector<int> widths = GridView->ColumnWidths();
+    ReadTexts();
+    TGridLayout grid = Layout();
+    for (std::size_t c = 0; c < grid.Columns.size() && c < widths.size(); ++c)
+        grid.Columns[c].Width = widths[c];
+    GridView->ApplyLayout(grid);
+    if (focused)
+        GridView->FocusRowByID(*focused);
+}
+
+TGridLayout TFeeOverviewForm::Layout() const
 {
     auto clubs = std::make_shared<TGridLookup>();
     for (const auto& [id, club] : fOverview.Clubs)
@@ -129,9 +151,13 @@ void TFeeOverviewForm::FillGrid()
         MoneyColumn(QStringLiteral("ChipRentFee"), Text("ChipRentFeeColumn.Caption", "Chip rent")));
     for (const TFeeOverviewField& field : fOverview.FeeFields)
         grid.Columns.push_back(MoneyColumn(QStringLiteral("Fee%1").arg(field.ID), field.FieldName));
-    GridView->ApplyLayout(grid);
+    return grid;
+}
+
+void TFeeOverviewForm::FillGrid()
+{
+    GridView->ApplyLayout(Layout());
     GridView->SetSortingAllowed(false);
-    GridView->SetEmptyGroupText(FeeOverviewColumn::ClubID, Text("NoClub", "(no club)"));
     GridView->Rows().SetRows(fOverview.FieldNames, std::vector<std::vector<Variant>>(fOverview.Rows));
     GridView->GroupByColumn(FeeOverviewColumn::ClubID);
     GridView->ExpandAll();

@@ -6,6 +6,7 @@
 class QAction;
 class TDataGrid;
 class TFirebirdManager;
+struct TGridLayout;
 
 // "Fee overview": what every competitor owes (start fee, chip rent, the fee of every custom field
 // that carries one), grouped by club with club totals and a grand total. A club with a flat club
@@ -35,8 +36,12 @@ public:
 
 protected:
     bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+    void LanguageChanged() override;
 
 private:
+    void ReadTexts();
+    // The columns of the overview read, captions in the active language.
+    TGridLayout Layout() const;
     void FillGrid();
     void DoubleClicked(const QPoint& aViewportPos);
     void EditCompetitor(int aRow, bool aSelectFeesTab);

@@ -542,7 +542,9 @@ bool TReportDesignEditor::EditSettings(const TReportSettingsDialog& aDialog)
 
 QString TReportDesignEditor::Caption() const
 {
-    QString caption = Tr(QStringLiteral("STR_CAPTION"), QStringLiteral("Design report"));
+    // The key is the label designer's too: it is looked up in the report designer window's scope.
+    QString caption = TrIn(QStringLiteral("TDesignUserDefinedReportForm"), QStringLiteral("STR_CAPTION"),
+        QStringLiteral("Design report"));
     if (fReportChanged)
         caption.prepend(QStringLiteral("* "));
     if (!fReport->FileName.isEmpty())

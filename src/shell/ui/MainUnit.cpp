@@ -167,7 +167,7 @@ void TMainForm::FormCreate()
     fMdiArea = new QMdiArea(this);
     fMdiArea->setObjectName(QStringLiteral("ChildFormsArea"));
     fMdiArea->viewport()->installEventFilter(this);
-    connect(fMdiArea, &QMdiArea::subWindowActivated, this, &TMainForm::UpdateCaption);
+    connect(fMdiArea, &QMdiArea::subWindowActivated, this, &TMainForm::FollowActiveTitle);
     setCentralWidget(fMdiArea);
     fWindowListButton = new TWindowListButton(*fMdiArea);
     ReadTexts();
@@ -410,6 +410,15 @@ void TMainForm::SetTitle()
             LogWarning(QStringLiteral("TMainForm.SetTitle: ") + QString::fromUtf8(e.what()));
         }
     }
+    UpdateCaption();
+}
+
+void TMainForm::FollowActiveTitle(QMdiSubWindow* aActive)
+{
+    // A window may change its title while active (a designer's "* ", a new design name).
+    disconnect(fActiveTitleChanged);
+    if (aActive)
+        fActiveTitleChanged = connect(aActive, &QWidget::windowTitleChanged, this, &TMainForm::UpdateCaption);
     UpdateCaption();
 }
 

@@ -151,6 +151,7 @@ private:
     void CreateToolBar();
     void ReadTexts();
     void UpdateCaption();
+    void FollowActiveTitle(QMdiSubWindow* aActive);
 
     void OpenLastCompetition();
     TCommandStates CurrentCommandStates() const;
@@ -195,6 +196,8 @@ private:
     bool fClosingUnattended = false;
     bool fDestroying = false;
     QString fMainCaption;
+    // The active child's title change, followed by the caption in the tabbed view.
+    QMetaObject::Connection fActiveTitleChanged;
     QString fSkinsFolder;
     QString fNativeStyleName;
     QPalette fNativePalette;

@@ -40,6 +40,8 @@ namespace {
 constexpr int RulerThickness = 15;
 
 const TScopedTexts Text;
+// The caption's key is the report designer's too: it is looked up in this window's own scope.
+const TScopedTexts OwnText(QStringLiteral("TDesignLabelForm"));
 
 Qt::CursorShape CursorShape(TDesignerCursor aCursor)
 {
@@ -197,7 +199,7 @@ void TDesignLabelForm::SetLabelDesign(std::unique_ptr<TLabelDesign> aDesign)
 
 void TDesignLabelForm::SetCaption()
 {
-    QString caption = Text("STR_CAPTION", "Design label");
+    QString caption = OwnText("STR_CAPTION", "Design label");
     if (!LabelDesign().FileName.isEmpty())
         caption += QStringLiteral(" - ") + LabelDesign().FileName;
     if (fEditor.Modified())
