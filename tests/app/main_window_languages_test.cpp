@@ -316,8 +316,19 @@ TEST_F(LanguageChange, EveryOpenWindowReadsItsTextsAnew)
         }
     };
     expectTexts(false);
+    // In every grid with rows the user stands on the last row; it stays focused.
+    std::vector<std::pair<QPointer<TDataGrid>, int>> focused;
+    for (const auto& [c, window] : windows)
+        for (TDataGrid* grid : window->findChildren<TDataGrid*>())
+            if (grid->Rows().RowCount() > 1 && grid->FocusRow(grid->Rows().RowCount() - 1))
+                focused.emplace_back(grid, grid->FocusedRow());
+    ASSERT_GE(focused.size(), 5u);
     Action("SwedishLanguageMenuItem")->trigger();
     expectTexts(true);
+    for (const auto& [grid, row] : focused) {
+        ASSERT_FALSE(grid.isNull());
+        EXPECT_EQ(grid->FocusedRow(), row) << grid->objectName().toStdString();
+    }
     // The list on show stays: the panel still counts the clubs ticked.
     EXPECT_EQ(lists->SelectedReportType(), rtStartListByClubs);
     Action("EnglishLanguageMenuItem")->trigger();

@@ -692,6 +692,9 @@ void TDataGrid::ApplyLayout(const TGridLayout& aLayout)
 {
     fApplying = true;
     const bool sameColumns = int(aLayout.Columns.size()) == fRows.ColumnCount();
+    // The same columns over the same rows (captions in a new language, say): the row the user was on
+    // stays focused through the model's reset.
+    const int focusedRow = sameColumns ? FocusedRow() : -1;
     if (!sameColumns) {
         fFilter.ClearFilter();
         fFilter.SetSortColumns({});
@@ -717,6 +720,8 @@ void TDataGrid::ApplyLayout(const TGridLayout& aLayout)
     UpdateSortIndicator();
     fFooter->update();
     fApplying = false;
+    if (focusedRow >= 0)
+        FocusRow(focusedRow);
 }
 
 void TDataGrid::SetFilterRowVisible(bool aVisible)
