@@ -48,6 +48,19 @@ QString WithLine(const QString& aMessage, int aLine)
         .replace(QStringLiteral("%d"), QString::number(aLine));
 }
 
+QString UndecodedLineMessage(const TUndecodedLine& aLine, TWindowsCodePage aCodePage)
+{
+    if (aLine.AfterUtf8Mark)
+        return Tr(QStringLiteral("STR_ENTRY_FILE_NOT_UTF8"),
+            QStringLiteral("Line %1 of the file is not UTF-8, as the file's byte-order mark says. "
+                           "Nothing was imported."))
+            .arg(aLine.Line);
+    return Tr(QStringLiteral("STR_ENTRY_FILE_NOT_TEXT"),
+        QStringLiteral("Line %1 of the file is neither UTF-8 nor %2 text. Nothing was imported."))
+        .arg(aLine.Line)
+        .arg(WindowsCodePageName(aCodePage));
+}
+
 class TEntryImporter
 {
 public:
@@ -276,12 +289,20 @@ TEntryImportResult ImportEntries(TFirebirdManager& aDatabase, const QByteArray& 
     const TEntryImportOptions& aOptions, const TEntryImportProgress& aProgress)
 {
     TEntryImportResult result;
+    const TWindowsCodePage codePage = SystemAnsiCodePage();
+    const QStringList lines = SplitTextLines(DecodeTextFile(aFileBytes, codePage));
+    // Nothing is stored of a file whose bytes are not all text: there is no preview in which the
+    // organiser would see names come out garbled.
+    if (const std::optional<TUndecodedLine> undecoded = FirstUndecodedLine(aFileBytes, lines)) {
+        result.Line = undecoded->Line;
+        result.Message = UndecodedLineMessage(*undecoded, codePage);
+        return result;
+    }
     int line = 0;
     std::unique_ptr<TEntryImporter> importer;
     try {
         importer = std::make_unique<TEntryImporter>(aDatabase, aOptions);
         importer->Prepare();
-        const QStringList lines = SplitTextLines(DecodeTextFile(aFileBytes, SystemAnsiCodePage()));
         for (const QString& text : lines) {
             ++line;
             if (aProgress && !aProgress(line)) {

@@ -21,27 +21,22 @@ std::optional<int> Metres(QString aText)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-// Where the bytes are neither valid UTF-8 nor text in the code page (a byte the page has no
-// character for, bytes after a UTF-8 mark that are not UTF-8), the message that says so and names
-// the first such line; the names would otherwise be stored garbled.
+// The message that names the first line whose bytes are not text (FirstUndecodedLine); empty when
+// there is none. Such a file is not read: its names would be stored garbled.
 QString UndecodableMessage(const QByteArray& aBytes, const QStringList& aLines, TWindowsCodePage aCodePage)
 {
-    if (IsValidUtf8(aBytes))
+    const std::optional<TUndecodedLine> undecoded = FirstUndecodedLine(aBytes, aLines);
+    if (!undecoded)
         return {};
-    for (qsizetype i = 0; i < aLines.size(); ++i) {
-        if (!aLines[i].contains(QChar::ReplacementCharacter))
-            continue;
-        if (aBytes.startsWith("\xEF\xBB\xBF"))
-            return Tr(QStringLiteral("STR_COURSE_FILE_NOT_UTF8"),
-                QStringLiteral("Line %1 of the file is not UTF-8, as the file's byte-order mark says. "
-                               "Nothing was read."))
-                .arg(i + 1);
-        return Tr(QStringLiteral("STR_COURSE_FILE_NOT_TEXT"),
-            QStringLiteral("Line %1 of the file is neither UTF-8 nor %2 text. Nothing was read."))
-            .arg(i + 1)
-            .arg(WindowsCodePageName(aCodePage));
-    }
-    return {};
+    if (undecoded->AfterUtf8Mark)
+        return Tr(QStringLiteral("STR_COURSE_FILE_NOT_UTF8"),
+            QStringLiteral("Line %1 of the file is not UTF-8, as the file's byte-order mark says. "
+                           "Nothing was read."))
+            .arg(undecoded->Line);
+    return Tr(QStringLiteral("STR_COURSE_FILE_NOT_TEXT"),
+        QStringLiteral("Line %1 of the file is neither UTF-8 nor %2 text. Nothing was read."))
+        .arg(undecoded->Line)
+        .arg(WindowsCodePageName(aCodePage));
 }
 
 } // namespace

@@ -15,6 +15,9 @@
 // a variation (TImportVariationAdder).
 //
 // The text is UTF-8 (with or without a byte-order mark) when the bytes are valid UTF-8, otherwise
-// aCodePage (the system's ANSI code page). A file that is neither, so that a name would come out
-// garbled, is not read; the message names its first such line.
+// aCodePage (the system's ANSI code page). A file with bytes that are not text, so that a name would
+// come out garbled, is not read; the message names its first such line. Such bytes are those after
+// a UTF-8 byte-order mark that are not UTF-8, and, in a file that is not UTF-8, those aCodePage
+// leaves undefined (0x81 in Windows-1252, a lead byte of Windows-932 without its second byte). A file
+// that is UTF-8 but for a few bytes cannot be told from text in aCodePage: it is read in aCodePage.
 TCourseReadResult ReadOcad8Courses(const QByteArray& aBytes, TWindowsCodePage aCodePage);

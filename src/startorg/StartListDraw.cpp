@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -196,14 +197,14 @@ TItemDrawOutcome TStartListDraw::SetTimes(const TStartItem& aItem)
             return TItemDrawOutcome::NothingToDraw;
         if (std::any_of(members.begin(), members.end(),
                 [&](const TCompetitorHelper& aMember) { return HasFinishData(aMember, aItem.Stage); })) {
-            ShowErrorMessage(FinishDataExistsText(aItem));
+            Tell(FinishDataExistsText(aItem));
             return TItemDrawOutcome::Refused;
         }
 
         TStartListDrawEngine engine(SettingsFor(aItem), fRandom);
         const TDrawResult result = engine.Draw(members);
         if (result.Refusal != TDrawRefusal::None) {
-            ShowErrorMessage(DrawRefusalText(aItem, result));
+            Tell(DrawRefusalText(aItem, result));
             return TItemDrawOutcome::Refused;
         }
 
@@ -248,8 +249,8 @@ TItemDrawOutcome TStartListDraw::SetTimes(const TStartItem& aItem)
         }
         return TItemDrawOutcome::Drawn;
     } catch (const std::exception& e) {
-        ShowSavingError(
-            QStringLiteral("Drawing start times of '") + aItem.Name + QStringLiteral("' failed"), e);
+        Tell(LogSavingError(
+            QStringLiteral("Drawing start times of '") + aItem.Name + QStringLiteral("' failed"), e));
         return TItemDrawOutcome::Failed;
     }
 }
@@ -257,8 +258,11 @@ TItemDrawOutcome TStartListDraw::SetTimes(const TStartItem& aItem)
 bool TStartListDraw::DrawAll(const std::vector<TStartItem>& aItems)
 {
     // One transaction for the run, each item under a savepoint of its own: an item that fails is
-    // undone alone, and the pages the run changes are written once, not once per item.
+    // undone alone, and the pages the run changes are written once, not once per item. A message
+    // shown inside it would hold the rows of the items drawn so far for as long as the organiser
+    // reads it, and a station saving one of those competitors would wait and fail.
     bool failed = false;
+    fHeldMessages.clear();
     fInRun = true;
     try {
         for (const TStartItem& item : aItems) {
@@ -269,6 +273,8 @@ bool TStartListDraw::DrawAll(const std::vector<TStartItem>& aItems)
         }
     } catch (...) {
         fInRun = false;
+        RollBackRun();
+        ShowHeldMessages();
         throw;
     }
     fInRun = false;
@@ -276,12 +282,37 @@ bool TStartListDraw::DrawAll(const std::vector<TStartItem>& aItems)
         if (fWriteQuery && fWriteQuery->Transaction()->Active())
             fWriteQuery->Transaction()->Commit();
     } catch (const std::exception& e) {
-        if (fWriteQuery->Transaction()->Active())
-            fWriteQuery->Transaction()->Rollback();
-        ShowSavingError(QStringLiteral("Storing the drawn start times failed"), e);
-        return false;
+        RollBackRun();
+        fHeldMessages.append(LogSavingError(QStringLiteral("Storing the drawn start times failed"), e));
+        failed = true;
     }
+    ShowHeldMessages();
     return !failed;
+}
+
+void TStartListDraw::Tell(const QString& aText)
+{
+    if (fInRun)
+        fHeldMessages.append(aText);
+    else
+        ShowErrorMessage(aText);
+}
+
+void TStartListDraw::RollBackRun()
+{
+    try {
+        if (fWriteQuery && fWriteQuery->Transaction() && fWriteQuery->Transaction()->Active())
+            fWriteQuery->Transaction()->Rollback();
+    } catch (const std::exception&) {
+        // Freeing the connection rolls back as well.
+    }
+}
+
+void TStartListDraw::ShowHeldMessages()
+{
+    const QStringList messages = std::exchange(fHeldMessages, {});
+    for (const QString& message : messages)
+        ShowErrorMessage(message);
 }
 
 void TStartListDraw::RunOnWriteTransaction(const QString& aSql)

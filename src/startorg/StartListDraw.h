@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <memory>
 #include <vector>
@@ -15,7 +16,8 @@ class TRandomSource;
 
 // The start-list draw on the database: an item's members are read, refused when one has finish data,
 // drawn in memory (TStartListDrawEngine) and written in one transaction of their own. "Draw all" does
-// this for every item in turn and stops at a database failure.
+// this for every item in turn and stops at a database failure; its messages are shown once its
+// transaction has ended.
 
 using TClubs = std::vector<std::unique_ptr<qrvClub>>;
 using TClubIndex = QHash<int, const qrvClub*>;
@@ -65,9 +67,10 @@ public:
     // Draws one item of its stage and writes its start times (one prepared update per competitor, one
     // transaction). Existing start times are overwritten; fixed times are kept.
     TItemDrawOutcome SetTimes(const TStartItem& aItem);
-    // Every item in order: an item refused shows its message and the others are drawn; a database
+    // Every item in order: an item refused gets its message and the others are drawn; a database
     // failure stops the run, the failing item keeping its former times and the items drawn before it
-    // staying drawn. The run is stored at its end. False after a failure.
+    // staying drawn. The run is stored at its end, and only then are its messages shown, in the
+    // order of the items. False after a failure.
     bool DrawAll(const std::vector<TStartItem>& aItems);
 
     // The engine's settings for an item (its F and I, the stage's block length).
@@ -75,6 +78,10 @@ public:
 
 private:
     void RunOnWriteTransaction(const QString& aSql);
+    // Shows aText at once, or inside a run keeps it for the run's end.
+    void Tell(const QString& aText);
+    void RollBackRun();
+    void ShowHeldMessages();
 
     const qrvCompetition& fCompetition;
     TClubIndex fClubs;
@@ -83,4 +90,5 @@ private:
     std::unique_ptr<TFbQuery> fWriteQuery;
     std::map<QString, std::unique_ptr<TFbQuery>> fSavepointStatements; // on fWriteQuery's transaction
     bool fInRun = false; // inside DrawAll: items under savepoints of one transaction
+    QStringList fHeldMessages; // the run's messages, waiting for its transaction to end
 };

@@ -32,13 +32,18 @@ QString ErrorCause(const std::exception& aError)
     return QString::fromUtf8(aError.what());
 }
 
-void ShowSavingError(const QString& aContext, const std::exception& aError)
+QString LogSavingError(const QString& aContext, const std::exception& aError)
 {
     if (ProgramLogger)
         ProgramLogger->Error(aContext + QStringLiteral(": ") + ErrorCause(aError));
-    ShowErrorMessage(
-        Tr(QStringLiteral("STR_ERROR_SAVING_DATA"), QStringLiteral("Error occured while saving saving data."))
-        + QStringLiteral("\n\n") + ErrorCause(aError));
+    return Tr(QStringLiteral("STR_ERROR_SAVING_DATA"),
+               QStringLiteral("Error occured while saving saving data."))
+        + QStringLiteral("\n\n") + ErrorCause(aError);
+}
+
+void ShowSavingError(const QString& aContext, const std::exception& aError)
+{
+    ShowErrorMessage(LogSavingError(aContext, aError));
 }
 
 namespace {

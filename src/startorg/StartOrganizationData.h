@@ -84,5 +84,8 @@ bool IsConfirmed(const QString& aQuestion);
 
 // The cause of a failure, for the user: the database's own text, or the exception's.
 QString ErrorCause(const std::exception& aError);
-// Logs aContext with the cause and shows STR_ERROR_SAVING_DATA followed by the cause.
+// Logs aContext with the cause and gives the message for the user: STR_ERROR_SAVING_DATA followed by
+// the cause.
+QString LogSavingError(const QString& aContext, const std::exception& aError);
+// Logs as LogSavingError does and shows its message.
 void ShowSavingError(const QString& aContext, const std::exception& aError);

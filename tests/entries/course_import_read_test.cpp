@@ -334,7 +334,8 @@ TEST_F(CourseFiles, OcadTextInTheCodePageOrUtf8ReadsTheSameNames)
 }
 
 // A Russian event's OCAD export: in Windows-1251 read as the Russian user's system reads it, in
-// UTF-8 whatever the locale. Bytes that are text in neither are not stored garbled.
+// UTF-8 whatever the locale. Bytes that are text in neither (also a byte a one-byte page leaves
+// undefined) are not stored garbled.
 TEST_F(CourseFiles, OcadTextOfTheUsersCodePageOrUtf8)
 {
     const QByteArray cp1251 = ";\xC6\x31\x32;1;8.800;0;\xD1\x31;0.4;49;0.2;32;0.1;\xD4\x31\n"
@@ -377,6 +378,13 @@ TEST_F(CourseFiles, OcadTextOfTheUsersCodePageOrUtf8)
         { "a lead byte without its second", ";A;1;1;0;S1;0.1;31;0.1;F1\n;B\x93;1;1;0;S1;0.1;31;0.1;F1\n",
             TWindowsCodePage::Windows932,
             "Line 2 of the file is neither UTF-8 nor Windows-932 text. Nothing was read." },
+        { "a byte Windows-1252 leaves undefined",
+            ";A;1;1;0;S1;0.1;31;0.1;F1\n;A;1;1;0;S1;0.1;31;0.1;F1\n;M\x81ller;1;1;0;S1;0.1;31;0.1;F1\n",
+            TWindowsCodePage::Windows1252,
+            "Line 3 of the file is neither UTF-8 nor Windows-1252 text. Nothing was read." },
+        { "a byte Windows-1251 leaves undefined", cp1251 + ";\x98;1;1;0;S1;0.1;31;0.1;F1\n",
+            TWindowsCodePage::Windows1251,
+            "Line 3 of the file is neither UTF-8 nor Windows-1251 text. Nothing was read." },
     };
     for (const TCase& test : cases) {
         const TCourseReadResult result = Read(test.Bytes, TCourseFileFormat::Ocad8, test.CodePage);

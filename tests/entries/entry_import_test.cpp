@@ -252,6 +252,51 @@ TEST_F(EntryImport, DecodesUtf8AndTheSystemCodePage)
     }
 }
 
+// Bytes that are not text would be stored as garbled names nobody sees before the commit: the file
+// is refused with its first such line and nothing is done, not even the deletions.
+TEST_F(EntryImport, RefusesBytesThatAreNotText)
+{
+    const QByteArray good = Line().toUtf8() + "\n";
+    const QByteArray cp1251
+        = EncodeWindowsCodePage(Line({ { 1, QString::fromUtf8("Жуков") } }), TWindowsCodePage::Windows1251)
+        + "\n";
+    // A line whose last name holds aByte in place of "#".
+    const auto withByte = [](const char* aLastName, char aByte) {
+        return Line({ { 1, QString::fromLatin1(aLastName) } }).toLatin1().replace('#', QByteArray(1, aByte))
+            + "\n";
+    };
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Bytes;
+        const char* Locale;
+        const char* Message;
+        int Line;
+    };
+    const TCase cases[] = {
+        { "UTF-8 mark, Windows-1251 bytes", "\xEF\xBB\xBF" + good + cp1251, "ru_RU.CP1251",
+            "Line 2 of the file is not UTF-8, as the file's byte-order mark says. Nothing was imported.", 2 },
+        { "a byte Windows-1252 leaves undefined", good + good + withByte("M#ller", '\x81'), "de_DE.UTF-8",
+            "Line 3 of the file is neither UTF-8 nor Windows-1252 text. Nothing was imported.", 3 },
+        { "a byte Windows-1251 leaves undefined", cp1251 + withByte("#", '\x98'), "ru_RU.UTF-8",
+            "Line 2 of the file is neither UTF-8 nor Windows-1251 text. Nothing was imported.", 2 },
+        { "a lead byte of Windows-932 without its second", good + withByte("B#", '\x93'), "ja_JP.UTF-8",
+            "Line 2 of the file is neither UTF-8 nor Windows-932 text. Nothing was imported.", 2 },
+    };
+    TEntryImportOptions options;
+    options.DeleteExistingRunners = true;
+    options.DeleteExistingClubs = true;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TScopedCharacterLocale locale(c.Locale);
+        const TEntryImportResult result = Import(c.Bytes, options);
+        EXPECT_EQ(result.Status, TEntryImportResult::TStatus::Failed);
+        EXPECT_EQ(result.Message, QString::fromUtf8(c.Message));
+        EXPECT_EQ(result.Line, c.Line);
+        ExpectUnchanged();
+    }
+}
+
 TEST_F(EntryImport, DeletesBeforeImportingInTheSameTransaction)
 {
     TEntryImportOptions options;

@@ -9,6 +9,7 @@
 #include "startorg/StartListDrawCache.h"
 #include "startorg/StartTimesInfo.h"
 #include "support/MessageCapture.h"
+#include "support/OtherStation.h"
 
 #include <set>
 
@@ -231,6 +232,8 @@ TEST_F(StartListDraw, ClubBlocksPlaceTheirMembersInTheirBlock)
     EXPECT_EQ(TimesOf("ID > 1"), (std::set<std::int64_t> { 0, 6000, 12000, 18000, 24000 }));
 }
 
+// Its messages come after the run's transaction has ended, so while the organiser reads them another
+// station saves M21's competitor, drawn first, without waiting for the row.
 TEST_F(StartListDraw, DrawAllGoesOnPastRefusalsAndStopsAtAFailure)
 {
     AddClass(2, QStringLiteral("W21"), QStringLiteral("StartBox1=1;FirstStart1=100000;StartInterval1=6000"));
@@ -245,11 +248,26 @@ TEST_F(StartListDraw, DrawAllGoesOnPastRefusalsAndStopsAtAFailure)
         TStartListDraw draw(*CompetitionData, clubs, random);
         return draw.DrawAll({ ClassItem(1), ClassItem(2), ClassItem(3) });
     };
+    int saved = 0;
+    std::string otherFailure;
+    const auto saveWhileShown = [&](const QString&) {
+        try {
+            TOtherStation station(db.FileName(), 0);
+            station.SaveFirstName(1, QStringLiteral("Saved %1").arg(++saved));
+            station.Commit();
+        } catch (const std::exception& e) {
+            otherFailure = e.what();
+        }
+    };
     {
         TMessageCapture messages;
+        messages.WhileShown = saveWhileShown;
         EXPECT_TRUE(drawAll());
         EXPECT_EQ(messages.Errors.size(), 1);
         EXPECT_EQ(Times(), "1:0 2:2 3:200000");
+        EXPECT_TRUE(otherFailure.empty()) << otherFailure;
+        EXPECT_EQ(
+            Value(QStringLiteral("select FirstName from qrvCompetitor where ID=1")), Variant("Saved 1"));
     }
 
     // A failure in the middle of class W21: its first member's new time is rolled back with the rest,
@@ -259,10 +277,13 @@ TEST_F(StartListDraw, DrawAllGoesOnPastRefusalsAndStopsAtAFailure)
     db.Exec("update qrvCategory set FirstStart1 = 50000 where ID = 1");
     FailUpdates(QStringLiteral("qrvCompetitor"), QStringLiteral("new.ID = 4 and new.StartTime1 <> 4"));
     TMessageCapture messages;
+    messages.WhileShown = saveWhileShown;
     EXPECT_FALSE(drawAll());
     ASSERT_EQ(messages.Errors.size(), 1);
     EXPECT_TRUE(messages.Errors[0].contains("E_INJECTED"));
     EXPECT_EQ(Times(), "1:50000 2:2 3:3 4:4");
+    EXPECT_TRUE(otherFailure.empty()) << otherFailure;
+    EXPECT_EQ(Value(QStringLiteral("select FirstName from qrvCompetitor where ID=1")), Variant("Saved 2"));
 }
 
 TEST_F(StartListDraw, RowsShowFreeSlotsErrorsAndBlocks)

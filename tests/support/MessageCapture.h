@@ -3,6 +3,7 @@
 #include "core/base/Translations.h"
 
 #include <QStringList>
+#include <functional>
 
 // Collects the messages the code under test would show, for as long as it lives.
 class TMessageCapture
@@ -15,6 +16,8 @@ public:
                 Errors.append(aText);
             else
                 Others.append(aText);
+            if (WhileShown)
+                WhileShown(aText);
         });
     }
     ~TMessageCapture() { SetMessageHandler(std::move(fPrevious)); }
@@ -23,6 +26,8 @@ public:
 
     QStringList Errors;
     QStringList Others;
+    // Runs with each message while it is shown, before the organiser would click OK.
+    std::function<void(const QString& aText)> WhileShown;
 
 private:
     TMessageHandler fPrevious;

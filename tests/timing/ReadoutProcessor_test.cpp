@@ -1,9 +1,8 @@
 #include "core/base/Globals.h"
 #include "core/db/FirebirdDBHelper.h"
-#include "core/fb/FbConnection.h"
 #include "core/fb/FbQuery.h"
-#include "core/fb/FbTransaction.h"
 #include "support/CardBuilder.h"
+#include "support/OtherStation.h"
 #include "support/ReadoutCompetition.h"
 #include "support/ScriptedReadoutWindow.h"
 #include "timing/FinishTimesCompetitors.h"
@@ -17,35 +16,6 @@
 #include <thread>
 
 namespace {
-
-// Another station on a connection of its own, saving a competitor's first name in one transaction.
-// With aLockTimeout 0 it does not wait for a row the desk holds: it fails at once.
-class TOtherStation
-{
-public:
-    TOtherStation(const QString& aDatabase, int aLockTimeout = TFbTransaction::DefaultLockTimeout)
-    {
-        fTransaction.SetLockTimeout(aLockTimeout);
-        fConnection.SetDatabase(aDatabase);
-        fConnection.SetPassword(DatabaseAdminPassword());
-        fConnection.SetDefaultTransaction(&fTransaction);
-        fConnection.Connect();
-        fQuery.SetConnection(&fConnection);
-    }
-    void SaveFirstName(int aID, const QString& aName)
-    {
-        fQuery.SetSQL(QStringLiteral("update qrvCompetitor set FirstName = :FirstName where ID = :ID"));
-        fQuery.ParamByName(QStringLiteral("FirstName")).SetValue(aName);
-        fQuery.ParamByName(QStringLiteral("ID")).SetValue(aID);
-        fQuery.ExecSQL();
-    }
-    void Commit() { fTransaction.Commit(); }
-
-private:
-    TFbConnection fConnection;
-    TFbTransaction fTransaction;
-    TFbQuery fQuery;
-};
 
 // Stage 1 starts at 10:00. Course A: 31, 32, 33; class H21 runs it.
 class ReadoutProcessing : public ::testing::Test

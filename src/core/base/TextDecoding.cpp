@@ -1,6 +1,7 @@
 #include "core/base/TextDecoding.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 
 std::optional<TWindowsCodePage> WindowsCodePageForLabel(QByteArrayView aLabel)
 {
@@ -73,4 +74,20 @@ QStringList SplitTextLines(QStringView aText)
     if (start < size)
         lines.append(aText.sliced(start).toString());
     return lines;
+}
+
+std::optional<TUndecodedLine> FirstUndecodedLine(QByteArrayView aBytes, const QStringList& aLines)
+{
+    if (IsValidUtf8(aBytes) || aBytes.startsWith("\xFF\xFE") || aBytes.startsWith("\xFE\xFF"))
+        return std::nullopt;
+    const bool utf8Mark = aBytes.startsWith("\xEF\xBB\xBF");
+    // No code page has a character among the C1 controls: where one comes out, the byte was undefined.
+    const auto undecoded = [utf8Mark](QChar aCharacter) {
+        return aCharacter == QChar::ReplacementCharacter
+            || (!utf8Mark && aCharacter.unicode() >= 0x80 && aCharacter.unicode() <= 0x9F);
+    };
+    for (qsizetype i = 0; i < aLines.size(); ++i)
+        if (std::any_of(aLines[i].begin(), aLines[i].end(), undecoded))
+            return TUndecodedLine { utf8Mark, int(i) + 1 };
+    return std::nullopt;
 }

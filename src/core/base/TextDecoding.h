@@ -33,3 +33,20 @@ QString DecodeTextFile(QByteArrayView aBytes, TWindowsCodePage aCodePage);
 
 // The lines of a text, broken at CR LF, LF or CR. A break at the very end adds no empty line.
 QStringList SplitTextLines(QStringView aText);
+
+// A line of a text file whose bytes did not decode to text.
+struct TUndecodedLine
+{
+    // Bytes after a UTF-8 byte-order mark that are not UTF-8; otherwise bytes of a file that is not
+    // UTF-8 that the code page leaves undefined.
+    bool AfterUtf8Mark = false;
+    int Line = 0; // from 1
+};
+
+// Of a file's bytes and its lines (DecodeTextFile, SplitTextLines): the first line that holds bytes
+// that are not text, which decoding turned into replacement characters or, for a byte that a
+// one-byte code page leaves undefined, into a C1 control. Nothing for a file that is valid UTF-8 or
+// has a UTF-16 byte-order mark. A file that is UTF-8 but for a few bytes cannot be told from text in
+// the code page: it is read in the code page and found here only where one of its bytes is undefined
+// there.
+std::optional<TUndecodedLine> FirstUndecodedLine(QByteArrayView aBytes, const QStringList& aLines);

@@ -347,6 +347,15 @@ TEST_F(CompetitorsWindows, TheImportDialogImportsAgainAfterAFailure)
             EXPECT_EQ(aDialog.StatusLabel->text(), QStringLiteral("Not enough items for import in line 2"));
             EXPECT_TRUE(aDialog.ImportButton->isVisibleTo(&aDialog));
             EXPECT_TRUE(aDialog.CancelButton->isHidden());
+            // A byte-order mark says UTF-8, but the name is in Windows-1252.
+            write("\xEF\xBB\xBF"
+                  "Dan;Kr\xE1lj;Slovenia;SLO;OK Azimut;AZI;H21;;;;1;1;;;1;1\n");
+            aDialog.ImportButton->click();
+            EXPECT_EQ(aDialog.StatusLabel->text(),
+                QStringLiteral("Line 1 of the file is not UTF-8, as the file's byte-order mark says. "
+                               "Nothing was imported."));
+            EXPECT_EQ(Scalar("select count(*) from qrvCompetitor where FirstName='Dan'"), Variant(0));
+            EXPECT_TRUE(aDialog.ImportButton->isVisibleTo(&aDialog));
             write("Dan;Kralj;Slovenia;SLO;OK Azimut;AZI;H21;;;;1;1;;;1;1\r\n");
             aDialog.ImportButton->click();
             EXPECT_EQ(aDialog.StatusLabel->text(),

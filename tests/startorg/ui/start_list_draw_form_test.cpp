@@ -9,6 +9,7 @@
 #include "shell/ui/DataGrid.h"
 #include "startorg/ui/BlockSettings.h"
 #include "startorg/ui/StartListDrawForm.h"
+#include "support/OtherStation.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -161,15 +162,29 @@ TEST_F(StartListDrawWindow, OpensUnderKey6WithTheItemsAndDrawsTheSelectedClass)
     EXPECT_EQ(Rows(form).size(), 6); // three members and their three slots
 }
 
+// The course's refusal is shown once the run is stored: while the organiser reads it, another
+// station saves a competitor of M21, drawn before the course, without waiting for its row.
 TEST_F(StartListDrawWindow, DrawAllDrawsTheOtherItemsWhenOneHasFinishData)
 {
     db.Exec("update qrvCompetitor set FinishType1=1 where ID=21");
     StartMainWindow();
     auto& form = Open<TStartListDrawForm>(ChildFormKey::StartListDraw);
+    std::string otherFailure;
+    fMessages.WhileShown = [&](const QString&) {
+        try {
+            TOtherStation station(db.FileName(), 0);
+            station.SaveFirstName(1, QStringLiteral("Saved"));
+            station.Commit();
+        } catch (const std::exception& e) {
+            otherFailure = e.what();
+        }
+    };
     form.DrawAllButton->trigger();
     ASSERT_EQ(fMessages.Errors.size(), 1);
     EXPECT_EQ(fMessages.Errors[0],
         "Finish data already exists for course 'Course 2'. Start times will not be set.");
+    EXPECT_TRUE(otherFailure.empty()) << otherFailure;
+    EXPECT_EQ(Value("select FirstName from qrvCompetitor where ID=1"), Variant("Saved"));
     for (int id = 1; id <= 4; ++id)
         EXPECT_FALSE(StartTime(id).isEmpty()) << id;
     EXPECT_TRUE(StartTime(11).isEmpty());
