@@ -952,14 +952,15 @@ TModalOutcome TMainForm::RunModalCommand(const QString& aName, const QVariant& a
 std::optional<int> TMainForm::RunNewCompetitorForm(const TCompetitorDialogRequest& aRequest)
 {
     if (!fSetup.Factories.NewCompetitorForm) {
-        ShowMessage(TMsgDlgType::mtInformation, MissingWindowText(QStringLiteral("TNewCompetitorForm")));
+        ::ShowMessage(TMsgDlgType::mtInformation, MissingWindowText(QStringLiteral("TNewCompetitorForm")),
+            aRequest.Owner);
         return std::nullopt;
     }
     try {
         return fSetup.Factories.NewCompetitorForm(*this, aRequest);
     } catch (const std::exception& e) {
         LogError(QStringLiteral("TMainForm.RunNewCompetitorForm: ") + QString::fromUtf8(e.what()));
-        ShowErrorMessage(QString::fromUtf8(e.what()));
+        ShowErrorMessage(QString::fromUtf8(e.what()), aRequest.Owner);
         return std::nullopt;
     }
 }

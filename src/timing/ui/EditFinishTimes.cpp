@@ -55,12 +55,13 @@
 
 namespace {
 
-// The shared competitor dialog opened on one competitor to edit.
-TCompetitorDialogRequest EditRequest(int aCompetitorID)
+// The shared competitor dialog opened on one competitor to edit, over the desk.
+TCompetitorDialogRequest EditRequest(int aCompetitorID, QWidget* aDesk)
 {
     TCompetitorDialogRequest request;
     request.OpenType = 1;
     request.RecordID = aCompetitorID;
+    request.Owner = aDesk;
     return request;
 }
 
@@ -463,7 +464,7 @@ void TEditFinishTimesForm::ConnectReader()
         [this] { SetReaderStatusImage(TReaderStatus::rsOn); });
     connect(&fReader, &TSIStationReader::OnReadedFailOpen, this, [this] {
         SetReaderStatusImage(TReaderStatus::rsOff);
-        ShowErrorMessage(TextOf("STR_FAILED_TOP_OPEN_COM_PORT", "Failed to open COM port."));
+        ShowErrorMessage(TextOf("STR_FAILED_TOP_OPEN_COM_PORT", "Failed to open COM port."), this);
     });
     connect(&fReader, &TSIStationReader::OnCardFailed, this, &TEditFinishTimesForm::CardFailed);
     connect(&fProcessor, &TReadoutProcessor::OnCardFailed, this, &TEditFinishTimesForm::CardFailed);
@@ -529,7 +530,7 @@ bool TEditFinishTimesForm::AskToLoseSpool()
     fSpoolMayBeLost = MessageDlg(TextOf("STR_THERE_ARE_SPOOLED_RESULT_SHEETS",
                                      "You have some result sheets in the spool! If you exit this dialog, you "
                                      "will lose them. Do you really want to exit?"),
-                          TMsgDlgType::mtWarning, TMsgDlgButtons::mbYesNoCancel)
+                          TMsgDlgType::mtWarning, TMsgDlgButtons::mbYesNoCancel, this)
         == TModalResult::mrYes;
     return fSpoolMayBeLost;
 }
@@ -566,7 +567,7 @@ void TEditFinishTimesForm::closeEvent(QCloseEvent* aEvent)
         return;
     }
     // The organiser waits for a re-check; when the program closes, the re-check is stopped.
-    if (!fProgramClosing && !TReadoutBufferPanel::CanClose()) {
+    if (!fProgramClosing && !BufferPanel->CanClose()) {
         aEvent->ignore();
         return;
     }
@@ -728,7 +729,7 @@ void TEditFinishTimesForm::FillRunnersGrid()
         RollbackIfActive(*fQuery);
     } catch (const std::exception& e) {
         RollbackIfActive(*fQuery);
-        ShowErrorMessage(QString::fromUtf8(e.what()));
+        ShowErrorMessage(QString::fromUtf8(e.what()), this);
     }
     SetStatusBar();
 }
@@ -835,12 +836,12 @@ void TEditFinishTimesForm::LocateChip(int aChipNumber)
 void TEditFinishTimesForm::EditCompetitor(int aCompetitorID)
 {
     const THeldReadouts held(fProcessor);
-    if (!fServices.RunNewCompetitorForm(EditRequest(aCompetitorID)).has_value())
+    if (!fServices.RunNewCompetitorForm(EditRequest(aCompetitorID, this)).has_value())
         return;
     try {
         ReloadCompetitor(aCompetitorID);
     } catch (const std::exception& e) {
-        ShowErrorMessage(QString::fromUtf8(e.what()));
+        ShowErrorMessage(QString::fromUtf8(e.what()), this);
     }
 }
 
@@ -882,7 +883,7 @@ void TEditFinishTimesForm::MarkCompetitorsChipAsReturnedOrNotReturned(int aRetur
         ReadoutModel->SetName(
             row, RewriteChipLink(ReadoutModel->Line(row).Name, LoadChipRentState(id.toInt())));
     } catch (const std::exception& e) {
-        ShowErrorMessage(QString::fromUtf8(e.what()));
+        ShowErrorMessage(QString::fromUtf8(e.what()), this);
     }
 }
 
@@ -897,7 +898,7 @@ void TEditFinishTimesForm::ToggleChipLink(int aRow)
         const std::optional<TChipRentState> state = ToggleChipReturned(id);
         ReadoutModel->SetName(aRow, RewriteChipLink(ReadoutModel->Line(aRow).Name, state));
     } catch (const std::exception& e) {
-        ShowErrorMessage(QString::fromUtf8(e.what()));
+        ShowErrorMessage(QString::fromUtf8(e.what()), this);
     }
 }
 
@@ -955,13 +956,13 @@ TReadoutToggles TEditFinishTimesForm::Toggles() const
 
 bool TEditFinishTimesForm::AskOverwrite(const QString& aText)
 {
-    return MessageDlg(aText, TMsgDlgType::mtWarning, TMsgDlgButtons::mbYesNo) == TModalResult::mrYes;
+    return MessageDlg(aText, TMsgDlgType::mtWarning, TMsgDlgButtons::mbYesNo, this) == TModalResult::mrYes;
 }
 
 TUnknownChipAnswer TEditFinishTimesForm::AskUnknownChip(int aStage, int aCardNumber, bool aDuplicated)
 {
     return TUnknownChipNumberForm::Ask(this, aStage, aCardNumber, aDuplicated, [this](int aCompetitorID) {
-        return fServices.RunNewCompetitorForm(EditRequest(aCompetitorID)).has_value();
+        return fServices.RunNewCompetitorForm(EditRequest(aCompetitorID, this)).has_value();
     });
 }
 
@@ -1000,7 +1001,7 @@ void TEditFinishTimesForm::ManualInputWritten(const TManualInputOutcome& aOutcom
     try {
         ReloadCompetitor(aOutcome.Line.CompetitorID);
     } catch (const std::exception& e) {
-        ShowErrorMessage(QString::fromUtf8(e.what()));
+        ShowErrorMessage(QString::fromUtf8(e.what()), this);
     }
     AddReadoutLine(aOutcome.Line, AutoScrollAction->isChecked());
     if (PrintFromManualInputAction->isChecked())
@@ -1114,7 +1115,7 @@ void TEditFinishTimesForm::ClearSpool()
 {
     if (MessageDlg(
             TextOf("STR_SURE_TO_CLEAR_SPOOL", "Are you sure you want to delete all spooled result sheets?"),
-            TMsgDlgType::mtWarning, TMsgDlgButtons::mbYesNoCancel)
+            TMsgDlgType::mtWarning, TMsgDlgButtons::mbYesNoCancel, this)
         == TModalResult::mrYes)
         fResultSheets.ClearSpool();
 }
