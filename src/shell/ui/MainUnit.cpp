@@ -860,6 +860,11 @@ void TMainForm::ChildFormDestroyed(int aKey, QObject* aForm)
 void TMainForm::RaiseChildForm(QWidget* aForm)
 {
     if (QMdiSubWindow* sub = SubWindowOf(aForm)) {
+        // Asked for from a window of its own (the finish desk may cover the main window), the
+        // window in the area is seen only with the main window in front.
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        raise();
+        activateWindow();
         sub->showNormal();
         fMdiArea->setActiveSubWindow(sub);
         sub->raise();
