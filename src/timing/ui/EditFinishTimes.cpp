@@ -8,6 +8,7 @@
 #include "core/db/FirebirdDBHelper.h"
 #include "shell/CompetitionNotifier.h"
 #include "shell/MainCommands.h"
+#include "shell/WindowPlacement.h"
 #include "shell/ui/DataGrid.h"
 #include "shell/ui/FormProperties.h"
 #include "shell/ui/MainWindowServices.h"
@@ -35,6 +36,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -45,6 +47,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableView>
@@ -52,6 +55,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -63,6 +67,14 @@ TCompetitorDialogRequest EditRequest(int aCompetitorID, QWidget* aDesk)
     request.RecordID = aCompetitorID;
     request.Owner = aDesk;
     return request;
+}
+
+// Some of aFrame is on one of the screens there are now.
+bool OnAScreen(const QRect& aFrame)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(),
+        [&](const QScreen* aScreen) { return aScreen->availableGeometry().intersects(aFrame); });
 }
 
 // Keeps the readout processor from working while a dialog of the window is open: a card that
@@ -606,11 +618,11 @@ void TEditFinishTimesForm::RestoreLayout()
 {
     const TFormProperties properties(PropertiesName);
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-    // Opened the first time, it comes up over the main window, on its screen.
-    if (frame->isWindow() && properties.Value(QStringLiteral("Geometry")).isNull())
-        if (const QWidget* main = fServices.MainWidget())
-            frame->move(main->geometry().center() - frame->rect().center());
-    properties.RestoreGeometry(*frame);
+    // Opened the first time, or last placed on a screen that is no longer there, it comes up over
+    // the main window, inside its screen.
+    const bool restored = properties.RestoreGeometry(*frame);
+    if (frame->isWindow() && (!restored || !OnAScreen(frame->frameGeometry())))
+        PlaceOverMainWindow();
     properties.RestoreSplitter(*ListsSplitter, QStringLiteral("ListsSplitter"));
     properties.RestoreSplitter(*MainSplitter, QStringLiteral("MainSplitter"));
     properties.RestoreHeader(*ReadoutView->horizontalHeader(), QStringLiteral("ReadoutColumns"));
@@ -618,6 +630,21 @@ void TEditFinishTimesForm::RestoreLayout()
     for (int column = 0; column < widths.size() && column < RunnersGrid->Rows().ColumnCount(); ++column)
         if (const int width = widths[column].toInt(); width > 0)
             RunnersGrid->SetColumnWidth(column, width);
+}
+
+void TEditFinishTimesForm::PlaceOverMainWindow()
+{
+    const QWidget* main = fServices.MainWidget();
+    if (!main)
+        return;
+    const QScreen* screen = main->screen();
+    const QRect frame = frameGeometry();
+    const QRect place = CentredInside(
+        frame.size(), main->frameGeometry().center(), screen ? screen->availableGeometry() : QRect());
+    // The frame's size less its borders and title is the window's size.
+    if (place.size() != frame.size())
+        resize(size() - (frame.size() - place.size()));
+    move(place.topLeft());
 }
 
 void TEditFinishTimesForm::StoreLayout()

@@ -185,6 +185,8 @@ private:
     void ConnectReader();
     void FormShow();
     void RestoreLayout();
+    // Centred over the main window, inside the available area of the main window's screen.
+    void PlaceOverMainWindow();
     void StoreLayout();
     void ApplyPanelVisibility();
     void StageChanged(int aStage);
