@@ -73,7 +73,8 @@ public:
         RegisterCompetitorDialog(setup.Factories);
         fForm = std::make_unique<TMainForm>(std::move(setup));
         // Vacant places among the competitors ask whether to rename them: kept as they are.
-        SetQuestionHandler([](TMsgDlgType, const QString&, TMsgDlgButtons) { return TModalResult::mrNo; });
+        SetQuestionHandler(
+            [](TMsgDlgType, const QString&, TMsgDlgButtons, QObject*) { return TModalResult::mrNo; });
         fForm->show();
         QApplication::processEvents();
         fDialog = fForm->findChild<TNewCompetitorForm*>(QString::fromLatin1(SharedNewCompetitorFormName));

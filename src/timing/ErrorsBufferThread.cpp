@@ -88,7 +88,8 @@ void TErrorsBufferThread::run()
         const QString message = QString::fromUtf8(e.what());
         if (ProgramLogger)
             ProgramLogger->Error(QStringLiteral("Re-check of the errors buffer failed: ") + message);
-        ShowErrorMessage(message);
+        // Over the window that started it (it outlives the thread).
+        ShowErrorMessage(message, fContext.data());
     }
     Post(fTarget.FillBufferGrid);
     Post(fTarget.Finished);

@@ -11,7 +11,7 @@ class TMessageCapture
 public:
     TMessageCapture()
     {
-        fPrevious = SetMessageHandler([this](TMsgDlgType aType, const QString& aText) {
+        fPrevious = SetMessageHandler([this](TMsgDlgType aType, const QString& aText, QObject*) {
             if (aType == TMsgDlgType::mtError)
                 Errors.append(aText);
             else

@@ -13,14 +13,15 @@ public:
     explicit TQuestionAnswerer(TModalResult aDefault = TModalResult::mrNo)
         : fDefault(aDefault)
     {
-        fPreviousQuestion = SetQuestionHandler([this](TMsgDlgType, const QString& aText, TMsgDlgButtons) {
-            Questions.append(aText);
-            if (Answers.empty())
-                return fDefault;
-            const TModalResult answer = Answers.front();
-            Answers.pop_front();
-            return answer;
-        });
+        fPreviousQuestion
+            = SetQuestionHandler([this](TMsgDlgType, const QString& aText, TMsgDlgButtons, QObject*) {
+                  Questions.append(aText);
+                  if (Answers.empty())
+                      return fDefault;
+                  const TModalResult answer = Answers.front();
+                  Answers.pop_front();
+                  return answer;
+              });
         fPreviousInput = SetInputHandler([this](const QString&, const QString& aPrompt, const QString&) {
             Prompts.append(aPrompt);
             std::optional<QString> value;

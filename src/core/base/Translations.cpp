@@ -3,6 +3,7 @@
 #include "core/base/biLogger.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
 #include <mutex>
 
@@ -120,14 +121,16 @@ TMessageHandler SetMessageHandler(TMessageHandler aHandler)
     return aHandler;
 }
 
-void ShowMessage(TMsgDlgType aType, const QString& aText)
+void ShowMessage(TMsgDlgType aType, const QString& aText, QObject* aOwner)
 {
     // A dialog belongs to the GUI thread: a worker's message is handed to it and shown there, in
     // order, without the worker waiting for it.
     QCoreApplication* application = QCoreApplication::instance();
     if (application && QThread::currentThread() != application->thread()) {
         QMetaObject::invokeMethod(
-            application, [aType, aText] { ShowMessage(aType, aText); }, Qt::QueuedConnection);
+            application,
+            [aType, aText, owner = QPointer<QObject>(aOwner)] { ShowMessage(aType, aText, owner.data()); },
+            Qt::QueuedConnection);
         return;
     }
     TMessageHandler handler;
@@ -136,7 +139,7 @@ void ShowMessage(TMsgDlgType aType, const QString& aText)
         handler = MessageHandler;
     }
     if (handler) {
-        handler(aType, aText);
+        handler(aType, aText, aOwner);
         return;
     }
     if (ProgramLogger) {
@@ -154,7 +157,7 @@ TQuestionHandler SetQuestionHandler(TQuestionHandler aHandler)
     return aHandler;
 }
 
-TModalResult MessageDlg(const QString& aText, TMsgDlgType aType, TMsgDlgButtons aButtons)
+TModalResult MessageDlg(const QString& aText, TMsgDlgType aType, TMsgDlgButtons aButtons, QObject* aOwner)
 {
     TQuestionHandler handler;
     {
@@ -162,7 +165,7 @@ TModalResult MessageDlg(const QString& aText, TMsgDlgType aType, TMsgDlgButtons 
         handler = QuestionHandler;
     }
     if (handler)
-        return handler(aType, aText, aButtons);
+        return handler(aType, aText, aButtons, aOwner);
     if (ProgramLogger)
         ProgramLogger->Info(QStringLiteral("Question answered without a dialog: ") + aText);
     return NothingChangingAnswer(aButtons);

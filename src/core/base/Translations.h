@@ -7,6 +7,8 @@
 #include <shared_mutex>
 #include <utility>
 
+class QObject;
+
 // Texts shown to the user come from the translation store: a text by key, with the English text
 // given at the call site as the default. The main window's store (the empty scope) carries the
 // messages of the whole program; a window whose key reads differently from the main window's
@@ -73,14 +75,19 @@ private:
 // boxes with one OK button; without one they are written to the program log, so code without a
 // screen (tests) never blocks on a dialog. The handler always runs on the GUI thread: a message
 // from another thread is queued to it, and the worker goes on at once.
+//
+// aOwner: the window (or a widget or object in it) whose work the message or question is about;
+// its box comes up over that window, on its screen, and is modal to it. Without one (or once it is
+// gone) the box comes up over the active window. A window of its own that works while the
+// organiser is in another one (the finish desk reading a card) names itself.
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
-using TMessageHandler = std::function<void(TMsgDlgType aType, const QString& aText)>;
+using TMessageHandler = std::function<void(TMsgDlgType aType, const QString& aText, QObject* aOwner)>;
 // Returns the previous handler so a caller can put it back.
 TMessageHandler SetMessageHandler(TMessageHandler aHandler);
-void ShowMessage(TMsgDlgType aType, const QString& aText);
-inline void ShowErrorMessage(const QString& aText)
+void ShowMessage(TMsgDlgType aType, const QString& aText, QObject* aOwner = nullptr);
+inline void ShowErrorMessage(const QString& aText, QObject* aOwner = nullptr)
 {
-    ShowMessage(TMsgDlgType::mtError, aText);
+    ShowMessage(TMsgDlgType::mtError, aText, aOwner);
 }
 
 // Questions and input queries of the translation store. The shell installs handlers that show them
@@ -89,10 +96,11 @@ inline void ShowErrorMessage(const QString& aText)
 // nothing (No, or Cancel where offered; OK for a box with OK alone) and an input query is cancelled.
 enum class TMsgDlgButtons { mbOK, mbOKCancel, mbYesNo, mbYesNoCancel };
 enum class TModalResult { mrOk, mrCancel, mrYes, mrNo };
-using TQuestionHandler
-    = std::function<TModalResult(TMsgDlgType aType, const QString& aText, TMsgDlgButtons aButtons)>;
+using TQuestionHandler = std::function<TModalResult(
+    TMsgDlgType aType, const QString& aText, TMsgDlgButtons aButtons, QObject* aOwner)>;
 TQuestionHandler SetQuestionHandler(TQuestionHandler aHandler);
-TModalResult MessageDlg(const QString& aText, TMsgDlgType aType, TMsgDlgButtons aButtons);
+TModalResult MessageDlg(
+    const QString& aText, TMsgDlgType aType, TMsgDlgButtons aButtons, QObject* aOwner = nullptr);
 
 // The value typed, or nothing when cancelled.
 using TInputHandler = std::function<std::optional<QString>(

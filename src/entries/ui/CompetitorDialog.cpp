@@ -4,15 +4,49 @@
 #include "shell/ui/MainWindowServices.h"
 #include "shell/ui/WindowFactories.h"
 
+#include <QPointer>
 #include <memory>
+
+namespace {
+
+// The shared dialog belongs to the main window; asked for by another window it comes up over that
+// one for the showing and goes back afterwards (unless that window went with it).
+class TLentDialog
+{
+public:
+    TLentDialog(QWidget& aDialog, QWidget* aOver)
+        : fDialog(&aDialog)
+        , fOwner(aDialog.parentWidget())
+    {
+        if (aOver && aOver != fOwner) {
+            fDialog->setParent(aOver, fDialog->windowFlags());
+            fLent = true;
+        }
+    }
+    ~TLentDialog()
+    {
+        if (fLent && fDialog && fOwner)
+            fDialog->setParent(fOwner, fDialog->windowFlags());
+    }
+    TLentDialog(const TLentDialog&) = delete;
+    TLentDialog& operator=(const TLentDialog&) = delete;
+
+private:
+    QPointer<QWidget> fDialog;
+    QPointer<QWidget> fOwner;
+    bool fLent = false;
+};
+
+} // namespace
 
 std::optional<int> RunCompetitorDialog(
     TMainWindowServices& aServices, const TCompetitorDialogRequest& aRequest)
 {
-    QWidget* owner = aServices.MainWidget();
-    auto* shared = owner ? owner->findChild<TNewCompetitorForm*>(
+    QWidget* mainWindow = aServices.MainWidget();
+    QWidget* owner = aRequest.Owner ? aRequest.Owner->window() : mainWindow;
+    auto* shared = mainWindow ? mainWindow->findChild<TNewCompetitorForm*>(
                        QString::fromLatin1(SharedNewCompetitorFormName), Qt::FindDirectChildrenOnly)
-                         : nullptr;
+                              : nullptr;
     std::unique_ptr<TNewCompetitorForm> fresh;
     TNewCompetitorForm* form = shared;
     // One dialog cannot be shown modally twice: while the shared one is showing, a fresh one.
@@ -20,6 +54,7 @@ std::optional<int> RunCompetitorDialog(
         fresh = std::make_unique<TNewCompetitorForm>(aServices, owner);
         form = fresh.get();
     }
+    const TLentDialog lent(*form, owner);
     form->OpenType = aRequest.OpenType == 1 ? 1 : 0;
     form->RecordID = aRequest.RecordID;
     form->SelectFeesTab = aRequest.SelectFeesTab;

@@ -34,6 +34,23 @@ template <class Handler, class Function> void RemoveOwn(Handler (*aSet)(Handler)
         aSet(std::move(current));
 }
 
+// The window a box comes up over: the window its owner is in while it is shown (a dialog not yet
+// shown gives way to the window it belongs to), else the active one; a box over a minimised window
+// would not be seen.
+QWidget* BoxParent(QObject* aOwner)
+{
+    QObject* object = aOwner;
+    while (object && !object->isWidgetType())
+        object = object->parent();
+    for (auto* widget = static_cast<QWidget*>(object); widget; widget = widget->parentWidget()) {
+        QWidget* window = widget->window();
+        if (window->isVisible() && !window->isMinimized())
+            return window;
+        widget = window;
+    }
+    return QApplication::activeWindow();
+}
+
 } // namespace
 
 TDialogHandlers::TDialogHandlers()
@@ -77,14 +94,15 @@ TNoDialogs::~TNoDialogs()
     SetInputHandler(std::move(fInput));
 }
 
-void TDialogHandlers::ShowMessageBox(TMsgDlgType aType, const QString& aText)
+void TDialogHandlers::ShowMessageBox(TMsgDlgType aType, const QString& aText, QObject* aOwner)
 {
-    QMessageBox box(IconOf(aType), ProgramName, aText, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(IconOf(aType), ProgramName, aText, QMessageBox::Ok, BoxParent(aOwner));
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
-TModalResult TDialogHandlers::AskQuestion(TMsgDlgType aType, const QString& aText, TMsgDlgButtons aButtons)
+TModalResult TDialogHandlers::AskQuestion(
+    TMsgDlgType aType, const QString& aText, TMsgDlgButtons aButtons, QObject* aOwner)
 {
     QMessageBox::StandardButtons buttons;
     switch (aButtons) {
@@ -101,7 +119,7 @@ TModalResult TDialogHandlers::AskQuestion(TMsgDlgType aType, const QString& aTex
         buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
         break;
     }
-    QMessageBox box(IconOf(aType), ProgramName, aText, buttons, QApplication::activeWindow());
+    QMessageBox box(IconOf(aType), ProgramName, aText, buttons, BoxParent(aOwner));
     box.setTextFormat(Qt::PlainText);
     switch (box.exec()) {
     case QMessageBox::Ok:

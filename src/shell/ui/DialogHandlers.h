@@ -2,9 +2,10 @@
 
 #include "core/base/Translations.h"
 
-// The translation store's message, question and input seams shown as dialogs over the active
-// window, with plain text (texts from a translation file are data, never markup). Installed for
-// the object's life into the slots that are empty; a handler already installed (a test's) is kept.
+// The translation store's message, question and input seams shown as dialogs over the window they
+// belong to (their owner's, else the active one), with plain text (texts from a translation file are
+// data, never markup). Installed for the object's life into the slots that are empty; a handler
+// already installed (a test's) is kept.
 class TDialogHandlers
 {
 public:
@@ -13,8 +14,9 @@ public:
     TDialogHandlers(const TDialogHandlers&) = delete;
     TDialogHandlers& operator=(const TDialogHandlers&) = delete;
 
-    static void ShowMessageBox(TMsgDlgType aType, const QString& aText);
-    static TModalResult AskQuestion(TMsgDlgType aType, const QString& aText, TMsgDlgButtons aButtons);
+    static void ShowMessageBox(TMsgDlgType aType, const QString& aText, QObject* aOwner);
+    static TModalResult AskQuestion(
+        TMsgDlgType aType, const QString& aText, TMsgDlgButtons aButtons, QObject* aOwner);
     static std::optional<QString> AskInput(
         const QString& aCaption, const QString& aPrompt, const QString& aValue);
 

@@ -34,20 +34,20 @@ void TFormProperties::SetValue(const QString& aKey, const QVariant& aValue)
     store.setValue(Key(aKey), aValue);
 }
 
-void TFormProperties::RestoreGeometry(QWidget& aWindow) const
+bool TFormProperties::RestoreGeometry(QWidget& aWindow) const
 {
     if (!aWindow.isWindow()) {
         // A frame in the main window's area: its place there as it was. Qt's own restore treats
         // it as a window on the screen and moves it down to leave room for a title bar.
         const QRect place(Value(QStringLiteral("Left")).toInt(), Value(QStringLiteral("Top")).toInt(),
             Value(QStringLiteral("Width")).toInt(), Value(QStringLiteral("Height")).toInt());
-        if (place.width() > 0 && place.height() > 0)
-            aWindow.setGeometry(place);
-        return;
+        if (place.width() <= 0 || place.height() <= 0)
+            return false;
+        aWindow.setGeometry(place);
+        return true;
     }
     const QByteArray geometry = Value(QStringLiteral("Geometry")).toByteArray();
-    if (!geometry.isEmpty())
-        aWindow.restoreGeometry(geometry);
+    return !geometry.isEmpty() && aWindow.restoreGeometry(geometry);
 }
 
 void TFormProperties::StoreGeometry(const QWidget& aWindow)

@@ -20,8 +20,9 @@ public:
     void SetValue(const QString& aKey, const QVariant& aValue);
 
     // Position, size and maximised state of a window; of a frame in the main window's area
-    // (a child window's QMdiSubWindow), its place and size there.
-    void RestoreGeometry(QWidget& aWindow) const;
+    // (a child window's QMdiSubWindow), its place and size there. False when nothing was restored
+    // (none stored, or a place Qt refuses for the screens there are now).
+    bool RestoreGeometry(QWidget& aWindow) const;
     void StoreGeometry(const QWidget& aWindow);
     // Column order, widths and visibility of a header; nothing when the stored state does not fit.
     void RestoreHeader(QHeaderView& aHeader, const QString& aKey = QStringLiteral("Header")) const;

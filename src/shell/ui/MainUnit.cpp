@@ -869,6 +869,11 @@ void TMainForm::ChildFormDestroyed(int aKey, QObject* aForm)
 void TMainForm::RaiseChildForm(QWidget* aForm)
 {
     if (QMdiSubWindow* sub = SubWindowOf(aForm)) {
+        // Asked for from a window of its own (the finish desk may cover the main window), the
+        // window in the area is seen only with the main window in front.
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        raise();
+        activateWindow();
         sub->showNormal();
         fMdiArea->setActiveSubWindow(sub);
         sub->raise();
@@ -961,14 +966,15 @@ TModalOutcome TMainForm::RunModalCommand(const QString& aName, const QVariant& a
 std::optional<int> TMainForm::RunNewCompetitorForm(const TCompetitorDialogRequest& aRequest)
 {
     if (!fSetup.Factories.NewCompetitorForm) {
-        ShowMessage(TMsgDlgType::mtInformation, MissingWindowText(QStringLiteral("TNewCompetitorForm")));
+        ::ShowMessage(TMsgDlgType::mtInformation, MissingWindowText(QStringLiteral("TNewCompetitorForm")),
+            aRequest.Owner);
         return std::nullopt;
     }
     try {
         return fSetup.Factories.NewCompetitorForm(*this, aRequest);
     } catch (const std::exception& e) {
         LogError(QStringLiteral("TMainForm.RunNewCompetitorForm: ") + QString::fromUtf8(e.what()));
-        ShowErrorMessage(QString::fromUtf8(e.what()));
+        ShowErrorMessage(QString::fromUtf8(e.what()), aRequest.Owner);
         return std::nullopt;
     }
 }

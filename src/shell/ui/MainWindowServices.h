@@ -91,6 +91,9 @@ struct TCompetitorDialogRequest
     Variant StartTimeToSet = Variant::Null();
     // Open on the Fees page (the fee overview's start-fee links).
     bool SelectFeesTab = false;
+    // The window the dialog comes up over and is modal to, when not the main window: a window of
+    // its own (the finish desk) that may stand on another screen.
+    QWidget* Owner = nullptr;
 };
 
 // The names of the label designer's print and preview buttons (QWidget or QAction object names)
@@ -127,10 +130,10 @@ public:
     // handler registered with one (TModalCommandWithArgumentHandler); a handler without one
     // runs without it.
     virtual TModalOutcome RunModalCommand(const QString& aName, const QVariant& aArgument) = 0;
-    // Shows the competitor dialog modally (owner: the main window): for an edit the shared one
-    // while it is free, else a fresh one, as the registered runner decides. The competitor's ID
-    // (RecordID) when it closed with OK, else nothing; without a registered dialog a placeholder
-    // message names what is missing.
+    // Shows the competitor dialog modally (over the request's Owner, else the main window): for an
+    // edit the shared one while it is free, else a fresh one, as the registered runner decides. The
+    // competitor's ID (RecordID) when it closed with OK, else nothing; without a registered dialog a
+    // placeholder message names what is missing.
     virtual std::optional<int> RunNewCompetitorForm(const TCompetitorDialogRequest& aRequest) = 0;
 
     // ---- commands ----

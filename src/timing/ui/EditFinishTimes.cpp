@@ -8,6 +8,7 @@
 #include "core/db/FirebirdDBHelper.h"
 #include "shell/CompetitionNotifier.h"
 #include "shell/MainCommands.h"
+#include "shell/WindowPlacement.h"
 #include "shell/ui/DataGrid.h"
 #include "shell/ui/FormProperties.h"
 #include "shell/ui/MainWindowServices.h"
@@ -35,6 +36,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -45,6 +47,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableView>
@@ -52,16 +55,26 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
-// The shared competitor dialog opened on one competitor to edit.
-TCompetitorDialogRequest EditRequest(int aCompetitorID)
+// The shared competitor dialog opened on one competitor to edit, over the desk.
+TCompetitorDialogRequest EditRequest(int aCompetitorID, QWidget* aDesk)
 {
     TCompetitorDialogRequest request;
     request.OpenType = 1;
     request.RecordID = aCompetitorID;
+    request.Owner = aDesk;
     return request;
+}
+
+// Some of aFrame is on one of the screens there are now.
+bool OnAScreen(const QRect& aFrame)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(),
+        [&](const QScreen* aScreen) { return aScreen->availableGeometry().intersects(aFrame); });
 }
 
 // Keeps the readout processor from working while a dialog of the window is open: a card that
@@ -463,7 +476,7 @@ void TEditFinishTimesForm::ConnectReader()
         [this] { SetReaderStatusImage(TReaderStatus::rsOn); });
     connect(&fReader, &TSIStationReader::OnReadedFailOpen, this, [this] {
         SetReaderStatusImage(TReaderStatus::rsOff);
-        ShowErrorMessage(TextOf("STR_FAILED_TOP_OPEN_COM_PORT", "Failed to open COM port."));
+        ShowErrorMessage(TextOf("STR_FAILED_TOP_OPEN_COM_PORT", "Failed to open COM port."), this);
     });
     connect(&fReader, &TSIStationReader::OnCardFailed, this, &TEditFinishTimesForm::CardFailed);
     connect(&fProcessor, &TReadoutProcessor::OnCardFailed, this, &TEditFinishTimesForm::CardFailed);
@@ -529,7 +542,7 @@ bool TEditFinishTimesForm::AskToLoseSpool()
     fSpoolMayBeLost = MessageDlg(TextOf("STR_THERE_ARE_SPOOLED_RESULT_SHEETS",
                                      "You have some result sheets in the spool! If you exit this dialog, you "
                                      "will lose them. Do you really want to exit?"),
-                          TMsgDlgType::mtWarning, TMsgDlgButtons::mbYesNoCancel)
+                          TMsgDlgType::mtWarning, TMsgDlgButtons::mbYesNoCancel, this)
         == TModalResult::mrYes;
     return fSpoolMayBeLost;
 }
@@ -566,7 +579,7 @@ void TEditFinishTimesForm::closeEvent(QCloseEvent* aEvent)
         return;
     }
     // The organiser waits for a re-check; when the program closes, the re-check is stopped.
-    if (!fProgramClosing && !TReadoutBufferPanel::CanClose()) {
+    if (!fProgramClosing && !BufferPanel->CanClose()) {
         aEvent->ignore();
         return;
     }
@@ -605,11 +618,11 @@ void TEditFinishTimesForm::RestoreLayout()
 {
     const TFormProperties properties(PropertiesName);
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-    // Opened the first time, it comes up over the main window, on its screen.
-    if (frame->isWindow() && properties.Value(QStringLiteral("Geometry")).isNull())
-        if (const QWidget* main = fServices.MainWidget())
-            frame->move(main->geometry().center() - frame->rect().center());
-    properties.RestoreGeometry(*frame);
+    // Opened the first time, or last placed on a screen that is no longer there, it comes up over
+    // the main window, inside its screen.
+    const bool restored = properties.RestoreGeometry(*frame);
+    if (frame->isWindow() && (!restored || !OnAScreen(frame->frameGeometry())))
+        PlaceOverMainWindow();
     properties.RestoreSplitter(*ListsSplitter, QStringLiteral("ListsSplitter"));
     properties.RestoreSplitter(*MainSplitter, QStringLiteral("MainSplitter"));
     properties.RestoreHeader(*ReadoutView->horizontalHeader(), QStringLiteral("ReadoutColumns"));
@@ -617,6 +630,21 @@ void TEditFinishTimesForm::RestoreLayout()
     for (int column = 0; column < widths.size() && column < RunnersGrid->Rows().ColumnCount(); ++column)
         if (const int width = widths[column].toInt(); width > 0)
             RunnersGrid->SetColumnWidth(column, width);
+}
+
+void TEditFinishTimesForm::PlaceOverMainWindow()
+{
+    const QWidget* main = fServices.MainWidget();
+    if (!main)
+        return;
+    const QScreen* screen = main->screen();
+    const QRect frame = frameGeometry();
+    const QRect place = CentredInside(
+        frame.size(), main->frameGeometry().center(), screen ? screen->availableGeometry() : QRect());
+    // The frame's size less its borders and title is the window's size.
+    if (place.size() != frame.size())
+        resize(size() - (frame.size() - place.size()));
+    move(place.topLeft());
 }
 
 void TEditFinishTimesForm::StoreLayout()
@@ -728,7 +756,7 @@ void TEditFinishTimesForm::FillRunnersGrid()
         RollbackIfActive(*fQuery);
     } catch (const std::exception& e) {
         RollbackIfActive(*fQuery);
-        ShowErrorMessage(QString::fromUtf8(e.what()));
+        ShowErrorMessage(QString::fromUtf8(e.what()), this);
     }
     SetStatusBar();
 }
@@ -835,12 +863,12 @@ void TEditFinishTimesForm::LocateChip(int aChipNumber)
 void TEditFinishTimesForm::EditCompetitor(int aCompetitorID)
 {
     const THeldReadouts held(fProcessor);
-    if (!fServices.RunNewCompetitorForm(EditRequest(aCompetitorID)).has_value())
+    if (!fServices.RunNewCompetitorForm(EditRequest(aCompetitorID, this)).has_value())
         return;
     try {
         ReloadCompetitor(aCompetitorID);
     } catch (const std::exception& e) {
-        ShowErrorMessage(QString::fromUtf8(e.what()));
+        ShowErrorMessage(QString::fromUtf8(e.what()), this);
     }
 }
 
@@ -882,7 +910,7 @@ void TEditFinishTimesForm::MarkCompetitorsChipAsReturnedOrNotReturned(int aRetur
         ReadoutModel->SetName(
             row, RewriteChipLink(ReadoutModel->Line(row).Name, LoadChipRentState(id.toInt())));
     } catch (const std::exception& e) {
-        ShowErrorMessage(QString::fromUtf8(e.what()));
+        ShowErrorMessage(QString::fromUtf8(e.what()), this);
     }
 }
 
@@ -897,7 +925,7 @@ void TEditFinishTimesForm::ToggleChipLink(int aRow)
         const std::optional<TChipRentState> state = ToggleChipReturned(id);
         ReadoutModel->SetName(aRow, RewriteChipLink(ReadoutModel->Line(aRow).Name, state));
     } catch (const std::exception& e) {
-        ShowErrorMessage(QString::fromUtf8(e.what()));
+        ShowErrorMessage(QString::fromUtf8(e.what()), this);
     }
 }
 
@@ -955,13 +983,13 @@ TReadoutToggles TEditFinishTimesForm::Toggles() const
 
 bool TEditFinishTimesForm::AskOverwrite(const QString& aText)
 {
-    return MessageDlg(aText, TMsgDlgType::mtWarning, TMsgDlgButtons::mbYesNo) == TModalResult::mrYes;
+    return MessageDlg(aText, TMsgDlgType::mtWarning, TMsgDlgButtons::mbYesNo, this) == TModalResult::mrYes;
 }
 
 TUnknownChipAnswer TEditFinishTimesForm::AskUnknownChip(int aStage, int aCardNumber, bool aDuplicated)
 {
     return TUnknownChipNumberForm::Ask(this, aStage, aCardNumber, aDuplicated, [this](int aCompetitorID) {
-        return fServices.RunNewCompetitorForm(EditRequest(aCompetitorID)).has_value();
+        return fServices.RunNewCompetitorForm(EditRequest(aCompetitorID, this)).has_value();
     });
 }
 
@@ -1000,7 +1028,7 @@ void TEditFinishTimesForm::ManualInputWritten(const TManualInputOutcome& aOutcom
     try {
         ReloadCompetitor(aOutcome.Line.CompetitorID);
     } catch (const std::exception& e) {
-        ShowErrorMessage(QString::fromUtf8(e.what()));
+        ShowErrorMessage(QString::fromUtf8(e.what()), this);
     }
     AddReadoutLine(aOutcome.Line, AutoScrollAction->isChecked());
     if (PrintFromManualInputAction->isChecked())
@@ -1114,7 +1142,7 @@ void TEditFinishTimesForm::ClearSpool()
 {
     if (MessageDlg(
             TextOf("STR_SURE_TO_CLEAR_SPOOL", "Are you sure you want to delete all spooled result sheets?"),
-            TMsgDlgType::mtWarning, TMsgDlgButtons::mbYesNoCancel)
+            TMsgDlgType::mtWarning, TMsgDlgButtons::mbYesNoCancel, this)
         == TModalResult::mrYes)
         fResultSheets.ClearSpool();
 }

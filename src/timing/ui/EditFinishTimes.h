@@ -40,9 +40,11 @@ enum class TReaderStatus { rsOn, rsOff, rsReading };
 // errors buffer. One stage at a time.
 //
 // A window of its own on the desktop (owned by the application, not shown in the main window's
-// area), so the finish desk can go to a second screen. The window owns the station reader and the readout processor; it reaches the main window only
-// through TMainWindowServices. The work behind its commands lives in the timing logic (readout
-// processing, manual input, remote readouts, result sheets).
+// area), so the finish desk can go to a second screen: the dialogs and messages of its work come up
+// over it, on its screen, whichever window is active. The window owns the station reader and the
+// readout processor; it reaches the main window only through TMainWindowServices. The work behind
+// its commands lives in the timing logic (readout processing, manual input, remote readouts, result
+// sheets).
 class TEditFinishTimesForm : public TMyForm,
                              public TReadoutProcessorWindow,
                              public TCloseQuery,
@@ -183,6 +185,8 @@ private:
     void ConnectReader();
     void FormShow();
     void RestoreLayout();
+    // Centred over the main window, inside the available area of the main window's screen.
+    void PlaceOverMainWindow();
     void StoreLayout();
     void ApplyPanelVisibility();
     void StageChanged(int aStage);

@@ -48,13 +48,14 @@ QWidget* TimeRow(TWindowTexts& aTexts, const std::vector<TTimeEdit>& aEdits)
     return row;
 }
 
-// The database work of the panel's own events: an error is shown, never thrown into Qt.
-template <typename TResult, typename TWork> std::optional<TResult> Guarded(TWork aWork)
+// The database work of the panel's own events: an error is shown over aOwner's window, never thrown
+// into Qt.
+template <typename TResult, typename TWork> std::optional<TResult> Guarded(QObject* aOwner, TWork aWork)
 {
     try {
         return aWork();
     } catch (const std::exception& e) {
-        ShowErrorMessage(QString::fromUtf8(e.what()));
+        ShowErrorMessage(QString::fromUtf8(e.what()), aOwner);
         return std::nullopt;
     }
 }
@@ -204,7 +205,7 @@ void TManualInputPanel::StartNumberChanged(const QString& aText)
     MinutesEditMMSS->clear();
     SecondsEditMMSS->clear();
     mSelectedRunnerID = -1;
-    const auto competitor = Guarded<std::optional<TManualInputCompetitor>>([&] {
+    const auto competitor = Guarded<std::optional<TManualInputCompetitor>>(this, [&] {
         const TPooledQuery query(Database(), true);
         std::optional<TManualInputCompetitor> found;
         if (const std::optional<int> id = FindCompetitorByStartNumber(*query, aText))
@@ -253,7 +254,7 @@ void TManualInputPanel::FillInSelectedCompetitor(
 void TManualInputPanel::ChooseCompetitor(int aCompetitorID)
 {
     const auto competitor
-        = Guarded<std::optional<TManualInputCompetitor>>([&] { return Load(aCompetitorID); });
+        = Guarded<std::optional<TManualInputCompetitor>>(this, [&] { return Load(aCompetitorID); });
     if (!competitor)
         return;
     FillInSelectedCompetitor(*competitor, true);
@@ -265,7 +266,7 @@ void TManualInputPanel::RefreshSelectedCompetitor()
     if (mSelectedRunnerID < 0)
         return;
     const int id = mSelectedRunnerID;
-    const auto competitor = Guarded<std::optional<TManualInputCompetitor>>([&] { return Load(id); });
+    const auto competitor = Guarded<std::optional<TManualInputCompetitor>>(this, [&] { return Load(id); });
     if (competitor)
         FillInSelectedCompetitor(*competitor, true);
 }
@@ -279,14 +280,14 @@ void TManualInputPanel::ProcessManualInput()
 {
     if (mSelectedRunnerID >= 0)
         mLastManualInputFinishType = SelectedFinishType();
-    const auto outcome = Guarded<TManualInputOutcome>([&] {
+    const auto outcome = Guarded<TManualInputOutcome>(this, [&] {
         return ::ProcessManualInput(mSelectedRunnerID, Stage ? Stage() : 1, Times(), SelectedFinishType(),
             CurrentSettings()->InputTimeFormat);
     });
     if (!outcome)
         return;
     if (outcome->Problem != TManualInputProblem::None) {
-        ShowErrorMessage(ManualInputProblemText(outcome->Problem));
+        ShowErrorMessage(ManualInputProblemText(outcome->Problem), this);
         if (outcome->Problem == TManualInputProblem::InputNotCorrect)
             EditOf(outcome->WrongField)->setFocus();
         return;

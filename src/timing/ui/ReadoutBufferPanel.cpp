@@ -16,9 +16,9 @@
 
 namespace {
 
-void ShowFailure(const std::exception& aError)
+void ShowFailure(const std::exception& aError, QObject* aOwner)
 {
-    ShowErrorMessage(QString::fromUtf8(aError.what()));
+    ShowErrorMessage(QString::fromUtf8(aError.what()), aOwner);
 }
 
 } // namespace
@@ -103,7 +103,7 @@ void TReadoutBufferPanel::FillSIBufferGrid()
         for (const TReadoutBufferRow& row : LoadReadoutBufferRows(*query, fProcessor.Stage()))
             rows.push_back({ row.ProblemID, row.CardNumber, row.Reason });
     } catch (const std::exception& e) {
-        ShowFailure(e);
+        ShowFailure(e, this);
     }
     Grid->Rows().SetRows(
         { QStringLiteral("ID"), QStringLiteral("CardNumber"), QStringLiteral("Reason") }, std::move(rows));
@@ -122,8 +122,9 @@ bool TReadoutBufferPanel::CanClose()
     if (!IsErrorsBufferThreadRunning())
         return true;
     ShowErrorMessage(Tr(QStringLiteral("STR_THREAD_STILL_RUNNING"),
-        QStringLiteral(
-            "Thread which evaluates chip errors is still running. Please wait until it is finished.")));
+                         QStringLiteral("Thread which evaluates chip errors is still running. Please wait "
+                                        "until it is finished.")),
+        this);
     return false;
 }
 
@@ -170,7 +171,7 @@ void TReadoutBufferPanel::ReassignSelected()
     try {
         fProcessor.ReassignBufferItems(ids);
     } catch (const std::exception& e) {
-        ShowFailure(e);
+        ShowFailure(e, this);
     }
     FillSIBufferGrid();
 }
@@ -179,7 +180,7 @@ void TReadoutBufferPanel::DeleteSelected()
 {
     if (MessageDlg(Tr(QStringLiteral("STR_REALLY_DELETE_BUFFER_ITEMS"),
                        QStringLiteral("Do you really want to delete selected items from errors buffer?")),
-            TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNoCancel)
+            TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNoCancel, this)
         != TModalResult::mrYes)
         return;
     const std::vector<int> ids = SelectedBufferIDs();
@@ -188,7 +189,7 @@ void TReadoutBufferPanel::DeleteSelected()
     try {
         DeleteReadoutBufferRows(ids);
     } catch (const std::exception& e) {
-        ShowFailure(e);
+        ShowFailure(e, this);
     }
     FillSIBufferGrid();
 }

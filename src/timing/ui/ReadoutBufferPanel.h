@@ -37,9 +37,9 @@ public:
     void FillSIBufferGrid();
     // The buffer row IDs selected, in the order shown.
     std::vector<int> SelectedBufferIDs() const;
-    // False (with the error box STR_THREAD_STILL_RUNNING) while a re-check runs: the window must
-    // not close meanwhile.
-    static bool CanClose();
+    // False (with the error box STR_THREAD_STILL_RUNNING over the panel's window) while a re-check
+    // runs: the window must not close meanwhile.
+    bool CanClose();
     // Stops a running re-check and waits for its thread (the program closes, the competition
     // closes); the command is enabled again. The panel's destruction does the same.
     void StopRecheck();

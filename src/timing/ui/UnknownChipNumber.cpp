@@ -175,7 +175,7 @@ void TUnknownChipNumberForm::FillOrReport()
     try {
         Fill();
     } catch (const std::exception& e) {
-        ShowErrorMessage(QString::fromUtf8(e.what()));
+        ShowErrorMessage(QString::fromUtf8(e.what()), this);
     }
 }
 
@@ -251,7 +251,7 @@ void TUnknownChipNumberForm::accept()
             WriteUnknownChipNumber(mSelectedCompetitor.ID, Stage, CardNumber,
                 AllFollowingStagesBox->isVisible() && AllFollowingStagesBox->isChecked(), mNumberOfStages);
         } catch (const std::exception& e) {
-            ShowErrorMessage(QString::fromUtf8(e.what()));
+            ShowErrorMessage(QString::fromUtf8(e.what()), this);
             return;
         }
     }

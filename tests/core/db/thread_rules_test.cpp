@@ -73,8 +73,9 @@ TEST(SharedConnection, RaisesAClearErrorWhenAWorkerUsesIt)
 TEST(Messages, AWorkersMessageIsShownOnTheGuiThread)
 {
     std::vector<std::pair<QString, QThread*>> shown;
-    const TMessageHandler previous = SetMessageHandler(
-        [&](TMsgDlgType, const QString& aText) { shown.emplace_back(aText, QThread::currentThread()); });
+    const TMessageHandler previous = SetMessageHandler([&](TMsgDlgType, const QString& aText, QObject*) {
+        shown.emplace_back(aText, QThread::currentThread());
+    });
 
     std::thread worker([] {
         ShowErrorMessage(QStringLiteral("first"));

@@ -652,19 +652,27 @@ TEST_F(FinishDesk, EndingUnattendedClosesWithoutAQuestionAndStopsARecheck)
 TEST_F(FinishDesk, AProgramCloseRefusedElsewhereLeavesTheDeskAskingAgain)
 {
     MakeCompetition(1, 1, [](TSettings& aSettings) { aSettings.EditFinishTimesSilentRead = true; });
-    BufferUnknownReadouts(400);
+    BufferUnknownReadouts(1);
     StartDesk();
     TEditFinishTimesForm& desk = OpenDesk();
     WaitForReaderFailure();
     desk.CloseQuery();
     desk.CloseCancelled();
 
+    // A transaction of ours holds the buffered row, so the re-check is still running when the desk
+    // is closed, however fast or slow the machine.
+    const auto holder = CompetitionDatabase->GetFirebirdQueryObject(nullptr, false, true);
+    holder->SetSQL("update qrvSIReadoutBuffer set ProblemType = ProblemType");
+    holder->ExecSQL();
     desk.BufferPanel->ReevaluateAction->trigger();
     ASSERT_TRUE(IsErrorsBufferThreadRunning());
     EXPECT_FALSE(desk.close());
     EXPECT_EQ(fMessages.Errors.value(0),
         "Thread which evaluates chip errors is still running. Please wait until it is finished.");
-    ASSERT_TRUE(QTest::qWaitFor([] { return !IsErrorsBufferThreadRunning(); }, Generous));
+    // Let go, the re-check ends whenever the machine gets to it (the suite's timeout stops a hang).
+    holder->Transaction()->Rollback();
+    while (IsErrorsBufferThreadRunning())
+        QTest::qWait(10);
 }
 
 TEST_F(FinishDesk, ResultSheetsPrintSpoolOrNothingThroughTheMainWindow)

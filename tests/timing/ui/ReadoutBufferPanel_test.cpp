@@ -123,7 +123,7 @@ TEST_F(ReadoutBufferPanel, RecheckOnAThreadWhileTheWindowMayNotClose)
     Panel.ReevaluateAction->trigger();
     EXPECT_FALSE(Panel.ReevaluateAction->isEnabled());
     EXPECT_TRUE(IsErrorsBufferThreadRunning());
-    EXPECT_FALSE(TReadoutBufferPanel::CanClose());
+    EXPECT_FALSE(Panel.CanClose());
     EXPECT_EQ(messages.Errors,
         QStringList {
             "Thread which evaluates chip errors is still running. Please wait until it is finished." });
@@ -132,7 +132,7 @@ TEST_F(ReadoutBufferPanel, RecheckOnAThreadWhileTheWindowMayNotClose)
     EXPECT_FALSE(Panel.ReevaluateAction->isEnabled());
     holder->Transaction()->Rollback();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Panel.ReevaluateAction->isEnabled(); }, 20000));
-    EXPECT_TRUE(TReadoutBufferPanel::CanClose());
+    EXPECT_TRUE(Panel.CanClose());
     EXPECT_EQ(Shown(),
         (QStringList { "1001 Unknown chip number", "2002 No start time", "3003 Unknown chip number" }));
     EXPECT_EQ(Panel.ProgressBar->value(), 100);
