@@ -105,7 +105,8 @@ void TFeeOverviewForm::ReadTexts()
 void TFeeOverviewForm::LanguageChanged()
 {
     // The captions anew over the rows on show: the same columns keep the grouping; the widths the
-    // organiser gave them and the focused competitor are put back.
+    // organiser gave them are put back, and the focused competitor too (the new text of the empty
+    // group rebuilds the groups before the layout could keep it).
     const std::optional<int> focused = FocusedID(*GridView);
     const std::vector<int> widths = GridView->ColumnWidths();
     ReadTexts();
