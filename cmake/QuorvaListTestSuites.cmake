@@ -54,9 +54,18 @@ if(NOT EXISTS "${QUORVA_TEST_SUITES_FILE}" OR "${QUORVA_TEST_EXECUTABLE}" IS_NEW
             set(timeout ${CMAKE_MATCH_2})
           endif()
         endforeach()
+        # A suite named "…UnderAWindowManager" runs on a display of its own with a real window
+        # manager (the runner sets the platform); every other suite renders offscreen.
+        if(suite MATCHES "UnderAWindowManager$")
+          set(runner "\"${QUORVA_WINDOW_MANAGER_RUNNER}\" ")
+          set(environment "")
+        else()
+          set(runner "")
+          set(environment " ENVIRONMENT QT_QPA_PLATFORM=offscreen")
+        endif()
         string(APPEND content
-          "add_test(\"${name}\" \"${QUORVA_TEST_EXECUTABLE}\" \"--gtest_filter=${suite}.*\")\n"
-          "set_tests_properties(\"${name}\" PROPERTIES WORKING_DIRECTORY \"${QUORVA_TEST_WORKING_DIRECTORY}\" ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT ${timeout})\n")
+          "add_test(\"${name}\" ${runner}\"${QUORVA_TEST_EXECUTABLE}\" \"--gtest_filter=${suite}.*\")\n"
+          "set_tests_properties(\"${name}\" PROPERTIES WORKING_DIRECTORY \"${QUORVA_TEST_WORKING_DIRECTORY}\"${environment} TIMEOUT ${timeout})\n")
       endif()
     endif()
   endforeach()

@@ -46,7 +46,8 @@ inline const QString RestoreCompetition = QStringLiteral("RestoreCompetition");
 inline const QString ImportData = QStringLiteral("ImportData"); // TImportDataForm
 inline const QString ExportData = QStringLiteral("ExportData"); // TExportDataForm
 // The export-definition editor (TDataExportForm), after the selection dialog of export definitions.
-// Its command is shown beside "Export data": a command that is never shown could not be used at all.
+// Its command is stored as never shown, like the Eventor prototype's; the editor stays built and
+// opens when the command is triggered.
 inline const QString NewExport = QStringLiteral("NewExport");
 inline const QString CustomFields = QStringLiteral("CustomFields"); // TCustomFieldsForm
 inline const QString Fees = QStringLiteral("Fees"); // TEditFeesForm

@@ -15,3 +15,10 @@ QRect CentredInside(const QSize& aSize, const QPoint& aCentre, const QRect& aAva
     place.moveTop(std::clamp(place.top(), aAvailable.top(), aAvailable.bottom() + 1 - place.height()));
     return place;
 }
+
+QRect FramedCentredInside(
+    const QSize& aWindowSize, const QMargins& aFrameMargins, const QPoint& aCentre, const QRect& aAvailable)
+{
+    return CentredInside(aWindowSize.grownBy(aFrameMargins), aCentre, aAvailable)
+        .marginsRemoved(aFrameMargins);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -9,3 +10,8 @@
 // available area of the screen it is to come up on, so that none of its edges is off that screen
 // however narrow the window it is centred over. An invalid aAvailable (no screen) changes nothing.
 QRect CentredInside(const QSize& aSize, const QPoint& aCentre, const QRect& aAvailable);
+
+// The same for a window of aWindowSize whose frame (title bar, borders) adds aFrameMargins around
+// it: the window's own rectangle, so that its whole frame is placed as CentredInside places one.
+QRect FramedCentredInside(
+    const QSize& aWindowSize, const QMargins& aFrameMargins, const QPoint& aCentre, const QRect& aAvailable);

@@ -2,13 +2,16 @@
 // opens inside the screen however narrow the main window it is centred over, comes back onto a
 // screen from a place on none, shows the dialogs and messages of its work over itself while the
 // organiser is in the main window, and what it asks of the main window's area (chip management)
-// brings the main window forward.
+// brings the main window forward. Under a real window manager its whole frame opens inside the
+// work area.
 #include "app/Registrations.h"
 #include "entries/ui/CompetitorDialog.h"
 #include "entries/ui/NewCompetitor.h"
 #include "shell/MainCommands.h"
 #include "shell/ui/DataGrid.h"
 #include "shell/ui/DialogHandlers.h"
+#include "shell/ui/FormProperties.h"
+#include "shell/ui/WindowFrame.h"
 #include "support/CardBuilder.h"
 #include "support/ChildWindowSteps.h"
 #include "support/MainFormFixture.h"
@@ -219,5 +222,101 @@ TEST_F(FinishDeskWindow, LocatingInChipManagementBringsTheMainWindowForward)
         EXPECT_EQ(grid.Rows().FieldValue(grid.FocusedRow(), "ID"), Variant(competitor));
     }
     EXPECT_EQ(fForm->ChildArea()->subWindowList().size(), 1);
+    EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join('\n').toStdString();
+}
+
+namespace {
+
+QString Text(const QRect& aRect)
+{
+    return QStringLiteral("%1,%2 %3×%4").arg(aRect.x()).arg(aRect.y()).arg(aRect.width()).arg(aRect.height());
+}
+
+// On a laptop at the finish line: a 1366 × 768 screen, openbox framing the windows and a panel of
+// 40 px at the bottom (tests/support/run-under-window-manager starts them; ctest runs this suite
+// through it). The offscreen platform has no frames, so there the suite has nothing to check.
+class FinishDeskUnderAWindowManager : public FinishDeskWindow
+{
+protected:
+    void SetUp() override
+    {
+        FinishDeskWindow::SetUp();
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs a display with a window manager: tests/support/run-under-window-manager";
+    }
+
+    // The main window shown and framed, the panel's height kept out of the work area.
+    void StartFramed()
+    {
+        StartOnRaceDay();
+        const QScreen* screen = fForm->screen();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return screen->availableGeometry().height() == screen->geometry().height() - 40; },
+            Generous))
+            << "no panel: work area " << Text(screen->availableGeometry()).toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !FrameMargins(*fForm).isNull(); }, Generous))
+            << "no window manager";
+    }
+
+    // The desk opened by the main window's command, framed, its whole frame inside the work area.
+    void ExpectDeskFramedInside(const char* aCase)
+    {
+        SCOPED_TRACE(aCase);
+        TEditFinishTimesForm* desk = OpenDesk();
+        ASSERT_NE(desk, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !FrameMargins(*desk).isNull(); }, Generous));
+        const QRect available = fForm->screen()->availableGeometry();
+        // The desk may be placed again once framed; a frame that stays outside fails after the bound.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return available.contains(desk->frameGeometry()); }, Generous))
+            << "frame " << Text(desk->frameGeometry()).toStdString() << " in work area "
+            << Text(available).toStdString();
+        const QRect frame = desk->frameGeometry();
+        EXPECT_TRUE(frame.contains(fForm->frameGeometry().center()));
+        ASSERT_TRUE(CloseChildWindow(desk));
+    }
+
+    // The next opening is a first one again.
+    static void ForgetDeskPlace()
+    {
+        TFormProperties(TEditFinishTimesForm::PropertiesName)
+            .SetValue(QStringLiteral("Geometry"), QVariant());
+    }
+
+    // The main window's frame moved to aTopLeft, once the window manager has done it.
+    void MoveMainWindow(const QPoint& aTopLeft)
+    {
+        fForm->move(aTopLeft);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fForm->frameGeometry().topLeft() == aTopLeft; }, Generous))
+            << Text(fForm->frameGeometry()).toStdString();
+    }
+};
+
+} // namespace
+
+// The desk (1100 × 720 with its frame taller than the work area) comes up with its title bar on the
+// screen and its status line above the panel, wherever the main window is.
+TEST_F(FinishDeskUnderAWindowManager, ItsWholeFrameComesUpInsideTheWorkArea)
+{
+    StartFramed();
+    const QRect available = fForm->screen()->availableGeometry();
+    ExpectDeskFramedInside("the main window where the program first puts it");
+
+    ForgetDeskPlace();
+    fForm->resize(500, 300);
+    MoveMainWindow(available.topLeft());
+    ExpectDeskFramedInside("the main window small, at the top left");
+
+    ForgetDeskPlace();
+    MoveMainWindow(available.bottomRight()
+        - QPoint(fForm->frameGeometry().width(), fForm->frameGeometry().height()) + QPoint(1, 1));
+    ExpectDeskFramedInside("the main window small, just above the panel at the right");
+
+    // Left on a screen that is no longer there: the next opening places it as a first one.
+    TEditFinishTimesForm* desk = OpenDesk();
+    ASSERT_NE(desk, nullptr);
+    desk->move(available.right() + 3000, available.bottom() + 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !available.intersects(desk->frameGeometry()); }, Generous));
+    ASSERT_TRUE(CloseChildWindow(desk));
+    ExpectDeskFramedInside("stored on no screen");
     EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join('\n').toStdString();
 }

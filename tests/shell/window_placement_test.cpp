@@ -36,3 +36,32 @@ TEST(WindowPlacement, CentredOverTheWindowAsFarAsTheScreenAllows)
         }
     }
 }
+
+// A window manager's frame counts: the title bar stays on the screen and the bottom border above
+// the task bar.
+TEST(WindowPlacement, TheFrameOfAFramedWindowStaysInside)
+{
+    // 1366 × 768 with a panel of 40 at the bottom; a title bar of 20 and borders of 1.
+    const QRect available(0, 0, 1366, 728);
+    const QMargins frame(1, 21, 1, 1);
+    struct Case
+    {
+        const char* Name;
+        QSize Size;
+        QPoint Centre;
+        QRect Expected;
+    };
+    const Case cases[] = {
+        { "fits: the frame centred", { 600, 400 }, { 683, 364 }, { 384, 175, 600, 400 } },
+        { "centred too high: the title bar on the screen", { 600, 400 }, { 683, 100 },
+            { 384, 21, 600, 400 } },
+        { "taller than the area: cut, the frame filling it", { 1100, 760 }, { 683, 364 },
+            { 134, 21, 1100, 706 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QRect place = FramedCentredInside(c.Size, frame, c.Centre, available);
+        EXPECT_EQ(place, c.Expected);
+        EXPECT_TRUE(available.contains(place.marginsAdded(frame)));
+    }
+}

@@ -14,6 +14,7 @@
 #include "shell/ui/MainWindowServices.h"
 #include "shell/ui/RibbonColours.h"
 #include "shell/ui/RibbonGroup.h"
+#include "shell/ui/WindowFrame.h"
 #include "shell/ui/WindowTexts.h"
 #include "timing/ErrorsBufferThread.h"
 #include "timing/FinishTimesCompetitors.h"
@@ -47,6 +48,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
+#include <QRegion>
 #include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
@@ -55,6 +57,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -75,6 +78,16 @@ bool OnAScreen(const QRect& aFrame)
     const QList<QScreen*> screens = QGuiApplication::screens();
     return std::any_of(screens.begin(), screens.end(),
         [&](const QScreen* aScreen) { return aScreen->availableGeometry().intersects(aFrame); });
+}
+
+// All of aFrame is on the screens there are now, inside their available areas: no part of it, the
+// title bar least of all, is off a screen or under a panel.
+bool WhollyOnScreens(const QRect& aFrame)
+{
+    QRegion available;
+    for (const QScreen* screen : QGuiApplication::screens())
+        available += screen->availableGeometry();
+    return QRegion(aFrame).subtracted(available).isEmpty();
 }
 
 // Keeps the readout processor from working while a dialog of the window is open: a card that
@@ -619,9 +632,12 @@ void TEditFinishTimesForm::RestoreLayout()
     const TFormProperties properties(PropertiesName);
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
     // Opened the first time, or last placed on a screen that is no longer there, it comes up over
-    // the main window, inside its screen.
+    // the main window, inside its screen. Qt brings a place on no screen back by itself, but not
+    // knowing the frame it may leave the title bar or the status line off the work area: the frame
+    // as it was stored decides.
     const bool restored = properties.RestoreGeometry(*frame);
-    if (frame->isWindow() && (!restored || !OnAScreen(frame->frameGeometry())))
+    const QRect stored = properties.Value(QStringLiteral("Frame")).toRect();
+    if (frame->isWindow() && (!restored || !OnAScreen(stored.isValid() ? stored : frame->frameGeometry())))
         PlaceOverMainWindow();
     properties.RestoreSplitter(*ListsSplitter, QStringLiteral("ListsSplitter"));
     properties.RestoreSplitter(*MainSplitter, QStringLiteral("MainSplitter"));
@@ -632,19 +648,46 @@ void TEditFinishTimesForm::RestoreLayout()
             RunnersGrid->SetColumnWidth(column, width);
 }
 
+QMargins TEditFinishTimesForm::GuessedFrameMargins() const
+{
+    // Until the window manager has framed the desk, its title bar and borders are not known. The
+    // main window's, framed by the same manager, are the best guess.
+    const QMargins own = FrameMargins(*this);
+    const QWidget* main = fServices.MainWidget();
+    return own.isNull() && main ? FrameMargins(*main) : own;
+}
+
 void TEditFinishTimesForm::PlaceOverMainWindow()
 {
     const QWidget* main = fServices.MainWidget();
     if (!main)
         return;
     const QScreen* screen = main->screen();
-    const QRect frame = frameGeometry();
-    const QRect place = CentredInside(
-        frame.size(), main->frameGeometry().center(), screen ? screen->availableGeometry() : QRect());
-    // The frame's size less its borders and title is the window's size.
-    if (place.size() != frame.size())
-        resize(size() - (frame.size() - place.size()));
-    move(place.topLeft());
+    const QRect place = FramedCentredInside(size(), GuessedFrameMargins(), main->frameGeometry().center(),
+        screen ? screen->availableGeometry() : QRect());
+    // The window's own rectangle, which Qt places exactly whether or not the frame is known yet.
+    setGeometry(place);
+    CheckWhenFramed();
+}
+
+void TEditFinishTimesForm::CheckWhenFramed()
+{
+    if (!FrameMargins(*this).isNull())
+        return;
+    // The guess is checked once the window manager has framed the desk.
+    fCheckWhenFramed = true;
+    if (QWindow* window = windowHandle())
+        window->installEventFilter(this);
+}
+
+void TEditFinishTimesForm::PlaceAgainWhenFramed()
+{
+    if (FrameMargins(*this).isNull())
+        return;
+    fCheckWhenFramed = false;
+    windowHandle()->removeEventFilter(this);
+    if (!WhollyOnScreens(frameGeometry()))
+        PlaceOverMainWindow();
 }
 
 void TEditFinishTimesForm::StoreLayout()
@@ -652,6 +695,8 @@ void TEditFinishTimesForm::StoreLayout()
     TFormProperties properties(PropertiesName);
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
     properties.StoreGeometry(*frame);
+    if (frame->isWindow())
+        properties.SetValue(QStringLiteral("Frame"), frame->frameGeometry());
     properties.StoreSplitter(*ListsSplitter, QStringLiteral("ListsSplitter"));
     if (BufferPanel->isVisible())
         properties.StoreSplitter(*MainSplitter, QStringLiteral("MainSplitter"));
@@ -944,6 +989,13 @@ int TEditFinishTimesForm::LinkRowAt(const QPoint& aPos) const
 
 bool TEditFinishTimesForm::eventFilter(QObject* aWatched, QEvent* aEvent)
 {
+    // The window manager frames a window before it shows it; the frame may not move the window.
+    if (fCheckWhenFramed && aWatched == windowHandle()
+        && (aEvent->type() == QEvent::Expose || aEvent->type() == QEvent::Move
+            || aEvent->type() == QEvent::Resize)) {
+        PlaceAgainWhenFramed();
+        return false;
+    }
     // Widgets made before the list of readouts already send events (polishing).
     if (ReadoutView && aWatched == ReadoutView->viewport()) {
         if (aEvent->type() == QEvent::MouseMove) {

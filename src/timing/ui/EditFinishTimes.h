@@ -185,8 +185,16 @@ private:
     void ConnectReader();
     void FormShow();
     void RestoreLayout();
-    // Centred over the main window, inside the available area of the main window's screen.
+    // What the desk's frame adds around it: its own once the window manager has framed it, the
+    // main window's until then.
+    QMargins GuessedFrameMargins() const;
+    // Centred over the main window, its whole frame inside the available area of the main window's
+    // screen.
     void PlaceOverMainWindow();
+    // A place given before the frame was known is checked when it is (PlaceAgainWhenFramed): if
+    // some of the real frame is off the screens, the desk is placed over the main window again.
+    void CheckWhenFramed();
+    void PlaceAgainWhenFramed();
     void StoreLayout();
     void ApplyPanelVisibility();
     void StageChanged(int aStage);
@@ -224,6 +232,7 @@ private:
     QList<QPointer<TRemoteReadoutDownloader>> fDownloads;
     int fTextHeight = 0;
     bool fShown = false;
+    bool fCheckWhenFramed = false; // placed with a guess of its frame, not yet framed
     bool fClosing = false;
     bool fSpoolMayBeLost = false; // the spool question was answered Yes for the spool as it is
     bool fProgramClosing = false; // CloseQuery agreed: the program, not the organiser, closes it
