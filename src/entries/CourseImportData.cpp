@@ -19,6 +19,11 @@ QString UndecodedCourseFileMessage(
             QStringLiteral("Line %1 of the file is not UTF-8, as the file's byte-order mark says. "
                            "Nothing was read."))
             .arg(undecoded->Line);
+    if (!WindowsCodePageAvailable(aCodePage))
+        return Tr(QStringLiteral("STR_COURSE_FILE_CODE_PAGE_MISSING"),
+            QStringLiteral("The file is not UTF-8, and the code page %1 is not available on this "
+                           "computer. Nothing was read."))
+            .arg(WindowsCodePageName(aCodePage));
     return Tr(QStringLiteral("STR_COURSE_FILE_NOT_TEXT"),
         QStringLiteral("Line %1 of the file is neither UTF-8 nor %2 text. Nothing was read."))
         .arg(undecoded->Line)

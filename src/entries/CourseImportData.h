@@ -48,8 +48,9 @@ struct TImportErrorLine
 QString FormatErrorLine(int aLineNumber, const QString& aText);
 
 // Of a course file's bytes and its lines as read in aCodePage: the message that names the first
-// line whose bytes are not text (FirstUndecodedLine); empty when every line is text. Such a file is
-// not read: its names would be stored garbled.
+// line whose bytes are not text (FirstUndecodedLine), or that says the C library lacks aCodePage
+// when that is why; empty when every line is text. Such a file is not read: its names would be
+// stored garbled.
 QString UndecodedCourseFileMessage(
     QByteArrayView aBytes, const QStringList& aLines, TWindowsCodePage aCodePage);
 

@@ -58,8 +58,8 @@ struct TUtf8Document
     // A file that is or says it is UTF-8 and holds bytes that are not: the line of the first. The
     // file is refused, as an XML parser refuses it, rather than read with replacement characters.
     int LineNotUtf8 = 0;
-    // A file read in a code page with bytes the page leaves undefined: why it is refused, as the
-    // OCAD reader refuses one (UndecodedCourseFileMessage).
+    // A file read in a code page with bytes the page leaves undefined (or the C library lacks the
+    // page): why it is refused, as the OCAD reader refuses one (UndecodedCourseFileMessage).
     QString NotText;
 };
 
