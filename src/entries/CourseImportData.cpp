@@ -1,10 +1,33 @@
 #include "entries/CourseImportData.h"
 
+#include "core/base/TextDecoding.h"
 #include "core/base/Translations.h"
 
 QString FormatErrorLine(int aLineNumber, const QString& aText)
 {
     return Tr(QStringLiteral("STR_LINE_AND_TEXT"), QStringLiteral("Line %1: %2")).arg(aLineNumber).arg(aText);
+}
+
+QString UndecodedCourseFileMessage(
+    QByteArrayView aBytes, const QStringList& aLines, TWindowsCodePage aCodePage)
+{
+    const std::optional<TUndecodedLine> undecoded = FirstUndecodedLine(aBytes, aLines);
+    if (!undecoded)
+        return {};
+    if (undecoded->AfterUtf8Mark)
+        return Tr(QStringLiteral("STR_COURSE_FILE_NOT_UTF8"),
+            QStringLiteral("Line %1 of the file is not UTF-8, as the file's byte-order mark says. "
+                           "Nothing was read."))
+            .arg(undecoded->Line);
+    if (!WindowsCodePageAvailable(aCodePage))
+        return Tr(QStringLiteral("STR_COURSE_FILE_CODE_PAGE_MISSING"),
+            QStringLiteral("The file is not UTF-8, and the code page %1 is not available on this "
+                           "computer. Nothing was read."))
+            .arg(WindowsCodePageName(aCodePage));
+    return Tr(QStringLiteral("STR_COURSE_FILE_NOT_TEXT"),
+        QStringLiteral("Line %1 of the file is neither UTF-8 nor %2 text. Nothing was read."))
+        .arg(undecoded->Line)
+        .arg(WindowsCodePageName(aCodePage));
 }
 
 bool TImportedCourses::HasCourseToStore() const

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/base/WindowsCodePages.h"
+
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -43,6 +46,13 @@ struct TImportErrorLine
 
 // "Line n: text", as a line of a file is named in messages and in the preview.
 QString FormatErrorLine(int aLineNumber, const QString& aText);
+
+// Of a course file's bytes and its lines as read in aCodePage: the message that names the first
+// line whose bytes are not text (FirstUndecodedLine), or that says the C library lacks aCodePage
+// when that is why; empty when every line is text. Such a file is not read: its names would be
+// stored garbled.
+QString UndecodedCourseFileMessage(
+    QByteArrayView aBytes, const QStringList& aLines, TWindowsCodePage aCodePage);
 
 struct TImportedCourses
 {

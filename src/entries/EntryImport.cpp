@@ -55,6 +55,11 @@ QString UndecodedLineMessage(const TUndecodedLine& aLine, TWindowsCodePage aCode
             QStringLiteral("Line %1 of the file is not UTF-8, as the file's byte-order mark says. "
                            "Nothing was imported."))
             .arg(aLine.Line);
+    if (!WindowsCodePageAvailable(aCodePage))
+        return Tr(QStringLiteral("STR_ENTRY_FILE_CODE_PAGE_MISSING"),
+            QStringLiteral("The file is not UTF-8, and the code page %1 is not available on this "
+                           "computer. Nothing was imported."))
+            .arg(WindowsCodePageName(aCodePage));
     return Tr(QStringLiteral("STR_ENTRY_FILE_NOT_TEXT"),
         QStringLiteral("Line %1 of the file is neither UTF-8 nor %2 text. Nothing was imported."))
         .arg(aLine.Line)

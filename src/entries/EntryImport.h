@@ -43,8 +43,9 @@ using TEntryImportProgress = std::function<bool(int aLine)>;
 // Imports aFileBytes (UTF-8 with or without byte-order mark when valid, else the system's ANSI code
 // page, SystemAnsiCodePage). A file with bytes that are not text (FirstUndecodedLine: not UTF-8
 // after a UTF-8 byte-order mark, or undefined in the code page) fails before anything is done, its
-// message naming the first such line. Commits only after the last line; rolls back on a cancel or
-// any error (logged when it is no fault of the file).
+// message naming the first such line, or saying that the C library lacks the code page. Commits
+// only after the last line; rolls back on a cancel or any error (logged when it is no fault of the
+// file).
 TEntryImportResult ImportEntries(TFirebirdManager& aDatabase, const QByteArray& aFileBytes,
     const TEntryImportOptions& aOptions, const TEntryImportProgress& aProgress = {});
 

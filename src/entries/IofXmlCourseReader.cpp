@@ -58,7 +58,20 @@ struct TUtf8Document
     // A file that is or says it is UTF-8 and holds bytes that are not: the line of the first. The
     // file is refused, as an XML parser refuses it, rather than read with replacement characters.
     int LineNotUtf8 = 0;
+    // A file read in a code page with bytes the page leaves undefined (or the C library lacks the
+    // page): why it is refused, as the OCAD reader refuses one (UndecodedCourseFileMessage).
+    QString NotText;
 };
+
+// The document read in a Windows code page.
+TUtf8Document FromCodePage(const QByteArray& aBytes, TWindowsCodePage aCodePage)
+{
+    const QString text = DecodeWindowsCodePage(aBytes, aCodePage);
+    QString notText = UndecodedCourseFileMessage(aBytes, SplitTextLines(text), aCodePage);
+    if (!notText.isEmpty())
+        return { {}, 0, std::move(notText) };
+    return { text.toUtf8() };
+}
 
 // The document as UTF-8 bytes, for pugixml told to read UTF-8 (it then ignores the declaration).
 TUtf8Document ToUtf8(const QByteArray& aBytes, TWindowsCodePage aCodePage)
@@ -78,14 +91,14 @@ TUtf8Document ToUtf8(const QByteArray& aBytes, TWindowsCodePage aCodePage)
 
     const QByteArray label = DeclaredEncoding(aBytes).toLower();
     if (label.isEmpty())
-        return { IsValidUtf8(aBytes) ? aBytes : DecodeWindowsCodePage(aBytes, aCodePage).toUtf8() };
+        return IsValidUtf8(aBytes) ? TUtf8Document { aBytes } : FromCodePage(aBytes, aCodePage);
     if (label == "utf-8" || label == "utf8") {
         if (const int line = FirstLineNotUtf8(aBytes))
             return { {}, line };
         return { aBytes };
     }
     if (const auto codePage = WindowsCodePageForLabel(label))
-        return { DecodeWindowsCodePage(aBytes, *codePage).toUtf8() };
+        return FromCodePage(aBytes, *codePage);
     QStringDecoder decoder(label.constData());
     if (decoder.isValid())
         return { QString(decoder.decode(aBytes)).toUtf8() };
@@ -226,6 +239,10 @@ TCourseReadResult ReadIofXmlCourses(const QByteArray& aBytes, TWindowsCodePage a
         result.Error = InvalidXmlMessage(decoded.LineNotUtf8,
             Tr(QStringLiteral("STR_XML_NOT_UTF8"),
                 QStringLiteral("Text that is not UTF-8, as the file says")));
+        return result;
+    }
+    if (!decoded.NotText.isEmpty()) {
+        result.Error = decoded.NotText;
         return result;
     }
     const QByteArray& utf8 = decoded.Bytes;

@@ -19,6 +19,7 @@
 // declaration) must be valid UTF-8 throughout.
 //
 // Nothing is read (a message says why) from a file that is not well-formed XML or not the UTF-8 it
-// says it is (the message gives the line), when a control has no numeric Sequence, or when a
-// variation has more than 70 controls.
+// says it is (the message gives the line), from one read in a code page that holds bytes the page
+// leaves undefined (UndecodedCourseFileMessage names the line), when a control has no numeric
+// Sequence, or when a variation has more than 70 controls.
 TCourseReadResult ReadIofXmlCourses(const QByteArray& aBytes, TWindowsCodePage aCodePage);

@@ -1,7 +1,6 @@
 #include "entries/OcadCourseReader.h"
 
 #include "core/base/DelimitedText.h"
-#include "core/base/Translations.h"
 #include "core/db/DBSchema.h"
 
 namespace {
@@ -21,24 +20,6 @@ std::optional<int> Metres(QString aText)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-// The message that names the first line whose bytes are not text (FirstUndecodedLine); empty when
-// there is none. Such a file is not read: its names would be stored garbled.
-QString UndecodableMessage(const QByteArray& aBytes, const QStringList& aLines, TWindowsCodePage aCodePage)
-{
-    const std::optional<TUndecodedLine> undecoded = FirstUndecodedLine(aBytes, aLines);
-    if (!undecoded)
-        return {};
-    if (undecoded->AfterUtf8Mark)
-        return Tr(QStringLiteral("STR_COURSE_FILE_NOT_UTF8"),
-            QStringLiteral("Line %1 of the file is not UTF-8, as the file's byte-order mark says. "
-                           "Nothing was read."))
-            .arg(undecoded->Line);
-    return Tr(QStringLiteral("STR_COURSE_FILE_NOT_TEXT"),
-        QStringLiteral("Line %1 of the file is neither UTF-8 nor %2 text. Nothing was read."))
-        .arg(undecoded->Line)
-        .arg(WindowsCodePageName(aCodePage));
-}
-
 } // namespace
 
 TCourseReadResult ReadOcad8Courses(const QByteArray& aBytes, TWindowsCodePage aCodePage)
@@ -46,7 +27,7 @@ TCourseReadResult ReadOcad8Courses(const QByteArray& aBytes, TWindowsCodePage aC
     TCourseReadResult result;
     TImportVariationAdder adder(result.Data.Courses);
     const QStringList lines = SplitTextLines(DecodeTextFile(aBytes, aCodePage));
-    result.Error = UndecodableMessage(aBytes, lines, aCodePage);
+    result.Error = UndecodedCourseFileMessage(aBytes, lines, aCodePage);
     if (!result.Ok())
         return result;
     for (qsizetype lineIndex = 0; lineIndex < lines.size(); ++lineIndex) {

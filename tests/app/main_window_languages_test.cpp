@@ -50,6 +50,7 @@ const QByteArray SwedishFile = R"(<?xml version="1.0" encoding="UTF-8"?>
     <text key="EDIT_CLUBS_COLUMN_CLUB_NAME"><lang id="7">Klubbnamn</lang></text>
     <text key="EDIT_CATEGORIES_COLUMN_NAME"><lang id="7">Klass</lang></text>
     <text key="EDIT_COMPETITORS_COLUMN_FIRSTNAME"><lang id="7">Förnamn</lang></text>
+    <text key="STR_HELP_CAPTION"><lang id="7">Quorva hjälp</lang></text>
   </scope>
   <scope name="TDesignLabelForm">
     <text key="STR_CAPTION"><lang id="7">Etikettdesign</lang></text>
@@ -124,10 +125,13 @@ QString ActionText(const QWidget& aWindow, const char* aName)
     return action ? action->text() : QStringLiteral("(no %1)").arg(QString::fromLatin1(aName));
 }
 
+// The help is a window of its own, not one of the main window's child windows.
+constexpr int HelpWindow = -1;
+
 struct TLanguageCase
 {
     const char* Action;
-    int Key;
+    int Key; // the child window's key, or HelpWindow
     // The window's caption and its other texts under test, in reading order.
     std::function<QStringList(QWidget&)> Texts;
     QStringList English;
@@ -200,6 +204,8 @@ const TLanguageCase LanguageCases[] = {
         { "Draw start list", "Name" }, { "Lottning", "Namn" } },
     { "FeesOverviewMenuItem", ChildFormKey::FeeOverview, CaptionAndColumn("GridView", "StartFee"),
         { "Fee overview", "Start fee" }, { "Avgiftsöversikt", "Startavgift" } },
+    { "HelpMenuItem", HelpWindow, [](QWidget& aWindow) { return QStringList { aWindow.windowTitle() }; },
+        { "Quorva Help" }, { "Quorva hjälp" } },
 };
 
 // The case of the window registered under aKey.
@@ -285,7 +291,8 @@ protected:
         Action(aCase.Action)->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
-        QWidget* window = fForm->ChildForm(aCase.Key);
+        QWidget* window = aCase.Key == HelpWindow ? fForm->findChild<QWidget*>(QStringLiteral("HelpForm"))
+                                                  : fForm->ChildForm(aCase.Key);
         EXPECT_NE(window, nullptr) << aCase.Action;
         return window;
     }

@@ -155,6 +155,17 @@ TEST_F(CourseFiles, UnreadableXmlFilesReadNothing)
             "\xEF\xBB\xBF<CourseData><Course><CourseName>J\xf6rg</CourseName><CourseVariation>"
                 + Control(1, "31") + "</CourseVariation></Course></CourseData>",
             "Invalid format of XML file.\nLine 1: Text that is not UTF-8, as the file says" },
+        // Read in a Windows code page, undeclared (the system's page) or declared: a byte the page
+        // leaves undefined is refused, not read as a control character.
+        { "undeclared, a byte Windows-1252 leaves undefined",
+            "<CourseData>\n<Course><CourseName>M\x81ller</CourseName><CourseVariation>" + Control(1, "31")
+                + "</CourseVariation></Course>\n</CourseData>",
+            "Line 2 of the file is neither UTF-8 nor Windows-1252 text. Nothing was read." },
+        { "declared windows-1250, a byte it leaves undefined",
+            "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<CourseData>\n<Course><CourseName>\x8A\x98"
+            "</CourseName><CourseVariation>"
+                + Control(1, "31") + "</CourseVariation></Course>\n</CourseData>",
+            "Line 3 of the file is neither UTF-8 nor Windows-1250 text. Nothing was read." },
         { "more than 70 controls",
             "<CourseData><Course><CourseName>Marathon</CourseName><CourseVariation>" + seventyOne
                 + "</CourseVariation></Course></CourseData>",

@@ -284,6 +284,28 @@ TEST_F(StartListDraw, DrawAllGoesOnPastRefusalsAndStopsAtAFailure)
     EXPECT_EQ(Times(), "1:50000 2:2 3:3 4:4");
     EXPECT_TRUE(otherFailure.empty()) << otherFailure;
     EXPECT_EQ(Value(QStringLiteral("select FirstName from qrvCompetitor where ID=1")), Variant("Saved 2"));
+
+    // The run's store at its end fails (on the commit of a transaction that changed a start time):
+    // M21 is not kept either, and the refusals of W21 and M35, in their order, come before the
+    // failure, every one after the rollback.
+    db.Exec("drop trigger T_INJECTED");
+    db.Exec("update qrvCompetitor set FinishType1 = iif(ID = 1, 0, 3), StartTime1 = ID");
+    db.Exec("create trigger T_DRAWN for qrvCompetitor after update as declare variable unused integer; "
+            "begin if (new.StartTime1 is distinct from old.StartTime1) then "
+            "unused = rdb$set_context('USER_TRANSACTION', 'DRAWN', '1'); end");
+    db.Exec("create trigger T_STORE_FAILS on transaction commit as begin "
+            "if (rdb$get_context('USER_TRANSACTION', 'DRAWN') = '1') then exception E_INJECTED; end");
+    messages.Errors.clear();
+    EXPECT_FALSE(drawAll());
+    ASSERT_EQ(messages.Errors.size(), 3);
+    EXPECT_EQ(messages.Errors[0], "Finish data already exists for class 'W21'. Start times will not be set.");
+    EXPECT_EQ(messages.Errors[1], "Finish data already exists for class 'M35'. Start times will not be set.");
+    EXPECT_TRUE(messages.Errors[2].startsWith("Error occured while saving saving data."))
+        << messages.Errors[2].toStdString();
+    EXPECT_TRUE(messages.Errors[2].contains("E_INJECTED")) << messages.Errors[2].toStdString();
+    EXPECT_EQ(Times(), "1:1 2:2 3:3 4:4");
+    EXPECT_TRUE(otherFailure.empty()) << otherFailure;
+    EXPECT_EQ(Value(QStringLiteral("select FirstName from qrvCompetitor where ID=1")), Variant("Saved 5"));
 }
 
 TEST_F(StartListDraw, RowsShowFreeSlotsErrorsAndBlocks)

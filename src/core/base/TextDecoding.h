@@ -38,7 +38,8 @@ QStringList SplitTextLines(QStringView aText);
 struct TUndecodedLine
 {
     // Bytes after a UTF-8 byte-order mark that are not UTF-8; otherwise bytes of a file that is not
-    // UTF-8 that the code page leaves undefined.
+    // UTF-8 that the code page leaves undefined (any above ASCII where the C library lacks the page:
+    // WindowsCodePageAvailable).
     bool AfterUtf8Mark = false;
     int Line = 0; // from 1
 };

@@ -242,13 +242,23 @@ TWindowsCodePage SystemAnsiCodePage()
     return AnsiCodePageForLocale(CharacterLocale()).value_or(CurrentWindowsCodePage());
 }
 
+bool WindowsCodePageAvailable(TWindowsCodePage aCodePage)
+{
+    return TIconv(Utf16, IconvName(aCodePage)).Valid();
+}
+
 QString DecodeWindowsCodePage(QByteArrayView aBytes, TWindowsCodePage aCodePage)
 {
     TIconv converter(Utf16, IconvName(aCodePage));
-    // The C library of every supported system has these pages; should one be missing, each byte
-    // still gives one character.
-    if (!converter.Valid())
-        return QString::fromLatin1(aBytes);
+    // Without the page no byte above ASCII is known: guessing one (Latin-1) would store names
+    // garbled, while a replacement character has the file refused.
+    if (!converter.Valid()) {
+        QString text = QString::fromLatin1(aBytes);
+        for (QChar& character : text)
+            if (character.unicode() >= 0x80)
+                character = QChar::ReplacementCharacter;
+        return text;
+    }
     QByteArray utf16;
     utf16.reserve(aBytes.size() * 2);
     char* in = const_cast<char*>(aBytes.data()); // iconv does not write the input

@@ -56,9 +56,14 @@ QLocale CharacterLocale();
 // are read in it.
 TWindowsCodePage SystemAnsiCodePage();
 
+// Whether the C library converts from the page. Every supported system's has all of them; a system
+// without one cannot read text in it, and a reader says that rather than blame the file.
+bool WindowsCodePageAvailable(TWindowsCodePage aCodePage);
+
 // Every byte sequence gives its characters. A byte the page leaves undefined gives, in a one-byte
 // page, the C1 control of the same value (0x80..0x9F) as Windows has it, otherwise U+FFFD; so does
-// a byte that does not begin a character in a two-byte page (932, 936, 949, 950).
+// a byte that does not begin a character in a two-byte page (932, 936, 949, 950). Where the C
+// library lacks the page (WindowsCodePageAvailable), every byte above ASCII gives U+FFFD.
 QString DecodeWindowsCodePage(QByteArrayView aBytes, TWindowsCodePage aCodePage);
 
 // Appends aText in the code page to aBytes and returns how many characters had to be replaced: a

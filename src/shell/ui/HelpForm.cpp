@@ -1,7 +1,7 @@
 #include "shell/ui/HelpForm.h"
 
 #include "core/base/ProgramFolders.h"
-#include "core/base/Translations.h"
+#include "shell/ui/WindowTexts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,7 +11,8 @@ THelpForm::THelpForm(QWidget* aParent)
 {
     setObjectName(QStringLiteral("HelpForm"));
     setWindowFlag(Qt::Window);
-    setWindowTitle(Tr(QStringLiteral("STR_HELP_CAPTION"), QStringLiteral("Quorva Help")));
+    auto* texts = new TWindowTexts(this, TScopedTexts());
+    texts->WindowTitle(this, "STR_HELP_CAPTION", "Quorva Help");
     setOpenLinks(true);
     setOpenExternalLinks(false);
     setSearchPaths({ GetProgramFolder() + QStringLiteral("/Help"), QStringLiteral(":/help") });

@@ -343,6 +343,10 @@ TEST_F(CompetitorsWindows, TheImportDialogImportsAgainAfterAFailure)
             aDialog.ImportButton->click();
             EXPECT_EQ(fMessages.Errors.value(0), QStringLiteral("File does not exist."));
             aDialog.SelectFileEdit->setText(fileName);
+            aDialog.DelimiterEdit->clear();
+            aDialog.ImportButton->click();
+            EXPECT_EQ(fMessages.Errors.value(1), QStringLiteral("Please input delimiter"));
+            aDialog.DelimiterEdit->setText(QStringLiteral(";"));
             aDialog.ImportButton->click();
             EXPECT_EQ(aDialog.StatusLabel->text(), QStringLiteral("Not enough items for import in line 2"));
             EXPECT_TRUE(aDialog.ImportButton->isVisibleTo(&aDialog));

@@ -156,6 +156,29 @@ TEST_F(ImportCoursesWizard, ReadingErrorsKeepPageOne)
     EXPECT_EQ(fDb.Scalar("select count(*) from qrvCourse"), Variant(1));
 }
 
+// A course name longer than a course row holds fails the store: the stage keeps its courses and
+// links, and the wizard says so as it closes.
+TEST_F(ImportCoursesWizard, AFailedFinishStoresNothingAndSaysSo)
+{
+    const QString file = WriteFile("courses.txt",
+        "H21;A;0;4.250;120;S1;0.1;31;0.1;F1\r\n"
+        "D21;A course name far longer than forty characters;0;3;80;S1;0.1;41;0.1;F1\r\n");
+    TImportCoursesForm form(fManager, 3, 0, 2);
+    form.show();
+    form.FileNameButtonEdit->setText(file);
+    form.OcadVersion8Radio->setChecked(true);
+    form.NextButton->click();
+    ASSERT_EQ(form.Pages->currentIndex(), 1) << fMessages.Errors.join('\n').toStdString();
+    form.NextButton->click();
+    EXPECT_EQ(
+        fMessages.Others, QStringList({ "Error occured while importing courses. Nothing was imported." }));
+    EXPECT_TRUE(fMessages.Errors.isEmpty()) << fMessages.Errors.join('\n').toStdString();
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(fDb.Scalar("select list(CourseName) from qrvCourse"), Variant("Old"));
+    EXPECT_EQ(fDb.Scalar("select CourseID2 from qrvCategory where ID=1"), Variant(1));
+}
+
 // An OCAD export of a Russian event, in Windows-1251, read by a user whose locale is Russian.
 TEST_F(ImportCoursesWizard, OcadFileIsReadInTheCodePageOfTheUsersLocale)
 {
