@@ -48,6 +48,16 @@ protected:
         return name;
     }
 
+    // The wizard for stage 2, shown, past its first page on an OCAD 8 export.
+    void ReadOcad8File(TImportCoursesForm& aForm, const QString& aFileName)
+    {
+        aForm.show();
+        aForm.FileNameButtonEdit->setText(aFileName);
+        aForm.OcadVersion8Radio->setChecked(true);
+        aForm.NextButton->click();
+        ASSERT_EQ(aForm.Pages->currentIndex(), 1) << fMessages.Errors.join('\n').toStdString();
+    }
+
     TempCompetitionDatabase fDb;
     TFirebirdManager fManager { fDb.FileName() };
     QTemporaryDir fDir;
@@ -164,11 +174,7 @@ TEST_F(ImportCoursesWizard, AFailedFinishStoresNothingAndSaysSo)
         "H21;A;0;4.250;120;S1;0.1;31;0.1;F1\r\n"
         "D21;A course name far longer than forty characters;0;3;80;S1;0.1;41;0.1;F1\r\n");
     TImportCoursesForm form(fManager, 3, 0, 2);
-    form.show();
-    form.FileNameButtonEdit->setText(file);
-    form.OcadVersion8Radio->setChecked(true);
-    form.NextButton->click();
-    ASSERT_EQ(form.Pages->currentIndex(), 1) << fMessages.Errors.join('\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(ReadOcad8File(form, file));
     form.NextButton->click();
     EXPECT_EQ(
         fMessages.Others, QStringList({ "Error occured while importing courses. Nothing was imported." }));
@@ -187,11 +193,7 @@ TEST_F(ImportCoursesWizard, OcadFileIsReadInTheCodePageOfTheUsersLocale)
         ";\xC6\x31\x32;1;4.250;120;S1;0.1;31;0.1;F1\r\n"
         ";\xCC\x31\x32;1;3.100;80;S1;0.1;41;0.1;F1\r\n");
     TImportCoursesForm form(fManager, 3, 0, 2);
-    form.show();
-    form.FileNameButtonEdit->setText(file);
-    form.OcadVersion8Radio->setChecked(true);
-    form.NextButton->click();
-    ASSERT_EQ(form.Pages->currentIndex(), 1) << fMessages.Errors.join('\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(ReadOcad8File(form, file));
     EXPECT_TRUE(
         form.PreviewRichEdit->toPlainText().contains(QString::fromUtf8("Courses to be added\nЖ12\nМ12\n")))
         << form.PreviewRichEdit->toPlainText().toStdString();
